@@ -1,0 +1,76 @@
+/* Privileges, given last when every object exists.
+   1. Views, triggers, procedures and functions receive the privileges on the objects they use, as recorded in
+      RDB$DEPENDENCIES (Firebird 3 checks them for the routine or view, not for its caller).
+   2. The role VN_USERS reads every RV view, may raise every exception (needed when a procedure it calls raises
+      one), executes the procedures the client calls and draws the keys the client draws itself. */
+
+SET AUTODDL ON;
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE dependent VARCHAR(63);
+DECLARE VARIABLE dependent_type SMALLINT;
+DECLARE VARIABLE used VARCHAR(63);
+DECLARE VARIABLE used_type SMALLINT;
+BEGIN
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
+                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
+      FROM RDB$DEPENDENCIES d
+      WHERE d.RDB$DEPENDENT_TYPE IN (1, 2, 5, 15)
+        AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'MON$'
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'SEC$'
+        AND d.RDB$DEPENDENT_NAME NOT STARTING WITH 'RDB$'
+      INTO :dependent, :dependent_type, :used, :used_type
+  DO
+    EXECUTE STATEMENT
+      DECODE(used_type,
+             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
+             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
+             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
+             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
+      || DECODE(dependent_type, 1, 'VIEW "', 2, 'TRIGGER "', 5, 'PROCEDURE "', 15, 'FUNCTION "')
+      || dependent || '"';
+END^
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE object_name VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(r.RDB$RELATION_NAME) FROM RDB$RELATIONS r
+      WHERE r.RDB$VIEW_BLR IS NOT NULL AND r.RDB$RELATION_NAME STARTING WITH 'RV'
+        AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0
+      INTO :object_name
+  DO
+    EXECUTE STATEMENT 'GRANT SELECT ON TABLE "' || object_name || '" TO ROLE VN_USERS';
+
+  FOR SELECT TRIM(e.RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS e
+      WHERE COALESCE(e.RDB$SYSTEM_FLAG, 0) = 0
+      INTO :object_name
+  DO
+    EXECUTE STATEMENT 'GRANT USAGE ON EXCEPTION "' || object_name || '" TO ROLE VN_USERS';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+/* Core */
+GRANT EXECUTE ON PROCEDURE RSP_INIT_USERCONTEXT TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_GETCONTEXT TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_GETSETTING TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_SETSETTING TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_CHANGE_PWD TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_USERS_IU TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_RORGANIZATION_IU TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_USER_DBREGISTRATION TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP11_OPERATION_INROLE_UID TO ROLE VN_USERS;
+/* The operation editor reads the operation and role tables directly. */
+GRANT SELECT ON TABLE ROPERATION TO ROLE VN_USERS;
+GRANT SELECT ON TABLE ROPERATION_INROLE TO ROLE VN_USERS;
+GRANT SELECT ON TABLE RROLE TO ROLE VN_USERS;
+
+COMMIT WORK;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QWidget;
+
+namespace ui {
+
+// A list of the actions of one window or frame, like the action lists the windows are designed with: the routines
+// of ActionUtils walk it, and it can be suspended as a whole. An action's handler runs through the action boundary
+// and only while the list is active, so a suspended list runs none of its actions, shortcuts included.
+class ActionList : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ActionList(QObject* parent = nullptr);
+
+    // Adds an action to the list (once); the list owns it when it had no owner.
+    QAction* addAction(QAction* action);
+    // A new action owned by the list, named for lookups and saved layouts.
+    QAction* addAction(const QString& objectName, const QString& text);
+    void removeAction(QAction* action);
+
+    const QList<QAction*>& actions() const { return m_actions; }
+    QAction* findAction(const QString& objectName) const;
+
+    // What the action does when triggered; errors are shown over the list's parent widget.
+    void setExecuteHandler(QAction* action, std::function<void()> handler);
+    // Runs the action's handler as a trigger would. False when the list is suspended, the action disabled or
+    // without handler, or the handler failed.
+    bool execute(QAction* action);
+
+    bool isSuspended() const { return m_suspended; }
+    void setSuspended(bool suspended);
+
+signals:
+    void suspendedChanged(bool suspended);
+
+private:
+    QWidget* errorParent() const;
+    void forget(const QObject* action);
+
+    QList<QAction*> m_actions;
+    std::map<const QObject*, std::function<void()>> m_handlers;
+    bool m_suspended = false;
+};
+
+} // namespace ui

@@ -236,6 +236,18 @@ TEST_F(ActionUtilsTest, FailingActionIsReportedOnceAndTriggerReturns)
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Ошибка"));
 }
 
+// Some windows keep a row key in an action's Tag (the folder to open); keys are 64-bit.
+TEST_F(ActionUtilsTest, TagHoldsAKeyThatIsNoShortcut)
+{
+    QAction* refresh = action("acRefresh");
+    ui::SetActionTag(refresh, 10000000000123);
+    EXPECT_EQ(ui::GetActionTag(refresh), 10000000000123);
+
+    ui::EnableActionsByCategory(list, QStringLiteral("dbgdIssues"));
+    EXPECT_EQ(refresh->shortcut().toString(), QStringLiteral("F5"));
+    EXPECT_EQ(ui::GetActionTag(refresh), 10000000000123);
+}
+
 TEST_F(ActionUtilsTest, DestroyedActionLeavesTheList)
 {
     delete action("acEditIssue");

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QVariant>
 
+#include <limits>
+
 namespace ui {
 
 namespace {
@@ -33,9 +35,9 @@ void setVisibleState(QAction* action, bool visible)
 void parkOrRestoreShortcut(QAction* action)
 {
     if (GetActionEnabled(action)) {
-        const int tag = GetActionTag(action);
-        if (tag > 0)
-            action->setShortcut(shortcutFromTag(tag));
+        const QKeySequence parked = shortcutFromTag(GetActionTag(action));
+        if (!parked.isEmpty())
+            action->setShortcut(parked);
     } else if (!action->shortcut().isEmpty()) {
         SetActionTag(action, shortcutToTag(action->shortcut()));
         action->setShortcut(QKeySequence());
@@ -54,12 +56,12 @@ void SetActionCategory(QAction* action, const QString& category)
     action->setProperty(categoryProperty, category);
 }
 
-int GetActionTag(const QAction* action)
+qint64 GetActionTag(const QAction* action)
 {
-    return action->property(tagProperty).toInt();
+    return action->property(tagProperty).toLongLong();
 }
 
-void SetActionTag(QAction* action, int tag)
+void SetActionTag(QAction* action, qint64 tag)
 {
     action->setProperty(tagProperty, tag);
 }
@@ -89,9 +91,11 @@ int shortcutToTag(const QKeySequence& shortcut)
     return shortcut.isEmpty() ? 0 : shortcut[0].toCombined();
 }
 
-QKeySequence shortcutFromTag(int tag)
+QKeySequence shortcutFromTag(qint64 tag)
 {
-    return tag > 0 ? QKeySequence(QKeyCombination::fromCombined(tag)) : QKeySequence();
+    if (tag <= 0 || tag > std::numeric_limits<int>::max())
+        return QKeySequence();
+    return QKeySequence(QKeyCombination::fromCombined(static_cast<int>(tag)));
 }
 
 bool categoryNames(const QString& category, const QString& name)

@@ -16,9 +16,10 @@ using TActionsArray = QList<QAction*>;
 // Category: the names of the grids the action applies to, separated by "|"; empty for an action of no grid.
 QString GetActionCategory(const QAction* action);
 void SetActionCategory(QAction* action, const QString& category);
-// Tag: an integer; actions under shortcut parking keep their parked shortcut in it and use it for nothing else.
-int GetActionTag(const QAction* action);
-void SetActionTag(QAction* action, int tag);
+// Tag: an integer wide enough for a key; actions under shortcut parking keep their parked shortcut in it and use it
+// for nothing else.
+qint64 GetActionTag(const QAction* action);
+void SetActionTag(QAction* action, qint64 tag);
 int GetActionGroupIndex(const QAction* action);
 void SetActionGroupIndex(QAction* action, int groupIndex);
 QString GetActionHelpKeyword(const QAction* action);
@@ -26,7 +27,7 @@ void SetActionHelpKeyword(QAction* action, const QString& keyword);
 
 // A shortcut as the integer a Tag parks (its first key chord), 0 for none.
 int shortcutToTag(const QKeySequence& shortcut);
-QKeySequence shortcutFromTag(int tag);
+QKeySequence shortcutFromTag(qint64 tag);
 
 // True when category names the grid: name is one of its "|"-separated entries (exact, case-sensitive).
 bool categoryNames(const QString& category, const QString& name);

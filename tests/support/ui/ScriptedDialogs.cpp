@@ -8,7 +8,9 @@ namespace {
 
 std::string describePrompt(const ui::Prompt& prompt)
 {
-    return QStringLiteral("%1 box [%2] \"%3\"").arg(ui::toString(prompt.kind), prompt.caption, prompt.text).toStdString();
+    return QStringLiteral("%1 box [%2] \"%3\"")
+        .arg(ui::toString(prompt.kind), prompt.caption, prompt.text)
+        .toStdString();
 }
 
 } // namespace

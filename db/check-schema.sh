@@ -74,6 +74,14 @@ select 'CUR=' || u.PK_USER_ID || ' ' || u.FULL_NAME from RV_CURUSER u;
 select 'ACCESSTYPES=' || list(a.PK_ACCESSTYPE, '') from RV11_ACCESSTYPE a;
 select 'OPS=' || count(*) from RV11_OPERATIONS_USR;
 select 'ORGS=' || count(*) from RV_ORGANIZATION;
+select 'KITS=' || count(*) from RV05_PRINTKIT;
+select 'KITBODY=' || count(*) FROM RV05_PRINTKITBODY b
+where b.FK_PRINTKIT_ID = 1 and b.PK_ALBSTADY_ID = 2
+  and (COALESCE(b.PK_PAPERFORM_ID, COALESCE(cast(2 as integer), 0)) = COALESCE(cast(2 as integer), 0))
+  and (b.DATE_BEG <= CURRENT_DATE) and (CURRENT_DATE <= COALESCE(b.DATE_END, CURRENT_DATE));
+select 'CHANGE8=' || CH_STATUS_NAME from RV02_LAYOUTCHANGE_STATUS where PK_STATUS_ID = 8;
+select 'REASON15=' || CH_STATUS_NAME from RV02_CHANGEREASON_STATUS where PK_STATUS_ID = 15;
+select 'TYPES=' || count(*) from RV_ALBUM_STADY_TYPE;
 execute procedure RSP_CHANGE_PWD('VNADMIN', 'secret');
 execute procedure RSP_SETSETTING('ClientVersion', 1, 'x', null, null, null);
 execute procedure RSP_USERS_IU(null, 'HACKER', null, null, null, 1, 'Х', null, null, null, null, null, null, 1);
@@ -90,6 +98,11 @@ expect "current user view" "CUR=2 Иванов Иван Иванович" "$out"
 expect "five access letters" "ACCESSTYPES=DRWCF" "$out"
 expect "operations of the role" "OPS=1" "$out"
 expect "organisations readable" "ORGS=1" "$out"
+expect "print kits readable" "KITS=2" "$out"
+expect "kit body for stage 2, format A3: cover, title, A3 general data" "KITBODY=3" "$out"
+expect "default sheet change kind" "CHANGE8=" "$out"
+expect "default change reason" "REASON15=" "$out"
+expect "album types with stages" "TYPES=7" "$out"
 expect "another user's password refused" "\{Можно менять только свой пароль\}" "$out"
 expect "settings need the administrator" "\{Операция доступна только администратору\}" "$out"
 expect "base tables are not readable directly" "no permission for SELECT access to TABLE RUSERS" "$out"

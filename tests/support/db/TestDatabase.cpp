@@ -1,0 +1,80 @@
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace vntest {
+
+namespace {
+
+QString makeSharedFolder()
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("varnel-test-") +
+                                              QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QDir().mkpath(dir);
+    // The server runs as its own user and must reach the copy.
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return dir;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase()
+    : m_dir(makeSharedFolder())
+    , m_path(QDir(m_dir).filePath(QStringLiteral("test.fdb")))
+{
+    if (!QFile::copy(templatePath(), m_path))
+        ADD_FAILURE() << "cannot copy the template database " << templatePath().toStdString();
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+}
+
+TestDatabase::~TestDatabase()
+{
+    QDir(m_dir).removeRecursively();
+}
+
+QString TestDatabase::serverPath() const
+{
+    const QString server = testServer();
+    return server.isEmpty() ? QString() : server + QLatin1Char(':') + m_path;
+}
+
+db::ConnectParams TestDatabase::params(const QString& user) const
+{
+    db::ConnectParams p;
+    p.database = m_path;
+    p.user = user;
+    p.role = user.compare(QStringLiteral("VNADMIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("RDB$ADMIN")
+                                                                                : QStringLiteral("VN_USERS");
+    return p;
+}
+
+QString TestDatabase::templatePath()
+{
+    return QStringLiteral(VARNEL_TEST_TEMPLATE_DB);
+}
+
+QString testServer()
+{
+    return qEnvironmentVariable("VARNEL_TEST_FB_SERVER");
+}
+
+QString sysdbaPassword()
+{
+    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression re(QStringLiteral(R"re(^ISC_PASSWORD\s*=\s*"?([^"\n]*)"?\s*$)re"),
+                                       QRegularExpression::MultilineOption);
+    const auto match = re.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace vntest

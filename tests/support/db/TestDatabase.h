@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/ConnectParams.h"
+
+#include <QString>
+
+namespace vntest {
+
+// A fresh copy of the template database (server schema and demo data, built with the build) for one test,
+// deleted when the object goes. The copy lives in a folder the Firebird server may read and write too, so the same
+// file can be opened embedded (path()) or through the loopback server (serverPath()).
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& path() const { return m_path; }
+    // "127.0.0.1:/path" when VARNEL_TEST_FB_SERVER names the loopback server; empty otherwise.
+    QString serverPath() const;
+
+    // Embedded parameters for a demo account: VNADMIN signs in with RDB$ADMIN, anybody else with VN_USERS.
+    db::ConnectParams params(const QString& user = QStringLiteral("VNADMIN")) const;
+
+    static QString templatePath();
+
+private:
+    QString m_dir;
+    QString m_path;
+};
+
+// The loopback server's address from VARNEL_TEST_FB_SERVER, empty when the tests run without a server.
+QString testServer();
+// The SYSDBA password of the loopback server (Debian keeps it in /etc/firebird/3.0/SYSDBA.password).
+QString sysdbaPassword();
+
+} // namespace vntest

@@ -1,0 +1,10 @@
+#include "SystemClock.h"
+
+namespace vn {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace vn

@@ -23,8 +23,8 @@ void DbTest::run(std::initializer_list<const char*> statements)
         db::Statement statement(transaction);
         statement.prepare(QString::fromUtf8(sql), db::ParameterStyle::Verbatim);
         statement.execute();
+        transaction.commit();
     }
-    transaction.commit();
 }
 
 db::ConnectParams DbTest::params() const

@@ -15,7 +15,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs statements without parameters in `transaction` and commits.
+    // Runs statements without parameters in `transaction`, committing each (so DDL is visible to the next).
     void run(std::initializer_list<const char*> statements);
     // The parameters of the test database (embedded, SYSDBA).
     db::ConnectParams params() const;

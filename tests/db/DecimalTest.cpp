@@ -1,8 +1,7 @@
 #include "db/Decimal.h"
 
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -52,8 +51,12 @@ TEST(Decimal, RoundsHalfAwayFromZero)
         std::optional<qint64> mantissa;
     };
     const std::vector<Case> cases = {
-        {db::Decimal(12345, 3), 2, 1235},  {db::Decimal(-12345, 3), 2, -1235}, {db::Decimal(12344, 3), 2, 1234},
-        {db::Decimal(15, 1), 0, 2},        {db::Decimal(-15, 1), 0, -2},       {db::Decimal(5, 0), 3, 5000},
+        {db::Decimal(12345, 3), 2, 1235},
+        {db::Decimal(-12345, 3), 2, -1235},
+        {db::Decimal(12344, 3), 2, 1234},
+        {db::Decimal(15, 1), 0, 2},
+        {db::Decimal(-15, 1), 0, -2},
+        {db::Decimal(5, 0), 3, 5000},
         {db::Decimal(std::numeric_limits<qint64>::max(), 0), 1, std::nullopt},
     };
     for (const Case& c : cases) {

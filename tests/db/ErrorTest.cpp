@@ -1,5 +1,4 @@
 #include "TempDatabase.h"
-
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "db/Statement.h"
@@ -9,8 +8,7 @@
 namespace {
 
 // Runs `action`, which must raise a db::Error, and returns that error.
-template <typename Action>
-db::Error errorOf(Action action)
+template <typename Action> db::Error errorOf(Action action)
 {
     try {
         action();

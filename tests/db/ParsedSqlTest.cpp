@@ -1,6 +1,6 @@
-#include "TempDatabase.h"
-
 #include "db/ParsedSql.h"
+
+#include "TempDatabase.h"
 #include "db/Statement.h"
 
 namespace {
@@ -27,23 +27,44 @@ TEST_P(ParameterMapping, RewritesNamesToPositions)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParameterMapping,
     ::testing::Values(
-        ParseCase{"order of first appearance", "select * from t where b = :B and a = :a", "select * from t where b = ? and a = ?",
-                  {"B", "A"}, {0, 1}},
-        ParseCase{"repeated and case-insensitive", "update t set x = :Val where id = :ID or x = :val",
-                  "update t set x = ? where id = ? or x = ?", {"VAL", "ID"}, {0, 1, 0}},
-        ParseCase{"literal, quoted name and comments", "select ':a', \":b\" from t -- :c\n where d = :d /* :e */",
-                  "select ':a', \":b\" from t -- :c\n where d = ? /* :e */", {"D"}, {0}},
-        ParseCase{"quote inside a literal", "select 'it''s :x' from t where y = :y", "select 'it''s :x' from t where y = ?",
-                  {"Y"}, {0}},
-        ParseCase{"trailing terminator", "  select :p1 from rdb$database ;  \n", "select ? from rdb$database", {"P1"}, {0}},
+        ParseCase{"order of first appearance",
+                  "select * from t where b = :B and a = :a",
+                  "select * from t where b = ? and a = ?",
+                  {"B", "A"},
+                  {0, 1}},
+        ParseCase{"repeated and case-insensitive",
+                  "update t set x = :Val where id = :ID or x = :val",
+                  "update t set x = ? where id = ? or x = ?",
+                  {"VAL", "ID"},
+                  {0, 1, 0}},
+        ParseCase{"literal, quoted name and comments",
+                  "select ':a', \":b\" from t -- :c\n where d = :d /* :e */",
+                  "select ':a', \":b\" from t -- :c\n where d = ? /* :e */",
+                  {"D"},
+                  {0}},
+        ParseCase{"quote inside a literal",
+                  "select 'it''s :x' from t where y = :y",
+                  "select 'it''s :x' from t where y = ?",
+                  {"Y"},
+                  {0}},
+        ParseCase{
+            "trailing terminator", "  select :p1 from rdb$database ;  \n", "select ? from rdb$database", {"P1"}, {0}},
         ParseCase{"names with $ and digits", "select :a$1, :_b2 from t", "select ?, ? from t", {"A$1", "_B2"}, {0, 1}},
-        ParseCase{"question marks stay positional", "select ? , :n, ? from t", "select ? , ?, ? from t", {"", "N", ""},
+        ParseCase{"question marks stay positional",
+                  "select ? , :n, ? from t",
+                  "select ? , ?, ? from t",
+                  {"", "N", ""},
                   {0, 1, 2}},
         ParseCase{"execute block body keeps its variables",
                   "execute block (p integer = :p) returns (r integer) as begin r = :p; suspend; end",
-                  "execute block (p integer = ?) returns (r integer) as begin r = :p; suspend; end", {"P"}, {0}},
-        ParseCase{"DDL has no parameters", "create procedure x (a integer) as begin insert into t values (:a); end",
-                  "create procedure x (a integer) as begin insert into t values (:a); end", {}, {}},
+                  "execute block (p integer = ?) returns (r integer) as begin r = :p; suspend; end",
+                  {"P"},
+                  {0}},
+        ParseCase{"DDL has no parameters",
+                  "create procedure x (a integer) as begin insert into t values (:a); end",
+                  "create procedure x (a integer) as begin insert into t values (:a); end",
+                  {},
+                  {}},
         ParseCase{"a colon alone", "select 1 from t where a = : b", "select 1 from t where a = : b", {}, {}}),
     [](const auto& info) {
         std::string name = info.param.name;

@@ -1,5 +1,4 @@
 #include "TempDatabase.h"
-
 #include "db/Error.h"
 #include "db/Statement.h"
 
@@ -54,7 +53,10 @@ std::vector<RoundTrip> roundTrips()
         {"double", "double precision", db::Value(3.141592653589793), {}},
         {"double tiny", "double precision", db::Value(-1.5e-300), {}},
         {"float", "float", db::Value(1.5), {}},
-        {"varchar Cyrillic", "varchar(60)", db::Value(QString::fromUtf8("Съешь же ещё этих мягких французских булок")), {}},
+        {"varchar Cyrillic",
+         "varchar(60)",
+         db::Value(QString::fromUtf8("Съешь же ещё этих мягких французских булок")),
+         {}},
         {"varchar empty is not null", "varchar(10)", db::Value(QString()), db::Value(QStringLiteral(""))},
         {"char loses its padding", "char(10)", db::Value(QString::fromUtf8("абв")), {}},
         {"varchar octets", "varchar(8) character set octets", db::Value(QByteArray("\x00\xff\x10", 3)), {}},
@@ -75,8 +77,7 @@ std::vector<RoundTrip> roundTrips()
 }
 
 // One table with a column per case: c0, c1, ...
-template <typename Case>
-void createTable(db::Attachment& attachment, const std::vector<Case>& cases)
+template <typename Case> void createTable(db::Attachment& attachment, const std::vector<Case>& cases)
 {
     QStringList columns;
     for (size_t i = 0; i < cases.size(); ++i)
@@ -99,7 +100,8 @@ std::vector<db::Value> storeAndRead(db::Attachment& attachment, int id, const st
     }
     db::Transaction write(attachment);
     db::Statement insert(write);
-    insert.prepare(QStringLiteral("insert into rt (id, %1) values (:id, %2)").arg(names.join(u", "), params.join(u", ")));
+    insert.prepare(
+        QStringLiteral("insert into rt (id, %1) values (:id, %2)").arg(names.join(u", "), params.join(u", ")));
     insert.setParam(u"id", id);
     for (size_t i = 0; i < values.size(); ++i)
         insert.setParam(static_cast<int>(i) + 1, values[i]);
@@ -123,7 +125,8 @@ TEST_F(DbTest, ValuesRoundTripThroughEveryColumnType)
     for (const RoundTrip& c : cases)
         stored.push_back(c.stored);
     const std::vector<db::Value> read = storeAndRead(attachment, 1, stored);
-    const std::vector<db::Value> nulls = storeAndRead(attachment, 2, std::vector<db::Value>(cases.size(), db::Value::null()));
+    const std::vector<db::Value> nulls =
+        storeAndRead(attachment, 2, std::vector<db::Value>(cases.size(), db::Value::null()));
     ASSERT_EQ(read.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -145,7 +148,8 @@ TEST_F(DbTest, BoundValuesAreConvertedToTheParameterType)
     const std::vector<Coercion> cases = {
         {"text to numeric", "numeric(15,2)", db::Value("12.5"), db::Value(db::Decimal(1250, 2))},
         {"double to numeric rounds", "numeric(15,2)", db::Value(0.285), db::Value(db::Decimal(29, 2))},
-        {"decimal to numeric rounds", "numeric(15,2)", db::Value(db::Decimal(-12345, 3)), db::Value(db::Decimal(-1235, 2))},
+        {"decimal to numeric rounds", "numeric(15,2)", db::Value(db::Decimal(-12345, 3)),
+         db::Value(db::Decimal(-1235, 2))},
         {"integer to numeric", "numeric(18,4)", db::Value(7), db::Value(db::Decimal(70000, 4))},
         {"decimal to integer rounds", "integer", db::Value(db::Decimal(25, 1)), db::Value(3)},
         {"text to bigint", "bigint", db::Value(" 5000000000 "), db::Value(qint64(5000000000))},
@@ -154,13 +158,16 @@ TEST_F(DbTest, BoundValuesAreConvertedToTheParameterType)
         {"decimal to varchar", "varchar(20)", db::Value(db::Decimal(-50, 2)), db::Value("-0.50")},
         {"integer to double", "double precision", db::Value(3), db::Value(3.0)},
         {"text to date", "date", db::Value("2023-12-31"), db::Value(QDate(2023, 12, 31))},
-        {"timestamp to date", "date", db::Value(QDateTime(QDate(2023, 5, 6), QTime(7, 8))), db::Value(QDate(2023, 5, 6))},
-        {"date to timestamp", "timestamp", db::Value(QDate(2023, 5, 6)), db::Value(QDateTime(QDate(2023, 5, 6), QTime(0, 0)))},
+        {"timestamp to date", "date", db::Value(QDateTime(QDate(2023, 5, 6), QTime(7, 8))),
+         db::Value(QDate(2023, 5, 6))},
+        {"date to timestamp", "timestamp", db::Value(QDate(2023, 5, 6)),
+         db::Value(QDateTime(QDate(2023, 5, 6), QTime(0, 0)))},
         {"text to timestamp", "timestamp", db::Value("2023-05-06 07:08:09"),
          db::Value(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)))},
         {"text to boolean", "boolean", db::Value("true"), db::Value(true)},
         {"integer to text blob", "blob sub_type text", db::Value(12), db::Value("12")},
-        {"text to binary blob", "blob sub_type binary", db::Value(QString::fromUtf8("Я")), db::Value(QByteArray("\xd0\xaf"))},
+        {"text to binary blob", "blob sub_type binary", db::Value(QString::fromUtf8("Я")),
+         db::Value(QByteArray("\xd0\xaf"))},
         {"unassigned binds null", "integer", db::Value(), db::Value::null()},
     };
     createTable(attachment, cases);

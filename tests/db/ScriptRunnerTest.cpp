@@ -1,7 +1,7 @@
-#include "TempDatabase.h"
-
-#include "db/ErrorHandler.h"
 #include "db/ScriptRunner.h"
+
+#include "TempDatabase.h"
+#include "db/ErrorHandler.h"
 #include "db/Statement.h"
 
 #include <QStringList>
@@ -98,9 +98,9 @@ TEST_F(ScriptRunnerTest, StopsAtTheFailedStatementAndRollsBackWhatWasNotCommitte
 
 TEST_F(ScriptRunnerTest, SucceedsAndCountsTheCommands)
 {
-    const vn::Result<int> result = runner.run(QStringLiteral(
-        "set autoddl off; create table a (x integer); commit; insert into a values (1); reconnect;\n"
-        "insert into a values (2); rollback; insert into a values (3);"));
+    const vn::Result<int> result = runner.run(
+        QStringLiteral("set autoddl off; create table a (x integer); commit; insert into a values (1); reconnect;\n"
+                       "insert into a values (2); rollback; insert into a values (3);"));
     ASSERT_TRUE(result.ok()) << result.failure().detail.toStdString();
     EXPECT_EQ(*result, 8);
 

@@ -1,11 +1,10 @@
 #include "db/Attachment.h"
 
+#include "base/Logging.h"
 #include "db/ErrorHandler.h"
 #include "db/Transaction.h"
 #include "db/detail/FbClient.h"
 #include "db/detail/FbStatus.h"
-
-#include "base/Logging.h"
 
 #include <algorithm>
 

@@ -5,13 +5,13 @@
 namespace db {
 
 enum class ColumnType {
-    Null,       // an untyped NULL (select null from ...)
+    Null, // an untyped NULL (select null from ...)
     Boolean,
-    Integer,    // SMALLINT, INTEGER, BIGINT: Value::Kind::Int64
-    Decimal,    // NUMERIC/DECIMAL with a scale: Value::Kind::Decimal
-    Double,     // FLOAT, DOUBLE PRECISION
-    String,     // CHAR (trailing blanks removed), VARCHAR
-    Bytes,      // CHAR/VARCHAR CHARACTER SET OCTETS
+    Integer, // SMALLINT, INTEGER, BIGINT: Value::Kind::Int64
+    Decimal, // NUMERIC/DECIMAL with a scale: Value::Kind::Decimal
+    Double,  // FLOAT, DOUBLE PRECISION
+    String,  // CHAR (trailing blanks removed), VARCHAR
+    Bytes,   // CHAR/VARCHAR CHARACTER SET OCTETS
     Date,
     Time,
     Timestamp,
@@ -25,10 +25,10 @@ struct Column {
     QString field;    // the underlying field, empty for expressions
     QString relation; // the table or view, empty for expressions
     ColumnType type = ColumnType::Null;
-    int sqlType = 0;  // the Firebird SQL_* type, without the nullable bit
+    int sqlType = 0; // the Firebird SQL_* type, without the nullable bit
     int subType = 0;
-    int scale = 0;    // digits after the point (NUMERIC(15,2): 2)
-    int length = 0;   // in bytes as the message holds it
+    int scale = 0;  // digits after the point (NUMERIC(15,2): 2)
+    int length = 0; // in bytes as the message holds it
     int charset = 0;
     bool nullable = true;
 };

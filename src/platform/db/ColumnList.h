@@ -12,7 +12,10 @@ namespace db {
 class ColumnList {
 public:
     ColumnList() = default;
-    explicit ColumnList(std::vector<Column> columns) : m_columns(std::move(columns)) {}
+    explicit ColumnList(std::vector<Column> columns)
+        : m_columns(std::move(columns))
+    {
+    }
 
     int size() const { return static_cast<int>(m_columns.size()); }
     const Column& at(int index) const { return m_columns.at(static_cast<size_t>(index)); }

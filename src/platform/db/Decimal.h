@@ -15,7 +15,11 @@ public:
     static constexpr int maxScale = 18;
 
     constexpr Decimal() = default;
-    constexpr Decimal(qint64 mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    constexpr Decimal(qint64 mantissa, int scale)
+        : m_mantissa(mantissa)
+        , m_scale(scale)
+    {
+    }
 
     qint64 mantissa() const { return m_mantissa; }
     int scale() const { return m_scale; }

@@ -8,8 +8,7 @@ namespace db {
 
 namespace {
 
-template <typename Items>
-auto findItem(Items& items, QStringView name)
+template <typename Items> auto findItem(Items& items, QStringView name)
 {
     return std::find_if(items.begin(), items.end(),
                         [name](const auto& item) { return item.first.compare(name, Qt::CaseInsensitive) == 0; });

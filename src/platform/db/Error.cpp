@@ -2,7 +2,9 @@
 
 namespace db {
 
-Error::Error(QString message, int sqlCode, qint64 gdsCode) : m_sqlCode(sqlCode), m_gdsCode(gdsCode)
+Error::Error(QString message, int sqlCode, qint64 gdsCode)
+    : m_sqlCode(sqlCode)
+    , m_gdsCode(gdsCode)
 {
     m_serverMessage = message;
     setMessage(std::move(message));

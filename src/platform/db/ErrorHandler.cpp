@@ -1,8 +1,7 @@
 #include "db/ErrorHandler.h"
 
-#include "db/SilentAbort.h"
-
 #include "base/Logging.h"
+#include "db/SilentAbort.h"
 
 namespace db {
 

@@ -33,7 +33,8 @@ qint64 nextGeneratorValue(Transaction& transaction, QStringView name, qint64 ste
     }
     // Quoted after validation, so the text can only ever be this one identifier.
     Statement statement(transaction, QStringLiteral("GEN_ID"));
-    statement.prepare(QStringLiteral("select gen_id(\"%1\", :step) from rdb$database").arg(name.toString().toUpper()));
+    statement.prepare(QStringLiteral("select gen_id(\"%1\", cast(:step as bigint)) from rdb$database")
+                          .arg(name.toString().toUpper()));
     statement.setParam(0, step);
     statement.execute();
     statement.fetch();

@@ -14,9 +14,9 @@ enum class Scope {
 
 Scope scopeOf(QStringView sql)
 {
-    static const QStringList ddl = {QStringLiteral("CREATE"),  QStringLiteral("ALTER"),   QStringLiteral("RECREATE"),
-                                    QStringLiteral("DROP"),    QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
-                                    QStringLiteral("GRANT"),   QStringLiteral("REVOKE"),  QStringLiteral("SET")};
+    static const QStringList ddl = {QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("RECREATE"),
+                                    QStringLiteral("DROP"),   QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
+                                    QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),  QStringLiteral("SET")};
     const QStringList words = sql::leadingWords(sql, 2);
     if (words.isEmpty())
         return Scope::Whole;

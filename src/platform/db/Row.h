@@ -15,7 +15,8 @@ class Row {
 public:
     Row() = default;
     Row(std::shared_ptr<const ColumnList> columns, std::vector<Value> values)
-        : m_columns(std::move(columns)), m_values(std::move(values))
+        : m_columns(std::move(columns))
+        , m_values(std::move(values))
     {
     }
 

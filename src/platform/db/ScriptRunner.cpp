@@ -1,12 +1,11 @@
 #include "db/ScriptRunner.h"
 
+#include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/ScriptParser.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-
-#include "base/Logging.h"
 
 namespace db {
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "db/Error.h"
 #include "db/ScriptStatement.h"
-
-#include "base/Result.h"
 
 #include <QString>
 
@@ -27,7 +26,10 @@ public:
     // On each failed command; without a callback the script stops at the first error.
     using ErrorCallback = std::function<ErrorAction(const QString& text, const Error& error)>;
 
-    explicit ScriptRunner(Attachment& attachment) : m_attachment(attachment) {}
+    explicit ScriptRunner(Attachment& attachment)
+        : m_attachment(attachment)
+    {
+    }
 
     void setStatementCallback(StatementCallback callback) { m_onStatement = std::move(callback); }
     void setErrorCallback(ErrorCallback callback) { m_onError = std::move(callback); }

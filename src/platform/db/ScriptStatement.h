@@ -17,8 +17,8 @@ struct ScriptStatement {
     };
 
     Kind kind = Kind::Sql;
-    QString text;     // without its terminator and the blanks and comments before it
-    int line = 1;     // where it starts, counting from 1
+    QString text; // without its terminator and the blanks and comments before it
+    int line = 1; // where it starts, counting from 1
     bool autoDdl = true;
     QString terminator;
 };

@@ -1,13 +1,12 @@
 #include "db/Statement.h"
 
+#include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/Transaction.h"
 #include "db/detail/FbStatus.h"
 #include "db/detail/MessageReader.h"
 #include "db/detail/MessageWriter.h"
-
-#include "base/Logging.h"
 
 #include <algorithm>
 
@@ -38,8 +37,7 @@ StatementType typeOf(unsigned infoType)
 }
 
 // Runs a step of a public method; an error it throws leaves through the ErrorHandler, naming the statement.
-template <typename Step>
-decltype(auto) guarded(const Statement& statement, Step step)
+template <typename Step> decltype(auto) guarded(const Statement& statement, Step step)
 {
     try {
         return step();
@@ -55,10 +53,10 @@ decltype(auto) guarded(const Statement& statement, Step step)
 } // namespace
 
 Statement::Statement(Transaction& transaction, QString raiser)
-    : m_transaction(&transaction),
-      m_raiser(std::move(raiser)),
-      m_status(std::make_unique<FbStatus>()),
-      m_columns(std::make_shared<ColumnList>())
+    : m_transaction(&transaction)
+    , m_raiser(std::move(raiser))
+    , m_status(std::make_unique<FbStatus>())
+    , m_columns(std::make_shared<ColumnList>())
 {
 }
 
@@ -206,8 +204,8 @@ void Statement::execute()
         if (m_input)
             m_input->encode(m_parsed, m_params, *m_status, m_transaction->attachment().handle(),
                             m_transaction->handle());
-        const bool cursor = (m_type == StatementType::Select || m_type == StatementType::SelectForUpdate) &&
-                            columnCount() > 0;
+        const bool cursor =
+            (m_type == StatementType::Select || m_type == StatementType::SelectForUpdate) && columnCount() > 0;
         if (cursor)
             openCursor();
         else

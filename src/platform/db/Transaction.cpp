@@ -35,7 +35,8 @@ Error notConnected()
 } // namespace
 
 Transaction::Transaction(Attachment& attachment, TransactionOptions options)
-    : m_attachment(attachment), m_options(options)
+    : m_attachment(attachment)
+    , m_options(options)
 {
     m_attachment.registerTransaction(this);
 }

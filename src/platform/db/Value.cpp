@@ -9,16 +9,14 @@ namespace db {
 
 namespace {
 
-template <typename T>
-T failed(bool* ok, T value = T())
+template <typename T> T failed(bool* ok, T value = T())
 {
     if (ok)
         *ok = false;
     return value;
 }
 
-template <typename T>
-T succeeded(bool* ok, T value)
+template <typename T> T succeeded(bool* ok, T value)
 {
     if (ok)
         *ok = true;

@@ -40,18 +40,54 @@ public:
     };
 
     Value() = default;
-    Value(bool v) : m_data(v) {}
-    Value(int v) : m_data(qint64(v)) {}
-    Value(qint64 v) : m_data(v) {}
-    Value(db::Decimal v) : m_data(v) {}
-    Value(double v) : m_data(v) {}
-    Value(QString v) : m_data(std::move(v)) {}
-    Value(const char* utf8) : m_data(QString::fromUtf8(utf8)) {}
-    Value(QDate v) : m_data(v) {}
-    Value(QTime v) : m_data(v) {}
-    Value(QDateTime v) : m_data(std::move(v)) {}
-    Value(QByteArray v) : m_data(std::move(v)) {}
-    Value(EmptyParameter) : m_data(EmptyTag{}) {}
+    Value(bool v)
+        : m_data(v)
+    {
+    }
+    Value(int v)
+        : m_data(qint64(v))
+    {
+    }
+    Value(qint64 v)
+        : m_data(v)
+    {
+    }
+    Value(db::Decimal v)
+        : m_data(v)
+    {
+    }
+    Value(double v)
+        : m_data(v)
+    {
+    }
+    Value(QString v)
+        : m_data(std::move(v))
+    {
+    }
+    Value(const char* utf8)
+        : m_data(QString::fromUtf8(utf8))
+    {
+    }
+    Value(QDate v)
+        : m_data(v)
+    {
+    }
+    Value(QTime v)
+        : m_data(v)
+    {
+    }
+    Value(QDateTime v)
+        : m_data(std::move(v))
+    {
+    }
+    Value(QByteArray v)
+        : m_data(std::move(v))
+    {
+    }
+    Value(EmptyParameter)
+        : m_data(EmptyTag{})
+    {
+    }
 
     static Value null() { return Value(Data(NullTag{})); }
     static Value emptyParameter() { return Value(Data(EmptyTag{})); }
@@ -105,7 +141,10 @@ private:
     using Data = std::variant<UnassignedTag, NullTag, EmptyTag, bool, qint64, db::Decimal, double, QString, QDate,
                               QTime, QDateTime, QByteArray>;
 
-    explicit Value(Data data) : m_data(std::move(data)) {}
+    explicit Value(Data data)
+        : m_data(std::move(data))
+    {
+    }
 
     Data m_data;
 };

@@ -31,8 +31,7 @@ void releaseAndThrow(FbStatus& status, Firebird::IBlob* blob)
 
 } // namespace
 
-QByteArray read(FbStatus& status, Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                ISC_QUAD id)
+QByteArray read(FbStatus& status, Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, ISC_QUAD id)
 {
     Firebird::IBlob* blob = attachment->openBlob(status.get(), transaction, &id, 0, nullptr);
     status.check();

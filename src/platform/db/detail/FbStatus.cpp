@@ -43,7 +43,11 @@ QString sqlStateOf(const ISC_STATUS* vector)
 
 } // namespace
 
-FbStatus::FbStatus() : m_status(fb::master()->getStatus()), m_wrapper(m_status) {}
+FbStatus::FbStatus()
+    : m_status(fb::master()->getStatus())
+    , m_wrapper(m_status)
+{
+}
 
 FbStatus::~FbStatus()
 {

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <firebird/Interface.h>
 
 // Firebird SQL types and the date/time encodings, in one place for the reader and the writer.

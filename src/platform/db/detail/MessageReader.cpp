@@ -10,8 +10,7 @@ namespace db {
 
 namespace {
 
-template <typename T>
-T load(const unsigned char* p)
+template <typename T> T load(const unsigned char* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
@@ -32,7 +31,8 @@ unsigned withoutTrailingBlanks(const unsigned char* p, unsigned length)
 
 } // namespace
 
-MessageReader::MessageReader(FbStatus& status, Firebird::IMessageMetadata* metadata) : m_metadata(metadata)
+MessageReader::MessageReader(FbStatus& status, Firebird::IMessageMetadata* metadata)
+    : m_metadata(metadata)
 {
     m_metadata->addRef();
     const unsigned count = m_metadata->getCount(status.get());
@@ -72,7 +72,8 @@ Column MessageReader::describe(FbStatus& status, Firebird::IMessageMetadata* met
         column.name = column.field;
     column.type = fbtypes::columnType(column.sqlType, column.subType, column.scale, column.charset);
     if (!fbtypes::isSupported(column.sqlType))
-        throw Error(QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(column.name).arg(column.sqlType));
+        throw Error(
+            QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(column.name).arg(column.sqlType));
     return column;
 }
 

@@ -12,8 +12,7 @@ namespace {
 // The longest VARCHAR a message can carry.
 constexpr unsigned maxVarchar = 32765;
 
-template <typename T>
-void store(unsigned char* p, T value)
+template <typename T> void store(unsigned char* p, T value)
 {
     std::memcpy(p, &value, sizeof value);
 }

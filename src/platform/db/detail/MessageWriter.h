@@ -5,7 +5,6 @@
 #include "db/detail/FbStatus.h"
 
 #include <QByteArray>
-
 #include <firebird/Interface.h>
 
 #include <cstdint>
@@ -33,7 +32,18 @@ public:
     unsigned char* buffer() { return reinterpret_cast<unsigned char*>(m_buffer.data()); }
 
 private:
-    enum class Encoder : std::uint8_t { Integer, Double, Text, Bytes, Date, Time, Timestamp, Boolean, TextBlob, BinaryBlob };
+    enum class Encoder : std::uint8_t {
+        Integer,
+        Double,
+        Text,
+        Bytes,
+        Date,
+        Time,
+        Timestamp,
+        Boolean,
+        TextBlob,
+        BinaryBlob
+    };
     struct Field {
         Encoder encoder;
         unsigned type;   // the message's SQL type

@@ -1,0 +1,62 @@
+#include "app/Hello.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+THelloForm::THelloForm(QWidget* parent)
+    : QDialog(parent)
+{
+    setupUi();
+    FormCreate();
+}
+
+void THelloForm::setupUi()
+{
+    setObjectName(QStringLiteral("HelloForm"));
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(400, 300);
+    imLogo = new QLabel(this);
+    imLogo->setObjectName(QStringLiteral("imLogo"));
+    imLogo->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(imLogo);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setSingleShot(true);
+    Timer->setInterval(kNoPictureMs);
+    connect(Timer, &QTimer::timeout, this, &THelloForm::TimerTimer);
+}
+
+void THelloForm::FormCreate()
+{
+    const QString picture = QDir::current().filePath(QStringLiteral("picture.jpg"));
+    QPixmap pixmap;
+    if (QFileInfo::exists(picture) && pixmap.load(picture)) {
+        imLogo->setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        Timer->setInterval(kPictureMs);
+        m_hasPicture = true;
+    }
+    Timer->start();
+}
+
+void THelloForm::TimerTimer()
+{
+    Timer->stop();
+    close();
+}
+
+void ShowHello(QWidget* parent)
+{
+    THelloForm form(parent);
+    form.exec();
+}
+
+} // namespace app

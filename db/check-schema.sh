@@ -139,9 +139,11 @@ out=$(sql_as PETROV VN_USERS <<'SQL'
 select 'ROLE=' || current_role from rdb$database;
 execute procedure RSP_INIT_USERCONTEXT;
 select 'FIO=' || rdb$get_context('USER_SESSION', 'CURRENT_USERFIO') from rdb$database;
+select 'PETROVOBJ=' || FK_ACCESSTYPE from RV01_OBJECT where ID = 1;
 SQL
 )
 expect "a user added by the administrator gets VN_USERS" "ROLE=VN_USERS" "$out"
+expect "a new user gets the organisation's letter on existing objects" "PETROVOBJ=R" "$out"
 expect "and a session context" "FIO=Петров Пётр" "$out"
 
 sql_as VNADMIN 'RDB$ADMIN' >/dev/null <<'SQL'
@@ -152,6 +154,98 @@ out=$(sql_as PETROV VN_USERS <<<"execute procedure RSP_INIT_USERCONTEXT;")
 expect "a closed account is refused with exception 11" "exception 11" "$out"
 out=$(sql_as STRANGER VN_USERS <<<"select 'ROLE=' || current_role from rdb\$database;")
 expect "an account without the grant does not get VN_USERS" "ROLE=NONE" "$out"
+
+# --- project register ----------------------------------------------------------------------------------------
+out=$(sql_as IVANOV VN_USERS <<'SQL'
+select 'OBJ' || ID || '=' || coalesce(FK_ACCESSTYPE, '-') || ';' || OBJECT_FOLDER || ';' || coalesce(I_RESPONSABLE, 0)
+from RV01_OBJECT order by N_I_OBJECT_INUMBER;
+select 'ALBUMS=' || list(ID, ',') from (select ID from RV01_ALBUM order by ID);
+select 'ISSUES=' || list(ID, ',') from (select i.ID from rv01_issues i order by i.ID);
+select 'SHIFR=' || ALBUM_SHIFR || ';BASE=' || BASE_ALBUM_SHIFR from RV01_ALBUM where ID = 1;
+select 'OWNBASE=' || ALBUM_SHIFR from RV01_ALBUM where ID = 4;
+select 'V3=' || SHIFR_FULL from RSP_GET_ALBSHIFR_V3(1);
+select 'FOLDER=' || ISSUED_FOLDER || ';MAX=' || MAX_ISSUE_NUMBER || ';' || REP_USER_FULLNAME from RV01_ISSUES where ID = 1;
+execute procedure RSP_GETFOLDER_BYID('RISSUED', 1);
+select 'GROUPS=' || CH_GROUPNAMES || ';' || ORDER_FOLDER from RV_RORDERS where ID = 1;
+select 'CONTRACTORS=' || count(*) from RV_RCONTRACTORS where FK_OBJECT_ID = 1;
+select 'GRANTED=' || USERNAME_PERM from RV01_GRANTED_USERS p where p.N_PERM_TARGET_ID = 2 and p.FK_TARGETYPE_ID = 'OBJ'
+  and p.FK_USER_ID = 2;
+select 'TREE=' || count(*) from RV01_TREEISSUES where PARENT_ID = coalesce(1, PARENT_ID);
+select 'BRANCH=' || ID from RSP_INS_RBRANCHE(1, 'Здания', null, 'Третья очередь', null);
+select 'BRNUM=' || N_BRANCHE_NUMBER from RV_RBRANCHE where CH_BRANCHE_S_NAME = 'Третья очередь';
+execute procedure RSP_INS_RBRANCHE(2, 'Здания', null, 'Чужая', null);
+select 'PERM=' || NEW_PERMISSION_ID from RSP01_PERMISSION_INS(null, 'OBJ', 1, 10000001, null);
+select 'NEWLETTER=' || FK_ACCESSTYPE from RV01_GRANTED_USERS where FK_USER_ID = 10000001 and N_PERM_TARGET_ID = 1;
+execute procedure RSP01_PERMISSION_INS(1, 'OBJ', 1, 1, 'R');
+execute procedure RSP01_PERMISSION_INS(null, 'OBJ', 3, 10000001, 'R');
+execute procedure RSP_RPERMISSION_DEL(1);
+select 'NEWOBJ=' || ID from RSP_INS_ROBJECT(1, 0, 0, 'Очереди', 1, 'Гараж', null, null, null);
+select 'GARAGE=' || N_I_OBJECT_INUMBER || ';' || FK_ACCESSTYPE || ';' || (select count(*) from RV01_BUILDING b
+  join RV01_BRANCHE br on br.ID = b.FK_BRANCHE_ID where br.FK_OBJECT_ID = o.ID) from RV01_OBJECT o
+  where CH_OBJECT_S_NAME = 'Гараж';
+select ID from RSP_RISSUED_CREATENEXT(1);
+execute procedure RSP_MOVE2ARCHIVE(2, 'ISSUED');
+select 'NEXT=' || ID from RSP_RISSUED_CREATENEXT(2);
+select 'NEWISSUE=' || N_ISSUED_NUMBER || '/' || N_ISSUED_INUMBER || '/' || FK_STATUS_ID || '/' || FK_REP_USER_ID
+from RV01_ISSUES where FK_ALBUM_ID = 1 and N_ISSUED_NUMBER = 3;
+execute procedure RSP_SETISSUED2WORK(3);
+update RV_RORDERS set ID = 99, FK_OBJECT_ID = 1, FK_BRANCHE_ID = 1, FK_BUILDING_ID = 2, FK_ALBUM_ID = null,
+  FK_CONTRACTOR_ID = 1, N_ORDER_INUMBER = 1, D_DATECR = date '2015-02-11', FK_ALBTYPE_ID = 5 where ID = 1;
+select 'ORDER=' || ID || ';' || FK_BUILDING_ID || ';' || D_DATECR from RV_RORDERS;
+execute procedure RSP_GET_NEXT_ALBUM_NUMBER(1, 5);
+execute procedure RSP01_ALBUM_GROUP_INS(2, 5, 'КЖ', 'Ростверки', 2, null, null, null, null, null, null, null, null, 2);
+select 'ALBNUMS=' || list(N_ALBUM_NUMBER, ',') from (select N_ALBUM_NUMBER from RV_RALBUM
+  where FK_BUILDING_ID = 2 and FK_ALBTYPE_ID = 5 order by N_ALBUM_NUMBER);
+execute procedure RSP_CAN_I_DO('RSP_UPD_RALBUM');
+execute procedure RSP_CAN_I_DO('NO_SUCH_OPERATION');
+execute procedure RSP_DEL_ROBJECT(2);
+select 'DRAWN=' || gen_id(GEN_RBRANCHE_ID, 1) from rdb$database;
+select 'SAMEKEY=' || ID from RSP_INS_RBRANCHE(1, 'Здания', null, 'Четвертая', null);
+commit;
+SQL
+)
+expect "object letters, folders and participation" "OBJ1=C;VARNEL\\\\1\\\\;2" "$out"
+expect "read-only object" "OBJ2=R;VARNEL\\\\2\\\\;0" "$out"
+expect "the denied album is left out" "ALBUMS=1,3,4,5" "$out"
+expect "issues of the denied album are left out" "ISSUES=1,2,4,5,6" "$out"
+expect "album cipher from the default templates" "SHIFR=ПБВ\.1\.Р-1-1-КЖ1;BASE=ПБВ\.1\.Р-1-1" "$out"
+expect "own base cipher replaces the computed base" "OWNBASE=ЖБИ-2015-ПЗ1" "$out"
+expect "RSP_GET_ALBSHIFR_V3" "V3=ПБВ\.1\.Р-1-1-КЖ1" "$out"
+expect "issue folder, highest number, responsible" "FOLDER=VARNEL\\\\1\\\\ISSUEDS\\\\1\\\\;MAX=2;Иванов Иван" "$out"
+expect "folder by key begins with a separator" "\\\\VARNEL\\\\1\\\\ISSUEDS\\\\1\\\\" "$out"
+expect "assignment groups and folder" "GROUPS=Срочные,Фундаменты;VARNEL\\\\1\\\\ASSIGNMENTS\\\\1\\\\" "$out"
+expect "contractors of an object" "CONTRACTORS=1" "$out"
+expect "grant list names user and letter" "GRANTED=Иванов Иван Иванович \(Чтение\)" "$out"
+expect "issue tree" "TREE=2" "$out"
+expect "branch inserted with W or more" "BRANCH=[0-9]+" "$out"
+expect "branch numbered on" "BRNUM=3" "$out"
+expect "branch refused with R" "\{Недостаточно полномочий для изменения\}" "$out"
+expect "a manager grants" "PERM=[0-9]+" "$out"
+expect "a grant without a letter reads" "NEWLETTER=R" "$out"
+expect "a grant above the own letter is refused" "\{Нельзя выдавать и менять полномочия выше своих\}" "$out"
+expect "granting needs C" "\{Недостаточно полномочий для управления доступом\}" "$out"
+expect "new object: counter, creator F, hidden levels made" "GARAGE=4;F;1" "$out"
+expect "next issue needs the highest archived" "статус \"В архиве\"" "$out"
+expect "next issue created" "NEXT=[0-9]+" "$out"
+expect "next issue numbered, inventory number, status 1, current user" "NEWISSUE=3/7/1/2" "$out"
+expect "plain update of the assignment view keeps the key" "ORDER=1;2;2015-02-11" "$out"
+expect "group insert numbers on" "ALBNUMS=1,2,3" "$out"
+expect "operation of the role allowed, other refused" "\{Операция \"NO_SUCH_OPERATION\" недоступна для вашей роли\}" "$out"
+refute "the role's operation is allowed" "Изменение данных альбома" "$out"
+expect "drawn key is used by the insert" "DRAWN=([0-9]+).*SAMEKEY=\1" "$(tr '\n' ' ' <<<"$out")"
+
+out=$(sql_as VNADMIN 'RDB$ADMIN' <<'SQL'
+select 'ADMINALBUMS=' || count(*) from RV01_ALBUM;
+select 'ADMINLETTER=' || FK_ACCESSTYPE from RV01_OBJECT where ID = 2;
+select 'AUTO=' || g.FK_ACCESSTYPE from RV01_GRANTED_USERS g join RV01_OBJECT o on o.ID = g.N_PERM_TARGET_ID
+  where o.CH_OBJECT_S_NAME = 'Гараж' and g.FK_USER_ID = 1;
+execute procedure RSP_DEL_ROBJECT(1);
+SQL
+)
+expect "the administrator sees every album" "ADMINALBUMS=7" "$out"
+expect "the administrator holds F" "ADMINLETTER=F" "$out"
+expect "new objects are granted to the organisation's users" "AUTO=R" "$out"
+expect "an object with albums is not freed" "у объекта есть альбомы" "$out"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

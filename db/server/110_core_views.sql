@@ -2,22 +2,29 @@
 
 SET AUTODDL ON;
 
-/* Users with the display columns. FULL_NAME: family, first and last name; the account name when all are empty.
-   RDB$USER: the database account of the row (the name Firebird knows the user by). */
+/* Users with their full name: family, first and last name; the account name when all are empty. Plain (no
+   outer joins), so that views joining it keep the freedom to start from their own table. */
+CREATE VIEW RV11_USER_FULLNAME (ID, NAME, FULL_NAME, N_STATUS) AS
+SELECT u.ID, u.NAME,
+       COALESCE(NULLIF(TRIM(COALESCE(u.CH_FAMILY_NAME, '') || COALESCE(' ' || u.CH_FIRST_NAME, '')
+                            || COALESCE(' ' || u.CH_LAST_NAME, '')), ''), u.NAME),
+       u.N_STATUS
+FROM RUSERS u;
+
+/* Users with the display columns. RDB$USER: the database account of the row (the name Firebird knows the user
+   by). */
 CREATE VIEW RV_RUSERS (
     ID, NAME, FULL_NAME, RDB$USER, D_BIRTHDAY, D_DBEG, D_DEND, N_STATUS,
     CH_FAMILY_NAME, CH_FIRST_NAME, CH_LAST_NAME, F_OFF_RATE, F_NOFF_RATE, CH_EMAIL,
     FK_ROLE_ID, FK_ORG_ID, CH_ROLE_NAME_FULL, CH_ORG_S_NAME,
     FK_GROUP_ID, CH_GROUP_SNAME, B_SHOWGROUPUSERS, FK_POS_ID, CH_POSNAME
 ) AS
-SELECT u.ID, u.NAME,
-       COALESCE(NULLIF(TRIM(COALESCE(u.CH_FAMILY_NAME, '') || COALESCE(' ' || u.CH_FIRST_NAME, '')
-                            || COALESCE(' ' || u.CH_LAST_NAME, '')), ''), u.NAME),
-       u.NAME, u.D_BIRTHDAY, u.D_DBEG, u.D_DEND, u.N_STATUS,
+SELECT u.ID, u.NAME, n.FULL_NAME, u.NAME, u.D_BIRTHDAY, u.D_DBEG, u.D_DEND, u.N_STATUS,
        u.CH_FAMILY_NAME, u.CH_FIRST_NAME, u.CH_LAST_NAME, u.F_OFF_RATE, u.F_NOFF_RATE, u.CH_EMAIL,
        u.FK_ROLE_ID, u.FK_ORG_ID, r.CH_ROLE_NAME_FULL, o.CH_ORG_S_NAME,
        u.FK_GROUP_ID, g.CH_SNAME, u.B_SHOWGROUPUSERS, u.FK_POS_ID, p.CH_POSNAME
 FROM RUSERS u
+JOIN RV11_USER_FULLNAME n ON n.ID = u.ID
 LEFT JOIN RROLE r ON r.PK_ROLE_ID = u.FK_ROLE_ID
 LEFT JOIN RORGANIZATION o ON o.ID = u.FK_ORG_ID
 LEFT JOIN RGROUP g ON g.PK_GROUP_ID = u.FK_GROUP_ID
@@ -26,14 +33,15 @@ LEFT JOIN RPOSITION p ON p.PK_POSITION_ID = u.FK_POS_ID;
 /* Users offered as assignees: those with access allowed. */
 CREATE VIEW RV11_USERS (PK_USER_ID, FULL_NAME, NAME) AS
 SELECT u.ID, u.FULL_NAME, u.NAME
-FROM RV_RUSERS u
+FROM RV11_USER_FULLNAME u
 WHERE u.N_STATUS = 1;
 
 /* The users row of the signed-in account (found by CURRENT_USER, so it holds after a reconnect that did not
    set the session context again). */
 CREATE VIEW RV_CURUSER (PK_USER_ID, NAME, FULL_NAME, FK_ORG_ID, FK_ROLE_ID) AS
-SELECT u.ID, u.NAME, u.FULL_NAME, u.FK_ORG_ID, u.FK_ROLE_ID
-FROM RV_RUSERS u
+SELECT u.ID, u.NAME, n.FULL_NAME, u.FK_ORG_ID, u.FK_ROLE_ID
+FROM RUSERS u
+JOIN RV11_USER_FULLNAME n ON n.ID = u.ID
 WHERE u.NAME = CURRENT_USER;
 
 /* Always exactly one row: the current user's key (null without a users row) and whether the attachment acts as

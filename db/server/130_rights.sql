@@ -54,7 +54,8 @@ BEGIN
   EXCEPTION REX_ACCESS_DENIED;
 END^
 
-/* Refuses an application operation that the current user's role does not have. When the role's entry carries a
+/* Refuses an application operation that the current user's role does not have (the name is passed to the
+   message as UTF-8, since USING copies the bytes as they are). When the role's entry carries a
    minimum letter and a target is given, the user's letter on the target must reach it as well (the target kind
    defaults to the entry's permission kind). */
 CREATE PROCEDURE RSP_CAN_I_DO (
@@ -63,7 +64,7 @@ CREATE PROCEDURE RSP_CAN_I_DO (
     IN_TARGET_ID    DM_TABLEID = NULL
 ) AS
 DECLARE VARIABLE oper_id DM_TABLEID;
-DECLARE VARIABLE oper_name STR255;
+DECLARE VARIABLE oper_name VARCHAR(255) CHARACTER SET UTF8;
 DECLARE VARIABLE available SMALLINT;
 DECLARE VARIABLE role_id DM_TABLEID;
 DECLARE VARIABLE inrole_id DM_TABLEID;
@@ -96,7 +97,7 @@ CREATE VIEW RV01_GRANTED_USERS (
 SELECT p.PK_PERMISSION_ID, p.N_PERM_TARGET_ID, p.FK_TARGETYPE_ID, p.FK_USER_ID, p.FK_ACCESSTYPE,
        u.FULL_NAME || ' (' || a.CH_DESCRIPTION || ')', u.FULL_NAME, a.CH_DESCRIPTION
 FROM RPERMISSION p
-JOIN RV_RUSERS u ON u.ID = p.FK_USER_ID
+JOIN RV11_USER_FULLNAME u ON u.ID = p.FK_USER_ID
 JOIN RACCESSTYPE a ON a.PK_ACCESSTYPE = p.FK_ACCESSTYPE;
 
 COMMIT WORK;

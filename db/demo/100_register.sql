@@ -88,7 +88,7 @@ VALUES (1, 1, 1, 1, 1, 1, 'ООО «СтройИнвест»', 1, DATE '2015-02-
 INSERT INTO RORDERINGROUP (PK_ORDGRP_ID, FK_ORD_ID, CH_GROUPNAME) VALUES (1, 1, 'Фундаменты');
 INSERT INTO RORDERINGROUP (PK_ORDGRP_ID, FK_ORD_ID, CH_GROUPNAME) VALUES (2, 1, 'Срочные');
 
-/* Grants: VNADMIN holds F everywhere (also when he signs in without RDB$ADMIN); IVANOV as described above. */
+/* Grants: VNADMIN holds F everywhere (also when he signs in without RDB$ADMIN), IVANOV as described above. */
 INSERT INTO RPERMISSION (PK_PERMISSION_ID, FK_TARGETYPE_ID, N_PERM_TARGET_ID, FK_USER_ID, FK_ACCESSTYPE)
 VALUES (1, 'OBJ', 1, 1, 'F');
 INSERT INTO RPERMISSION (PK_PERMISSION_ID, FK_TARGETYPE_ID, N_PERM_TARGET_ID, FK_USER_ID, FK_ACCESSTYPE)

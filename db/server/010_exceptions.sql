@@ -2,13 +2,13 @@
 
    Firebird numbers exceptions in creation order (1, 2, 3, ...) and never reuses a number, so this file must be
    the first to create exceptions in a new database and new exceptions are only ever appended at the end.
-   The client shows the text between the first "{" and the first "}" of the message; a procedure may raise an
+   The client shows the text between the first "{" and the first "}" of the message, a procedure may raise an
    exception with its own braced text or fill the @1 placeholder with USING.
 
    Number 11 is the one user exception that the client's error handler raises further instead of swallowing after
    the error dialog. It is REX_SESSION_DENIED: RSP_INIT_USERCONTEXT raises it right after the connection is made
    when the signed-in account has no row in the users table (and is not an administrator) or its access is closed
-   (N_STATUS 0, or today outside D_DBEG..D_DEND); passing it on makes the sign-in fail instead of leaving the user
+   (N_STATUS 0, or today outside D_DBEG..D_DEND), passing it on makes the sign-in fail instead of leaving the user
    connected without a session context.
 
     1 REX_NOT_VALID              rule violation with the caller's own braced text (triggers of the update script)

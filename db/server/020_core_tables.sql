@@ -72,7 +72,7 @@ CREATE TABLE RGROUP (
     CONSTRAINT FK_RGROUP_PARENT FOREIGN KEY (FK_PARENTGROUP_ID) REFERENCES RGROUP (PK_GROUP_ID) ON DELETE SET NULL
 );
 
-/* Users of the system. NAME is the database account (upper case, unique); N_STATUS 1 = access allowed. */
+/* Users of the system. NAME is the database account (upper case, unique), N_STATUS 1 = access allowed. */
 CREATE TABLE RUSERS (
     ID                DM_TABLEID NOT NULL,
     NAME              DM_ACCOUNT NOT NULL,

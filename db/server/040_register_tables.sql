@@ -42,7 +42,7 @@ CREATE TABLE RPAPERFORM (
     CONSTRAINT PK_RPAPERFORM PRIMARY KEY (PK_PAPERFORM_ID)
 );
 
-/* F_*_AVAILBLE 1: the object shows its branches / buildings; a hidden level still has one row (created by the
+/* F_*_AVAILBLE 1: the object shows its branches / buildings, a hidden level still has one row (created by the
    register procedures) so that albums always hang off a building. */
 CREATE TABLE ROBJECT (
     ID                   DM_TABLEID NOT NULL,

@@ -51,7 +51,7 @@ CREATE TABLE RPRINTKIT (
     CONSTRAINT FK_RPRINTKIT_ORG FOREIGN KEY (FK_ORG_ID) REFERENCES RORGANIZATION (ID)
 );
 
-/* A report kind printed by a kit, at place N_ORDERNUM; B_ARCHIVE 1: also printed for the archive. */
+/* A report kind printed by a kit, at place N_ORDERNUM, B_ARCHIVE 1: also printed for the archive. */
 CREATE TABLE RPRINTKITBODY (
     PK_KITBODY_ID   DM_TABLEID NOT NULL,
     FK_PRINTKIT_ID  DM_TABLEID NOT NULL,

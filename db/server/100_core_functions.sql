@@ -11,7 +11,7 @@ BEGIN
   RETURN IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN', 1, 0);
 END^
 
-/* Rank of an access letter by its position in "DRWCF": D 1, R 2, W 3, C 4, F 5; empty or unknown 0. */
+/* Rank of an access letter by its position in "DRWCF": D 1, R 2, W 3, C 4, F 5, empty or unknown 0. */
 CREATE FUNCTION RSF_ACCESS_RANK (ACCESSTYPE VARCHAR(1)) RETURNS SMALLINT AS
 BEGIN
   IF (ACCESSTYPE IS NULL OR ACCESSTYPE = '') THEN RETURN 0;

@@ -2,7 +2,7 @@
 
 SET AUTODDL ON;
 
-/* Users with their full name: family, first and last name; the account name when all are empty. Plain (no
+/* Users with their full name: family, first and last name, the account name when all are empty. Plain (no
    outer joins), so that views joining it keep the freedom to start from their own table. */
 CREATE VIEW RV11_USER_FULLNAME (ID, NAME, FULL_NAME, N_STATUS) AS
 SELECT u.ID, u.NAME,

@@ -12,7 +12,7 @@ BEGIN
 END^
 
 /* The session values of the signed-in account (CURRENT_USER) and whether it may work.
-   An account without a users row may work only as administrator; it then gets the first organisation. */
+   An account without a users row may work only as administrator, it then gets the first organisation. */
 CREATE PROCEDURE RSP11_USER_CONTEXT
 RETURNS (
     USER_NAME     DM_ACCOUNT,
@@ -45,7 +45,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Sets the six USER_SESSION variables of the calling attachment; refuses the session (exception 11) when the
+/* Sets the six USER_SESSION variables of the calling attachment, refuses the session (exception 11) when the
    account may not work. Context values have no character set of their own (NONE): they are stored as UTF-8
    text, which a UTF8 connection reads unchanged. */
 CREATE PROCEDURE RSP_INIT_USERCONTEXT AS
@@ -105,7 +105,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* A database setting by name; a missing name gives null outputs (the client then reports an undefined
+/* A database setting by name, a missing name gives null outputs (the client then reports an undefined
    database version). Works with EXECUTE PROCEDURE and with SELECT. */
 CREATE PROCEDURE RSP_GETSETTING (PK_SET_NAME VARCHAR(63))
 RETURNS (
@@ -123,7 +123,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Writes one database setting (insert or update); administrator only, since the settings gate sign-in. */
+/* Writes one database setting (insert or update), administrator only, since the settings gate sign-in. */
 CREATE PROCEDURE RSP_SETSETTING (
     PK_SET_NAME  VARCHAR(63),
     N_TYPE       SMALLINT,
@@ -140,7 +140,7 @@ BEGIN
   MATCHING (PK_SET_NAME);
 END^
 
-/* Changes the password of a database account. An ordinary user may change only the own password; an
+/* Changes the password of a database account. An ordinary user may change only the own password, an
    administrator (role RDB$ADMIN, administrator of the security database) anyone's. The name is quoted by
    doubling '"', the password by doubling "'". */
 CREATE PROCEDURE RSP_CHANGE_PWD (
@@ -163,7 +163,7 @@ BEGIN
     EXCEPTION REX_ONLY_OWN_PASSWORD;
 END^
 
-/* Inserts (IN_ID null) or updates a user; returns the key. Administrator only. A new account name is granted
+/* Inserts (IN_ID null) or updates a user, returns the key. Administrator only. A new account name is granted
    the role VN_USERS in this database. */
 CREATE PROCEDURE RSP_USERS_IU (
     IN_ID           DM_TABLEID,
@@ -217,7 +217,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Inserts (IN_ID null) or updates an organisation; returns the key. Administrator only. */
+/* Inserts (IN_ID null) or updates an organisation, returns the key. Administrator only. */
 CREATE PROCEDURE RSP_RORGANIZATION_IU (
     IN_ID                    DM_TABLEID,
     CH_ORG_S_NAME            VARCHAR(100),
@@ -274,7 +274,7 @@ END^
 /* Registers a user as a server account. Administrator only (the administrator must also administer the
    security database). IN_ADMINMODE is the key of the user's application role (RROLE): when that role has
    B_ADMIN = 1 the account is made an administrator (ADMIN ROLE in the security database and RDB$ADMIN in this
-   database). An existing account keeps its password; a new one gets a random password that nobody knows, so it
+   database). An existing account keeps its password, a new one gets a random password that nobody knows, so it
    cannot be used until the administrator sets a password with RSP_CHANGE_PWD. Every registered account is
    granted VN_USERS. */
 CREATE PROCEDURE RSP_USER_DBREGISTRATION (

@@ -1,5 +1,5 @@
 /* Access letters of the current user, checked on the server, and the grant procedures.
-   Rules: an administrator may do everything and sees letter F everywhere; otherwise the letter on an album or
+   Rules: an administrator may do everything and sees letter F everywhere, otherwise the letter on an album or
    assignment is its own grant, else the grant on its object. Changing register data needs at least W,
    granting, changing and revoking grants at least C, and nobody but an administrator may give a letter above
    the own one or touch a grant above the own one. */
@@ -8,7 +8,7 @@ SET AUTODDL ON;
 
 SET TERM ^ ;
 
-/* The current user's access letter on a target (OBJ, ALB, ASG); null when the user holds none. */
+/* The current user's access letter on a target (OBJ, ALB, ASG), null when the user holds none. */
 CREATE FUNCTION RSF_ACCESSTYPE (TARGET_TYPE VARCHAR(3), TARGET_ID DM_TABLEID) RETURNS DM_ACCESSTYPE AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE object_id DM_TABLEID;
@@ -104,9 +104,9 @@ COMMIT WORK;
 
 SET TERM ^ ;
 
-/* Grants (PK_PERMISSION_ID null) or changes (key given) a grant; returns its key. Usable both as
+/* Grants (PK_PERMISSION_ID null) or changes (key given) a grant, returns its key. Usable both as
    "select NEW_PERMISSION_ID ... from RSP01_PERMISSION_INS(...)" and as EXECUTE PROCEDURE. A new grant without
-   a letter gets R (read); a grant for a user who already holds one on the target changes that grant. A change
+   a letter gets R (read), a grant for a user who already holds one on the target changes that grant. A change
    keeps the letter when none is given. */
 CREATE PROCEDURE RSP01_PERMISSION_INS (
     PK_PERMISSION_ID  DM_TABLEID,
@@ -172,7 +172,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Revokes a grant; the same rights as for changing it. */
+/* Revokes a grant, the same rights as for changing it. */
 CREATE PROCEDURE RSP_RPERMISSION_DEL (PK_PERMISSION_ID DM_TABLEID) AS
 DECLARE VARIABLE target_kind DM_TARGETTYPE;
 DECLARE VARIABLE target_key DM_TABLEID;

@@ -9,11 +9,11 @@ SELECT s.ID, s.NAME FROM ROBJECTSTATUS s;
 CREATE VIEW RV01_ISSUE_STATUS (PK_STATUS_ID, CH_STATUS_NAME) AS
 SELECT s.PK_STATUS_ID, s.CH_STATUS_NAME FROM RISSUESTATUS s;
 
-/* Stages; NAME is the full name. */
+/* Stages, NAME is the full name. */
 CREATE VIEW RV_RALBSTADY (ID, CH_ALBSTADY_S_NAME, NAME) AS
 SELECT s.ID, s.CH_ALBSTADY_S_NAME, s.CH_ALBSTADY_F_NAME FROM RALBSTADY s;
 
-/* Every album type with its stage. CH_ALBTYPE_SF_NAME = "(type short) type full";
+/* Every album type with its stage. CH_ALBTYPE_SF_NAME = "(type short) type full".
    CH_ALBTYPESTADY_S_NAME = "(stage short) type short". */
 CREATE VIEW RV_ALBUM_STADY_TYPE (
     PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, CH_ALBTYPE_NUMBER,

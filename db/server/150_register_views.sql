@@ -1,5 +1,5 @@
 /* Views of the project register. Rows carry the current user's access letter (FK_ACCESSTYPE, ACCESSTYPE_NAME):
-   the grant found through RV11_SESSION and the (kind, target, user) index of RPERMISSION; an administrator
+   the grant found through RV11_SESSION and the (kind, target, user) index of RPERMISSION, an administrator
    sees F. Albums, and the issues of albums, for which the user holds no letter or D are left out.
    Folders are relative to the work folder and end with a backslash:
    object  <organisation folder>\<object inventory number>\
@@ -11,9 +11,9 @@ SET AUTODDL ON;
 SET TERM ^ ;
 
 /* Album cipher from the organisation's templates (missing base: "#ORG_PREF#.#OBJECT_NUM#.#STD_SNAME#-#BR_NUM_A#-
-   #BLD_NUM_A#", missing ending: "-#TYP_SNAME##ALB_NUM#"), tags replaced in the fixed order; a replacement by a
+   #BLD_NUM_A#", missing ending: "-#TYP_SNAME##ALB_NUM#"), tags replaced in the fixed order, a replacement by a
    missing value empties the computed text (REPLACE with NULL). The album's own base cipher replaces the computed
-   base; its own full cipher, when set, is the full cipher, else base + ending. #ISS_NUM# stays as written. */
+   base, its own full cipher, when set, is the full cipher, else base + ending. #ISS_NUM# stays as written. */
 CREATE PROCEDURE RSP11_ALBSHIFR_CALC (
     TEMPLATE_BASE  STR255,
     TEMPLATE_END   STR255,
@@ -83,7 +83,7 @@ JOIN ROBJECT o ON o.ID = br.FK_OBJECT_ID
 JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID;
 
 /* Objects. I_RESPONSABLE: the current user's key when the user is responsible for, or checks, an issue of the
-   object; null otherwise. */
+   object, null otherwise. */
 CREATE VIEW RV01_OBJECT (
     ID, FK_ORG_ID, N_I_OBJECT_INUMBER, F_BRANCHE_AVAILBLE, F_BUILDING_AVAILBLE, CH_NEXT_LEVEL_NAME,
     FK_STATUS_ID, STATUS_NAME, CH_OBJECT_S_NAME, CH_OBJECT_F_NAME, CH_CONTRACTORNAME, CH_COMMENT,
@@ -108,7 +108,7 @@ CROSS JOIN RV11_SESSION s
 LEFT JOIN RPERMISSION p ON p.FK_TARGETYPE_ID = 'OBJ' AND p.N_PERM_TARGET_ID = o.ID AND p.FK_USER_ID = s.USER_ID
 LEFT JOIN RACCESSTYPE acc ON acc.PK_ACCESSTYPE = IIF(s.B_ADMIN = 1, 'F', p.FK_ACCESSTYPE);
 
-/* Branches. CH_VIEW_NAME "(number) short name"; I_RESPONSABLE as for objects, within the branch. */
+/* Branches. CH_VIEW_NAME "(number) short name", I_RESPONSABLE as for objects, within the branch. */
 CREATE VIEW RV01_BRANCHE (
     ID, FK_OBJECT_ID, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, CH_NEXT_LEVEL_NAME, CH_BRANCHE_F_NAME, CH_VIEW_NAME,
     I_RESPONSABLE
@@ -178,9 +178,9 @@ LEFT JOIN RSP11_ALBSHIFR_CALC(b.CH_SHIFRTEMPLATE_BASE, b.CH_SHIFRTEMPLATE_END, b
                               a.CH_OWN_ALBUMSHIFR) sh ON 1 = 1
 WHERE s.B_ADMIN = 1 OR COALESCE(pa.FK_ACCESSTYPE, po.FK_ACCESSTYPE) <> 'D';
 
-/* Issues that have a responsible user, of albums the current user sees. NAME is the status name;
-   REP_USER_FULLNAME "family first" of the responsible user; MAX_ISSUE_NUMBER the album's highest issue number;
-   I_RESPONSABLE the responsible user's key when that is the current user; CH_BUILDING_PATH
+/* Issues that have a responsible user, of albums the current user sees. NAME is the status name.
+   REP_USER_FULLNAME "family first" of the responsible user, MAX_ISSUE_NUMBER the album's highest issue number.
+   I_RESPONSABLE the responsible user's key when that is the current user, CH_BUILDING_PATH
    "object / branch / building" by short names. */
 CREATE VIEW RV01_ISSUES (
     CH_ALBUM_S_NAME, N_ALBUM_NUMBER, NAME, FK_BUILDING_ID, ID, N_ISSUED_NUMBER, FK_ALBUM_ID, FK_STATUS_ID,
@@ -216,7 +216,7 @@ LEFT JOIN RPERMISSION po ON po.FK_TARGETYPE_ID = 'OBJ' AND po.N_PERM_TARGET_ID =
 LEFT JOIN RACCESSTYPE acc ON acc.PK_ACCESSTYPE = IIF(s.B_ADMIN = 1, 'F', COALESCE(pa.FK_ACCESSTYPE, po.FK_ACCESSTYPE))
 WHERE s.B_ADMIN = 1 OR COALESCE(pa.FK_ACCESSTYPE, po.FK_ACCESSTYPE) <> 'D';
 
-/* Every issue of the albums the current user sees (responsible user or not); ISSUED_DESC_NAME describes the
+/* Every issue of the albums the current user sees (responsible user or not), ISSUED_DESC_NAME describes the
    issue for other modules' lists. */
 CREATE VIEW RV_RISSUED (
     ID, N_ISSUED_NUMBER, FK_STATUS_ID, N_ISSUED_INUMBER, FK_ALBUM_ID, ISSUED_DESC_NAME, FK_REP_USER_ID
@@ -248,7 +248,7 @@ JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
 JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
 JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID;
 
-/* Summary lines of an issue, in N_ORDER; N_COLOR is a BGR colour value (0 black, 8388608 navy, 8421504 grey). */
+/* Summary lines of an issue, in N_ORDER, N_COLOR is a BGR colour value (0 black, 8388608 navy, 8421504 grey). */
 CREATE VIEW RV01_ISSUES_TOTAL (PK_ISSUED_ID, N_ORDER, N_COLOR, CH_TOTAL_STR) AS
 SELECT i.ID, 1, 8388608, 'Альбом: ' || COALESCE(a.CH_ALBUM_S_NAME, '') || ', выпуск ' || i.N_ISSUED_NUMBER
        || ' (инв. № ' || i.N_ISSUED_INUMBER || ')'
@@ -289,7 +289,7 @@ SELECT c.ID, c.FK_CONTRACTOROF_ID, c.NAME, c.CH_CONTRACTOR_SNAME, c.CH_INN, c.CH
        c.CH_POSTADDRESS, c.CH_HEAD, c.CH_HEADFIO, c.CH_CONTACTS, c.CH_TEL, c.CH_EMAIL, c.FK_OBJECT_ID
 FROM RCONTRACTORS c;
 
-/* Customer assignments. Album types shown as "(stage short) type short"; CH_GROUPNAMES the assignment's groups
+/* Customer assignments. Album types shown as "(stage short) type short", CH_GROUPNAMES the assignment's groups
    in name order joined by commas (at most 255 characters). Updated through the trigger RV_RORDERS_BU. */
 CREATE VIEW RV_RORDERS (
     N_ORDER_INUMBER, CH_CONTRACTOR_SNAME, CH_ALBTYPEFROM_S_NAME, CH_ALBTYPE_S_NAME, CH_COMMENT, CH_GROUPNAMES,

@@ -1,10 +1,10 @@
 /* Procedures of the project register. Every change checks the current user's access letter on the server:
    at least W on the object (branches, buildings, new albums and assignments) or on the album / assignment
-   itself; deleting an object takes C, because it removes the object's grants as well.
+   itself, deleting an object takes C, because it removes the object's grants as well.
 
    Keys of branches, buildings, albums, assignments and contractors: the client draws one from the table's
    generator just before it posts, while the insert texts pass no key. The insert procedures therefore take an
-   optional last argument IN_ID (the drawn key, used when given); without it they use the generator's current
+   optional last argument IN_ID (the drawn key, used when given), without it they use the generator's current
    value when that key is still free (the value the client has just drawn), else a new one. They return the key
    they used as ID, so a caller that copies outputs back gets the right key even when two users race. */
 
@@ -37,8 +37,8 @@ END^
 
 /* Objects ------------------------------------------------------------------------------------------------ */
 
-/* Inserts an object; returns its key. Any user with a users row (or an administrator) may create objects.
-   The inventory number comes from the organisation's counter; the creator gets F on the object; with the
+/* Inserts an object, returns its key. Any user with a users row (or an administrator) may create objects.
+   The inventory number comes from the organisation's counter, the creator gets F on the object, with the
    organisation's F_PERM_NEWOBJECT every other active user of the organisation gets FK_NEWOBJECT_ACCESSTYPE. */
 CREATE PROCEDURE RSP_INS_ROBJECT (
     FK_ORG_ID            DM_TABLEID,
@@ -115,7 +115,7 @@ BEGIN
   EXECUTE PROCEDURE RSP11_ENSURE_OBJECT_STRUCTURE(:ID);
 END^
 
-/* Frees (deletes) an object that has no albums and no assignments; its empty branches and buildings and its
+/* Frees (deletes) an object that has no albums and no assignments, its empty branches and buildings and its
    grants go with it. */
 CREATE PROCEDURE RSP_DEL_ROBJECT (ID DM_TABLEID) AS
 BEGIN
@@ -133,7 +133,7 @@ END^
 
 /* Branches ----------------------------------------------------------------------------------------------- */
 
-/* Inserts a branch of an object (N_BRANCHE_NUMBER null: the next number); returns its key. */
+/* Inserts a branch of an object (N_BRANCHE_NUMBER null: the next number), returns its key. */
 CREATE PROCEDURE RSP_INS_RBRANCHE (
     FK_OBJECT_ID        DM_TABLEID,
     CH_NEXT_LEVEL_NAME  VARCHAR(40),
@@ -187,7 +187,7 @@ BEGIN
   WHERE br.ID = :ID;
 END^
 
-/* Deletes a branch without albums; the buildings of an object that hides them go with it, shown buildings
+/* Deletes a branch without albums, the buildings of an object that hides them go with it, shown buildings
    must be deleted first. */
 CREATE PROCEDURE RSP_DEL_RBRANCHE (ID DM_TABLEID) AS
 DECLARE VARIABLE object_id DM_TABLEID;
@@ -296,7 +296,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Inserts an album (N_ALBUM_NUMBER null: the next number of its type in the building); returns its key.
+/* Inserts an album (N_ALBUM_NUMBER null: the next number of its type in the building), returns its key.
    The stage follows from the type. */
 CREATE PROCEDURE RSP_INS_RALBUM (
     FK_BUILDING_ID          DM_TABLEID,
@@ -445,8 +445,8 @@ END^
 
 /* Issues ------------------------------------------------------------------------------------------------- */
 
-/* Inserts an issue of an album: ISSUED_NUMBER 0 or null takes the album's highest number + 1; the inventory
-   number comes from the organisation's counter; status 1. Returns the new key first. */
+/* Inserts an issue of an album: ISSUED_NUMBER 0 or null takes the album's highest number + 1, the inventory
+   number comes from the organisation's counter, status 1. Returns the new key first. */
 CREATE PROCEDURE RSP_INS_RISSUED (
     ALBUM_ID         DM_TABLEID,
     ISSUED_NUMBER    INTEGER,
@@ -702,7 +702,7 @@ BEGIN
   DELETE FROM RORDERS o WHERE o.ID = :ID;
 END^
 
-/* Puts an assignment into the group named CH_GROUPNAME (INGROUP 1; a new name makes a new group) or takes it
+/* Puts an assignment into the group named CH_GROUPNAME (INGROUP 1, a new name makes a new group) or takes it
    out (INGROUP 0). */
 CREATE PROCEDURE RSP01_ORDERINGROUP_IUD (ORD_ID DM_TABLEID, CH_GROUPNAME VARCHAR(100), INGROUP SMALLINT) AS
 BEGIN
@@ -717,7 +717,7 @@ BEGIN
     DELETE FROM RORDERINGROUP g WHERE g.FK_ORD_ID = :ORD_ID AND g.CH_GROUPNAME = :CH_GROUPNAME;
 END^
 
-/* The assignment list posts changes as a plain UPDATE of RV_RORDERS; the key (even when SET) never changes. */
+/* The assignment list posts changes as a plain UPDATE of RV_RORDERS, the key (even when SET) never changes. */
 CREATE TRIGGER RV_RORDERS_BU FOR RV_RORDERS ACTIVE BEFORE UPDATE POSITION 0 AS
 BEGIN
   EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ASG', OLD.ID, 'W');

@@ -24,6 +24,10 @@ TEST(Value, TellsUnassignedNullEmptyAndValuesApart)
     EXPECT_NE(null, empty);
     EXPECT_NE(zero, null);
     EXPECT_EQ(db::Value(qint64(5)), db::Value(5));
+    EXPECT_EQ(db::Value(5L).kind(), Kind::Int64);
+    EXPECT_EQ(db::Value(short(5)), db::Value(5u));
+    EXPECT_EQ(db::Value(true).kind(), Kind::Bool);
+    EXPECT_EQ(db::Value("5").kind(), Kind::String);
 }
 
 TEST(Value, ConvertsBetweenKinds)

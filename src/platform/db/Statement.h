@@ -42,6 +42,7 @@ enum class ParameterStyle { Named, Verbatim };
 //
 // Parameters are always sent as bound values; a value is converted to the type the server described for its
 // parameter. Every failure raises a db::Error through the ErrorHandler, with this statement's raiser name.
+// A statement must not outlive its transaction. After a reconnect it prepares again by itself on the next execute.
 class Statement {
 public:
     explicit Statement(Transaction& transaction, QString raiser = {});

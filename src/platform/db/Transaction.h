@@ -26,7 +26,8 @@ struct TransactionOptions {
 };
 
 // A transaction on one attachment. It starts when a statement needs it (or by start()); commit and rollback end it,
-// their retaining forms keep it (and its open cursors) going.
+// their retaining forms keep it (and its open cursors) going. It must not outlive its attachment; destroying an
+// active transaction rolls it back.
 class Transaction {
 public:
     explicit Transaction(Attachment& attachment, TransactionOptions options = {});

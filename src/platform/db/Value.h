@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <type_traits>
 #include <variant>
 
 namespace db {
@@ -44,12 +45,10 @@ public:
         : m_data(v)
     {
     }
-    Value(int v)
-        : m_data(qint64(v))
-    {
-    }
-    Value(qint64 v)
-        : m_data(v)
+    // Every integer type but bool and char is a 64-bit integer value.
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T v)
+        : m_data(static_cast<qint64>(v))
     {
     }
     Value(db::Decimal v)

@@ -206,3 +206,27 @@ TEST_F(DbTest, ValuesThatDoNotFitTheirParameterRaiseErrors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DbTest, CyrillicIsStoredInTheDatabaseCharacterSet)
+{
+    // WIN1251 keeps one byte per letter; the UTF-8 of the same text would take two.
+    run({"create table texts (short_text varchar(30), long_text blob sub_type text)"});
+    const QString text = QString::fromUtf8("Пояснительная записка");
+    db::Statement insert(transaction);
+    insert.prepare("insert into texts values (:t, :t)");
+    insert.setParam(u"t", text);
+    insert.execute();
+
+    db::Statement select(transaction);
+    select.prepare("select octet_length(short_text), octet_length(long_text), "
+                   "iif(long_text = 'Пояснительная записка', 1, 0) from texts");
+    select.execute();
+    ASSERT_TRUE(select.fetch());
+    EXPECT_EQ(select.value(0).toInt64(), text.size());
+    EXPECT_EQ(select.value(1).toInt64(), text.size());
+    EXPECT_EQ(select.value(2).toInt64(), 1);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "common/FolderPaths.h"
 
+#include "app/RuntimeFiles.h"
 #include "base/Logging.h"
 #include "common/Utils.h"
 #include "common/WorkFolderPath.h"
@@ -7,10 +8,8 @@
 #include "db/Transaction.h"
 #include "ui/Desktop.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace common {
 
@@ -19,23 +18,6 @@ namespace {
 QString targetTableName(TargetType targetType)
 {
     return targetType == TargetType::Object ? QStringLiteral("ROBJECT") : QStringLiteral("RISSUED");
-}
-
-QStringList programRuntimeFolders()
-{
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    return {programDir.absolutePath(), QDir::cleanPath(programDir.absoluteFilePath(QStringLiteral("../share/varnel")))};
-}
-
-QString reportsFolder(const QStringList& runtimeFolders)
-{
-    const QString reports = QStringLiteral("Reports");
-    for (const QString& folder : runtimeFolders) {
-        const QString candidate = QDir(folder).filePath(reports);
-        if (QFileInfo(candidate).isDir())
-            return candidate;
-    }
-    return runtimeFolders.isEmpty() ? reports : QDir(runtimeFolders.first()).filePath(reports);
 }
 
 // "Text|*.txt;*.text|All|*.*" -> "Text (*.txt *.text);;All (*)"; a filter without "|" is already in Qt's form.
@@ -82,12 +64,12 @@ bool OpenTargetFolder(db::Statement& spCommonProc, const QString& workFolder, Ta
 
 QString GetReportsPath(const QString& fileName)
 {
-    return GetReportsPath(fileName, programRuntimeFolders());
+    return GetReportsPath(fileName, app::runtimeFileFolders());
 }
 
 QString GetReportsPath(const QString& fileName, const QStringList& runtimeFolders)
 {
-    const QString folder = QDir(reportsFolder(runtimeFolders)).absolutePath();
+    const QString folder = QDir(app::findRuntimeFile(QStringLiteral("Reports"), runtimeFolders)).absolutePath();
     const vn::Result<QString> path = mapServerPath(folder, fileName);
     if (!path) {
         qCWarning(lcApp).noquote() << "report template refused:" << path.error();

@@ -24,60 +24,73 @@ namespace {
 
 using Kind = test::FakeDesktop::Kind;
 
-// A database whose RSP_GETFOLDER_BYID answers "\<table>\<key>\" (and refuses key 0), noting each call in
-// FOLDER_CALLS so that a second connection can see whether the call was committed.
+// The demo database, whose RSP_GETFOLDER_BYID answers the folders of the demo register.
 class TargetFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_attachment.attach(m_database.params());
-        run("create table FOLDER_CALLS (TABLE_NAME varchar(31), ID bigint)");
-        run("create exception E_FOLDER_TEST 'no such target'");
-        run("create or alter procedure RSP_GETFOLDER_BYID (TABLE_NAME varchar(31), ID bigint) "
-            "returns (FOLDER varchar(255)) as begin "
-            "  if (ID = 0) then exception E_FOLDER_TEST; "
-            "  insert into FOLDER_CALLS values (:TABLE_NAME, :ID); "
-            "  FOLDER = '\\' || TABLE_NAME || '\\' || ID || '\\'; "
-            "end");
-        m_proc = std::make_unique<db::Statement>(m_update, QStringLiteral("spCommonProc"));
-    }
+    void SetUp() override { m_attachment.attach(m_database.params()); }
 
-    void run(const char* ddl)
+    void run(const QString& ddl)
     {
         db::Transaction ddlTransaction(m_attachment);
         db::Statement statement(ddlTransaction);
-        statement.prepare(QString::fromUtf8(ddl), db::ParameterStyle::Verbatim);
+        statement.prepare(ddl, db::ParameterStyle::Verbatim);
         statement.execute();
         ddlTransaction.commit();
     }
 
-    // What another connection sees of the calls.
-    QStringList committedCalls()
+    QStringList column(db::Attachment& attachment, const QString& sql)
     {
-        db::Attachment other;
-        other.attach(m_database.params());
-        db::Transaction read(other, db::TransactionOptions::read());
+        db::Transaction read(attachment, db::TransactionOptions::read());
         db::Statement q(read);
-        q.prepare(QStringLiteral("select TABLE_NAME || ':' || ID from FOLDER_CALLS order by 1"));
+        q.prepare(sql);
         q.execute();
-        QStringList calls;
+        QStringList values;
         while (q.fetch())
-            calls.append(q.value(0).toString());
-        return calls;
+            values.append(q.value(0).toString());
+        return values;
+    }
+
+    // Puts a procedure of the same inputs in the server's place that answers folder.
+    void answerFolder(const QString& body)
+    {
+        run(QStringLiteral("create or alter procedure RSP_GETFOLDER_BYID (TARGET_TYPE varchar(31), TARGET_ID bigint) "
+                           "returns (FOLDER varchar(1100)) as begin ") +
+            body + QStringLiteral(" end"));
     }
 
     vntest::TestDatabase m_database;
     db::Attachment m_attachment;
     db::Transaction m_update{m_attachment};
-    std::unique_ptr<db::Statement> m_proc;
+    db::Statement m_proc{m_update, QStringLiteral("spCommonProc")};
 };
 
-TEST_F(TargetFolderTest, GetTargetFolderSendsTheTableNameAndKeyAndCommits)
+TEST_F(TargetFolderTest, GetTargetFolderAnswersTheServersFoldersOfObjectsAndIssues)
 {
-    EXPECT_EQ(common::GetTargetFolder(*m_proc, common::TargetType::Object, 12), QStringLiteral("\\ROBJECT\\12\\"));
-    EXPECT_EQ(common::GetTargetFolder(*m_proc, common::TargetType::Issue, 10000005),
+    const QStringList objects = column(m_attachment, QStringLiteral("select '\\' || OBJECT_FOLDER from RV01_OBJECT "
+                                                                    "where ID = 2"));
+    const QStringList issues = column(m_attachment, QStringLiteral("select '\\' || ISSUED_FOLDER from "
+                                                                   "RV_ISSUED_FOLDER where PK_ISSUED_ID = 3"));
+    ASSERT_EQ(objects.size(), 1);
+    ASSERT_EQ(issues.size(), 1);
+    EXPECT_EQ(common::GetTargetFolder(m_proc, common::TargetType::Object, 2), objects.first());
+    EXPECT_EQ(common::GetTargetFolder(m_proc, common::TargetType::Issue, 3), issues.first());
+    EXPECT_NE(objects.first(), issues.first());
+}
+
+TEST_F(TargetFolderTest, GetTargetFolderSendsTableNameThenKeyAndCommits)
+{
+    run(QStringLiteral("create table FOLDER_CALLS (TARGET_TYPE varchar(31), TARGET_ID bigint)"));
+    answerFolder(QStringLiteral("insert into FOLDER_CALLS values (:TARGET_TYPE, :TARGET_ID); "
+                                "FOLDER = '\\' || TARGET_TYPE || '\\' || TARGET_ID || '\\';"));
+
+    EXPECT_EQ(common::GetTargetFolder(m_proc, common::TargetType::Object, 12), QStringLiteral("\\ROBJECT\\12\\"));
+    EXPECT_EQ(common::GetTargetFolder(m_proc, common::TargetType::Issue, 10000005),
               QStringLiteral("\\RISSUED\\10000005\\"));
-    EXPECT_EQ(committedCalls(), (QStringList{QStringLiteral("RISSUED:10000005"), QStringLiteral("ROBJECT:12")}));
+
+    db::Attachment other;
+    other.attach(m_database.params());
+    EXPECT_EQ(column(other, QStringLiteral("select TARGET_TYPE || ':' || TARGET_ID from FOLDER_CALLS order by 1")),
+              (QStringList{QStringLiteral("RISSUED:10000005"), QStringLiteral("ROBJECT:12")}));
 }
 
 TEST_F(TargetFolderTest, OpenTargetFolderCreatesTheMissingFolderAndOpensIt)
@@ -85,12 +98,14 @@ TEST_F(TargetFolderTest, OpenTargetFolderCreatesTheMissingFolderAndOpensIt)
     QTemporaryDir work;
     test::FakeDesktop desktop;
     test::ScriptedDialogs dialogs;
-    const QString expected = QDir(work.path()).filePath(QStringLiteral("RISSUED/77"));
+    const QString expected = QDir(work.path()).filePath(QStringLiteral("VARNEL/1/ISSUEDS/2"));
+    ASSERT_EQ(column(m_attachment, QStringLiteral("select ISSUED_FOLDER from RV_ISSUED_FOLDER where PK_ISSUED_ID = 3")),
+              QStringList{QStringLiteral("VARNEL\\1\\ISSUEDS\\2\\")});
 
-    EXPECT_TRUE(common::OpenTargetFolder(*m_proc, work.path(), common::TargetType::Issue, 77));
+    EXPECT_TRUE(common::OpenTargetFolder(m_proc, work.path(), common::TargetType::Issue, 3));
     EXPECT_TRUE(QFileInfo(expected).isDir());
     // A folder that exists already is simply opened.
-    EXPECT_TRUE(common::OpenTargetFolder(*m_proc, work.path(), common::TargetType::Issue, 77));
+    EXPECT_TRUE(common::OpenTargetFolder(m_proc, work.path(), common::TargetType::Issue, 3));
 
     const test::FakeDesktop::Request request{Kind::Folder, expected};
     EXPECT_EQ(desktop.requests(), (std::vector<test::FakeDesktop::Request>{request, request}));
@@ -98,15 +113,14 @@ TEST_F(TargetFolderTest, OpenTargetFolderCreatesTheMissingFolderAndOpensIt)
 
 TEST_F(TargetFolderTest, OpenTargetFolderRefusesAPathLeavingTheWorkFolder)
 {
-    run("create or alter procedure RSP_GETFOLDER_BYID (TABLE_NAME varchar(31), ID bigint) "
-        "returns (FOLDER varchar(255)) as begin FOLDER = '\\..\\..\\escaped\\'; end");
+    answerFolder(QStringLiteral("FOLDER = '\\..\\..\\escaped\\';"));
     QTemporaryDir root;
     const QString work = QDir(root.path()).filePath(QStringLiteral("a/b"));
     test::FakeDesktop desktop;
     test::ScriptedDialogs dialogs;
     dialogs.expectError(QStringLiteral("за пределы рабочей папки"));
 
-    EXPECT_FALSE(common::OpenTargetFolder(*m_proc, work, common::TargetType::Object, 1));
+    EXPECT_FALSE(common::OpenTargetFolder(m_proc, work, common::TargetType::Object, 1));
     dialogs.verify();
     EXPECT_TRUE(desktop.requests().empty());
     EXPECT_FALSE(QFileInfo::exists(QDir(root.path()).filePath(QStringLiteral("escaped"))));
@@ -116,7 +130,7 @@ TEST_F(TargetFolderTest, ADatabaseErrorEndsOpenTargetFolderWithNothingOpened)
 {
     QTemporaryDir work;
     test::FakeDesktop desktop;
-    EXPECT_THROW(common::OpenTargetFolder(*m_proc, work.path(), common::TargetType::Object, 0), db::Error);
+    EXPECT_THROW(common::OpenTargetFolder(m_proc, work.path(), common::TargetType::Object, 999999), db::Error);
     EXPECT_TRUE(desktop.requests().empty());
     EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }

@@ -59,6 +59,7 @@ void ActivateTabSheet(QWidget* sheet)
     QTabWidget* tabs = tabWidgetOf(sheet);
     if (!tabs)
         return;
+    // Qt signals a change only when the page changes; the handlers must run also for the page already shown.
     if (tabs->currentWidget() == sheet)
         emit tabs->currentChanged(tabs->currentIndex());
     else

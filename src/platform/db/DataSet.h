@@ -143,7 +143,8 @@ public:
     // change; it closes with the master unless told to ignore that. Null detaches.
     void setMaster(DataSet* master);
     DataSet* master() const { return m_master; }
-    // Open this detail whenever the master opens, even when it was closed before (on by default).
+    // Open this detail whenever the master opens, also when it was never opened (off by default: a detail opened once
+    // follows its master, and one closed together with its master opens with it again).
     void setOpenWithMaster(bool on) { m_openWithMaster = on; }
     // Stay open when the master closes.
     void setIgnoreMasterClose(bool on) { m_ignoreMasterClose = on; }
@@ -436,7 +437,7 @@ private:
 
     DataSet* m_master = nullptr;
     std::vector<DataSet*> m_details;
-    bool m_openWithMaster = true;
+    bool m_openWithMaster = false;
     bool m_ignoreMasterClose = false;
     bool m_closedWithMaster = false;
     std::vector<Value> m_boundMasterValues;

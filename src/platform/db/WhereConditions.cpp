@@ -111,6 +111,14 @@ qsizetype endOfTrimmed(QStringView text, qsizetype from, qsizetype to)
     return to;
 }
 
+// What goes between the added text and the clause after it: the blanks that were there, or one blank before a word.
+QStringView separator(QStringView blanks, QStringView tail)
+{
+    if (!blanks.isEmpty())
+        return blanks;
+    return !tail.isEmpty() && sql::isIdentifierChar(tail[0]) ? QStringView(u" ") : QStringView();
+}
+
 } // namespace
 
 QString addWhereConditions(const QString& selectSql, const QStringList& conditions)
@@ -134,8 +142,7 @@ QString addWhereConditions(const QString& selectSql, const QStringList& conditio
         result += existing.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" ") + parenthesised(existing) +
                                                                  QStringLiteral(" AND ");
         result += added;
-        const QStringView gap = text.mid(existingEnd, clauseStart - existingEnd);
-        result += gap.isEmpty() && clauseStart < text.size() ? QStringView(u" ") : gap;
+        result += separator(text.mid(existingEnd, clauseStart - existingEnd), text.mid(clauseStart));
         result += text.mid(clauseStart);
         return result;
     }
@@ -144,8 +151,7 @@ QString addWhereConditions(const QString& selectSql, const QStringList& conditio
     QString result = text.left(before).toString();
     result += endsWithLineComment(text.left(before)) ? u'\n' : u' ';
     result += QStringLiteral("WHERE ") + added;
-    const QStringView gap = text.mid(before, clauseStart - before);
-    result += gap.isEmpty() && clauseStart < text.size() ? QStringView(u" ") : gap;
+    result += separator(text.mid(before, clauseStart - before), text.mid(clauseStart));
     result += text.mid(clauseStart);
     return result;
 }

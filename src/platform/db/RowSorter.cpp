@@ -2,6 +2,8 @@
 
 #include "db/TextCollator.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -124,36 +126,56 @@ void RowSorter::sortRange(const std::vector<const RecordValues*>& rows, std::vec
 void RowSorter::sortByText(const std::vector<const RecordValues*>& rows, std::vector<int>& order, size_t begin,
                            size_t end, const Key& key, std::vector<int>& tieStarts) const
 {
+    // Lists repeat their texts a lot: each distinct text gets one sort key and a rank, and the rows are sorted by rank.
     const size_t count = end - begin;
-    TextCollator::Keys keys(m_collator);
-    keys.reserve(count);
-    std::vector<bool> isNull(count);
+    QHash<QString, int> distinct;
+    std::vector<QString> texts;
+    std::vector<int> textOfRow(count, -1);
     for (size_t i = 0; i < count; ++i) {
         const Value& value = fieldOf(rows[static_cast<size_t>(order[begin + i])], key.field);
-        isNull[i] = !value.hasValue();
-        if (value.kind() == Value::Kind::String)
-            keys.add(value.stringRef());
-        else
-            keys.add(isNull[i] ? QString() : value.toString());
+        if (!value.hasValue())
+            continue;
+        const QString text = value.kind() == Value::Kind::String ? value.stringRef() : value.toString();
+        auto found = distinct.constFind(text);
+        if (found == distinct.constEnd()) {
+            found = distinct.insert(text, static_cast<int>(texts.size()));
+            texts.push_back(text);
+        }
+        textOfRow[i] = found.value();
     }
-    const auto compareLocal = [&](int a, int b) {
-        const size_t ua = static_cast<size_t>(a);
-        const size_t ub = static_cast<size_t>(b);
-        if (isNull[ua] || isNull[ub])
-            return threeWay(!isNull[ua], !isNull[ub]);
-        return keys.compare(ua, ub);
-    };
+    TextCollator::Keys keys(m_collator);
+    keys.reserve(texts.size());
+    for (const QString& text : texts)
+        keys.add(text);
+    std::vector<int> byKey(texts.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
+        return keys.compare(static_cast<size_t>(a), static_cast<size_t>(b)) < 0;
+    });
+    // Texts equal to the collation (differing in case only) share a rank; null ranks below every text.
+    std::vector<int> rank(texts.size());
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        const bool same = i > 0 && keys.compare(static_cast<size_t>(byKey[i - 1]), static_cast<size_t>(byKey[i])) == 0;
+        rank[static_cast<size_t>(byKey[i])] = same ? rank[static_cast<size_t>(byKey[i - 1])] : static_cast<int>(i) + 1;
+    }
+    std::vector<int> rowRank(count);
+    for (size_t i = 0; i < count; ++i)
+        rowRank[i] = textOfRow[i] < 0 ? 0 : rank[static_cast<size_t>(textOfRow[i])];
+
     std::vector<int> local(count);
     std::iota(local.begin(), local.end(), 0);
     std::stable_sort(local.begin(), local.end(), [&](int a, int b) {
-        const int c = compareLocal(a, b);
-        return key.ascending ? c < 0 : c > 0;
+        const int ra = rowRank[static_cast<size_t>(a)];
+        const int rb = rowRank[static_cast<size_t>(b)];
+        return key.ascending ? ra < rb : ra > rb;
     });
     std::vector<int> sorted(count);
     for (size_t i = 0; i < count; ++i)
         sorted[i] = order[begin + static_cast<size_t>(local[i])];
     std::copy(sorted.begin(), sorted.end(), order.begin() + static_cast<std::ptrdiff_t>(begin));
-    collectTies(0, count, tieStarts, [&](size_t a, size_t b) { return compareLocal(local[a], local[b]) == 0; });
+    collectTies(0, count, tieStarts, [&](size_t a, size_t b) {
+        return rowRank[static_cast<size_t>(local[a])] == rowRank[static_cast<size_t>(local[b])];
+    });
     for (int& start : tieStarts)
         start += static_cast<int>(begin);
 }

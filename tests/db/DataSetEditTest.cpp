@@ -4,6 +4,7 @@
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
+#include "db/Transaction.h"
 
 #include <QSignalSpy>
 
@@ -409,4 +410,50 @@ TEST_F(DataSetTest, SignalsOfAnEdit)
     EXPECT_EQ(fields[0][0].toInt(), people->fieldIndex(u"CODE"));
     EXPECT_EQ(records.count(), 1);
     EXPECT_EQ(afterPost, 1);
+}
+
+TEST_F(DataSetTest, ReadsThroughAReadOnlyTransactionAndPostsThroughTheUpdateTransaction)
+{
+    addPeople({"Иванов"});
+    db::Transaction read(attachment, db::TransactionOptions::read());
+    db::Transaction update(attachment);
+    auto people = personList();
+    people->setTransaction(read);
+    people->setUpdateTransaction(&update);
+    people->open();
+
+    people->append();
+    people->setFieldValue(u"NAME", QStringLiteral("Петров"));
+    people->post();
+    people->first();
+    people->edit();
+    people->setFieldValue(u"NAME", QStringLiteral("Иванова"));
+    people->post();
+
+    EXPECT_EQ(committedValue("select list(NAME, ',') from (select NAME from PERSON order by ID)").toString(),
+              "Иванова,Петров");
+    EXPECT_EQ(people->fieldValue(u"CHANGES").toInt64(), 1);
+    people->reopen();
+    EXPECT_EQ(column(*people, "NAME"), QStringList({"Иванова", "Петров"})) << "the read transaction sees the commits";
+}
+
+TEST_F(DataSetTest, ModifyParameterWithoutAFieldTakesTheSelectParameter)
+{
+    const std::vector<qint64> people = addPeople({"Иванов"});
+    addOrder(100, people[0], 7, "old");
+    db::DataSet orders(transaction, "dsetOrders");
+    orders.setSelectSql("select ID, PERSON_ID, TITLE from PERSON_ORDER where PERSON_ID = :OWNER and KIND = :ORDER_KIND");
+    orders.setInsertSql("insert into PERSON_ORDER (ID, PERSON_ID, KIND, TITLE) values (:ID, :OWNER, :ORDER_KIND, :TITLE)");
+    orders.setGenerator("GEN_ORDER", "ID");
+    orders.setParam(u"OWNER", people[0]);
+    orders.setParam(u"ORDER_KIND", 7);
+    orders.open();
+    ASSERT_EQ(orders.recordCount(), 1);
+
+    orders.append();
+    orders.setFieldValue(u"TITLE", QStringLiteral("new"));
+    orders.post();
+    transaction.commitRetaining();
+
+    EXPECT_EQ(committedCount("select count(*) from PERSON_ORDER where PERSON_ID = :P and KIND = 7", {people[0]}), 2);
 }

@@ -861,6 +861,9 @@ void DataSet::postToDatabase()
         if (m_onPostError && m_onPostError(*this, error) == PostErrorAction::Abort)
             throw SilentAbort();
         throw;
+    } catch (...) {
+        values = sent;
+        throw;
     }
     finishPost(transaction);
 }
@@ -966,9 +969,9 @@ void DataSet::deleteRecord()
 void DataSet::refreshRecord()
 {
     requireOpen("refresh");
+    checkBrowseMode();
     if (m_current < 0 || m_refreshSql.trimmed().isEmpty())
         return;
-    cancel();
     const int row = m_current;
     Transaction& transaction = updateTransaction()->isActive() ? *updateTransaction() : *m_transaction;
     if (refreshRow(row, transaction)) {

@@ -235,7 +235,8 @@ public:
     void checkBrowseMode();
     // Runs the delete text for the current row (an insert is only cancelled).
     void deleteRecord();
-    // Reads the current row again through the refresh text; a row it no longer finds leaves the list.
+    // Posts an edit, then reads the current row again through the refresh text; a row it no longer finds leaves
+    // the list.
     void refreshRecord();
 
     // --- Cached updates -------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/Hello.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -47,10 +48,30 @@ void THelloForm::FormCreate()
     Timer->start();
 }
 
+// The timer is already due when the window is shown, and some window systems deliver it while show() is still
+// mapping the window: the modal loop is therefore only entered when the splash has not closed by then, so the
+// tick can never be lost before the loop runs.
+int THelloForm::exec()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (!m_closed) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_loop = nullptr;
+    }
+    hide();
+    return QDialog::Accepted;
+}
+
 void THelloForm::TimerTimer()
 {
     Timer->stop();
-    close();
+    m_closed = true;
+    hide();
+    if (m_loop)
+        m_loop->quit();
 }
 
 void ShowHello(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QEventLoop;
 class QLabel;
 class QTimer;
 
@@ -21,6 +22,9 @@ public:
     QTimer* timer() const { return Timer; }
     bool hasPicture() const { return m_hasPicture; }
 
+    // Shows the splash modally until its timer closes it.
+    int exec() override;
+
 private:
     void setupUi();
     void FormCreate();
@@ -29,6 +33,8 @@ private:
     QLabel* imLogo = nullptr;
     QTimer* Timer = nullptr;
     bool m_hasPicture = false;
+    bool m_closed = false;
+    QEventLoop* m_loop = nullptr;
 };
 
 // Shows the splash modally until it closes itself.

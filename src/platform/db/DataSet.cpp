@@ -1229,10 +1229,11 @@ void DataSet::cancelUpdates()
 
 void DataSet::setSort(std::vector<SortField> fields)
 {
+    if (isOpen())
+        checkBrowseMode();
     const bool changed = fields != m_sort;
     m_sort = std::move(fields);
     if (isOpen() && !m_sort.empty()) {
-        checkBrowseMode();
         fetchAll();
         const quint32 currentId = m_current >= 0 ? rowId(m_current) : 0;
         const bool announce = !controlsDisabled();
@@ -1289,11 +1290,13 @@ void DataSet::applySort()
 
 void DataSet::setFilter(RowFilter filter)
 {
+    if (isOpen()) {
+        checkBrowseMode();
+        fetchAll();
+    }
     m_filter = std::move(filter);
     if (!isOpen())
         return;
-    checkBrowseMode();
-    fetchAll();
     const quint32 currentId = m_current >= 0 ? rowId(m_current) : 0;
     beginStructureChange();
     rebuildVisible();

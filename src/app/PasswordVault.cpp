@@ -35,6 +35,7 @@ QString TPasswordVault::Read(vn::SettingsStore& store, const QString& section, c
         qCWarning(lcApp).noquote() << "password of" << account << "not read:" << remembered.failure().detail;
         if (tellOnFailure)
             Tell(remembered.failure());
+        m_unread.insert(account);
         return {};
     }
     const QString password = remembered->value_or(QString());
@@ -50,6 +51,9 @@ void TPasswordVault::Write(vn::SettingsStore& store, const QString& section, con
     const auto known = m_known.constFind(account);
     if (known != m_known.constEnd() && *known == password)
         return;
+    // Empty only because it could not be read at start: what the secret service holds is kept.
+    if (password.isEmpty() && m_unread.contains(account))
+        return;
     Remember(account, password);
 }
 
@@ -59,6 +63,7 @@ void TPasswordVault::Remember(const QString& account, const QString& password)
         password.isEmpty() ? m_secrets.erase(Service(), account) : m_secrets.store(Service(), account, password);
     if (status) {
         m_known.insert(account, password);
+        m_unread.remove(account);
         return;
     }
     m_known.remove(account);
@@ -69,7 +74,12 @@ void TPasswordVault::Remember(const QString& account, const QString& password)
 
 void TPasswordVault::Erase(vn::SettingsStore& store, const QString& section, const QString& name)
 {
-    Write(store, section, name, QString());
+    store.erase(section, name);
+    const QString account = Account(section, name);
+    m_unread.remove(account);
+    const auto known = m_known.constFind(account);
+    if (known == m_known.constEnd() || !known->isEmpty())
+        Remember(account, QString());
 }
 
 void TPasswordVault::Tell(const vn::Failure& failure)

@@ -4,6 +4,7 @@
 #include "base/SettingsStore.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -28,7 +29,8 @@ public:
     // The password of `section`/`name`: an old one from the file (which is then erased there), else the remembered
     // one, else empty. A secret service that cannot be read tells the user when `tellOnFailure`.
     QString Read(vn::SettingsStore& store, const QString& section, const QString& name, bool tellOnFailure);
-    // Remembers the password (an empty one is forgotten). Does nothing when it is what was read or written last.
+    // Remembers the password (an empty one is forgotten). Does nothing when it is what was read or written last,
+    // nor for an empty password whose remembered value could not be read at start.
     void Write(vn::SettingsStore& store, const QString& section, const QString& name, const QString& password);
     // Forgets the password, in the secret service and in the file.
     void Erase(vn::SettingsStore& store, const QString& section, const QString& name);
@@ -45,6 +47,8 @@ private:
     bool m_told = false;
     // What the secret service is known to hold per account (absent: not known).
     QHash<QString, QString> m_known;
+    // Accounts whose remembered password could not be read.
+    QSet<QString> m_unread;
 };
 
 } // namespace app

@@ -113,6 +113,29 @@ TEST_F(PasswordVaultTest, AnUnreadableSecretServiceIsReportedOnlyWhenAPasswordWa
     EXPECT_EQ(told.size(), 1);
 }
 
+TEST_F(PasswordVaultTest, PasswordsThatCouldNotBeReadAtStartAreNotForgottenAtExit)
+{
+    {
+        const auto settings = run();
+        remember(*settings);
+        ASSERT_TRUE(settings->Save().ok());
+    }
+    files.secrets.setAvailable(false);
+    {
+        const auto settings = run();
+        EXPECT_EQ(settings->DBConnectSetting.Password, QString());
+        files.secrets.setAvailable(true);
+        ASSERT_TRUE(settings->Save().ok());
+    }
+    const auto next = run();
+    EXPECT_EQ(next->DBConnectSetting.Password, kDbPassword);
+    EXPECT_EQ(next->DocumentFolderSetting.RemoteDocServerPassword, kRemotePassword);
+
+    next->DBConnectSetting.SaveUserNamePassword = false;
+    ASSERT_TRUE(next->Save().ok());
+    EXPECT_EQ(files.secrets.size(), 1) << "not remembering forgets the database password";
+}
+
 TEST(PasswordVaultNullStoreTest, ANullSecretStoreRemembersNothingAndSaysSo)
 {
     vn::MemorySettingsStore store;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a throw-away embedded database from db/server/*.sql and db/demo/*.sql (in name order, stopping at the
-# first error), then signs in as the demo users to prove that grants and server-side rules hold.
+# first error), then signs in as the demo users to prove that grants and server-side rules hold, and runs every
+# row of the handbook catalogue through check-handbooks.py (needs python3).
 # Usage: db/check-schema.sh        (needs isql-fb; no server, the embedded engine opens the file)
 set -euo pipefail
 
@@ -246,6 +247,102 @@ expect "the administrator sees every album" "ADMINALBUMS=7" "$out"
 expect "the administrator holds F" "ADMINLETTER=F" "$out"
 expect "new objects are granted to the organisation's users" "AUTO=R" "$out"
 expect "an object with albums is not freed" "у объекта есть альбомы" "$out"
+
+# --- specification reference tables --------------------------------------------------------------------------
+out=$(sql_as IVANOV VN_USERS <<'SQL'
+select 'CONFIGS=' || list(FK_CONFIG_ID, ',') from (select FK_CONFIG_ID from RV06_CONFIGLIST order by 1);
+select 'STD1=' || B_SYSTEM || ' ' || CH_DESC from RV06_STANDART where PK_STDRT_ID = 1;
+select 'STDUSER=' || B_SYSTEM || ' ' || CH_DESC from RV06_STANDART where PK_STDRT_ID = 10001001;
+select 'RODPROFILES=' || count(*) from RV06_PROFILE_MAIN where FK_ELEMENTTYPE_ID = 2;
+select 'MAINSTD=' || CH_STDRT_SNAME from RV06_PROFILE_MAIN where FK_PROFILE_ID = 1;
+select 'BARCLASSES=' || list(FK_CLASS0_ID, ',') from (select FK_CLASS0_ID from RV06_CLASS0 where FK_PROFILE_ID = 1
+  order by N_ORDER_NUM);
+select 'RESULT=' || CH_RESULT_DESC from RV06_ELEMENTTYPE where PK_ELEMENTTYPE_ID = 5;
+select 'PRFTYPE=' || N_TYPE || '/' || (select N_TYPE from RV06_PROFILE where PK_PROFILE_ID = 101) from RV06_PROFILE
+  where PK_PROFILE_ID = 1;
+select 'ROD=' || F_TOTAL || ';' || CH_SHIFR_CALC || ';' || CH_FULL_NAME_SVIS || ';' || N_CHILDCOUNT from RV06_ELEMENTREL
+  where PK_ELEMENTREL_ID = 10000002;
+select 'CAGE=' || F_TOTAL_INCLUDED || ';' || F_TOTAL_POSITION || ';' || N_CHILDCOUNT || ';' || CH_POS_NAME_PART1 || '|'
+  || N_POS_NUMBER || ';' || FK_CONFIG_ID || ';' || CH_UNIT_NAME_CALC from RV06_ELEMENTREL where PK_ELEMENTREL_ID = 10000001;
+select 'CONCRETE=' || F_TOTAL || ';' || CH_SHIFR_CALC || ';' || CH_UNIT_NAME_CALC from RV06_ELEMENTREL
+  where PK_ELEMENTREL_ID = 10000004;
+select 'PLATE=' || F_TOTAL from RSP06_COMPUTE_ELEMENT_MASS(4, 3, 1500, 200);
+select 'NOPROFILE=' || coalesce(F_TOTAL, -1) from RSP06_COMPUTE_ELEMENT_MASS(null, 3, 1500, 200);
+select 'NEWSTD=' || NEW_STDRT_ID from RSP_INS_RSTANDART(null, 'ТУ 14-1-2015', 'Проверка стандарта');
+select 'ISCHILD=' || a.B_CHILD || b.B_CHILD || c.B_CHILD from RSP11_GROUP_ISCHILD(2, 1) a, RSP11_GROUP_ISCHILD(1, 2) b,
+  RSP11_GROUP_ISCHILD(null, 1) c;
+execute procedure RSP_INS_RSTANDART(null, 'ТУ 14-1-2015', 'Проверка стандарта');
+execute procedure RSP_INS_RSTANDART(5, 'ТУ 1', null);
+execute procedure RSP06_ELEMENT_IUD(null, 2, null, 1, '1', 10000001, 2, 1, 103, null, null, '3', null, null, null, null,
+  null, 1000, null, '1000', null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, 0);
+execute procedure RSP06_ELEMENT_IUD(null, 2, null, 1, '1', -1, 2, null, 101, null, null, '4', null, null, null, null,
+  null, 1000, null, '1000', null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, 0);
+execute procedure RSP06_ELEMENT_IUD(10000001, 2, 10000001, 4, '4', 10000001, 1, null, null, null, null, 'Кр1', null,
+  null, 'Каркас Кр1', 'Каркасы', null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, null, null, null, null, null, 0);
+commit;
+SQL
+)
+expect "album configurations" "CONFIGS=ASR,JBK,MTK" "$out"
+expect "delivered standard" "STD1=1 Системный" "$out"
+expect "standard of the users' range" "STDUSER=0 Пользовательский" "$out"
+expect "profiles usable in rods" "RODPROFILES=3" "$out"
+expect "profile standard shown as short. full" "MAINSTD=ГОСТ 34028-2016\. Прокат арматурный" "$out"
+expect "classes of a bar" "BARCLASSES=101,102" "$out"
+expect "result kind of an element type" "RESULT=Объем монолитного бетона" "$out"
+expect "profile and class kinds of the profile handbook" "PRFTYPE=1/2" "$out"
+expect "bar: mass raised to the next hundredth, designation, composed name" \
+    "ROD=1\.86;ГОСТ 34028-2016; Диаметр 10 А500С L=3000;-1" "$out"
+expect "cage: mass inside, position total, sort keys, configuration, unit" \
+    "CAGE=26\.96;107\.840*;1;Кр\|1;JBK;шт\." "$out"
+expect "concrete keeps the given volume" "CONCRETE=12\.50;ГОСТ 26633-2015;куб\.м\." "$out"
+expect "plate 1500 x 200 of 78.5 weighs 23.55" "PLATE=23\.55" "$out"
+expect "no profile, no mass" "NOPROFILE=-1" "$out"
+expect "any user saves a standard, numbered above 10001000" "NEWSTD=1000100[2-9]" "$out"
+expect "group hierarchy" "ISCHILD=100" "$out"
+expect "the same standard twice is refused" "\{Стандарт уже имеется в списке стандартов\}" "$out"
+expect "delivered keys of standards are the administrator's" "\{Ключи до 10000000 принадлежат поставляемым стандартам\}" "$out"
+expect "profile and class must fit" "\{Несовместимые профиль и класс\}" "$out"
+expect "a bar needs a profile" "\{Не указан профиль\}" "$out"
+expect "a container cannot lie inside itself" "\{Ошибка - обнаружено зацикливание связей\}" "$out"
+
+out=$(sql_as VNADMIN 'RDB$ADMIN' <<'SQL'
+select 'INNER=' || NEW_ELEMENTREL_ID from RSP06_ELEMENT_IUD(null, 2, null, 1, '1', 10000001, 1, null, null, null, null,
+  'Кр2', null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, null, null, null, null, 0);
+execute procedure RSP06_ELEMENT_IUD(10000001, 2, 10000001, 4, '4',
+  (select FK_ELEMENT_ID from R06ELEMENTREL where FK_PARENT_ELEM_ID = 10000001 and FK_ELEMENT_ID > 10000004), 1, null,
+  null, null, null, 'Кр1', null, null, 'Каркас Кр1', 'Каркасы', null, null, null, null, null, null, null, null, null,
+  null, null, null, null, null, null, null, null, null, null, null, null, null, 0);
+execute procedure RSP06_ELEMENTTYPE_IUD(2, null, null, null, null, null, null, 1);
+execute procedure RSP11_HANDBOOK_DEL('HND');
+execute procedure RSP11_GROUP_IUD(1, 'КО', null, null, 2, 0);
+execute procedure RSP06_ELEMENT_IUD(10000001, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+  null, null, null, null, null, 1);
+select 'LEFT=' || (select count(*) from R06ELEMENT) || '/' || (select count(*) from R06ELEMENTREL) from rdb$database;
+rollback;
+SQL
+)
+expect "a container inside a container" "INNER=[0-9]+" "$out"
+expect "the outer container cannot go inside its own child" "\{Ошибка - обнаружено зацикливание связей\}" "$out"
+expect "delivered element types stay" "\{Тип элемента поставляется с базой данных и не может быть удален\}" "$out"
+expect "the catalogue keeps its own row" "\{Справочник справочников удалить нельзя\}" "$out"
+expect "a group cannot become a subgroup of its subgroup" "\{Группа не может быть подгруппой самой себя" "$out"
+expect "the last occurrence of a container takes its contents" "LEFT=1/1" "$out"
+
+# --- handbook catalogue --------------------------------------------------------------------------------------
+# The administrator gave the designers' role the handbook operation above: with it IVANOV may edit handbooks,
+# without it (as delivered) he may not.
+out=$(sql_as IVANOV VN_USERS <<<"select 'POS=' || NEW_POSITION_ID from RSP11_POSITION_IUD(null, 'Стажер', 0); rollback;")
+expect "a role with HB_MODIFY edits handbooks" "POS=[0-9]+" "$out"
+sql_as VNADMIN 'RDB$ADMIN' >/dev/null <<<"execute procedure RSP11_OPERATION_INROLE_UID(2, 2, null, null, 0); commit;"
+out=$(sql_as IVANOV VN_USERS <<<"select 'POS=' || NEW_POSITION_ID from RSP11_POSITION_IUD(null, 'Стажер', 0);")
+expect "a role without HB_MODIFY does not" "\{Операция \"Изменение справочников\" недоступна для вашей роли\}" "$out"
+
+python3 "$here/check-handbooks.py" "$db" || failures=$((failures + $?))
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -63,8 +63,8 @@ END^
 
 /* Inserts (null key), updates (DEL 0) or deletes (DEL 1) a profile or class, returns its key.
    The optional N_TYPE is the kind the profile handbook edits: 1 profile (PR0), 2 class (CL0, an additional
-   class CL1 or CL2 stays what it is), null leaves FK_TYPE_ID as it is (the eight-argument call of the
-   specification model never writes the type). CH_UNIT_NAME is never written here. */
+   class CL1 or CL2 stays what it is), null leaves FK_TYPE_ID as it is (the eight-argument call never writes
+   the type). CH_UNIT_NAME is never written here. */
 CREATE PROCEDURE RSP06_PROFILE_IUD (
     PK_PROFILE_ID  DM_TABLEID,
     FK_STDRT_ID    DM_TABLEID,

@@ -76,6 +76,8 @@ std::unique_ptr<db::DataSet> UiDatabaseTest::docsDataSet(const QString& where)
     dataSet->setUpdateSql("update UI_DOCS set CH_NAME = :CH_NAME, N_STATUS = :N_STATUS, B_FLAG = :B_FLAG, "
                           "D_DATE = :D_DATE, F_SUM = :F_SUM, FK_KIND_ID = :FK_KIND_ID, CH_MEMO = :CH_MEMO "
                           "where ID = :OLD_ID");
+    dataSet->setInsertSql("insert into UI_DOCS (ID, CH_NAME, N_STATUS, B_FLAG, D_DATE, F_SUM, FK_KIND_ID, CH_MEMO) "
+                          "values (:ID, :CH_NAME, :N_STATUS, :B_FLAG, :D_DATE, :F_SUM, :FK_KIND_ID, :CH_MEMO)");
     dataSet->setRefreshSql("select ID, CH_NAME, N_STATUS, B_FLAG, D_DATE, F_SUM, FK_KIND_ID, CH_MEMO from UI_DOCS "
                            "where ID = :OLD_ID");
     dataSet->setAutoCommit(true);

@@ -13,13 +13,8 @@
 #include <ostream>
 #include <vector>
 
-// Readable failure messages for the values these tests compare.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace db {
+// Readable failure messages for sorts.
 inline void PrintTo(const SortField& field, std::ostream* out)
 {
     *out << field.field.toStdString() << (field.ascending ? " asc" : " desc");

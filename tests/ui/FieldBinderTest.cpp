@@ -1,0 +1,264 @@
+#include "ui/FieldBinder.h"
+
+#include "UiDatabase.h"
+#include "db/Decimal.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = db::DataSet::State;
+
+class FieldBinderTest : public uitest::UiDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        UiDatabaseTest::SetUp();
+        insertDocs(sampleDocs());
+        dataSet = docsDataSet();
+        dataSet->open();
+        binder = std::make_unique<ui::FieldBinder>(*dataSet);
+    }
+
+    void TearDown() override
+    {
+        binder.reset();
+        dataSet.reset();
+        UiDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<db::DataSet> dataSet;
+    std::unique_ptr<ui::FieldBinder> binder;
+};
+
+TEST_F(FieldBinderTest, LineEditEditsCancelsAndPosts)
+{
+    QLineEdit edit;
+    binder->bind(&edit, "CH_NAME");
+    EXPECT_EQ(edit.text(), QString("Пояснительная записка"));
+
+    uitest::typeText(&edit, QStringLiteral(" (том 2)"));
+    EXPECT_EQ(dataSet->state(), State::Edit);
+    EXPECT_EQ(dataSet->fieldValue(u"CH_NAME").toString(), QString("Пояснительная записка (том 2)"));
+
+    dataSet->cancel();
+    EXPECT_EQ(dataSet->state(), State::Browse);
+    EXPECT_EQ(edit.text(), QString("Пояснительная записка"));
+
+    edit.selectAll();
+    uitest::typeText(&edit, QStringLiteral("Записка"));
+    dataSet->post();
+    EXPECT_EQ(storedValue(1, "CH_NAME").toString(), QString("Записка"));
+
+    // Another row shows, and so does a value set in code.
+    dataSet->moveTo(2);
+    EXPECT_EQ(edit.text(), QString("Чертёж фасада"));
+    dataSet->edit();
+    dataSet->setFieldValue(u"CH_NAME", QStringLiteral("Чертёж кровли"));
+    EXPECT_EQ(edit.text(), QString("Чертёж кровли"));
+}
+
+TEST_F(FieldBinderTest, NumbersAreWrittenOnceTheyReadAsNumbers)
+{
+    QLineEdit sum;
+    QLineEdit kind;
+    binder->bind(&sum, "F_SUM");
+    binder->bind(&kind, "FK_KIND_ID");
+    EXPECT_EQ(sum.text(), QString("12.50"));
+
+    sum.selectAll();
+    uitest::typeText(&sum, QStringLiteral("7,2"));
+    EXPECT_EQ(dataSet->fieldValue(u"F_SUM").toDecimal(), db::Decimal(720, 2));
+    // Half-typed text waits; text that never reads as a number is put back when the editor is left.
+    uitest::typeText(&kind, QStringLiteral("x"));
+    EXPECT_EQ(dataSet->fieldValue(u"FK_KIND_ID").toInt64(), 10);
+    emit kind.editingFinished();
+    EXPECT_EQ(kind.text(), QString("10"));
+    // Emptied, a number is null.
+    kind.clear();
+    emit kind.textEdited(QString());
+    EXPECT_TRUE(dataSet->fieldValue(u"FK_KIND_ID").isNull());
+
+    dataSet->post();
+    EXPECT_EQ(storedValue(1, "F_SUM").toDecimal(), db::Decimal(720, 2));
+    EXPECT_TRUE(storedValue(1, "FK_KIND_ID").isNull());
+}
+
+TEST_F(FieldBinderTest, MemoWritesPlainText)
+{
+    QPlainTextEdit memo;
+    binder->bind(&memo, "CH_MEMO");
+    EXPECT_EQ(memo.toPlainText(), QString());
+    memo.setPlainText(QStringLiteral("Первая строка\nВторая строка"));
+    EXPECT_EQ(dataSet->state(), State::Edit);
+    dataSet->post();
+    EXPECT_EQ(storedValue(1, "CH_MEMO").toString(), QString("Первая строка\nВторая строка"));
+}
+
+TEST_F(FieldBinderTest, DateEditRoundTripsNull)
+{
+    QDateEdit edit;
+    binder->bind(&edit, "D_DATE");
+    EXPECT_EQ(edit.date(), QDate(2024, 3, 15));
+
+    // Delete empties the date; the editor shows nothing and the database gets null.
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(dataSet->fieldValue(u"D_DATE").isNull());
+    EXPECT_EQ(edit.text().trimmed(), QString());
+    dataSet->post();
+    EXPECT_TRUE(storedValue(1, "D_DATE").isNull());
+
+    // A row whose date is null shows empty, and a date set there is stored.
+    dataSet->moveTo(2);
+    EXPECT_EQ(edit.date(), edit.minimumDate());
+    EXPECT_EQ(edit.text().trimmed(), QString());
+    edit.setDate(QDate(2025, 5, 9));
+    EXPECT_EQ(dataSet->fieldValue(u"D_DATE").toDate(), QDate(2025, 5, 9));
+    dataSet->post();
+    EXPECT_EQ(storedValue(3, "D_DATE").toDate(), QDate(2025, 5, 9));
+
+    dataSet->reopen();
+    EXPECT_EQ(edit.date(), edit.minimumDate());
+}
+
+TEST_F(FieldBinderTest, CheckBoxWritesItsValues)
+{
+    struct Case {
+        db::Value checked;
+        db::Value unchecked;
+        bool shownTicked; // row 1 holds 1
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{0, 1, false}}) {
+        QCheckBox box;
+        binder->bind(&box, "B_FLAG", c.checked, c.unchecked);
+        EXPECT_EQ(box.isChecked(), c.shownTicked);
+        box.click();
+        EXPECT_EQ(dataSet->fieldValue(u"B_FLAG"), box.isChecked() ? c.checked : c.unchecked);
+        EXPECT_EQ(dataSet->fieldValue(u"B_FLAG").toInt64(), 0);
+        dataSet->cancel();
+        EXPECT_EQ(box.isChecked(), c.shownTicked);
+    }
+}
+
+TEST_F(FieldBinderTest, ComboKeepsKeysAndCaptions)
+{
+    QComboBox box;
+    box.addItem(QStringLiteral("Архитектура"), 10);
+    box.addItem(QStringLiteral("Конструкции"), 20);
+    box.addItem(QStringLiteral("Сети"), 30);
+    binder->bind(&box, "FK_KIND_ID", "CH_NAME");
+    EXPECT_EQ(box.currentIndex(), 0);
+
+    dataSet->moveTo(1);
+    EXPECT_EQ(box.currentIndex(), 1);
+    // The user picks an item: the key and the caption go to the row.
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(dataSet->fieldValue(u"FK_KIND_ID").toInt64(), 30);
+    EXPECT_EQ(dataSet->fieldValue(u"CH_NAME").toString(), QString("Сети"));
+    dataSet->post();
+    EXPECT_EQ(storedValue(2, "FK_KIND_ID").toInt64(), 30);
+
+    // A key the list does not hold chooses nothing; refilling the list chooses the row's item again.
+    dataSet->moveTo(3);
+    box.clear();
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.addItem(QStringLiteral("Сети"), 30);
+    EXPECT_EQ(box.currentIndex(), 0);
+    dataSet->edit();
+    dataSet->setFieldValue(u"FK_KIND_ID", 99);
+    EXPECT_EQ(box.currentIndex(), -1);
+}
+
+TEST_F(FieldBinderTest, RadioGroupUsesButtonIds)
+{
+    QWidget owner;
+    QButtonGroup group;
+    auto* one = new QRadioButton(QStringLiteral("Да"), &owner);
+    auto* two = new QRadioButton(QStringLiteral("Нет"), &owner);
+    auto* three = new QRadioButton(QStringLiteral("Другое"), &owner);
+    group.addButton(one, 1);
+    group.addButton(two, 2);
+    group.addButton(three, 3);
+    binder->bind(&group, "N_STATUS");
+    EXPECT_TRUE(two->isChecked());
+
+    three->click();
+    EXPECT_EQ(dataSet->fieldValue(u"N_STATUS").toInt64(), 3);
+    dataSet->setFieldValue(u"N_STATUS", db::Value::null());
+    EXPECT_EQ(group.checkedButton(), nullptr);
+    dataSet->cancel();
+    EXPECT_TRUE(two->isChecked());
+    dataSet->moveTo(1);
+    EXPECT_TRUE(one->isChecked());
+}
+
+TEST_F(FieldBinderTest, ReadOnlyAndNotEditableChangeNothing)
+{
+    QLineEdit edit;
+    QCheckBox box;
+    binder->bind(&edit, "CH_NAME");
+    binder->bind(&box, "B_FLAG");
+    binder->setReadOnly(true);
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_FALSE(box.isEnabled());
+    uitest::typeText(&edit, QStringLiteral("x"));
+    EXPECT_EQ(dataSet->state(), State::Browse);
+    binder->setReadOnly(false);
+
+    // A dataset without update text cannot be edited: the editor shows the field again.
+    std::unique_ptr<db::DataSet> fixed = docsDataSet();
+    fixed->setUpdateSql({});
+    fixed->open();
+    ui::FieldBinder fixedBinder(*fixed);
+    QLineEdit fixedEdit;
+    fixedBinder.bind(&fixedEdit, "CH_NAME");
+    uitest::typeText(&fixedEdit, QStringLiteral("x"));
+    EXPECT_EQ(fixed->state(), State::Browse);
+    EXPECT_EQ(fixedEdit.text(), QString("Пояснительная записка"));
+}
+
+TEST_F(FieldBinderTest, TypingIntoAnEmptyListAddsARow)
+{
+    std::unique_ptr<db::DataSet> empty = docsDataSet("where ID < 0");
+    empty->open();
+    ui::FieldBinder emptyBinder(*empty);
+    QLineEdit name;
+    QLineEdit id;
+    emptyBinder.bind(&name, "CH_NAME");
+    emptyBinder.bind(&id, "ID");
+    uitest::typeText(&name, QStringLiteral("Новый лист"));
+    EXPECT_EQ(empty->state(), State::Insert);
+    EXPECT_EQ(name.text(), QString("Новый лист"));
+    EXPECT_EQ(empty->fieldValue(u"CH_NAME").toString(), QString("Новый лист"));
+    uitest::typeText(&id, QStringLiteral("77"));
+    empty->post();
+    EXPECT_EQ(storedValue(77, "CH_NAME").toString(), QString("Новый лист"));
+}
+
+TEST_F(FieldBinderTest, EditorsFollowTheDataSetAndForgetDestroyedOnes)
+{
+    auto edit = std::make_unique<QLineEdit>();
+    binder->bind(edit.get(), "CH_NAME");
+    ASSERT_EQ(binder->bindingCount(), 1);
+    edit.reset();
+    EXPECT_EQ(binder->bindingCount(), 0);
+    dataSet->moveTo(3); // nothing left to show it in
+
+    QLineEdit again;
+    binder->bind(&again, "CH_NAME");
+    dataSet->close();
+    EXPECT_EQ(again.text(), QString());
+    dataSet->open();
+    EXPECT_EQ(again.text(), QString("Пояснительная записка"));
+}
+
+} // namespace

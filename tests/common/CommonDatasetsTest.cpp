@@ -154,7 +154,8 @@ TEST_F(CommonDatasetsTest, SavedUserIsReadAgainByItsKeyAlsoWhenItsAccountNameCha
     const int count = users.recordCount();
     ASSERT_TRUE(users.locate(u"NAME", QStringLiteral("IVANOV")));
     users.edit();
-    users.setFieldValue(u"NAME", QStringLiteral("IVANOV_I"));
+    // The server keeps account names in capitals: only the key finds the saved row again.
+    users.setFieldValue(u"NAME", QStringLiteral("ivanov_i "));
     users.setFieldValue(u"CH_FIRST_NAME", QStringLiteral("Илья"));
     users.post();
     EXPECT_EQ(users.recordCount(), count);
@@ -162,7 +163,7 @@ TEST_F(CommonDatasetsTest, SavedUserIsReadAgainByItsKeyAlsoWhenItsAccountNameCha
     EXPECT_EQ(users.fieldValue(u"FULL_NAME").toString(), QStringLiteral("Иванов Илья Иванович"));
 
     users.append();
-    users.setFieldValue(u"NAME", QStringLiteral("PETROV"));
+    users.setFieldValue(u"NAME", QStringLiteral("petrov"));
     users.setFieldValue(u"CH_FAMILY_NAME", QStringLiteral("Петров"));
     users.setFieldValue(u"FK_ORG_ID", 1);
     users.setFieldValue(u"FK_ROLE_ID", 2);
@@ -170,6 +171,7 @@ TEST_F(CommonDatasetsTest, SavedUserIsReadAgainByItsKeyAlsoWhenItsAccountNameCha
     EXPECT_EQ(users.recordCount(), count + 1);
     const qint64 newId = users.fieldValue(u"ID").toInt64();
     EXPECT_GT(newId, 0);
+    EXPECT_EQ(users.fieldValue(u"NAME").toString(), QStringLiteral("PETROV"));
     EXPECT_EQ(users.fieldValue(u"CH_ROLE_NAME_FULL").toString(), QStringLiteral("Проектировщик"));
 
     EXPECT_EQ(column(QStringLiteral("select NAME from RUSERS where ID in (2, :NEW_ID) order by ID"), {newId}),

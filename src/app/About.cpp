@@ -1,7 +1,6 @@
 #include "app/About.h"
 
 #include "app/Version.h"
-
 #include "ui/Desktop.h"
 
 #include <QFrame>

@@ -2,7 +2,6 @@
 
 #include "app/ExeptionForm.h"
 #include "app/ParseErrors.h"
-
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 
@@ -12,7 +11,7 @@ DBErrorHook::DBErrorHook(TExeptionForm& form)
 {
     db::ErrorHandler::install([&form](db::Error& error, db::Attachment* attachment) {
         return HandleFIBError(form, attachment, error, error.exceptionNumber()) ? db::ErrorDecision::Raise
-                                                                                 : db::ErrorDecision::Swallow;
+                                                                                : db::ErrorDecision::Swallow;
     });
     m_previousHandler = ui::setExceptionHandler(
         [&form](std::exception_ptr error, QWidget*) { return handleActionException(form, error); });

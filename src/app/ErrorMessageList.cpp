@@ -20,8 +20,7 @@ vn::Result<ErrorMessageList> ErrorMessageList::load(const QString& path)
 QStringList ErrorMessageList::decodeLines(const QByteArray& bytes)
 {
     const auto bomEncoding = QStringConverter::encodingForData(bytes);
-    QStringDecoder decoder = bomEncoding ? QStringDecoder(*bomEncoding)
-                                         : QStringDecoder("Windows-1251");
+    QStringDecoder decoder = bomEncoding ? QStringDecoder(*bomEncoding) : QStringDecoder("Windows-1251");
     const QString text = decoder.decode(bytes);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(lineBreak);

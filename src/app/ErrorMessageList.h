@@ -13,7 +13,10 @@ namespace app {
 class ErrorMessageList {
 public:
     ErrorMessageList() = default;
-    explicit ErrorMessageList(QStringList lines) : m_lines(std::move(lines)) {}
+    explicit ErrorMessageList(QStringList lines)
+        : m_lines(std::move(lines))
+    {
+    }
 
     // Reads the file: with a byte-order mark in the encoding it names, without one as Windows-1251 (the files are
     // written on Cyrillic Windows systems).

@@ -1,7 +1,6 @@
 #include "app/ExeptionForm.h"
 
 #include "app/ParseErrors.h"
-
 #include "base/Logging.h"
 #include "db/Error.h"
 #include "ui/Dialogs.h"
@@ -112,8 +111,8 @@ void TExeptionForm::loadMessages(const QString& messagesFile)
 
 void TExeptionForm::TranslateDBException(db::Error& error) const
 {
-    error.setMessage(translateDBError(pFIBRusMessages, error.sqlCode(), error.gdsCode(), pExceptionNumber,
-                                      error.serverMessage()));
+    error.setMessage(
+        translateDBError(pFIBRusMessages, error.sqlCode(), error.gdsCode(), pExceptionNumber, error.serverMessage()));
 }
 
 QStringList TExeptionForm::technicalLines(const db::Error& error) const

@@ -8,7 +8,6 @@
 #include "app/ModuleHost.h"
 #include "app/PassWD.h"
 #include "app/Version.h"
-
 #include "base/Logging.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
@@ -128,8 +127,8 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acCommonData"), QStringLiteral("Общие данные"), QStringLiteral("Общие данные"),
               kModuleGroup, [this] { acCommonDataExecute(); })
         ->setIcon(moduleIcon("gdata"));
-    addAction(QStringLiteral("acShowSpecModule"), QStringLiteral("Спецификация"),
-              QStringLiteral("Расчет спецификаций"), kModuleGroup, module("TfrmSpec"))
+    addAction(QStringLiteral("acShowSpecModule"), QStringLiteral("Спецификация"), QStringLiteral("Расчет спецификаций"),
+              kModuleGroup, module("TfrmSpec"))
         ->setIcon(moduleIcon("spec"));
     addAction(QStringLiteral("acErrorsAndTasks"), QStringLiteral("Ошибки документации"),
               QStringLiteral("Ошибки и задания"), QStringLiteral("ER01"), module("TErrorsAndTasksFrame"))
@@ -179,8 +178,8 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acAbout"), QStringLiteral("О программе"), QStringLiteral("О программе"), kTopMenuGroup,
               [this] { ShowAbout(this); });
     addAction(QStringLiteral("acShowHello"), QString(), QString(), kTopMenuGroup, [this] { ShowHello(this); });
-    QAction* update = addAction(QStringLiteral("acDBUpdate"), QString(), QString(), QString(),
-                                [this] { acDBUpdateExecute(); });
+    QAction* update =
+        addAction(QStringLiteral("acDBUpdate"), QString(), QString(), QString(), [this] { acDBUpdateExecute(); });
     update->setShortcut(Qt::Key_F12);
     update->setShortcutContext(Qt::WindowShortcut);
     QWidget::addAction(update);
@@ -219,9 +218,12 @@ void TMainForm::createMenus()
 void TMainForm::createModuleBar()
 {
     const std::pair<const char*, const char*> buttons[] = {
-        {"acShowProjDoc", "tbProjDoc"},           {"acCommonData", "tbCommonData"},
-        {"acShowSpecModule", "tbSpecCalculation"}, {"acErrorsAndTasks", "tbErrorsAndTasks"},
-        {"acShowWorkTimeModule", "tbWorkTime"},   {"acShowWayBillModule", "tbWaybillPrint"},
+        {"acShowProjDoc", "tbProjDoc"},
+        {"acCommonData", "tbCommonData"},
+        {"acShowSpecModule", "tbSpecCalculation"},
+        {"acErrorsAndTasks", "tbErrorsAndTasks"},
+        {"acShowWorkTimeModule", "tbWorkTime"},
+        {"acShowWayBillModule", "tbWaybillPrint"},
         {"acShowDBBuildModule", "tbExplorer"},
     };
     for (const auto& [actionName, buttonName] : buttons)
@@ -284,9 +286,8 @@ void TMainForm::acAutorisationExecute()
 {
     ShowModule(nullptr);
     try {
-        const auto authorize = m_services.authorize ? m_services.authorize : [](QWidget* parent) {
-            return Authorize(parent);
-        };
+        const auto authorize =
+            m_services.authorize ? m_services.authorize : [](QWidget* parent) { return Authorize(parent); };
         if (authorize(this) == QDialog::Accepted && ClientManager().Connected())
             afterSignIn();
     } catch (...) {
@@ -384,9 +385,9 @@ void TMainForm::UpdateConnectionState()
     if (connected) {
         setWindowTitle(QString::fromUtf8(kProductName) + QStringLiteral(" - ") +
                        ClientManager().Database().params().database);
-        UserInfoPanel->setText(QStringLiteral("Имя:") + ClientManager().GetDBContext(QStringLiteral("CURRENT_USERFIO")) +
-                               QStringLiteral("   Орг:") +
-                               ClientManager().GetDBContext(QStringLiteral("CURRENT_ORGANISATION")));
+        UserInfoPanel->setText(
+            QStringLiteral("Имя:") + ClientManager().GetDBContext(QStringLiteral("CURRENT_USERFIO")) +
+            QStringLiteral("   Орг:") + ClientManager().GetDBContext(QStringLiteral("CURRENT_ORGANISATION")));
     } else {
         setWindowTitle(QStringLiteral("Вход в БД не выполнен"));
         UserInfoPanel->clear();

@@ -30,8 +30,7 @@ public:
 
     // The frame of exactly this class, created on first use.
     TModuleFrame* GetModuleFrame(const TModuleClass& moduleClass);
-    template <class Frame>
-    Frame* GetModuleFrame()
+    template <class Frame> Frame* GetModuleFrame()
     {
         return static_cast<Frame*>(GetModuleFrame(TModuleClass::of<Frame>()));
     }

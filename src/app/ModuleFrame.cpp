@@ -7,6 +7,8 @@ TModuleFrame::TModuleFrame(QWidget* parent)
 {
 }
 
-void TModuleFrame::showingChanged(bool) {}
+void TModuleFrame::showingChanged(bool)
+{
+}
 
 } // namespace app

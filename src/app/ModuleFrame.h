@@ -27,8 +27,7 @@ struct TModuleClass {
     std::type_index type;
     std::function<std::unique_ptr<TModuleFrame>()> create;
 
-    template <class Frame>
-    static TModuleClass of()
+    template <class Frame> static TModuleClass of()
     {
         return {std::type_index(typeid(Frame)), [] { return std::unique_ptr<TModuleFrame>(new Frame()); }};
     }

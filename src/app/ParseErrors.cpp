@@ -2,7 +2,6 @@
 
 #include "app/ErrorMessageList.h"
 #include "app/ExeptionForm.h"
-
 #include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/Error.h"

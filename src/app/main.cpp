@@ -1,13 +1,13 @@
 // The program: the client manager and per-user settings, the error dialog, the splash, the main window and the
 // sign-in over it.
+#include "app/Main.h"
+
 #include "app/ClientManager.h"
 #include "app/DBErrorHook.h"
 #include "app/ExeptionForm.h"
-#include "app/Main.h"
 #include "app/Modules.h"
 #include "app/RuntimeFiles.h"
 #include "app/Version.h"
-
 #include "base/IniSettingsStore.h"
 #include "base/KeychainSecretStore.h"
 #include "base/Logging.h"
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
     auto mainForm = std::make_unique<app::TMainForm>(app::ProgramServices());
-    auto exeptionForm = std::make_unique<app::TExeptionForm>(app::findRuntimeFile(QStringLiteral("err_rus.txt")),
-                                                             mainForm.get());
+    auto exeptionForm =
+        std::make_unique<app::TExeptionForm>(app::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
     auto errorHook = std::make_unique<app::DBErrorHook>(*exeptionForm);
 
     mainForm->Actions().execute(mainForm->action(QStringLiteral("acShowHello")));

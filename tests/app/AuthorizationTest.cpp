@@ -1,7 +1,6 @@
 #include "app/Authorization.h"
 
 #include "app/ClientManager.h"
-
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 

@@ -1,7 +1,6 @@
 #include "app/DBErrorHook.h"
 
 #include "RecordingExeptionForm.h"
-
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
@@ -14,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {

@@ -28,7 +28,8 @@ TEST(ErrorMessageListTest, FileIsReadByItsByteOrderMarkElseAsWindows1251)
         {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + utf8},
         {"UTF-16LE with BOM", QByteArray("\xFF\xFE") + encoded("UTF-16LE", kText)},
         {"UTF-16BE with BOM", QByteArray("\xFE\xFF") + encoded("UTF-16BE", kText)},
-        {"no BOM: Windows-1251, CRLF lines", encoded("Windows-1251", QString(kText).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))},
+        {"no BOM: Windows-1251, CRLF lines",
+         encoded("Windows-1251", QString(kText).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))},
     };
     QTemporaryDir dir;
     for (const EncodingCase& c : cases) {

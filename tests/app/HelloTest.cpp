@@ -13,7 +13,11 @@ namespace {
 // Runs the test body with the given folder as the current one.
 class CurrentFolder {
 public:
-    explicit CurrentFolder(const QString& path) : m_previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    explicit CurrentFolder(const QString& path)
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
     ~CurrentFolder() { QDir::setCurrent(m_previous); }
 
 private:

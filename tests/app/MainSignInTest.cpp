@@ -1,16 +1,12 @@
 // The main window's sign-in flow against a copy of the demo database: version check, update offer, waiting errors,
 // the first module, and the caption and user panel of both states.
-#include "app/Main.h"
-
 #include "ClientManagerTestSupport.h"
 #include "ModuleFrames.h"
 #include "RecordingExeptionForm.h"
-
 #include "app/DBErrorHook.h"
-
+#include "app/Main.h"
 #include "app/ModuleBar.h"
 #include "app/ModuleHost.h"
-
 #include "db/Error.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -42,10 +38,7 @@ protected:
         return result;
     }
 
-    void signInThrough(app::TMainForm& form)
-    {
-        form.Actions().execute(form.action(QStringLiteral("acAutorisation")));
-    }
+    void signInThrough(app::TMainForm& form) { form.Actions().execute(form.action(QStringLiteral("acAutorisation"))); }
 
     void setClientVersion(const QString& version)
     {
@@ -113,10 +106,16 @@ TEST_F(MainSignInTest, DatabaseOfAnotherVersionIsNeverWorkedWithUnanswered)
 {
     const std::vector<MismatchCase> cases = {
         {"No disconnects", ui::Answer::No, true, {}, false},
-        {"Yes runs the update and ends the program", ui::Answer::Yes, true,
-         {QStringLiteral("Для продолжения работы перезапустите программу")}, true},
-        {"Yes without the update built in disconnects", ui::Answer::Yes, false,
-         {QStringLiteral("Модуль недоступен в этой версии")}, false},
+        {"Yes runs the update and ends the program",
+         ui::Answer::Yes,
+         true,
+         {QStringLiteral("Для продолжения работы перезапустите программу")},
+         true},
+        {"Yes without the update built in disconnects",
+         ui::Answer::Yes,
+         false,
+         {QStringLiteral("Модуль недоступен в этой версии")},
+         false},
     };
     setClientVersion(QStringLiteral("2.3.01.05"));
     for (const MismatchCase& c : cases) {

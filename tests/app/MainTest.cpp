@@ -3,11 +3,9 @@
 #include "app/Main.h"
 
 #include "ModuleFrames.h"
-
 #include "app/ClientManager.h"
 #include "app/ModuleBar.h"
 #include "app/ModuleHost.h"
-
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -113,7 +111,8 @@ TEST_F(MainFormTest, ModuleActionsShowTheirFrameOrSayTheModuleIsNotAvailable)
     EXPECT_EQ(form.GetModuleFrame<FakeProjDoc>(), projDoc);
 
     // A module not built in: a plain message, and the module shown stays.
-    for (const char* name : {"acShowSpecModule", "acShowWorkTimeModule", "acShowWayBillModule", "acShowDBBuildModule"}) {
+    for (const char* name :
+         {"acShowSpecModule", "acShowWorkTimeModule", "acShowWayBillModule", "acShowDBBuildModule"}) {
         SCOPED_TRACE(name);
         dialogs.expectInfo(kNotAvailable);
         execute(form, name);
@@ -139,7 +138,8 @@ TEST_F(MainFormTest, CommonDataNeedsAnIssueChosenInProjectDocumentation)
     app::TModuleFrame* errors = form.ModuleHost().ShownFrame();
 
     execute(form, "acCommonData");
-    EXPECT_EQ(askedFrame, form.GetModuleFrame<FakeProjDoc>()) << "the project-documentation frame is made for the check";
+    EXPECT_EQ(askedFrame, form.GetModuleFrame<FakeProjDoc>())
+        << "the project-documentation frame is made for the check";
     EXPECT_EQ(form.ModuleHost().ShownFrame(), errors) << "no issue: the module shown stays";
 
     issueSelected = true;

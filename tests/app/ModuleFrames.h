@@ -19,8 +19,7 @@ inline std::string frameLogLine()
     return frameLog().join(u' ').toStdString();
 }
 
-template <const char* Name>
-class LoggingFrame : public app::TModuleFrame {
+template <const char* Name> class LoggingFrame : public app::TModuleFrame {
 public:
     ~LoggingFrame() override { frameLog() << QStringLiteral("~%1").arg(QLatin1String(Name)); }
     void showingChanged(bool showing) override

@@ -3,7 +3,6 @@
 #include "ModuleFrames.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -47,8 +46,7 @@ TEST(ModuleHostTest, OneFramePerExactClassShownOneAtATimeAndToldOfEachChange)
 
     frameLog().clear();
     host->FreeModuleFrames();
-    EXPECT_EQ(frameLogLine(), "~ProjDoc ~GData ~ProjDoc")
-        << "the last created goes first";
+    EXPECT_EQ(frameLogLine(), "~ProjDoc ~GData ~ProjDoc") << "the last created goes first";
     EXPECT_TRUE(host->ModuleFrames().empty());
     frameLog().clear();
     host.reset();

@@ -1,9 +1,7 @@
 #include "app/ParseErrors.h"
 
-#include "app/ErrorMessageList.h"
-
 #include "RecordingExeptionForm.h"
-
+#include "app/ErrorMessageList.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
@@ -58,11 +56,12 @@ TEST(ParseErrorsTest, TranslationTakesBracesThenCodeAndNumberThenCodeAlone)
         {"code and Firebird error code", -803, kNoDup, -1, QStringLiteral("attempt to store duplicate value"),
          QStringLiteral("Дубликат в уникальном индексе")},
         {"no entry for code and error code: the code alone", -803, kUniqueKeyViolation, -1,
-         QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), QStringLiteral("Значение должно быть уникальным")},
+         QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"),
+         QStringLiteral("Значение должно быть уникальным")},
         {"user exception: code and exception number", -836, kUserException, 12, QStringLiteral("exception 12"),
          QStringLiteral("Такая запись уже существует")},
-        {"user exception without its own entry: the code alone", -836, kUserException, 5,
-         QStringLiteral("exception 5"), QStringLiteral("Операция отклонена сервером")},
+        {"user exception without its own entry: the code alone", -836, kUserException, 5, QStringLiteral("exception 5"),
+         QStringLiteral("Операция отклонена сервером")},
         {"exception number 0 counts as none: the error code is used", -803, kNoDup, 0, QString(),
          QStringLiteral("Дубликат в уникальном индексе")},
         {"code unknown to the file", -999, 335544999, -1, QStringLiteral("something else"), unknown},
@@ -87,9 +86,8 @@ struct DecisionCase {
 TEST(ParseErrorsTest, DecisionBySqlCode)
 {
     const std::vector<DecisionCase> cases = {
-        {-904, -1, false}, {-902, -1, false}, {-836, 11, true}, {-836, 12, false}, {-836, 1, false},
-        {-836, -1, false}, {-803, -1, true},  {-530, -1, true}, {-913, -1, true},  {-901, -1, true},
-        {0, -1, true},
+        {-904, -1, false}, {-902, -1, false}, {-836, 11, true}, {-836, 12, false}, {-836, 1, false}, {-836, -1, false},
+        {-803, -1, true},  {-530, -1, true},  {-913, -1, true}, {-901, -1, true},  {0, -1, true},
     };
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "SQLCODE " << c.sqlCode << ", exception " << c.exceptionNumber);
@@ -143,9 +141,12 @@ TEST_F(HandleFIBErrorTest, TechnicalPageHasSixLinesInOrderAndTheDialogOpensOnThe
     EXPECT_EQ(form.shown[0].userMessage, app::kUnknownDBErrorText);
     EXPECT_EQ(form.shown[0].currentPage, 0);
     const QStringList expected = {
-        QStringLiteral("IBMessage: unknown thing happened"), QStringLiteral("RaiserName: dsetObject"),
-        QStringLiteral("SQLCode: -999"),         QStringLiteral("SQLMessage: SQL message of -999"),
-        QStringLiteral("ExceptionNumber: -1"),   QStringLiteral("IBErrorCode: 335544999"),
+        QStringLiteral("IBMessage: unknown thing happened"),
+        QStringLiteral("RaiserName: dsetObject"),
+        QStringLiteral("SQLCode: -999"),
+        QStringLiteral("SQLMessage: SQL message of -999"),
+        QStringLiteral("ExceptionNumber: -1"),
+        QStringLiteral("IBErrorCode: 335544999"),
     };
     EXPECT_EQ(form.shown[0].technicalPage, expected);
 }
@@ -155,9 +156,7 @@ TEST_F(HandleFIBErrorTest, AnErrorArrivingWhileTheDialogIsOpenIsNotShownAgain)
     RecordingExeptionForm form(dir.filePath(QStringLiteral("err_rus.txt")));
     bool secondRaised = true;
     db::Error second = makeError(-902, 335544721, -1, QStringLiteral("network error"));
-    form.whileOpen = [&] {
-        secondRaised = app::HandleFIBError(form, nullptr, second, -1);
-    };
+    form.whileOpen = [&] { secondRaised = app::HandleFIBError(form, nullptr, second, -1); };
     db::Error first = makeError(-803, kNoDup, -1, QStringLiteral("duplicate"));
     EXPECT_TRUE(app::HandleFIBError(form, nullptr, first, -1));
     ASSERT_EQ(form.shown.size(), 1u);
@@ -214,11 +213,12 @@ TEST(ExeptionFormTest, ShippedMessageFileCoversTheCommonCodesAndEveryOwnExceptio
     EXPECT_TRUE(file.read(3) == QByteArray("\xEF\xBB\xBF")) << "the file is kept as UTF-8 with a byte-order mark";
     auto loaded = app::ErrorMessageList::load(path);
     ASSERT_TRUE(loaded.ok());
-    QStringList keys = {QStringLiteral("-803"), QStringLiteral("-530"), QStringLiteral("-913"), QStringLiteral("-901"),
-                        QStringLiteral("-902"), QStringLiteral("-904"), QStringLiteral("-836"), QStringLiteral("-551"),
-                        QStringLiteral("-204"), QStringLiteral("-104"), QStringLiteral("-625"), QStringLiteral("-297"),
-                        QStringLiteral("-902,335544472"), QStringLiteral("-901,335544345"),
-                        QStringLiteral("-913,335544336")};
+    QStringList keys = {
+        QStringLiteral("-803"),           QStringLiteral("-530"),           QStringLiteral("-913"),
+        QStringLiteral("-901"),           QStringLiteral("-902"),           QStringLiteral("-904"),
+        QStringLiteral("-836"),           QStringLiteral("-551"),           QStringLiteral("-204"),
+        QStringLiteral("-104"),           QStringLiteral("-625"),           QStringLiteral("-297"),
+        QStringLiteral("-902,335544472"), QStringLiteral("-901,335544345"), QStringLiteral("-913,335544336")};
     for (int number = 1; number <= 27; ++number)
         keys << QStringLiteral("-836,%1").arg(number);
     for (const QString& key : keys)

@@ -1,9 +1,7 @@
 // The password change through the loopback Firebird server, where passwords are checked. Runs only when
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
-#include "app/PassWD.h"
-
 #include "ClientManagerTestSupport.h"
-
+#include "app/PassWD.h"
 #include "db/Error.h"
 
 #include <QUuid>
@@ -19,8 +17,8 @@ protected:
         if (vntest::testServer().isEmpty())
             GTEST_SKIP() << "VARNEL_TEST_FB_SERVER is not set: no loopback Firebird server";
         ClientManagerTest::SetUp();
-        sysdba.attach({database.serverPath(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {},
-                       QStringLiteral("UTF8")});
+        sysdba.attach(
+            {database.serverPath(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}, QStringLiteral("UTF8")});
         account = QStringLiteral("VNP%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper());
         runOnServer(QStringLiteral("execute procedure RSP_USERS_IU(null, :name, null, null, null, 1, :family, null, "
                                    "null, null, null, null, 2, 1)"),

@@ -36,8 +36,8 @@ TEST(PassWDTest, OkIsRefusedUntilBothEntriesAreEqualAndNotEmpty)
         dialog.findChild<QLineEdit*>(QStringLiteral("edRepeatPassword"))->setText(c.second);
         dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
 
-        EXPECT_EQ(message->toPlainText(), c.valid ? QStringLiteral("Пароли введены верно")
-                                                  : QStringLiteral("Пароли не совпадают или пусты"));
+        EXPECT_EQ(message->toPlainText(),
+                  c.valid ? QStringLiteral("Пароли введены верно") : QStringLiteral("Пароли не совпадают или пусты"));
         EXPECT_EQ(message->palette().color(QPalette::Text), c.valid ? QColor(Qt::blue) : QColor(Qt::red));
         EXPECT_EQ(dialog.isVisible(), !c.valid);
         EXPECT_EQ(dialog.result(), c.valid ? QDialog::Accepted : QDialog::Rejected);

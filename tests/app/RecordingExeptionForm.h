@@ -3,9 +3,9 @@
 #include "app/ExeptionForm.h"
 
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <functional>

@@ -11,6 +11,21 @@ bool hasLetter(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
+// "dd.MM.yyyy", the Russian short date, without parsing the format for every cell (a search formats every row).
+QString dottedDate(QDate date)
+{
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    const int day = date.day();
+    const int month = date.month();
+    const QChar text[] = {QChar(u'0' + day / 10),    QChar(u'0' + day % 10),        QChar(u'.'),
+                          QChar(u'0' + month / 10),  QChar(u'0' + month % 10),      QChar(u'.'),
+                          QChar(u'0' + year / 1000), QChar(u'0' + year / 100 % 10), QChar(u'0' + year / 10 % 10),
+                          QChar(u'0' + year % 10)};
+    return QString(text, 10);
+}
+
 } // namespace
 
 CellText::CellText(const QLocale& locale)
@@ -18,6 +33,7 @@ CellText::CellText(const QLocale& locale)
     , m_dateFormat(locale.dateFormat(QLocale::ShortFormat))
     , m_timeFormat(locale.timeFormat(QLocale::ShortFormat))
     , m_decimalPoint(locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().front())
+    , m_dottedDate(m_dateFormat == QStringLiteral("dd.MM.yyyy"))
 {
     m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
 }
@@ -40,17 +56,24 @@ QString CellText::display(const db::Value& value) const
     case Kind::Double:
         return m_locale.toString(value.toDouble(), 'g', 15);
     case Kind::Date:
-        return value.toDate().toString(m_dateFormat);
+        return formatDate(value.toDate());
     case Kind::Time:
         return value.toTime().toString(m_timeFormat);
     case Kind::DateTime: {
         const QDateTime stamp = value.toDateTime();
-        return stamp.date().toString(m_dateFormat) + QLatin1Char(' ') + stamp.time().toString(m_timeFormat);
+        return formatDate(stamp.date()) + QLatin1Char(' ') + stamp.time().toString(m_timeFormat);
     }
     case Kind::Bool:
         return value.toString();
     }
     return {};
+}
+
+QString CellText::formatDate(QDate date) const
+{
+    if (m_dottedDate && date.isValid())
+        return dottedDate(date);
+    return date.toString(m_dateFormat);
 }
 
 bool CellText::contains(const db::Value& value, QStringView needle) const

@@ -2,6 +2,7 @@
 
 #include "db/Value.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -20,10 +21,13 @@ public:
     bool contains(const db::Value& value, QStringView needle) const;
 
 private:
+    QString formatDate(QDate date) const;
+
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;
     QChar m_decimalPoint;
+    bool m_dottedDate;
 };
 
 } // namespace ui

@@ -177,6 +177,17 @@ TEST_F(DbGridTest, CurrentRowFollowsBothWays)
     EXPECT_EQ(grid->currentRow(), 0);
 }
 
+TEST_F(DbGridTest, OutlivesItsDataSet)
+{
+    // Windows are freed after the data modules at shut-down: a grid left without its dataset shows nothing.
+    dataSet.reset();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    grid->setSearchText(QStringLiteral("план"));
+    clickTitle("CH_NAME");
+    EXPECT_TRUE(grid->sort().empty());
+    EXPECT_EQ(grid->currentRow(), -1);
+}
+
 TEST_F(DbGridTest, SearchPanelFiltersWhileTyping)
 {
     struct Case {

@@ -259,6 +259,12 @@ TEST_F(FieldBinderTest, EditorsFollowTheDataSetAndForgetDestroyedOnes)
     EXPECT_EQ(again.text(), QString());
     dataSet->open();
     EXPECT_EQ(again.text(), QString("Пояснительная записка"));
+
+    // Left without its dataset, the binder changes nothing and shows nothing.
+    dataSet.reset();
+    uitest::typeText(&again, QStringLiteral("x"));
+    binder->refresh();
+    EXPECT_EQ(again.text(), QString());
 }
 
 } // namespace

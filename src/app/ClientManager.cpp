@@ -1,11 +1,14 @@
 #include "app/ClientManager.h"
 
+#include "app/ShellListLayout.h"
 #include "app/Version.h"
 #include "app/WidgetBounds.h"
 
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "ui/Dialogs.h"
+#include "ui/GridLayoutSettings.h"
+#include "ui/ShellListView.h"
 
 #include <QDateTime>
 
@@ -288,6 +291,21 @@ void TClientManager::KeepLocalSetting(const TGridLayout& grid, const QString& gr
     KeepGridSortSetting(grid, name);
 }
 
+void TClientManager::KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName)
+{
+    ui::GridLayoutSettings::keep(grid, Pairs(), gridName);
+}
+
+void TClientManager::KeepLocalSetting(const ui::ShellListView& list)
+{
+    KeepListViewSetting(LayoutOf(list));
+}
+
+void TClientManager::KeepListViewColumnSetting(const ui::ShellListView& list, int column)
+{
+    KeepListViewColumnSetting(LayoutOf(list), ColumnOf(list, column));
+}
+
 void TClientManager::ApplyLocalSetting()
 {
     constexpr int maxSeconds = std::numeric_limits<int>::max() / 1000;
@@ -318,6 +336,18 @@ void TClientManager::ApplyLocalSetting(TGridLayout& grid, const QString& gridNam
     for (TGridColumnLayout& column : grid.columns)
         ApplayColumnSetting(column, name);
     ApplayGridSortSetting(grid, name);
+}
+
+void TClientManager::ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName)
+{
+    ui::GridLayoutSettings::apply(grid, Pairs(), gridName);
+}
+
+void TClientManager::ApplyLocalSetting(ui::ShellListView& list)
+{
+    TListViewLayout layout = LayoutOf(list);
+    ApplayListViewSetting(layout);
+    ApplyLayout(list, layout);
 }
 
 } // namespace app

@@ -11,6 +11,11 @@
 
 class QWidget;
 
+namespace ui {
+class DbGrid;
+class ShellListView;
+} // namespace ui
+
 namespace app {
 
 // The client's one connection to the database and the per-user settings, in one object that every module reaches
@@ -68,12 +73,20 @@ public:
     void KeepLocalSetting(const QWidget& control, const QString& controlName = {});
     void KeepLocalSetting(const TListViewLayout& list);
     void KeepLocalSetting(const TGridLayout& grid, const QString& gridName = {});
+    void KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName = {});
+    void KeepLocalSetting(const ui::ShellListView& list);
+    // When the user has resized a column of a folder list.
+    void KeepListViewColumnSetting(const ui::ShellListView& list, int column);
     // Without arguments: the errors-check interval, TASK_CHECKDBINTERVAL seconds (default 60).
     void ApplyLocalSetting();
     void ApplyLocalSetting(TControlBounds& control, const QString& controlName);
     void ApplyLocalSetting(QWidget& control, const QString& controlName = {});
     void ApplyLocalSetting(TListViewLayout& list);
     void ApplyLocalSetting(TGridLayout& grid, const QString& gridName = {});
+    void ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName = {});
+    void ApplyLocalSetting(ui::ShellListView& list);
+
+    using TLocalSettings::KeepListViewColumnSetting;
 
     TConnectionManager& ConnectionManager() { return m_connectionManager; }
     TClientManagerComponents& Components() { return m_components; }

@@ -76,7 +76,8 @@ vn::Status TLocalSettings::Load()
 
 void TLocalSettings::LoadLists()
 {
-    m_lists.clear();
+    for (const QString& section : m_lists.sections())
+        m_lists.eraseSection(section);
     for (const QString& section : {kCommonSection, kGridsSection, kListViewsSection, kControlsSection}) {
         for (const QString& name : m_store->names(section)) {
             // An empty value comes back as missing, so callers get their defaults.
@@ -85,6 +86,7 @@ void TLocalSettings::LoadLists()
                 m_lists.setValue(section, name, value);
         }
     }
+    m_loadedLists = m_lists.table();
 }
 
 vn::Status TLocalSettings::Save()
@@ -93,6 +95,7 @@ vn::Status TLocalSettings::Save()
     DocumentFolderSetting.Save(*m_store, kDocumentFolderSection, m_vault);
     for (const QString& section : {kCommonSection, kGridsSection, kListViewsSection, kControlsSection})
         WriteSectionValues(section);
+    m_loadedLists = m_lists.table();
     m_store->setInteger(kProjDocSection, kAutoReFreshInterval, AutoReFreshInterval);
     m_store->setInteger(kProjDocSection, kAlbumTypeDefault, AlbumTypeDefault);
     vn::Status status = m_store->save();
@@ -108,8 +111,11 @@ void TLocalSettings::SavePasswords()
 
 void TLocalSettings::WriteSectionValues(const QString& section)
 {
-    for (const QString& name : m_lists.names(section))
-        m_store->setValue(section, name, m_lists.value(section, name).value_or(QString()));
+    for (const QString& name : m_lists.names(section)) {
+        const QString value = m_lists.text(section, name);
+        if (m_loadedLists.value(section, name) != value)
+            m_store->setValue(section, name, value);
+    }
 }
 
 QString TLocalSettings::GetSettingValue(const QString& section, const QString& name, const QString& defValue) const

@@ -6,6 +6,7 @@
 #include "app/PasswordVault.h"
 
 #include "base/Result.h"
+#include "base/MemorySettingsStore.h"
 #include "base/SecretStore.h"
 #include "base/SettingsStore.h"
 #include "base/SettingsTable.h"
@@ -71,8 +72,13 @@ public:
     void KeepControlSetting(const TControlBounds& control, const QString& controlName);
     void ApplayControlSetting(TControlBounds& control, const QString& controlName) const;
 
+    // The file, for the sections their owners write themselves (MainWindow, the Size values of ProjDoc).
     vn::SettingsStore& Store() { return *m_store; }
     const vn::SettingsStore& Store() const { return *m_store; }
+    // The pairs in memory of Common, Grids, ListViews and Controls, as a store of their own for helpers that keep
+    // layouts in a store (the data grid's). They reach the file at Save().
+    vn::SettingsStore& Pairs() { return m_lists; }
+    const vn::SettingsStore& Pairs() const { return m_lists; }
 
     TDBConnectSetting DBConnectSetting;
     TDocumentFolderSetting DocumentFolderSetting;
@@ -105,7 +111,9 @@ private:
     std::unique_ptr<vn::SecretStore> m_secrets;
     TPasswordVault m_vault;
     std::optional<QStringList> m_arguments;
-    vn::SettingsTable m_lists;
+    vn::MemorySettingsStore m_lists;
+    // The pairs as loaded: Save writes only what changed, so a value written to the file directly since is kept.
+    vn::SettingsTable m_loadedLists;
 };
 
 } // namespace app

@@ -4,7 +4,9 @@
 
 #include "support/ui/ScriptedDialogs.h"
 
+#include "db/DataSet.h"
 #include "db/Error.h"
+#include "ui/DbGrid.h"
 
 #include <QFile>
 
@@ -246,6 +248,37 @@ TEST_F(ClientManagerTest, TheOperationListHoldsTheOperationsOfTheUsersRole)
     EXPECT_EQ(operation->Permition, QStringLiteral("W"));
     EXPECT_FALSE(operation->OperCode.isEmpty());
     EXPECT_EQ(operations.GetOperation(2), nullptr);
+}
+
+TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
+{
+    ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
+    db::DataSet issues(manager->Components().pFIBTransaction, QStringLiteral("dsetIssue"));
+    issues.setSelectSql(QStringLiteral("select 1 as CH_NUMBER, 'x' as CH_NAME from rdb$database"));
+    issues.open();
+    auto makeGrid = [&issues](int width) {
+        auto grid = std::make_unique<ui::DbGrid>(&issues);
+        grid->setObjectName(QStringLiteral("dbgdEhIssue"));
+        grid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NUMBER"), QStringLiteral("№"), width),
+                          ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование"), width)});
+        return grid;
+    };
+
+    const auto kept = makeGrid(90);
+    kept->setColumnWidth(u"CH_NAME", 250);
+    manager->KeepLocalSetting(*kept);
+    EXPECT_EQ(manager->Pairs().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")),
+              QStringLiteral("250"));
+    EXPECT_FALSE(manager->Store().contains(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")))
+        << "the store is written at exit only";
+    ASSERT_TRUE(manager->Save().ok());
+    EXPECT_EQ(manager->Store().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NUMBERWidth")),
+              QStringLiteral("90"));
+
+    const auto shown = makeGrid(40);
+    manager->ApplyLocalSetting(*shown);
+    EXPECT_EQ(shown->columnWidth(u"CH_NUMBER"), 90);
+    EXPECT_EQ(shown->columnWidth(u"CH_NAME"), 250);
 }
 
 TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)

@@ -9,6 +9,10 @@
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 
+#include "ui/ShellListView.h"
+
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -373,6 +377,19 @@ TEST_F(LocalSettingsTest, AGridWithoutDataKeepsNoSort)
     EXPECT_EQ(stored(QStringLiteral("Grids"), QStringLiteral("dbgdEhObject.SortedFieldsName")), std::nullopt);
 }
 
+TEST_F(LocalSettingsTest, SaveLeavesValuesWrittenToTheFileDirectlySinceLoadAlone)
+{
+    files.writeIni(QStringLiteral("[Grids]\ngWidth=10\nhWidth=20\n"));
+    {
+        const auto settings = run();
+        settings->Store().setValue(QStringLiteral("Grids"), QStringLiteral("gWidth"), QStringLiteral("11"));
+        settings->SetSettingValue(QStringLiteral("Grids"), QStringLiteral("hWidth"), QStringLiteral("21"));
+        ASSERT_TRUE(settings->Save().ok());
+    }
+    EXPECT_EQ(stored(QStringLiteral("Grids"), QStringLiteral("gWidth")), QStringLiteral("11"));
+    EXPECT_EQ(stored(QStringLiteral("Grids"), QStringLiteral("hWidth")), QStringLiteral("21"));
+}
+
 // --- folder lists and controls -------------------------------------------------------------------------------------
 
 TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
@@ -398,6 +415,28 @@ TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
         EXPECT_EQ(shown.columns[0].width, c.expectedNameWidth) << "widths apply in report style only";
         EXPECT_EQ(shown.columns[1].width, 20) << "a column never resized keeps its width";
     }
+}
+
+TEST_F(LocalSettingsTest, FolderListWidgetsKeepTheColumnTheUserResized)
+{
+    QTemporaryDir folder;
+    const auto settings = run();
+    ui::ShellListView list;
+    list.setObjectName(QStringLiteral("lvDocs"));
+    list.setRoot(folder.path());
+    ASSERT_GE(list.header()->count(), 2);
+    const QString caption = list.model()->headerData(1, Qt::Horizontal).toString();
+    list.setColumnWidth(1, 123);
+    settings->KeepLocalSetting(list);
+    settings->KeepListViewColumnSetting(list, 1);
+    EXPECT_EQ(settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.ViewStyle")), QStringLiteral("3"));
+    EXPECT_EQ(settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.") + caption + QStringLiteral(".Width")),
+              QStringLiteral("123"));
+
+    list.setColumnWidth(1, 50);
+    settings->ApplyLocalSetting(list);
+    EXPECT_EQ(list.columnWidth(1), 123);
+    EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Interactive);
 }
 
 TEST_F(LocalSettingsTest, ControlBoundsApplyInOrderAndFallBackOneByOne)

@@ -3,7 +3,6 @@
 #include "app/ShellListLayout.h"
 #include "app/Version.h"
 #include "app/WidgetBounds.h"
-
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "ui/Dialogs.h"

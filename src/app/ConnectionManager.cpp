@@ -1,12 +1,10 @@
 #include "app/ConnectionManager.h"
 
 #include "app/ClientManager.Components.h"
-
+#include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/SilentAbort.h"
-
-#include "base/Logging.h"
 
 namespace app {
 
@@ -18,7 +16,11 @@ const QString kUserRole = QStringLiteral("VN_USERS");
 // Clears a flag when the scope ends, however it ends.
 class FlagGuard {
 public:
-    explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagGuard(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagGuard() { m_flag = false; }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;

@@ -29,8 +29,7 @@ class TConnectionManager : public QObject {
 public:
     static constexpr int kKeepConnectionIntervalMs = 10000;
 
-    TConnectionManager(TLocalSettings& localSettings, TClientManagerComponents& components,
-                       QObject* parent = nullptr);
+    TConnectionManager(TLocalSettings& localSettings, TClientManagerComponents& components, QObject* parent = nullptr);
     ~TConnectionManager() override;
 
     // Closes a connection first (also when the new one then fails), connects, sets the session values and starts

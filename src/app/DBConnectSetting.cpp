@@ -1,7 +1,6 @@
 #include "app/DBConnectSetting.h"
 
 #include "app/PasswordVault.h"
-
 #include "base/SettingsStore.h"
 
 namespace app {
@@ -29,8 +28,7 @@ bool GetCommandLineValue(const QStringList& arguments, const QString& prefix, QS
     return false;
 }
 
-QString TDBConnectSetting::FromSwitchOr(const QStringList& arguments, const QString& prefix,
-                                        const QString& storedValue)
+QString TDBConnectSetting::FromSwitchOr(const QStringList& arguments, const QString& prefix, const QString& storedValue)
 {
     QString value;
     if (!GetCommandLineValue(arguments, prefix, value))
@@ -69,8 +67,7 @@ void TDBConnectSetting::Save(vn::SettingsStore& store, const QString& sectionPat
     store.setBoolean(sectionPath, kAutoAuthorization, AutoAuthorization, vn::BoolText::Digit);
 }
 
-void TDBConnectSetting::SavePassword(vn::SettingsStore& store, const QString& sectionPath,
-                                     TPasswordVault& vault) const
+void TDBConnectSetting::SavePassword(vn::SettingsStore& store, const QString& sectionPath, TPasswordVault& vault) const
 {
     if (!SaveUserNamePassword)
         vault.Erase(store, sectionPath, kPassword);

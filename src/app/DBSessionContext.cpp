@@ -1,7 +1,6 @@
 #include "app/DBSessionContext.h"
 
 #include "app/ClientManager.Components.h"
-
 #include "db/Statement.h"
 
 namespace app {
@@ -12,7 +11,8 @@ const QString kSection = QStringLiteral("USER_SESSION");
 
 } // namespace
 
-TDBSessionContextStrings::TDBSessionContextStrings(TClientManagerComponents& components) : m_components(components)
+TDBSessionContextStrings::TDBSessionContextStrings(TClientManagerComponents& components)
+    : m_components(components)
 {
 }
 

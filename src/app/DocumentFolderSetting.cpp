@@ -1,7 +1,6 @@
 #include "app/DocumentFolderSetting.h"
 
 #include "app/PasswordVault.h"
-
 #include "base/SettingsStore.h"
 
 namespace app {

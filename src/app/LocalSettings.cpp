@@ -177,7 +177,8 @@ void TLocalSettings::KeepGridSortSetting(const TGridLayout& grid, const QString&
 void TLocalSettings::ApplayGridSortSetting(TGridLayout& grid, const QString& gridName) const
 {
     const QStringList names = GetSettingValue(kGridsSection, gridName + kSortedFieldsName, {}).split(kListSeparator);
-    const QStringList directions = GetSettingValue(kGridsSection, gridName + kSortedFieldsDir, {}).split(kListSeparator);
+    const QStringList directions =
+        GetSettingValue(kGridsSection, gridName + kSortedFieldsDir, {}).split(kListSeparator);
     QList<TGridSortField> sortFields;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names.at(i).isEmpty())
@@ -235,8 +236,8 @@ void TLocalSettings::ApplayControlSetting(TControlBounds& control, const QString
     r.setHeight(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Height"), r.height()));
     r.setWidth(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Width"), r.width()));
     if (control.windowState) {
-        const int state = GetIntSettingValue(kControlsSection, name + QStringLiteral(".WindowState"),
-                                             *control.windowState);
+        const int state =
+            GetIntSettingValue(kControlsSection, name + QStringLiteral(".WindowState"), *control.windowState);
         if (state >= 0 && state <= 2)
             control.windowState = state;
     }

@@ -4,9 +4,8 @@
 #include "app/DocumentFolderSetting.h"
 #include "app/LayoutSettings.h"
 #include "app/PasswordVault.h"
-
-#include "base/Result.h"
 #include "base/MemorySettingsStore.h"
+#include "base/Result.h"
 #include "base/SecretStore.h"
 #include "base/SettingsStore.h"
 #include "base/SettingsTable.h"

@@ -1,12 +1,14 @@
 #include "app/PasswordVault.h"
 
 #include "app/XorScramble.h"
-
 #include "base/Logging.h"
 
 namespace app {
 
-TPasswordVault::TPasswordVault(vn::SecretStore& secrets) : m_secrets(secrets) {}
+TPasswordVault::TPasswordVault(vn::SecretStore& secrets)
+    : m_secrets(secrets)
+{
+}
 
 QString TPasswordVault::Service()
 {
@@ -18,8 +20,7 @@ QString TPasswordVault::Account(const QString& section, const QString& name)
     return section + QLatin1Char('/') + name;
 }
 
-QString TPasswordVault::Read(vn::SettingsStore& store, const QString& section, const QString& name,
-                             bool tellOnFailure)
+QString TPasswordVault::Read(vn::SettingsStore& store, const QString& section, const QString& name, bool tellOnFailure)
 {
     const QString account = Account(section, name);
     const QString legacy = store.text(section, name);

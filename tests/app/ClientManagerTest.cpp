@@ -1,11 +1,9 @@
 // The client manager against a real embedded copy of the demo database: sign-in, session values and their cache,
 // database-side settings, the version check and the errors-check interval.
 #include "ClientManagerTestSupport.h"
-
-#include "support/ui/ScriptedDialogs.h"
-
 #include "db/DataSet.h"
 #include "db/Error.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "ui/DbGrid.h"
 
 #include <QFile>
@@ -82,7 +80,8 @@ TEST_F(ClientManagerTest, SessionValuesAreCachedOnlyWhenNotEmptyAndForgottenOnDi
     EXPECT_EQ(manager->GetDBContext(QStringLiteral("TEST_VALUE")), QString());
     EXPECT_FALSE(cache.Contains(QStringLiteral("TEST_VALUE")));
     scalar(setSql, {QStringLiteral("first")});
-    EXPECT_EQ(manager->GetDBContext(QStringLiteral("TEST_VALUE")), QStringLiteral("first")) << "an empty value is asked again";
+    EXPECT_EQ(manager->GetDBContext(QStringLiteral("TEST_VALUE")), QStringLiteral("first"))
+        << "an empty value is asked again";
     scalar(setSql, {QStringLiteral("second")});
     EXPECT_EQ(manager->GetDBContext(QStringLiteral("TEST_VALUE")), QStringLiteral("first")) << "a value is read once";
     EXPECT_EQ(manager->GetDBContext(QStringLiteral("test_value")), QStringLiteral("first")) << "names ignore case";

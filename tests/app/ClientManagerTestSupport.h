@@ -1,21 +1,17 @@
 #pragma once
 
 #include "app/ClientManager.h"
-
-#include "support/db/TestDatabase.h"
-
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "support/db/TestDatabase.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace apptest {
@@ -64,8 +60,8 @@ protected:
     void runAsSysdba(const QString& sql, const std::vector<db::Value>& values = {}, const QString& path = {})
     {
         db::Attachment admin;
-        admin.attach({path.isEmpty() ? database.path() : path, QStringLiteral("SYSDBA"), {}, {},
-                      QStringLiteral("UTF8")});
+        admin.attach(
+            {path.isEmpty() ? database.path() : path, QStringLiteral("SYSDBA"), {}, {}, QStringLiteral("UTF8")});
         db::Transaction transaction(admin);
         db::Statement statement(transaction);
         statement.prepare(sql);

@@ -1,7 +1,6 @@
 // Sign-in and keep-alive through the loopback Firebird server, where passwords are checked. Runs only when
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
 #include "ClientManagerTestSupport.h"
-
 #include "db/Error.h"
 
 #include <QSignalSpy>
@@ -140,9 +139,9 @@ TEST_F(ConnectionManagerServerTest, KeepAliveRebuildsAnAttachmentTheServerEnded)
     ASSERT_TRUE(manager->Connected());
     EXPECT_EQ(reconnected.count(), 1);
     EXPECT_NE(attachmentId(), id);
-    EXPECT_EQ(scalar(QStringLiteral("select rdb$get_context('USER_SESSION', 'CURRENT_USER') from rdb$database"))
-                  .toString(),
-              user.name)
+    EXPECT_EQ(
+        scalar(QStringLiteral("select rdb$get_context('USER_SESSION', 'CURRENT_USER') from rdb$database")).toString(),
+        user.name)
         << "the session values are set again on the new attachment";
     EXPECT_EQ(manager->GetDBContext(QStringLiteral("CURRENT_USERFIO")), QStringLiteral("Тестов"));
 }

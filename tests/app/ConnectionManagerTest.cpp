@@ -2,7 +2,6 @@
 // values, a failed attempt goes through the error handler once and leaves the connection closed, and a session the
 // server refuses is not brought back.
 #include "ClientManagerTestSupport.h"
-
 #include "db/Error.h"
 #include "db/SilentAbort.h"
 

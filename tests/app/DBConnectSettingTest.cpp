@@ -1,9 +1,8 @@
 // The connection settings: the command-line switches, and what a run writes back.
-#include "LocalSettingsTestSupport.h"
-
 #include "app/DBConnectSetting.h"
-#include "app/LocalSettings.h"
 
+#include "LocalSettingsTestSupport.h"
+#include "app/LocalSettings.h"
 #include "base/IniSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +46,9 @@ protected:
         files.writeIni(QStringLiteral("[DBConnectSetting]\nUserName=PETROV\nPrimaryDBServer=stored1\n"
                                       "SecondaryDBServer=stored2\nDatabase=/stored.fdb\nSaveUserNamePassword=1\n"
                                       "AutoAuthorization=1\n"));
-        ASSERT_TRUE(files.secrets.store(app::TPasswordVault::Service(), QStringLiteral("DBConnectSetting/Password"),
-                                        QStringLiteral("stored-pw"))
+        ASSERT_TRUE(files.secrets
+                        .store(app::TPasswordVault::Service(), QStringLiteral("DBConnectSetting/Password"),
+                               QStringLiteral("stored-pw"))
                         .ok());
     }
 
@@ -133,7 +133,8 @@ TEST_F(DBConnectSettingTest, NotRememberingDeletesUserAndPasswordEvenWithASwitch
         const std::string what = arguments.join(' ').toStdString();
         EXPECT_EQ(stored(QStringLiteral("UserName")), std::nullopt) << what;
         EXPECT_EQ(files.secrets.size(), 0) << what;
-        EXPECT_EQ(stored(QStringLiteral("SaveUserNamePassword")), QString::fromLatin1(arguments.isEmpty() ? "0" : "1")) << what;
+        EXPECT_EQ(stored(QStringLiteral("SaveUserNamePassword")), QString::fromLatin1(arguments.isEmpty() ? "0" : "1"))
+            << what;
     }
 }
 

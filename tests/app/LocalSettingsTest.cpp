@@ -1,14 +1,12 @@
 // The per-user settings: one load, one save, the kinds and defaults of each section, the pairs of the free
 // sections and the layouts of grids, folder lists and controls.
-#include "LocalSettingsTestSupport.h"
-
-#include "app/ClientManager.h"
 #include "app/LocalSettings.h"
 
+#include "LocalSettingsTestSupport.h"
+#include "app/ClientManager.h"
 #include "base/IniSettingsStore.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
-
 #include "ui/ShellListView.h"
 
 #include <QHeaderView>
@@ -212,8 +210,8 @@ TEST_F(LocalSettingsTest, TypedReadsFallBackToTheirDefaults)
         const char* asText;
     };
     const Case cases[] = {
-        {nullptr, -1, true, "def"}, {"", -1, true, "def"},      {"30", 30, true, "30"},  {" 7 ", 7, true, " 7 "},
-        {"abc", -1, true, "abc"},   {"0", 0, false, "0"},       {"2", 2, true, "2"},     {"True", -1, true, "True"},
+        {nullptr, -1, true, "def"},    {"", -1, true, "def"},      {"30", 30, true, "30"}, {" 7 ", 7, true, " 7 "},
+        {"abc", -1, true, "abc"},      {"0", 0, false, "0"},       {"2", 2, true, "2"},    {"True", -1, true, "True"},
         {"false", -1, false, "false"}, {"12.5", -1, true, "12.5"},
     };
     int n = 0;
@@ -246,8 +244,7 @@ TEST_F(LocalSettingsTest, GridColumnsKeepTheirWidthsUnderGridAndFieldName)
     app::TGridLayout grid = objectGrid();
     settings->KeepLocalSetting(grid);
 
-    EXPECT_EQ(settings->pair(QStringLiteral("Grids"),
-                                               QStringLiteral("dbgdEhObjectCH_OBJECT_S_NAMEWidth")),
+    EXPECT_EQ(settings->pair(QStringLiteral("Grids"), QStringLiteral("dbgdEhObjectCH_OBJECT_S_NAMEWidth")),
               QStringLiteral("120"));
     struct Case {
         QString field;
@@ -255,11 +252,10 @@ TEST_F(LocalSettingsTest, GridColumnsKeepTheirWidthsUnderGridAndFieldName)
         int applied;
     };
     const Case cases[] = {
-        {QStringLiteral("CH_OBJECT_S_NAME"), 50, 120},
-        {QStringLiteral("CH_OBJECT_F_NAME"), 50, 300},
-        {QStringLiteral("HIDDEN_COL"), 50, 50},  // a hidden column is not kept
-        {QStringLiteral("ZERO_COL"), 50, 50},    // nor a collapsed one
-        {QStringLiteral("NEW_COL"), 64, 64},     // nothing kept: the current width
+        {QStringLiteral("CH_OBJECT_S_NAME"), 50, 120}, {QStringLiteral("CH_OBJECT_F_NAME"), 50, 300},
+        {QStringLiteral("HIDDEN_COL"), 50, 50}, // a hidden column is not kept
+        {QStringLiteral("ZERO_COL"), 50, 50},   // nor a collapsed one
+        {QStringLiteral("NEW_COL"), 64, 64},    // nothing kept: the current width
     };
     app::TGridLayout fresh;
     fresh.name = grid.name;
@@ -349,9 +345,9 @@ TEST_F(LocalSettingsTest, KeptSortTextsApplyByTheseRules)
     const auto settings = run();
     for (const Case& c : cases) {
         settings->SetSettingValue(QStringLiteral("Grids"), QStringLiteral("g.SortedFieldsName"),
-                                         QString::fromUtf8(c.names));
+                                  QString::fromUtf8(c.names));
         settings->SetSettingValue(QStringLiteral("Grids"), QStringLiteral("g.SortedFieldsDir"),
-                                         QString::fromUtf8(c.directions));
+                                  QString::fromUtf8(c.directions));
         app::TGridLayout grid;
         grid.sortFields = own;
         settings->ApplyLocalSetting(grid, QStringLiteral("g"));
@@ -395,8 +391,8 @@ TEST_F(LocalSettingsTest, SaveLeavesValuesWrittenToTheFileDirectlySinceLoadAlone
 TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
 {
     const auto settings = run();
-    app::TListViewLayout list{QStringLiteral("lvIssueFolder"), app::vsReport,
-                              {{QStringLiteral("Имя"), 200}, {QStringLiteral("Размер"), 80}}};
+    app::TListViewLayout list{
+        QStringLiteral("lvIssueFolder"), app::vsReport, {{QStringLiteral("Имя"), 200}, {QStringLiteral("Размер"), 80}}};
     settings->KeepLocalSetting(list);
     settings->KeepListViewColumnSetting(list, {QStringLiteral("Имя"), 250});
     EXPECT_EQ(settings->GetLVColumnWidth(list, QStringLiteral("Имя"), 1), 250);
@@ -409,7 +405,8 @@ TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
     for (const Case c : {Case{app::vsReport, 250}, Case{app::vsList, 10}}) {
         list.viewStyle = c.keptStyle;
         settings->KeepLocalSetting(list);
-        app::TListViewLayout shown{list.name, app::vsIcon, {{QStringLiteral("Имя"), 10}, {QStringLiteral("Размер"), 20}}};
+        app::TListViewLayout shown{
+            list.name, app::vsIcon, {{QStringLiteral("Имя"), 10}, {QStringLiteral("Размер"), 20}}};
         settings->ApplyLocalSetting(shown);
         EXPECT_EQ(shown.viewStyle, c.keptStyle);
         EXPECT_EQ(shown.columns[0].width, c.expectedNameWidth) << "widths apply in report style only";
@@ -430,8 +427,9 @@ TEST_F(LocalSettingsTest, FolderListWidgetsKeepTheColumnTheUserResized)
     settings->KeepLocalSetting(list);
     settings->KeepListViewColumnSetting(list, 1);
     EXPECT_EQ(settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.ViewStyle")), QStringLiteral("3"));
-    EXPECT_EQ(settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.") + caption + QStringLiteral(".Width")),
-              QStringLiteral("123"));
+    EXPECT_EQ(
+        settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.") + caption + QStringLiteral(".Width")),
+        QStringLiteral("123"));
 
     list.setColumnWidth(1, 50);
     settings->ApplyLocalSetting(list);
@@ -448,7 +446,8 @@ TEST_F(LocalSettingsTest, ControlBoundsApplyInOrderAndFallBackOneByOne)
     app::TControlBounds panel{QStringLiteral("pnlLeft"), QRect(1, 2, 3, 4), std::nullopt};
     settings->ApplyLocalSetting(panel, QString());
     EXPECT_EQ(panel.geometry, QRect(5, 6, 70, 4)) << "a bad value keeps the current one";
-    EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("pnlLeft.WindowState")), QStringLiteral("<none>"));
+    EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("pnlLeft.WindowState")),
+              QStringLiteral("<none>"));
     EXPECT_FALSE(panel.windowState.has_value());
 }
 
@@ -462,7 +461,7 @@ TEST_F(LocalSettingsTest, WindowsKeepBoundsAndState)
     EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("frmSettings.WindowState")),
               QStringLiteral("0"));
     settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmSettings.WindowState"),
-                                     QStringLiteral("2"));
+                              QStringLiteral("2"));
 
     QWidget again;
     again.setObjectName(QStringLiteral("frmSettings"));

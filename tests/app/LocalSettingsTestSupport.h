@@ -16,7 +16,10 @@ namespace apptest {
 // secrets the way runs of the program share the desktop's secret service.
 class SharedSecretStore : public vn::SecretStore {
 public:
-    explicit SharedSecretStore(vn::SecretStore& target) : m_target(target) {}
+    explicit SharedSecretStore(vn::SecretStore& target)
+        : m_target(target)
+    {
+    }
 
     vn::Status store(const QString& service, const QString& account, const QString& secret) override
     {

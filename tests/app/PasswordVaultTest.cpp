@@ -1,11 +1,10 @@
 // Passwords of the settings: kept by the secret service, never written to the settings file; an old scrambled
 // password in the file is moved out once; a secret service that cannot keep one is reported once.
-#include "LocalSettingsTestSupport.h"
-
-#include "app/LocalSettings.h"
 #include "app/PasswordVault.h"
-#include "app/XorScramble.h"
 
+#include "LocalSettingsTestSupport.h"
+#include "app/LocalSettings.h"
+#include "app/XorScramble.h"
 #include "base/MemorySettingsStore.h"
 #include "base/NullSecretStore.h"
 
@@ -153,7 +152,8 @@ TEST(PasswordVaultNullStoreTest, ANullSecretStoreRemembersNothingAndSaysSo)
 
 TEST(XorScrambleTest, IsItsOwnInverseAndKeepsTheLength)
 {
-    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("Пароль 123"), QStringLiteral("\U0001F511")}) {
+    for (const QString& text :
+         {QString(), QStringLiteral("a"), QStringLiteral("Пароль 123"), QStringLiteral("\U0001F511")}) {
         const QString scrambled = app::XorScramble(text);
         EXPECT_EQ(scrambled.size(), text.size());
         EXPECT_EQ(app::XorScramble(scrambled), text);

@@ -2,7 +2,6 @@
 
 #include "common/Common.Datasets.h"
 #include "common/PermissionLists.h"
-
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
@@ -92,8 +91,8 @@ QWidget* TfrmPermition::createGrantPanel()
 
     dbgdPermission = new ui::DbGrid(&m_lists->dsetGrantPermission, panel);
     dbgdPermission->setObjectName(QStringLiteral("dbgdPermission"));
-    dbgdPermission->setColumns({ui::GridColumn::text(QStringLiteral("USERNAME_PERM"),
-                                                     QStringLiteral("Пользователь (Полномочия)"))});
+    dbgdPermission->setColumns(
+        {ui::GridColumn::text(QStringLiteral("USERNAME_PERM"), QStringLiteral("Пользователь (Полномочия)"))});
     dbgdPermission->setColumnsFitWidth(true);
 
     bbtnChangePerm = new QToolButton(panel);
@@ -149,8 +148,7 @@ void TfrmPermition::connectSignals()
     connect(&grants, &db::DataSet::afterScroll, this, &TfrmPermition::dsrcGrantPermissionDataChange);
     connect(&grants, &db::DataSet::recordChanged, this, &TfrmPermition::dsrcGrantPermissionDataChange);
     connect(m_letterButtons, &QButtonGroup::idClicked, this, &TfrmPermition::rgPermissionClick);
-    connect(dbgdPermission, &ui::DbGrid::doubleClicked, this,
-            [this] { m_actions->execute(acCommRevokePermission); });
+    connect(dbgdPermission, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(acCommRevokePermission); });
     connect(dbgdLevelSpec, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(acCommGrantPermission); });
 }
 

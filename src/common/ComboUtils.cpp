@@ -2,7 +2,6 @@
 
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
-
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Statement.h"

@@ -2,7 +2,6 @@
 
 #include "app/ClientManager.h"
 #include "common/FolderPaths.h"
-
 #include "db/Row.h"
 #include "db/Transaction.h"
 #include "ui/ActionBoundary.h"
@@ -97,12 +96,15 @@ void TdmCommonDatasets::setUpLists()
 {
     dsetRoles.setSelectSql(QStringLiteral("SELECT * FROM RV_ROLE"));
     dsetAccessType.setSelectSql(QStringLiteral("SELECT * FROM RV11_ACCESSTYPE"));
-    dsetAllAlbType.setSelectSql(QStringLiteral("SELECT PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, "
-                                               "CH_ALBTYPE_F_NAME FROM RV_ALBUM_STADY_TYPE a order by N_ALBTYPE_PRIOR"));
+    dsetAllAlbType.setSelectSql(
+        QStringLiteral("SELECT PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, "
+                       "CH_ALBTYPE_F_NAME FROM RV_ALBUM_STADY_TYPE a order by N_ALBTYPE_PRIOR"));
     dsetPrintKit.setSelectSql(QStringLiteral("SELECT * from RV05_PRINTKIT"));
     dsetPrintKitBody.setSelectSql(kPrintKitBodySelect);
-    dsetCHANGESTATUS_L.setSelectSql(QStringLiteral("SELECT PK_STATUS_ID, CH_STATUS_NAME FROM RV02_LAYOUTCHANGE_STATUS"));
-    dsetREASONSTATUS_L.setSelectSql(QStringLiteral("SELECT PK_STATUS_ID, CH_STATUS_NAME FROM RV02_CHANGEREASON_STATUS"));
+    dsetCHANGESTATUS_L.setSelectSql(
+        QStringLiteral("SELECT PK_STATUS_ID, CH_STATUS_NAME FROM RV02_LAYOUTCHANGE_STATUS"));
+    dsetREASONSTATUS_L.setSelectSql(
+        QStringLiteral("SELECT PK_STATUS_ID, CH_STATUS_NAME FROM RV02_CHANGEREASON_STATUS"));
 }
 
 void TdmCommonDatasets::setUpUsers()

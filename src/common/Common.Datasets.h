@@ -3,7 +3,6 @@
 #include "common/DataUtils.h"
 #include "common/PermissionLists.h"
 #include "common/SharedQuery.h"
-
 #include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Value.h"

@@ -1,7 +1,6 @@
 #include "common/DataUtils.h"
 
 #include "common/Common.Datasets.h"
-
 #include "db/Attachment.h"
 #include "db/DataSet.h"
 #include "db/DynVars.h"

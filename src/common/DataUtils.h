@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/SharedQuery.h"
-
 #include "db/Value.h"
 
 #include <QString>

@@ -1,7 +1,6 @@
 #include "common/PermissionLists.h"
 
 #include "common/Utils.h"
-
 #include "db/Error.h"
 #include "db/SilentAbort.h"
 #include "db/Transaction.h"

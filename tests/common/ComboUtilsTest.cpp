@@ -1,7 +1,6 @@
 #include "common/ComboUtils.h"
 
 #include "CommonDatasetsFixture.h"
-
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
@@ -56,8 +55,8 @@ TEST_F(ComboUtilsTest, FillComboBoxExKeepsKeysPerItemAndChoosesTheSelectedKey)
         common::FillComboBoxEx(box, rows, QStringLiteral("C"), QStringLiteral("K"), c.selectedKey);
         EXPECT_EQ(box.count(), 4);
         EXPECT_EQ(keys(box), (QList<qint64>{7, 8, 7, 8}));
-        EXPECT_EQ(captions(box), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                              QStringLiteral("d")}));
+        EXPECT_EQ(captions(box),
+                  (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
         EXPECT_EQ(box.currentIndex(), c.index);
         EXPECT_LE(changes.count(), 1);
         EXPECT_TRUE(rows.isEof());

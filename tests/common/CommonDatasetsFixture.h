@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/RecordingExeptionForm.h"
-
 #include "app/ClientManager.Components.h"
 #include "app/DBErrorHook.h"
+#include "app/RecordingExeptionForm.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
@@ -16,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

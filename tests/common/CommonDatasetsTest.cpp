@@ -1,9 +1,6 @@
-#include "common/Common.Datasets.h"
-
 #include "CommonDatasetsFixture.h"
-
 #include "base/PrintQt.h"
-
+#include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/PermissionLists.h"
 #include "db/SilentAbort.h"
@@ -134,12 +131,11 @@ TEST_F(CommonDatasetsTest, PrintKitBodiesFitTheStagePaperFormatAndToday)
         bodies.open();
         QStringList files = fieldTexts(bodies, QStringLiteral("FILENAME"));
         // Bodies in their kit order; two templates of one body in no particular order.
-        EXPECT_EQ(fieldTexts(bodies, QStringLiteral("N_ORDERNUM")),
-                  [&] {
-                      QStringList sorted = fieldTexts(bodies, QStringLiteral("N_ORDERNUM"));
-                      sorted.sort();
-                      return sorted;
-                  }());
+        EXPECT_EQ(fieldTexts(bodies, QStringLiteral("N_ORDERNUM")), [&] {
+            QStringList sorted = fieldTexts(bodies, QStringLiteral("N_ORDERNUM"));
+            sorted.sort();
+            return sorted;
+        }());
         QStringList expected = c.files;
         files.sort();
         expected.sort();
@@ -218,8 +214,7 @@ TEST_F(CommonDatasetsTest, SharedActionsGrantChangeAndRevokeSeenFromAnotherConne
     ui::SetActionHelpKeyword(dm->acCommPermissionChange, QStringLiteral("W"));
     EXPECT_TRUE(dm->aclCommonAList.execute(dm->acCommPermissionChange));
     EXPECT_EQ(grantOfPetrov(), QStringList{QStringLiteral("W")});
-    EXPECT_EQ(lists.dsetGrantPermission.fieldValue(u"USERNAME_PERM").toString(),
-              QStringLiteral("Петров (Изменение)"));
+    EXPECT_EQ(lists.dsetGrantPermission.fieldValue(u"USERNAME_PERM").toString(), QStringLiteral("Петров (Изменение)"));
 
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Удалить полномочия?"));
     EXPECT_TRUE(dm->aclCommonAList.execute(dm->acCommRevokePermission));
@@ -302,8 +297,7 @@ TEST_F(CommonDatasetsTest, OpenDirectoryOpensTheFolderOfTheIssueInItsTagOnly)
     ui::SetActionTag(dm->acOpenDirectory, 3);
     EXPECT_TRUE(dm->aclCommonAList.execute(dm->acOpenDirectory));
     ASSERT_EQ(desktop.requests().size(), 1u);
-    EXPECT_EQ(desktop.requests().front().target,
-              QDir(work.path()).filePath(QStringLiteral("VARNEL/1/ISSUEDS/2")));
+    EXPECT_EQ(desktop.requests().front().target, QDir(work.path()).filePath(QStringLiteral("VARNEL/1/ISSUEDS/2")));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "common/DataUtils.h"
 
 #include "CommonDatasetsFixture.h"
-
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/DynVars.h"
@@ -9,9 +8,8 @@
 #include "db/SilentAbort.h"
 #include "db/Statement.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -144,7 +142,8 @@ TEST_F(DataSetRoutinesTest, GetSortInfoAppendsFieldsAndDirections)
     roles.setSort({{QStringLiteral("B_ADMIN"), true}, {QStringLiteral("CH_ROLE_NAME_FULL"), false}});
     info = {};
     common::GetSortInfo(roles, info);
-    EXPECT_EQ(info, (std::array<QString, 2>{QStringLiteral("B_ADMIN;CH_ROLE_NAME_FULL"), QStringLiteral("True;False")}));
+    EXPECT_EQ(info,
+              (std::array<QString, 2>{QStringLiteral("B_ADMIN;CH_ROLE_NAME_FULL"), QStringLiteral("True;False")}));
 }
 
 TEST_F(DataSetRoutinesTest, CopyCurrentRecordInsertsACopyWithoutTheExcludedFields)
@@ -179,7 +178,8 @@ TEST_F(DataSetRoutinesTest, NamedValuesSkipNamesTheDataSetLacks)
     EXPECT_EQ(common::GetFieldValueDef(roles, QStringLiteral("NOPE"), QStringLiteral("?")), QStringLiteral("?"));
 
     roles.edit();
-    common::SetFieldValues(roles, {QStringLiteral("NOPE"), QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("B_ADMIN")},
+    common::SetFieldValues(roles,
+                           {QStringLiteral("NOPE"), QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("B_ADMIN")},
                            {QStringLiteral("x"), QStringLiteral("Админ")});
     EXPECT_EQ(roles.fieldValue(u"CH_ROLE_NAME_FULL").toString(), QStringLiteral("Админ"));
     EXPECT_EQ(roles.fieldValue(u"B_ADMIN"), db::Value(1));

@@ -1,8 +1,6 @@
-#include "common/Admin.Permition.h"
-
 #include "CommonDatasetsFixture.h"
-
 #include "base/PrintQt.h"
+#include "common/Admin.Permition.h"
 #include "common/PermissionLists.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -18,9 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

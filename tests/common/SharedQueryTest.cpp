@@ -1,7 +1,6 @@
 #include "common/SharedQuery.h"
 
 #include "CommonDatasetsFixture.h"
-
 #include "common/DataUtils.h"
 #include "db/Error.h"
 

@@ -368,14 +368,14 @@ void TProjDoc2_DM::setUpStages()
     connect(&dsetObjectStady, &db::DataSet::recordChanged, this, follow);
 }
 
+// A post or cancel ends with one of these signals, once the row is complete again (not on the state change, which
+// comes while a cancelled new row is still current).
 void TProjDoc2_DM::connectCurrentRows()
 {
     for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::recordChanged}) {
         connect(&dsetIssued, signal, this, &TProjDoc2_DM::followCurrentIssue);
         connect(&dsetObject, signal, this, &TProjDoc2_DM::followCurrentObject);
     }
-    connect(&dsetIssued, &db::DataSet::stateChanged, this, &TProjDoc2_DM::followCurrentIssue);
-    connect(&dsetObject, &db::DataSet::stateChanged, this, &TProjDoc2_DM::followCurrentObject);
 }
 
 void TProjDoc2_DM::followCurrentIssue()

@@ -3,6 +3,7 @@
 #include "app/ShellListLayout.h"
 #include "app/Version.h"
 #include "app/WidgetBounds.h"
+#include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "ui/Dialogs.h"
@@ -265,6 +266,12 @@ void TClientManager::SetLocalSetting(const QString& settingName, const char* str
 void TClientManager::SetLocalSetting(const QString& settingName, int intValue)
 {
     SetIntSettingValue(kCommonSection, settingName, intValue);
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName)
+{
+    if (dset.isOpen())
+        SetSettingValue(kCommonSection, settingName, QString::number(dset.fieldValue(fieldName).toInt64()));
 }
 
 void TClientManager::KeepLocalSetting(const TControlBounds& control, const QString& controlName)

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace db {
+class DataSet;
+}
+
 namespace ui {
 class DbGrid;
 class ShellListView;
@@ -67,6 +71,8 @@ public:
     void SetLocalSetting(const QString& settingName, const QString& strValue);
     void SetLocalSetting(const QString& settingName, const char* strValue);
     void SetLocalSetting(const QString& settingName, int intValue);
+    // The integer of the field in the current row (0 when null), only while the dataset is open.
+    void SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName);
 
     // Layouts. An empty grid or control name stands for the object's own name.
     void KeepLocalSetting(const TControlBounds& control, const QString& controlName);

@@ -280,6 +280,19 @@ TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
     EXPECT_EQ(shown->columnWidth(u"CH_NAME"), 250);
 }
 
+TEST_F(ClientManagerTest, AKeyIsKeptFromTheCurrentRowOfAnOpenDataSet)
+{
+    ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
+    db::DataSet users(manager->Components().pFIBTransaction, QStringLiteral("dsetUsers"));
+    users.setSelectSql(QStringLiteral("select PK_USER_ID, FULL_NAME from RV11_USERS order by PK_USER_ID"));
+    manager->SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
+    EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("UserId"), -1), -1) << "a closed dataset keeps nothing";
+    users.open();
+    users.last();
+    manager->SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
+    EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("UserId"), -1), 2);
+}
+
 TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)
 {
     EXPECT_EQ(&app::ClientManager(), manager.get());

@@ -284,6 +284,30 @@ TEST_F(CommonDatasetsTest, OrdinaryUserGrantsWithinHisOwnRightsOnly)
               QStringList{QStringLiteral("R")});
 }
 
+TEST_F(CommonDatasetsTest, SharedOtherUsersAreReadAgainWhenTheCurrentObjectChanges)
+{
+    db::DataSet objects(components.pFIBTransaction, QStringLiteral("objects"));
+    objects.setSelectSql(QStringLiteral("select ID from ROBJECT order by ID"));
+    objects.open();
+    dm->SetObjectMaster(&objects);
+    common::TPermissionLists& lists = dm->Permissions;
+    lists.SetTarget(QStringLiteral("ALB"), 3);
+    lists.OpenDatasets();
+    EXPECT_EQ(lists.dsetNotGrantedUsers.recordCount(), 2);
+
+    const qint64 petrov = addUser(QStringLiteral("PETROV"), QStringLiteral("Петров"));
+    objects.next();
+    EXPECT_TRUE(fieldTexts(lists.dsetNotGrantedUsers, QStringLiteral("ID")).contains(QString::number(petrov)));
+    EXPECT_EQ(lists.TargetType(), QStringLiteral("ALB"));
+    EXPECT_EQ(lists.TargetID(), 3);
+
+    // A closed list stays closed.
+    lists.CloseDatasets();
+    objects.next();
+    EXPECT_FALSE(lists.dsetNotGrantedUsers.isOpen());
+    dm->SetObjectMaster(nullptr);
+}
+
 TEST_F(CommonDatasetsTest, OpenDirectoryOpensTheFolderOfTheIssueInItsTagOnly)
 {
     QTemporaryDir work;

@@ -120,8 +120,10 @@ public:
 signals:
     void currentIssueChanged(qint64 issueId);
     void currentObjectChanged(qint64 objectId);
-    // The register module shows the current issue's folder (sent after the next issue was made).
+    // The register module shows the current issue's / assignment's folder. The first is sent after the next issue
+    // was made, the second is for the assignment editor after a save (the module frame listens to both).
     void showIssuedFolderRequested();
+    void showAssignmentFolderRequested();
 
 private:
     void setUpObjects();

@@ -374,3 +374,71 @@ TEST_F(RegisterTest, ObjectIsFreedOnlyWhenItsFolderIsSurelyEmpty)
 }
 
 } // namespace
+
+namespace {
+
+using RegisterListsTest = ProjDocFixture;
+
+TEST_F(RegisterListsTest, PuttingAnIssueToWorkKeepsItCurrent)
+{
+    ASSERT_TRUE(dm->dsetIssued.locate(u"ID", 4)); // album 3 of object 1, issued (status 2)
+    const int row = dm->dsetIssued.currentRow();
+    dm->rSetIssued2Work();
+    EXPECT_EQ(column(QStringLiteral("select FK_STATUS_ID from RISSUED where ID = 4")), QStringList{"1"});
+    EXPECT_EQ(dm->dsetIssued.currentRow(), row);
+    EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_STATUS_ID").toInt64(), 1);
+    EXPECT_EQ(dm->CurrentIssueID(), 4);
+}
+
+TEST_F(RegisterListsTest, NewIssueAndContractorRowsGetTheirDefaults)
+{
+    ASSERT_TRUE(dm->dsetAlbum.locate(u"ID", 3));
+    dm->dsetIssued.append();
+    EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_ALBUM_ID").toInt64(), 3);
+    EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_STATUS_ID").toInt64(), 1);
+    EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_REP_USER_ID").toInt64(), userId);
+    dm->dsetIssued.cancel();
+
+    dm->dsetContractors.append();
+    EXPECT_EQ(dm->dsetContractors.fieldValue(u"FK_CONTRACTOROF_ID").toInt64(), 1);
+    const QString inn = dm->dsetContractors.fieldValue(u"CH_INN").toString();
+    EXPECT_EQ(inn.size(), 12);
+    EXPECT_TRUE(std::all_of(inn.begin(), inn.end(), [](QChar c) { return c >= u'0' && c <= u'8'; })) << inn.toStdString();
+    dm->dsetContractors.setFieldValue(u"CH_CONTRACTOR_SNAME", QStringLiteral("АО «Заказчик»"));
+    dm->dsetContractors.post();
+    const qint64 key = dm->dsetContractors.fieldValue(u"ID").toInt64();
+    EXPECT_EQ(column(QStringLiteral("select CH_CONTRACTOR_SNAME || '|' || CH_INN from RCONTRACTORS where ID = :ID"),
+                     {key}),
+              QStringList{QStringLiteral("АО «Заказчик»|") + inn});
+}
+
+// The assignment list writes its row back with a plain update of the view: the branch, building and album of the
+// assignment must survive an edit of its other fields.
+TEST_F(RegisterListsTest, EditingAnAssignmentKeepsItsBranchBuildingAndAlbum)
+{
+    ASSERT_TRUE(goTo(1));
+    ASSERT_TRUE(dm->dsetAssignment.locate(u"ID", 1));
+    dm->dsetAssignment.edit();
+    dm->dsetAssignment.setFieldValue(u"D_DATECR", QDate(2016, 3, 1));
+    dm->dsetAssignment.post();
+    EXPECT_EQ(column(QStringLiteral("select D_DATECR || '|' || FK_BRANCHE_ID || '|' || FK_BUILDING_ID || '|' || "
+                                    "FK_ALBUM_ID || '|' || FK_CONTRACTOR_ID from RORDERS where ID = 1")),
+              QStringList{QStringLiteral("2016-03-01|1|1|1|1")});
+}
+
+TEST_F(RegisterListsTest, NewAssignmentIsStoredUnderTheKeyDrawnBeforeThePost)
+{
+    ASSERT_TRUE(goTo(1));
+    dm->dsetAssignment.append();
+    dm->dsetAssignment.setFieldValue(u"FK_OBJECT_ID", 1);
+    dm->dsetAssignment.setFieldValue(u"FK_ALBTYPE_ID", 6);
+    dm->dsetAssignment.post();
+    const qint64 key = dm->dsetAssignment.fieldValue(u"ID").toInt64();
+    EXPECT_GE(key, 10000000);
+    EXPECT_EQ(column(QStringLiteral("select N_ORDER_INUMBER || '|' || FK_ALBTYPE_ID from RORDERS where ID = :ID"),
+                     {key}),
+              QStringList{QStringLiteral("2|6")});
+    EXPECT_EQ(dm->dsetAssignment.fieldValue(u"ORDER_FOLDER").toString(), QStringLiteral("VARNEL\\1\\ASSIGNMENTS\\2\\"));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
 #include "ClientManagerTestSupport.h"
 #include "db/Error.h"
+#include "support/db/ServerAdmin.h"
 
 #include <QSignalSpy>
 #include <QUuid>
@@ -64,13 +65,7 @@ protected:
 
     void runAsSysdbaOnServer(const QString& sql, const std::vector<db::Value>& values)
     {
-        db::Transaction transaction(sysdba);
-        db::Statement statement(transaction);
-        statement.prepare(sql);
-        statement.setParams(values);
-        statement.execute();
-        statement.close();
-        transaction.commit();
+        vntest::executeAsAdministrator(sysdba, sql, values);
     }
 
     app::TDBConnectSetting signInTo(const Account& account, const QString& password) const

@@ -3,6 +3,7 @@
 #include "ClientManagerTestSupport.h"
 #include "app/PassWD.h"
 #include "db/Error.h"
+#include "support/db/ServerAdmin.h"
 
 #include <QUuid>
 
@@ -40,13 +41,7 @@ protected:
 
     void runOnServer(const QString& sql, const std::vector<db::Value>& values)
     {
-        db::Transaction transaction(sysdba);
-        db::Statement statement(transaction);
-        statement.prepare(sql);
-        statement.setParams(values);
-        statement.execute();
-        statement.close();
-        transaction.commit();
+        vntest::executeAsAdministrator(sysdba, sql, values);
     }
 
     app::TDBConnectSetting signInWith(const QString& password) const

@@ -5,6 +5,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/db/ServerAdmin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,12 +62,7 @@ protected:
 
     void execute(const QString& sql, const std::vector<db::Value>& values = {})
     {
-        db::Transaction transaction(admin);
-        db::Statement statement(transaction);
-        statement.prepare(sql);
-        statement.setParams(values);
-        statement.execute();
-        transaction.commit();
+        vntest::executeAsAdministrator(admin, sql, values);
     }
 
     db::Attachment admin;

@@ -3,7 +3,19 @@
 #include "app/PasswordVault.h"
 #include "base/SettingsStore.h"
 
+#include <QDir>
+
 namespace app {
+
+QString DefaultNetWorkFolder()
+{
+    return QDir::home().filePath(QStringLiteral("NetWorkFolder")) + QLatin1Char('/');
+}
+
+QString DefaultLocalWorkFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Varnel_WorkFolder")) + QLatin1Char('/');
+}
 
 namespace {
 

@@ -10,6 +10,10 @@ namespace app {
 
 class TPasswordVault;
 
+// Default folders: the same names as on the office's Windows machines, under the user's home folder.
+QString DefaultNetWorkFolder();
+QString DefaultLocalWorkFolder();
+
 // The kind of remote document store.
 enum TServerType { tNetServer = 0, tFTPServer = 1, tSFTPServer = 2, tSQLServer = 3 };
 
@@ -17,8 +21,8 @@ enum TServerType { tNetServer = 0, tFTPServer = 1, tSFTPServer = 2, tSQLServer =
 // store. Kept in the section DocumentFolderSetting and written back at every exit.
 class TDocumentFolderSetting {
 public:
-    QString NetWorkFolder = QStringLiteral("c:\\NetWorkFolder\\");
-    QString LocalWorkFolder = QStringLiteral("C:\\Varnel_WorkFolder\\");
+    QString NetWorkFolder = DefaultNetWorkFolder();
+    QString LocalWorkFolder = DefaultLocalWorkFolder();
     bool RemoteMode = false;
     TServerType RemoteDocServerType = tNetServer;
     QString RemoteDocServerName;

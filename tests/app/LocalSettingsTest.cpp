@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,13 +70,13 @@ TEST_F(LocalSettingsTest, FirstRunGivesTheDefaultsOfEverySection)
 
     const app::TDocumentFolderSetting& folders = settings->DocumentFolderSetting;
     EXPECT_FALSE(folders.RemoteMode);
-    EXPECT_EQ(folders.NetWorkFolder, QStringLiteral("c:\\NetWorkFolder\\"));
+    EXPECT_EQ(folders.NetWorkFolder, QDir::homePath() + QStringLiteral("/NetWorkFolder/"));
     EXPECT_EQ(folders.RemoteDocServerType, app::tNetServer);
     EXPECT_EQ(folders.RemoteDocServerName, QString());
     EXPECT_EQ(folders.RemoteDocServerUserName, QString());
     EXPECT_EQ(folders.RemoteDocServerPassword, QString());
     EXPECT_EQ(folders.RemoteWorkFolder, QStringLiteral("\\"));
-    EXPECT_EQ(folders.LocalWorkFolder, QStringLiteral("C:\\Varnel_WorkFolder\\"));
+    EXPECT_EQ(folders.LocalWorkFolder, QDir::homePath() + QStringLiteral("/Varnel_WorkFolder/"));
 
     EXPECT_EQ(settings->AutoReFreshInterval, 5);
     EXPECT_EQ(settings->AlbumTypeDefault, 1);

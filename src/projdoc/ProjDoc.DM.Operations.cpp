@@ -1,13 +1,10 @@
 // The operations of the register's data module that are more than a post: issue views, refresh, freeing an object,
 // putting an issue to work and the next issue with its folder.
 
-#include "projdoc/ProjDoc.DM.h"
-
-#include "projdoc/ProjDoc.Utils.h"
-
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
+#include "projdoc/ProjDoc.DM.h"
 
 #include <QDir>
 
@@ -75,7 +72,8 @@ void TProjDoc2_DM::SetIssueView(TIssueView value)
     dsetIssued.conditions().set(kByBuildings, byBuilding ? QStringLiteral("i.fk_building_id = :id") : QString(),
                                 byBuilding);
     dsetIssued.conditions().set(
-        kByTypes, byBuilding ? QString() : QStringLiteral("i.FK_OBJECT_ID = :OBJECT_ID and i.FK_ALBTYPE_ID = :ALBTYPE_ID"),
+        kByTypes,
+        byBuilding ? QString() : QStringLiteral("i.FK_OBJECT_ID = :OBJECT_ID and i.FK_ALBTYPE_ID = :ALBTYPE_ID"),
         !byBuilding);
     dsetIssued.applyConditions();
     dsetIssued.setMaster(&dsetBuilding);
@@ -168,12 +166,7 @@ bool TProjDoc2_DM::rFreeobject()
             QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
         return false;
     }
-    const vn::Result<QString> folder = WorkFolderPath(dsetObject.fieldValue(u"OBJECT_FOLDER").toString());
-    if (!folder) {
-        common::ErrorBox(folder.error());
-        return false;
-    }
-    const TFolderCheck check = CheckFolderContents(*folder, m_context.workFolder());
+    const TFolderCheck check = CheckDocumentFolder(dsetObject.fieldValue(u"OBJECT_FOLDER").toString());
     if (check.contents == TFolderContents::HasFiles) {
         common::ErrorBox(QStringLiteral("Невозможно освободить объект, так как в папке объекта имеются файлы."));
         return false;

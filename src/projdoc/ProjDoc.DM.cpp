@@ -1,7 +1,5 @@
 #include "projdoc/ProjDoc.DM.h"
 
-#include "projdoc/ProjDoc.Utils.h"
-
 #include "app/ClientManager.Components.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
@@ -41,15 +39,16 @@ const QString kObjectDelete = QStringLiteral("execute procedure RSP_DEL_ROBJECT(
 const QString kBrancheColumns = QStringLiteral(
     "ID, FK_OBJECT_ID, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, CH_NEXT_LEVEL_NAME, CH_BRANCHE_F_NAME, CH_VIEW_NAME");
 const QString kBrancheSelect =
-    QStringLiteral("select %1 from RV01_BRANCHE where FK_OBJECT_ID = :ID order by N_BRANCHE_NUMBER").arg(kBrancheColumns);
+    QStringLiteral("select %1 from RV01_BRANCHE where FK_OBJECT_ID = :ID order by N_BRANCHE_NUMBER")
+        .arg(kBrancheColumns);
 const QString kBrancheRefresh = QStringLiteral("select %1 from RV01_BRANCHE where ID = :OLD_ID").arg(kBrancheColumns);
 // The last value is the key drawn from GEN_RBRANCHE_ID just before the post.
 const QString kBrancheInsert = QStringLiteral(
     "execute procedure RSP_INS_RBRANCHE(:MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BRANCHE_NUMBER, :CH_BRANCHE_S_NAME, "
     ":CH_BRANCHE_F_NAME, :ID)");
-const QString kBrancheUpdate = QStringLiteral(
-    "execute procedure RSP_UPD_RBRANCHE(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BRANCHE_NUMBER, "
-    ":CH_BRANCHE_S_NAME, :CH_BRANCHE_F_NAME)");
+const QString kBrancheUpdate =
+    QStringLiteral("execute procedure RSP_UPD_RBRANCHE(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BRANCHE_NUMBER, "
+                   ":CH_BRANCHE_S_NAME, :CH_BRANCHE_F_NAME)");
 const QString kBrancheDelete = QStringLiteral("execute procedure RSP_DEL_RBRANCHE(:OLD_ID)");
 
 const QString kBuildingSelect =
@@ -58,19 +57,19 @@ const QString kBuildingRefresh = QStringLiteral("select * from RV01_BUILDING whe
 const QString kBuildingInsert = QStringLiteral(
     "execute procedure RSP_INS_RBUILDING(:MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BUILDING_NUMBER, :CH_BUILDING_S_NAME, "
     ":CH_BUILDING_F_NAME, :ID)");
-const QString kBuildingUpdate = QStringLiteral(
-    "execute procedure RSP_UPD_RBUILDING(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BUILDING_NUMBER, "
-    ":CH_BUILDING_S_NAME, :CH_BUILDING_F_NAME)");
+const QString kBuildingUpdate =
+    QStringLiteral("execute procedure RSP_UPD_RBUILDING(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BUILDING_NUMBER, "
+                   ":CH_BUILDING_S_NAME, :CH_BUILDING_F_NAME)");
 const QString kBuildingDelete = QStringLiteral("execute procedure RSP_DEL_RBUILDING(:OLD_ID)");
 
 const QString kAlbumColumns = QStringLiteral(
     "ID, FK_BUILDING_ID, FK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBUM_NUMBER, CH_ALBUM_S_NAME, NAME, FK_PAPERFORM_ID, "
     "CH_OWN_ALBUMSHIFR, CH_OWN_BASESHIFR, CH_OWN_ORG_SNAME, CH_OWN_ORG_FNAME, CH_OWN_ORGHEADPOSITION, "
     "CH_OWN_ORGHEADFIO, FK_BRANCHE_ID, CH_CONTRACTORNAME, CH_SRO, CH_COMMENT");
-const QString kAlbumValues = QStringLiteral(
-    ":FK_BUILDING_ID, :FK_ALBTYPE_ID, :N_ALBUM_NUMBER, :CH_ALBUM_S_NAME, :NAME, :FK_PAPERFORM_ID, "
-    ":CH_OWN_ALBUMSHIFR, :CH_OWN_BASESHIFR, :CH_OWN_ORG_SNAME, :CH_OWN_ORG_FNAME, :CH_OWN_ORGHEADFIO, "
-    ":CH_OWN_ORGHEADPOSITION, :CH_CONTRACTORNAME, :CH_SRO, :CH_COMMENT");
+const QString kAlbumValues =
+    QStringLiteral(":FK_BUILDING_ID, :FK_ALBTYPE_ID, :N_ALBUM_NUMBER, :CH_ALBUM_S_NAME, :NAME, :FK_PAPERFORM_ID, "
+                   ":CH_OWN_ALBUMSHIFR, :CH_OWN_BASESHIFR, :CH_OWN_ORG_SNAME, :CH_OWN_ORG_FNAME, :CH_OWN_ORGHEADFIO, "
+                   ":CH_OWN_ORGHEADPOSITION, :CH_CONTRACTORNAME, :CH_SRO, :CH_COMMENT");
 const QString kAlbumSelect = QStringLiteral("select %1 from RV01_ALBUM").arg(kAlbumColumns);
 const QString kAlbumRefresh = QStringLiteral("select %1 from RV01_ALBUM where ID = :OLD_ID").arg(kAlbumColumns);
 const QString kAlbumInsert = QStringLiteral("execute procedure RSP_INS_RALBUM(%1, :ID)").arg(kAlbumValues);
@@ -102,9 +101,9 @@ const QString kAssignmentSelect =
         .arg(kAssignmentColumns);
 const QString kAssignmentRefresh =
     QStringLiteral("select %1 from rv_rorders o where o.ID = :OLD_ID").arg(kAssignmentColumns);
-const QString kAssignmentInsert = QStringLiteral(
-    "execute procedure RSP_INS_RORDERS(:FK_OBJECT_ID, :FK_BRANCHE_ID, :FK_BUILDING_ID, :FK_ALBUM_ID, "
-    ":FK_CONTRACTOR_ID, :FK_ALBTYPE_ID, :ID)");
+const QString kAssignmentInsert =
+    QStringLiteral("execute procedure RSP_INS_RORDERS(:FK_OBJECT_ID, :FK_BRANCHE_ID, :FK_BUILDING_ID, :FK_ALBUM_ID, "
+                   ":FK_CONTRACTOR_ID, :FK_ALBTYPE_ID, :ID)");
 const QString kAssignmentUpdate = QStringLiteral(
     "UPDATE RV_RORDERS SET ID = :ID, FK_OBJECT_ID = :FK_OBJECT_ID, FK_BRANCHE_ID = :FK_BRANCHE_ID, "
     "FK_BUILDING_ID = :FK_BUILDING_ID, FK_ALBUM_ID = :FK_ALBUM_ID, FK_CONTRACTOR_ID = :FK_CONTRACTOR_ID, "
@@ -120,14 +119,14 @@ const QString kContractorInsert = QStringLiteral(
 
 // --- Pick lists ----------------------------------------------------------------------------------------------------
 
-const QString kAlbStadySelect = QStringLiteral(
-    "select ID, CH_ALBSTADY_S_NAME, NAME, '('||CH_ALBSTADY_S_NAME||') '||NAME as CH_ALBSTADY_SF_NAME "
-    "from RV_RALBSTADY");
-const QString kAlbTypeSelect = QStringLiteral(
-    "select PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, CH_ALBTYPE_SF_NAME, "
-    "ac.N_ALBUM_COUNT from RV_ALBUM_STADY_TYPE a "
-    "left join RSP01_GET_ALBUM_COUNT(:BUILDING_ID, a.PK_ALBTYPE_ID) ac ON (0=0) "
-    "where a.PK_ALBSTADY_ID = :ID order by N_ALBTYPE_PRIOR");
+const QString kAlbStadySelect =
+    QStringLiteral("select ID, CH_ALBSTADY_S_NAME, NAME, '('||CH_ALBSTADY_S_NAME||') '||NAME as CH_ALBSTADY_SF_NAME "
+                   "from RV_RALBSTADY");
+const QString kAlbTypeSelect =
+    QStringLiteral("select PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, CH_ALBTYPE_SF_NAME, "
+                   "ac.N_ALBUM_COUNT from RV_ALBUM_STADY_TYPE a "
+                   "left join RSP01_GET_ALBUM_COUNT(:BUILDING_ID, a.PK_ALBTYPE_ID) ac ON (0=0) "
+                   "where a.PK_ALBSTADY_ID = :ID order by N_ALBTYPE_PRIOR");
 const QString kObjectListSelect = QStringLiteral(
     "select ID, FK_ORG_ID, N_I_OBJECT_INUMBER, F_BRANCHE_AVAILBLE, F_BUILDING_AVAILBLE, CH_NEXT_LEVEL_NAME, "
     "FK_STATUS_ID, CH_OBJECT_S_NAME from RV01_OBJECT");
@@ -139,19 +138,19 @@ const QString kBuildingListSelect = QStringLiteral(
     "select ID, FK_BRANCHE_ID, CH_NEXT_LEVEL_NAME, N_BUILDING_NUMBER, CH_BUILDING_S_NAME, NAME, "
     "'('||N_BUILDING_NUMBER||') '||CH_BUILDING_S_NAME CH_VIEW_NAME from RV_RBUILDING where FK_BRANCHE_ID = :ID "
     "order by N_BUILDING_NUMBER");
-const QString kAlbumListSelect = QStringLiteral(
-    "select ID, FK_BUILDING_ID, FK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBUM_NUMBER, CH_ALBUM_S_NAME, NAME "
-    "from RV_RALBUM where FK_BUILDING_ID = :ID");
+const QString kAlbumListSelect =
+    QStringLiteral("select ID, FK_BUILDING_ID, FK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBUM_NUMBER, CH_ALBUM_S_NAME, NAME "
+                   "from RV_RALBUM where FK_BUILDING_ID = :ID");
 const QString kPaperFormSelect = QStringLiteral("select PK_PAPERFORM_ID, PAPERFORM_NAME from RV_PAPERFORM");
-const QString kAllAlbTypeSelect = QStringLiteral(
-    "select PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, "
-    "'('||CH_ALBTYPE_S_NAME||') '||CH_ALBTYPE_F_NAME as CH_ALBTYPE_SF_NAME from RV_ALBUM_STADY_TYPE a "
-    "order by N_ALBTYPE_PRIOR");
+const QString kAllAlbTypeSelect =
+    QStringLiteral("select PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, "
+                   "'('||CH_ALBTYPE_S_NAME||') '||CH_ALBTYPE_F_NAME as CH_ALBTYPE_SF_NAME from RV_ALBUM_STADY_TYPE a "
+                   "order by N_ALBTYPE_PRIOR");
 const QString kObjectStadySelect = QStringLiteral(
     "SELECT distinct PK_ALBSTADY_ID, CH_ALBSTADY_NAME FROM RV01_OBJECT_STADYTYPE where PK_OBJECT_ID = :ID");
-const QString kObjectTypesSelect = QStringLiteral(
-    "SELECT distinct FK_ALBTYPE_ID, CH_ALBTYPE_NAME FROM RV01_OBJECT_STADYTYPE "
-    "where PK_OBJECT_ID = :OBJECT_ID and PK_ALBSTADY_ID = :PK_ALBSTADY_ID order by N_ALBTYPE_PRIOR");
+const QString kObjectTypesSelect =
+    QStringLiteral("SELECT distinct FK_ALBTYPE_ID, CH_ALBTYPE_NAME FROM RV01_OBJECT_STADYTYPE "
+                   "where PK_OBJECT_ID = :OBJECT_ID and PK_ALBSTADY_ID = :PK_ALBSTADY_ID order by N_ALBTYPE_PRIOR");
 const QString kIssueTotalSelect =
     QStringLiteral("select * from RV01_ISSUES_TOTAL where PK_ISSUED_ID= :ID order by N_ORDER");
 
@@ -264,8 +263,8 @@ void TProjDoc2_DM::setUpBranches()
     dsetBranche.setUpdateSql(kBrancheUpdate);
     dsetBranche.setDeleteSql(kBrancheDelete);
     dsetBranche.setGenerator(QStringLiteral("GEN_RBRANCHE_ID"), QStringLiteral("ID"));
-    dsetBranche.setEmptyAsNullFields(
-        {QStringLiteral("CH_BRANCHE_S_NAME"), QStringLiteral("CH_NEXT_LEVEL_NAME"), QStringLiteral("CH_BRANCHE_F_NAME")});
+    dsetBranche.setEmptyAsNullFields({QStringLiteral("CH_BRANCHE_S_NAME"), QStringLiteral("CH_NEXT_LEVEL_NAME"),
+                                      QStringLiteral("CH_BRANCHE_F_NAME")});
     dsetBranche.setMaster(&dsetObject);
     dsetBranche.setOpenWithMaster(true);
     dsetBranche.setOnNewRecord([this](db::DataSet& ds) { dsetBrancheNewRecord(ds); });
@@ -404,8 +403,8 @@ void TProjDoc2_DM::followCurrentObject()
 
 std::vector<db::DataSet*> TProjDoc2_DM::dataSetsInOpeningOrder()
 {
-    return {&dsetObject,     &dsetBranche,  &dsetBuilding,    &dsetIssued,     &dsetAlbum,
-            &dsetAlbStady_L, &dsetAlbType_L, &dsetAssignment, &dsetObject_L,   &dsetContractors,
+    return {&dsetObject,     &dsetBranche,    &dsetBuilding,   &dsetIssued,   &dsetAlbum,
+            &dsetAlbStady_L, &dsetAlbType_L,  &dsetAssignment, &dsetObject_L, &dsetContractors,
             &dsetBranche_L,  &dsetBuilding_L, &dsetAlbum_L};
 }
 
@@ -425,6 +424,14 @@ void TProjDoc2_DM::CloseDataSets()
 vn::Result<QString> TProjDoc2_DM::WorkFolderPath(const QString& relativeFolder) const
 {
     return GetWorkFolderPath(m_context.workFolder(), relativeFolder);
+}
+
+TFolderCheck TProjDoc2_DM::CheckDocumentFolder(const QString& relativeFolder) const
+{
+    const vn::Result<QString> folder = WorkFolderPath(relativeFolder);
+    if (!folder)
+        return {TFolderContents::Unreachable, folder.error()};
+    return CheckFolderContents(*folder, m_context.workFolder());
 }
 
 // --- New-record defaults -------------------------------------------------------------------------------------------

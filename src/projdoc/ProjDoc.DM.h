@@ -1,12 +1,12 @@
 #pragma once
 
-#include "projdoc/ProjDoc.Context.h"
-#include "projdoc/ProjDoc.FolderCopy.h"
-
 #include "base/Result.h"
 #include "common/SharedQuery.h"
 #include "db/DataSet.h"
 #include "db/Value.h"
+#include "projdoc/ProjDoc.Context.h"
+#include "projdoc/ProjDoc.FolderCopy.h"
+#include "projdoc/ProjDoc.Utils.h"
 
 #include <QObject>
 #include <QString>
@@ -90,6 +90,10 @@ public:
 
     // The folder of a relative path the server computed, under this module's work folder.
     [[nodiscard]] vn::Result<QString> WorkFolderPath(const QString& relativeFolder) const;
+    // Whether the document folder of a relative path (OBJECT_FOLDER, ISSUED_FOLDER) holds a file: the test before
+    // freeing an object or deleting an issue. A refused path, a work folder that is gone and a folder that cannot
+    // be listed are unreachable, never empty.
+    TFolderCheck CheckDocumentFolder(const QString& relativeFolder) const;
 
     const TProjDocContext& Context() const { return m_context; }
 

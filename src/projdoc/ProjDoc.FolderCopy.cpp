@@ -139,8 +139,8 @@ TFolderCopyReport CopyFolderTree(const QString& source, const QString& destinati
     }
     fs::create_directories(to, error);
     if (!fs::is_directory(fs::status(to, error))) {
-        report.failures << QStringLiteral("%1: папку назначения не удалось создать").arg(
-            QDir::toNativeSeparators(destination));
+        report.failures
+            << QStringLiteral("%1: папку назначения не удалось создать").arg(QDir::toNativeSeparators(destination));
         return report;
     }
     TreeCopier(from, report).copyFolder(from, to);

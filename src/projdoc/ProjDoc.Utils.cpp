@@ -111,8 +111,8 @@ bool IsFolderEmpty(const QString& folder)
 }
 
 void FillListFromTable(common::SharedQuery& qry, const QString& tableName, const QString& keyField,
-                       const QString& nameField, QComboBox& combo, bool addAll, bool orderByName,
-                       const QString& where, const std::vector<db::Value>& whereValues)
+                       const QString& nameField, QComboBox& combo, bool addAll, bool orderByName, const QString& where,
+                       const std::vector<db::Value>& whereValues)
 {
     for (const QString& name : {tableName, keyField, nameField}) {
         if (!isIdentifier(name))

@@ -1,5 +1,4 @@
 #include "ProjDocFixture.h"
-
 #include "base/PrintQt.h"
 
 namespace {
@@ -57,10 +56,8 @@ TEST_F(AlbumRoadTest, NumberIsAskedAgainForTheNewBuildingAndType)
         int number;
     };
     const Case cases[] = {
-        {"type without albums in the building", 1, 1, 2, 7, 1},
-        {"type with album 1 in the building", 1, 1, 2, 5, 2},
-        {"stage and type of the other stage", 1, 1, 1, 2, 1},
-        {"building with album 1 of the type", 1, 2, 2, 5, 2},
+        {"type without albums in the building", 1, 1, 2, 7, 1}, {"type with album 1 in the building", 1, 1, 2, 5, 2},
+        {"stage and type of the other stage", 1, 1, 1, 2, 1},   {"building with album 1 of the type", 1, 2, 2, 5, 2},
         {"branch and building without albums", 2, 3, 2, 5, 1},
     };
     ASSERT_TRUE(goTo(1, 1, 1));

@@ -75,7 +75,8 @@ TEST(GroupBoxTest, BoldCaptionMovesTheMarkWhichStaysPlain)
     EXPECT_GE(box.FilterMarkRect().left(), plainLeft);
     QFont plain = bold;
     plain.setBold(false);
-    EXPECT_EQ(box.FilterMarkRect().width(), QFontMetrics(plain).horizontalAdvance(projdoc::TGroupBox::FilterMarkText()));
+    EXPECT_EQ(box.FilterMarkRect().width(),
+              QFontMetrics(plain).horizontalAdvance(projdoc::TGroupBox::FilterMarkText()));
 }
 
 class PaintCounter : public QObject {

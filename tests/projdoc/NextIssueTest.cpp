@@ -1,5 +1,4 @@
 #include "ProjDocFixture.h"
-
 #include "base/PrintQt.h"
 
 #include <QFile>

@@ -1,5 +1,4 @@
 #include "ProjDocFixture.h"
-
 #include "base/PrintQt.h"
 #include "db/Error.h"
 #include "db/SilentAbort.h"
@@ -60,8 +59,8 @@ TEST_F(RegisterTest, TakenNumbersAreRefusedAndTheRowStaysAsTheUserLeftIt)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(goTo(1, 1));
         db::DataSet& list = c.list(*dm);
-        const QString numberField = &list == &dm->dsetBranche ? QStringLiteral("N_BRANCHE_NUMBER")
-                                                              : QStringLiteral("N_BUILDING_NUMBER");
+        const QString numberField =
+            &list == &dm->dsetBranche ? QStringLiteral("N_BRANCHE_NUMBER") : QStringLiteral("N_BUILDING_NUMBER");
         if (c.insert) {
             list.append();
         } else {
@@ -113,8 +112,18 @@ TEST_F(RegisterTest, ReadOnlyUserCannotChangeThroughTheProcedures)
     };
     const char* change = "{Недостаточно полномочий для изменения}";
     const Case cases[] = {
-        {"new branch", [](auto& dm) { dm.dsetBranche.append(); dm.dsetBranche.post(); }, change},
-        {"new building", [](auto& dm) { dm.dsetBuilding.append(); dm.dsetBuilding.post(); }, change},
+        {"new branch",
+         [](auto& dm) {
+             dm.dsetBranche.append();
+             dm.dsetBranche.post();
+         },
+         change},
+        {"new building",
+         [](auto& dm) {
+             dm.dsetBuilding.append();
+             dm.dsetBuilding.post();
+         },
+         change},
         {"new album",
          [](auto& dm) {
              dm.dsetAlbum.append();
@@ -145,12 +154,13 @@ TEST_F(RegisterTest, ReadOnlyUserCannotChangeThroughTheProcedures)
          change},
         {"object freed", [](auto& dm) { dm.rFreeobject(); }, "{Недостаточно полномочий для управления доступом}"},
     };
-    const QString before = column(QStringLiteral(
-        "select (select count(*) from RBRANCHE) || '|' || (select count(*) from RBUILDING) || '|' || "
-        "(select count(*) from RALBUM) || '|' || (select count(*) from ROBJECT) || '|' || "
-        "(select list(coalesce(FK_CHECKER_ID, 0) || FK_STATUS_ID) from RISSUED) || '|' || "
-        "coalesce((select CH_COMMENT from ROBJECT where ID = 2), 'null') from rdb$database"))
-                               .join(QString());
+    const QString before =
+        column(QStringLiteral(
+                   "select (select count(*) from RBRANCHE) || '|' || (select count(*) from RBUILDING) || '|' || "
+                   "(select count(*) from RALBUM) || '|' || (select count(*) from ROBJECT) || '|' || "
+                   "(select list(coalesce(FK_CHECKER_ID, 0) || FK_STATUS_ID) from RISSUED) || '|' || "
+                   "coalesce((select CH_COMMENT from ROBJECT where ID = 2), 'null') from rdb$database"))
+            .join(QString());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(goTo(2));
@@ -158,17 +168,20 @@ TEST_F(RegisterTest, ReadOnlyUserCannotChangeThroughTheProcedures)
             c.change(*dm);
             ADD_FAILURE() << "the change went through";
         } catch (const db::Error& error) {
-            EXPECT_TRUE(error.serverMessage().contains(QString::fromUtf8(c.braced))) << error.serverMessage().toStdString();
+            EXPECT_TRUE(error.serverMessage().contains(QString::fromUtf8(c.braced)))
+                << error.serverMessage().toStdString();
         }
-        for (db::DataSet* list : {&dm->dsetBranche, &dm->dsetBuilding, &dm->dsetAlbum, &dm->dsetObject, &dm->dsetIssued})
+        for (db::DataSet* list :
+             {&dm->dsetBranche, &dm->dsetBuilding, &dm->dsetAlbum, &dm->dsetObject, &dm->dsetIssued})
             list->cancel();
     }
-    const QString after = column(QStringLiteral(
-        "select (select count(*) from RBRANCHE) || '|' || (select count(*) from RBUILDING) || '|' || "
-        "(select count(*) from RALBUM) || '|' || (select count(*) from ROBJECT) || '|' || "
-        "(select list(coalesce(FK_CHECKER_ID, 0) || FK_STATUS_ID) from RISSUED) || '|' || "
-        "coalesce((select CH_COMMENT from ROBJECT where ID = 2), 'null') from rdb$database"))
-                              .join(QString());
+    const QString after =
+        column(QStringLiteral(
+                   "select (select count(*) from RBRANCHE) || '|' || (select count(*) from RBUILDING) || '|' || "
+                   "(select count(*) from RALBUM) || '|' || (select count(*) from ROBJECT) || '|' || "
+                   "(select list(coalesce(FK_CHECKER_ID, 0) || FK_STATUS_ID) from RISSUED) || '|' || "
+                   "coalesce((select CH_COMMENT from ROBJECT where ID = 2), 'null') from rdb$database"))
+            .join(QString());
     EXPECT_EQ(after, before);
 }
 
@@ -248,8 +261,8 @@ TEST_F(RegisterTest, RefreshKeepsTheCurrentRowsAndShowsOtherUsersChanges)
                               "values (900, 1, 0, 'Нулевой корпус')"));
     const auto current = [this] {
         QStringList keys;
-        for (db::DataSet* list : {&dm->dsetObject, &dm->dsetBranche, &dm->dsetBuilding, &dm->dsetIssued,
-                                  &dm->dsetAlbum, &dm->dsetAssignment})
+        for (db::DataSet* list : {&dm->dsetObject, &dm->dsetBranche, &dm->dsetBuilding, &dm->dsetIssued, &dm->dsetAlbum,
+                                  &dm->dsetAssignment})
             keys << list->fieldValue(u"ID").toString();
         return keys;
     };
@@ -313,7 +326,8 @@ TEST_F(RegisterTest, OtherModulesAreToldOnlyWhenTheCurrentIssueOrObjectChanges)
 TEST_F(RegisterTest, ObjectWithBranchesIsNotFreed)
 {
     ASSERT_TRUE(goTo(1));
-    dialogs.expectError(QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
+    dialogs.expectError(
+        QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
     EXPECT_FALSE(dm->rFreeobject());
     EXPECT_EQ(column(QStringLiteral("select count(*) from ROBJECT where ID = 1")), QStringList{QStringLiteral("1")});
 }
@@ -332,7 +346,8 @@ TEST_F(RegisterTest, ObjectIsFreedOnlyWhenItsFolderIsSurelyEmpty)
         {"no folder", Folder::Missing, ""},
         {"empty sub-folders only", Folder::EmptyTree, ""},
         {"a file three levels down", Folder::FileDeepDown, "в папке объекта имеются файлы"},
-        {"a file stands where the folder should be", Folder::PathThroughAFile, "нельзя проверить, что папка объекта пуста"},
+        {"a file stands where the folder should be", Folder::PathThroughAFile,
+         "нельзя проверить, что папка объекта пуста"},
         {"the work folder is gone", Folder::WorkFolderGone, "нельзя проверить, что папка объекта пуста"},
     };
     for (const Case& c : cases) {
@@ -403,13 +418,14 @@ TEST_F(RegisterListsTest, NewIssueAndContractorRowsGetTheirDefaults)
     EXPECT_EQ(dm->dsetContractors.fieldValue(u"FK_CONTRACTOROF_ID").toInt64(), 1);
     const QString inn = dm->dsetContractors.fieldValue(u"CH_INN").toString();
     EXPECT_EQ(inn.size(), 12);
-    EXPECT_TRUE(std::all_of(inn.begin(), inn.end(), [](QChar c) { return c >= u'0' && c <= u'8'; })) << inn.toStdString();
+    EXPECT_TRUE(std::all_of(inn.begin(), inn.end(), [](QChar c) { return c >= u'0' && c <= u'8'; }))
+        << inn.toStdString();
     dm->dsetContractors.setFieldValue(u"CH_CONTRACTOR_SNAME", QStringLiteral("АО «Заказчик»"));
     dm->dsetContractors.post();
     const qint64 key = dm->dsetContractors.fieldValue(u"ID").toInt64();
-    EXPECT_EQ(column(QStringLiteral("select CH_CONTRACTOR_SNAME || '|' || CH_INN from RCONTRACTORS where ID = :ID"),
-                     {key}),
-              QStringList{QStringLiteral("АО «Заказчик»|") + inn});
+    EXPECT_EQ(
+        column(QStringLiteral("select CH_CONTRACTOR_SNAME || '|' || CH_INN from RCONTRACTORS where ID = :ID"), {key}),
+        QStringList{QStringLiteral("АО «Заказчик»|") + inn});
 }
 
 // The assignment list writes its row back with a plain update of the view: the branch, building and album of the
@@ -435,9 +451,9 @@ TEST_F(RegisterListsTest, NewAssignmentIsStoredUnderTheKeyDrawnBeforeThePost)
     dm->dsetAssignment.post();
     const qint64 key = dm->dsetAssignment.fieldValue(u"ID").toInt64();
     EXPECT_GE(key, 10000000);
-    EXPECT_EQ(column(QStringLiteral("select N_ORDER_INUMBER || '|' || FK_ALBTYPE_ID from RORDERS where ID = :ID"),
-                     {key}),
-              QStringList{QStringLiteral("2|6")});
+    EXPECT_EQ(
+        column(QStringLiteral("select N_ORDER_INUMBER || '|' || FK_ALBTYPE_ID from RORDERS where ID = :ID"), {key}),
+        QStringList{QStringLiteral("2|6")});
     EXPECT_EQ(dm->dsetAssignment.fieldValue(u"ORDER_FOLDER").toString(), QStringLiteral("VARNEL\\1\\ASSIGNMENTS\\2\\"));
 }
 

@@ -1,5 +1,4 @@
 #include "ProjDocFixture.h"
-
 #include "base/PrintQt.h"
 #include "db/Error.h"
 #include "projdoc/ProjDoc.FolderCopy.h"
@@ -9,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace {
@@ -197,6 +195,43 @@ TEST_F(FillListTest, NamesThatAreNoIdentifiersAreRefused)
                      db::Error);
     }
     EXPECT_EQ(combo.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using DocumentFolderTest = ProjDocFixture;
+
+// The test before deleting an issue: issue 2's folder is VARNEL/1/ISSUEDS/4.
+TEST_F(DocumentFolderTest, IssueFolderIsEmptyOnlyWhenItWasExamined)
+{
+    enum class Setup { Missing, HoldsAFile, WorkFolderGone };
+    struct Case {
+        const char* name;
+        Setup setup;
+        const char* relative;
+        TFolderContents expected;
+    };
+    const Case cases[] = {
+        {"missing", Setup::Missing, "VARNEL\\1\\ISSUEDS\\4\\", TFolderContents::Empty},
+        {"holds a file", Setup::HoldsAFile, "VARNEL\\1\\ISSUEDS\\4\\", TFolderContents::HasFiles},
+        {"work folder gone", Setup::WorkFolderGone, "VARNEL\\1\\ISSUEDS\\4\\", TFolderContents::Unreachable},
+        {"path leading out of the work folder", Setup::Missing, "..\\..\\", TFolderContents::Unreachable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workFolder = work.path();
+        QDir(work.path()).removeRecursively();
+        QDir().mkpath(work.path());
+        if (c.setup == Setup::HoldsAFile)
+            writeFile(issueFolder(1, 4) + QStringLiteral("/sheet.pdf"));
+        if (c.setup == Setup::WorkFolderGone)
+            workFolder = work.filePath(QStringLiteral("unmounted"));
+        const projdoc::TFolderCheck check = dm->CheckDocumentFolder(QString::fromUtf8(c.relative));
+        EXPECT_EQ(check.contents, c.expected);
+        EXPECT_EQ(check.problem.isEmpty(), c.expected != TFolderContents::Unreachable);
+    }
 }
 
 } // namespace

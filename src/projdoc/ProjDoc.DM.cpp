@@ -221,7 +221,13 @@ TProjDoc2_DM::TProjDoc2_DM(TProjDocContext context, QObject* parent)
     setUpStages();
     connectCurrentRows();
     g_projDoc2_DM = this;
-    OpenDataSets();
+    try {
+        OpenDataSets();
+    } catch (...) {
+        // No destructor runs for an object whose constructor failed: the program must not keep pointing at it.
+        g_projDoc2_DM = m_previous;
+        throw;
+    }
 }
 
 TProjDoc2_DM::~TProjDoc2_DM()

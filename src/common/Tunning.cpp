@@ -1,0 +1,566 @@
+#include "common/Tunning.h"
+
+#include "app/ClientManager.h"
+#include "app/MainFormServices.h"
+#include "common/ComboUtils.h"
+#include "common/Common.Datasets.h"
+#include "common/DataUtils.h"
+#include "common/Utils.h"
+#include "projdoc/ProjDoc.DM.h"
+
+#include "db/DataSet.h"
+#include "ui/ActionList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace common {
+
+namespace {
+
+const QString kPortNumber = QStringLiteral("PortNumber");
+const QString kFtpPassiveMode = QStringLiteral("FtpPassiveMode");
+const QString kTaskCheckInterval = QStringLiteral("TASK_CHECKDBINTERVAL");
+const QString kCompareUseSize = QStringLiteral("COMPAREUSESIZE");
+const QString kCompareUseDateModif = QStringLiteral("COMPAREUSEDATEMODIF");
+const QString kLayoutPaperFormId = QStringLiteral("LayoutPaperFormId");
+const QString kLayoutMultiplicity = QStringLiteral("LayoutMultiplicity");
+const QString kLayoutChangeStatusId = QStringLiteral("LayoutChangeStatusId");
+const QString kLayoutReasonStatusId = QStringLiteral("LayoutReasonStatusId");
+
+constexpr int kDefaultPort = 21;
+constexpr int kPortWhenUnreadable = 0;
+constexpr int kDefaultCheckSeconds = 60;
+constexpr int kDefaultPaperForm = 1;
+constexpr int kDefaultMultiplicity = 1;
+constexpr int kDefaultChangeStatus = 8;
+constexpr int kDefaultReasonStatus = 15;
+
+// In the order of the server types' numbers.
+const QStringList kServerTypes = {QStringLiteral("Сетевой"), QStringLiteral("FTP"), QStringLiteral("SFTP"),
+                                  QStringLiteral("SQL")};
+
+const QString kRemoteModeInfo = QStringLiteral("В удаленном режиме вы работаете с копиями файлов,\n"
+                                               "хранящимися в рабочей папке на вашем компьютере.\n"
+                                               "После работы необходимо синхронизировать вашу\n"
+                                               "рабочую папку с папкой на сервере (операция\n"
+                                               "\"Синхронизация\")");
+
+QString chooseFolderWithDialog(QWidget* parent, const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
+}
+
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void setShown(bool shown, std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* widget : widgets)
+        widget->setHidden(!shown);
+}
+
+} // namespace
+
+const QString TTunningForm::kCaption = QStringLiteral("Настройки пользователя");
+
+// Everything the controls hold, read and checked before any setting is touched.
+struct TTunningForm::Values {
+    bool remoteMode = false;
+    QString netFolder;
+    QString localFolder;
+    int serverType = app::tNetServer;
+    QString serverName;
+    int port = kPortWhenUnreadable;
+    bool passiveMode = true;
+    QString userName;
+    QString password;
+    QString remoteFolder;
+    int refreshInterval = 0;
+    std::optional<int> albumType;
+    int checkInterval = kDefaultCheckSeconds;
+    bool compareUseSize = true;
+    bool compareUseDateModif = true;
+    std::optional<int> paperForm;
+    int multiplicity = kDefaultMultiplicity;
+    std::optional<int> changeStatus;
+    std::optional<int> reasonStatus;
+};
+
+TTunningLists TunningLists(TdmCommonDatasets& datasets, db::DataSet* paperForms)
+{
+    return {&datasets.dsetAllAlbType, paperForms, &datasets.dsetCHANGESTATUS_L, &datasets.dsetREASONSTATUS_L};
+}
+
+TTunningForm::TTunningForm(app::TClientManager& settings, TTunningLists lists, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_lists(lists)
+    , m_chooseFolder(chooseFolderWithDialog)
+{
+    setObjectName(QStringLiteral("TunningForm"));
+    setWindowTitle(kCaption);
+    setupActions();
+    setupUi();
+    connectSignals();
+    FormCreate();
+    btnCancel->setFocus();
+}
+
+TTunningForm::~TTunningForm() = default;
+
+void TTunningForm::setupActions()
+{
+    m_actions = new ui::ActionList(this);
+    acSave = m_actions->addAction(QStringLiteral("acSave"), QStringLiteral("Сохранить"));
+    acCancel = m_actions->addAction(QStringLiteral("acCancel"), QStringLiteral("Отмена"));
+    m_actions->setExecuteHandler(acSave, [this] { acSaveExecute(); });
+    m_actions->setExecuteHandler(acCancel, [this] { acCancelExecute(); });
+}
+
+void TTunningForm::setupUi()
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(createCommonPage(), QStringLiteral("Общие"));
+    PageControl->addTab(createProjDocPage(), QStringLiteral("Проектная документация"));
+    PageControl->addTab(createGDataPage(), QStringLiteral("Общие данные"));
+
+    btnSave = new QPushButton(acSave->text(), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(acCancel->text(), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(buttons);
+}
+
+QLineEdit* TTunningForm::addLineEdit(QWidget* parent, const char* name, bool digitsOnly)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (digitsOnly)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    return edit;
+}
+
+QLabel* TTunningForm::addLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QWidget* TTunningForm::createCommonPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsCommon"));
+    cbRemoteMode = new QCheckBox(QStringLiteral("Использовать удаленный режим"), page);
+    cbRemoteMode->setObjectName(QStringLiteral("cbRemoteMode"));
+
+    WorkFolderEdit = addLineEdit(page, "WorkFolderEdit");
+    SpeedButton1 = new QToolButton(page);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("О"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(WorkFolderEdit, 1);
+    folderRow->addWidget(SpeedButton1);
+
+    mmInfo = new QPlainTextEdit(kRemoteModeInfo, page);
+    mmInfo->setObjectName(QStringLiteral("mmInfo"));
+    mmInfo->setReadOnly(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(cbRemoteMode);
+    layout->addWidget(addLabel(page, "lblWorkFolder", QStringLiteral("Рабочая папка")));
+    layout->addLayout(folderRow);
+    layout->addWidget(createRemoteGroup());
+    layout->addWidget(mmInfo);
+    layout->addStretch(1);
+    return page;
+}
+
+QGroupBox* TTunningForm::createRemoteGroup()
+{
+    gbRemoteMode = new QGroupBox(QStringLiteral(" Параметры удаленного режима"));
+    gbRemoteMode->setObjectName(QStringLiteral("gbRemoteMode"));
+    cbeRemoteDocServerType = new QComboBox(gbRemoteMode);
+    cbeRemoteDocServerType->setObjectName(QStringLiteral("cbeRemoteDocServerType"));
+    ledRemoteDocServerName = addLineEdit(gbRemoteMode, "ledRemoteDocServerName");
+    ledPort = addLineEdit(gbRemoteMode, "ledPort", true);
+    cbPassiveMode = new QCheckBox(QStringLiteral("Пассивный режим"), gbRemoteMode);
+    cbPassiveMode->setObjectName(QStringLiteral("cbPassiveMode"));
+    ledRemoteDocServerUserName = addLineEdit(gbRemoteMode, "ledRemoteDocServerUserName");
+    ledRemoteDocServerPassword = addLineEdit(gbRemoteMode, "ledRemoteDocServerPassword");
+    ledRemoteDocServerPassword->setEchoMode(QLineEdit::Password);
+    RemoteWorkFolderEdit = addLineEdit(gbRemoteMode, "RemoteWorkFolderEdit");
+
+    lblRemoteDocServerName = addLabel(gbRemoteMode, "lblRemoteDocServerName", QStringLiteral("Сервер (имя или IP)"));
+    lblPort = addLabel(gbRemoteMode, "lblPort", QStringLiteral("Порт"));
+    lblRemoteDocServerUserName = addLabel(gbRemoteMode, "lblRemoteDocServerUserName", QStringLiteral("Пользователь"));
+    lblRemoteDocServerPassword = addLabel(gbRemoteMode, "lblRemoteDocServerPassword", QStringLiteral("Пароль"));
+
+    auto* layout = new QFormLayout(gbRemoteMode);
+    layout->addRow(addLabel(gbRemoteMode, "lblServerType", QStringLiteral("Тип сервера")), cbeRemoteDocServerType);
+    layout->addRow(lblRemoteDocServerName, ledRemoteDocServerName);
+    layout->addRow(lblPort, ledPort);
+    layout->addRow(cbPassiveMode);
+    layout->addRow(lblRemoteDocServerUserName, ledRemoteDocServerUserName);
+    layout->addRow(lblRemoteDocServerPassword, ledRemoteDocServerPassword);
+    layout->addRow(addLabel(gbRemoteMode, "lblRemoteWorkFolder", QStringLiteral("Папка на сервере")),
+                   RemoteWorkFolderEdit);
+    return gbRemoteMode;
+}
+
+QWidget* TTunningForm::createProjDocPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsProjDoc"));
+    lblAutoRefreshInterval = addLabel(page, "lblAutoRefreshInterval", QStringLiteral("Интервал обновления, мин "));
+    lbedAutoRefreshInterval = addLineEdit(page, "lbedAutoRefreshInterval", true);
+    cbeAlbumTypeDefault = new QComboBox(page);
+    cbeAlbumTypeDefault->setObjectName(QStringLiteral("cbeAlbumTypeDefault"));
+    lblTASK_CHECKDBINTERVAL = addLabel(page, "lblTASK_CHECKDBINTERVAL",
+                                       QStringLiteral("Интервал проверки на наличие ошибок, сек"));
+    lbTASK_CHECKDBINTERVAL = addLineEdit(page, "lbTASK_CHECKDBINTERVAL", true);
+
+    auto* form = new QFormLayout;
+    form->addRow(lblAutoRefreshInterval, lbedAutoRefreshInterval);
+    form->addRow(addLabel(page, "lblAlbumTypeDefault", QStringLiteral("Тип нового альбома")), cbeAlbumTypeDefault);
+    form->addRow(lblTASK_CHECKDBINTERVAL, lbTASK_CHECKDBINTERVAL);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(createCompareGroup());
+    layout->addStretch(1);
+    return page;
+}
+
+QGroupBox* TTunningForm::createCompareGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral(" Сравнение при копировании "));
+    group->setObjectName(QStringLiteral("gbCompare"));
+    cbxCompareUseSize = new QCheckBox(QStringLiteral("Проверять размер файла"), group);
+    cbxCompareUseSize->setObjectName(QStringLiteral("cbxCompareUseSize"));
+    cbxCompareUseDateModif = new QCheckBox(QStringLiteral("Проверять дату изменения"), group);
+    cbxCompareUseDateModif->setObjectName(QStringLiteral("cbxCompareUseDateModif"));
+    QLabel* note = addLabel(group, "lblCompareNote",
+                            QStringLiteral("Если ни один критерий сравнения не  указан, то все файлы будут "
+                                           "считаться новыми"));
+    note->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(cbxCompareUseSize);
+    layout->addWidget(cbxCompareUseDateModif);
+    layout->addWidget(note);
+    return group;
+}
+
+QWidget* TTunningForm::createGDataPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsGData"));
+    auto* group = new QGroupBox(QStringLiteral(" Листы (значения по умолчанию при добавлении листов) "), page);
+    group->setObjectName(QStringLiteral("gbLayouts"));
+    cbeLayoutPaperFormId = new QComboBox(group);
+    cbeLayoutPaperFormId->setObjectName(QStringLiteral("cbeLayoutPaperFormId"));
+    lblLayoutMultiplicity = addLabel(group, "lblLayoutMultiplicity", QStringLiteral("Кратность"));
+    ledLayoutMultiplicity = addLineEdit(group, "ledLayoutMultiplicity", true);
+    dbrgCHANGESTATUS = new QGroupBox(QStringLiteral(" Вид изменения "), group);
+    dbrgCHANGESTATUS->setObjectName(QStringLiteral("dbrgCHANGESTATUS"));
+    m_changeStatusButtons = new QButtonGroup(dbrgCHANGESTATUS);
+    dbrgREASONSTATUS = new QGroupBox(QStringLiteral(" Код причины изменения  "), group);
+    dbrgREASONSTATUS->setObjectName(QStringLiteral("dbrgREASONSTATUS"));
+    m_reasonStatusButtons = new QButtonGroup(dbrgREASONSTATUS);
+
+    auto* form = new QFormLayout;
+    form->addRow(addLabel(group, "lblLayoutPaperFormId", QStringLiteral("Формат листов")), cbeLayoutPaperFormId);
+    form->addRow(lblLayoutMultiplicity, ledLayoutMultiplicity);
+    auto* statuses = new QHBoxLayout;
+    statuses->addWidget(dbrgCHANGESTATUS);
+    statuses->addWidget(dbrgREASONSTATUS);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(form);
+    groupLayout->addLayout(statuses);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch(1);
+    return page;
+}
+
+void TTunningForm::connectSignals()
+{
+    connect(btnSave, &QPushButton::clicked, this, [this] { m_actions->execute(acSave); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { m_actions->execute(acCancel); });
+    connect(SpeedButton1, &QToolButton::clicked, this, &TTunningForm::SpeedButton1Click);
+    // Only these three have handlers: a click on the passive-mode or date box must not touch the typed folder.
+    connect(cbRemoteMode, &QCheckBox::toggled, this, &TTunningForm::acChangeModeExecute);
+    connect(cbeRemoteDocServerType, &QComboBox::currentIndexChanged, this, &TTunningForm::acChangeServerTypeExecute);
+    connect(cbxCompareUseSize, &QCheckBox::toggled, this, &TTunningForm::acChangeCompareModeExecute);
+}
+
+void TTunningForm::FormCreate()
+{
+    for (db::DataSet* list : {m_lists.paperForms, m_lists.changeStatuses, m_lists.reasonStatuses, m_lists.albumTypes})
+        if (list)
+            OpenDataSetStdCompare(*list);
+    AssignSetting();
+}
+
+void TTunningForm::AssignSetting()
+{
+    {
+        const QSignalBlocker modeQuiet(cbRemoteMode);
+        const QSignalBlocker typeQuiet(cbeRemoteDocServerType);
+        const QSignalBlocker sizeQuiet(cbxCompareUseSize);
+        assignFolders();
+        assignRemoteStore();
+        assignProjDoc();
+        assignGData();
+    }
+    acChangeModeExecute();
+    acChangeServerTypeExecute();
+    acChangeCompareModeExecute();
+}
+
+void TTunningForm::assignFolders()
+{
+    const app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    cbRemoteMode->setChecked(folders.RemoteMode);
+    m_netFolderDraft = folders.NetFolder();
+    m_localFolderDraft = folders.LocalFolder();
+    m_showsLocalFolder = folders.RemoteMode;
+    WorkFolderEdit->setText(folders.WorkFolder());
+}
+
+void TTunningForm::assignRemoteStore()
+{
+    const app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    ledRemoteDocServerName->setText(folders.RemoteDocServerName);
+    ledRemoteDocServerUserName->setText(folders.RemoteDocServerUserName);
+    ledRemoteDocServerPassword->setText(folders.RemoteDocServerPassword);
+    RemoteWorkFolderEdit->setText(folders.RemoteWorkFolder);
+    cbeRemoteDocServerType->clear();
+    cbeRemoteDocServerType->addItems(kServerTypes);
+    cbeRemoteDocServerType->setCurrentIndex(folders.RemoteDocServerType);
+    ledPort->setText(QString::number(m_settings.GetLocalSetting(kPortNumber, kDefaultPort)));
+    cbPassiveMode->setChecked(m_settings.GetLocalSetting(kFtpPassiveMode, true));
+}
+
+void TTunningForm::assignProjDoc()
+{
+    lbedAutoRefreshInterval->setText(QString::number(m_settings.AutoReFreshInterval));
+    m_albumTypesFilled = m_lists.albumTypes && m_lists.albumTypes->isOpen();
+    if (m_albumTypesFilled)
+        FillComboBoxEx(*cbeAlbumTypeDefault, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
+                       QStringLiteral("PK_ALBTYPE_ID"), m_settings.AlbumTypeDefault);
+    lbTASK_CHECKDBINTERVAL->setText(
+        QString::number(m_settings.GetLocalSetting(kTaskCheckInterval, kDefaultCheckSeconds)));
+    cbxCompareUseSize->setChecked(m_settings.GetLocalSetting(kCompareUseSize, true));
+    cbxCompareUseDateModif->setChecked(m_settings.GetLocalSetting(kCompareUseDateModif, true));
+}
+
+void TTunningForm::assignGData()
+{
+    m_paperFormsFilled = m_lists.paperForms && m_lists.paperForms->isOpen();
+    if (m_paperFormsFilled)
+        FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
+                       QStringLiteral("PK_PAPERFORM_ID"), m_settings.GetLocalSetting(kLayoutPaperFormId,
+                                                                                     kDefaultPaperForm));
+    ledLayoutMultiplicity->setText(
+        QString::number(m_settings.GetLocalSetting(kLayoutMultiplicity, kDefaultMultiplicity)));
+
+    const QString item = QStringLiteral("CH_STATUS_NAME");
+    const QString value = QStringLiteral("PK_STATUS_ID");
+    m_changeStatusesFilled = m_lists.changeStatuses && m_lists.changeStatuses->isOpen();
+    if (m_changeStatusesFilled) {
+        FillDBRadioGroup(*dbrgCHANGESTATUS, *m_changeStatusButtons, *m_lists.changeStatuses, item, value);
+        checkRadio(*m_changeStatusButtons, m_settings.GetLocalSetting(kLayoutChangeStatusId, kDefaultChangeStatus));
+    }
+    m_reasonStatusesFilled = m_lists.reasonStatuses && m_lists.reasonStatuses->isOpen();
+    if (m_reasonStatusesFilled) {
+        FillDBRadioGroup(*dbrgREASONSTATUS, *m_reasonStatusButtons, *m_lists.reasonStatuses, item, value);
+        checkRadio(*m_reasonStatusButtons, m_settings.GetLocalSetting(kLayoutReasonStatusId, kDefaultReasonStatus));
+    }
+}
+
+void TTunningForm::checkRadio(QButtonGroup& group, int value)
+{
+    if (QAbstractButton* button = group.button(value))
+        button->setChecked(true);
+}
+
+bool TTunningForm::SaveApplySetting()
+{
+    const std::optional<Values> values = collect();
+    if (!values)
+        return false;
+    store(*values);
+    m_settings.ApplyLocalSetting();
+    return true;
+}
+
+std::optional<TTunningForm::Values> TTunningForm::collect()
+{
+    Values values;
+    if (!readWholeNumber(lbedAutoRefreshInterval, lblAutoRefreshInterval, values.refreshInterval) ||
+        !readWholeNumber(ledLayoutMultiplicity, lblLayoutMultiplicity, values.multiplicity))
+        return std::nullopt;
+
+    values.remoteMode = cbRemoteMode->isChecked();
+    values.netFolder = m_showsLocalFolder ? m_netFolderDraft : WorkFolderEdit->text();
+    values.localFolder = m_showsLocalFolder ? WorkFolderEdit->text() : m_localFolderDraft;
+    values.serverType = qMax(0, cbeRemoteDocServerType->currentIndex());
+    values.serverName = ledRemoteDocServerName->text();
+    values.port = wholeNumber(ledPort->text()).value_or(kPortWhenUnreadable);
+    values.passiveMode = cbPassiveMode->isChecked();
+    values.userName = ledRemoteDocServerUserName->text();
+    values.password = ledRemoteDocServerPassword->text();
+    values.remoteFolder = RemoteWorkFolderEdit->text();
+
+    if (m_albumTypesFilled)
+        values.albumType = static_cast<int>(GetComboBoxExKey(*cbeAlbumTypeDefault));
+    values.checkInterval = wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(kDefaultCheckSeconds);
+    values.compareUseSize = cbxCompareUseSize->isChecked();
+    values.compareUseDateModif = cbxCompareUseDateModif->isChecked();
+
+    if (m_paperFormsFilled)
+        values.paperForm = static_cast<int>(GetComboBoxExKey(*cbeLayoutPaperFormId));
+    // A group with no item chosen keeps the stored value rather than storing an empty text.
+    if (m_changeStatusesFilled && m_changeStatusButtons->checkedId() != -1)
+        values.changeStatus = m_changeStatusButtons->checkedId();
+    if (m_reasonStatusesFilled && m_reasonStatusButtons->checkedId() != -1)
+        values.reasonStatus = m_reasonStatusButtons->checkedId();
+    return values;
+}
+
+bool TTunningForm::readWholeNumber(QLineEdit* edit, QLabel* label, int& value)
+{
+    const std::optional<int> number = wholeNumber(edit->text());
+    if (number && *number >= 0) {
+        value = *number;
+        return true;
+    }
+    // The refused field is shown and focused, so the user sees at once what to mend.
+    for (int page = 0; page < PageControl->count(); ++page)
+        if (PageControl->widget(page)->isAncestorOf(edit))
+            PageControl->setCurrentIndex(page);
+    edit->setFocus();
+    ErrorBox(QStringLiteral("'%1' не является целым числом (%2)").arg(edit->text(), label->text().trimmed()));
+    return false;
+}
+
+void TTunningForm::store(const Values& values)
+{
+    app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    folders.RemoteMode = values.remoteMode;
+    folders.NetWorkFolder = values.netFolder;
+    folders.LocalWorkFolder = values.localFolder;
+    folders.RemoteDocServerType = static_cast<app::TServerType>(values.serverType);
+    folders.RemoteDocServerName = values.serverName;
+    m_settings.SetLocalSetting(kPortNumber, values.port);
+    m_settings.SetLocalSetting(kFtpPassiveMode, values.passiveMode);
+    folders.RemoteDocServerUserName = values.userName;
+    folders.RemoteDocServerPassword = values.password;
+    folders.RemoteWorkFolder = values.remoteFolder;
+
+    m_settings.AutoReFreshInterval = values.refreshInterval;
+    if (values.albumType)
+        m_settings.AlbumTypeDefault = *values.albumType;
+    m_settings.SetLocalSetting(kTaskCheckInterval, values.checkInterval);
+    m_settings.SetLocalSetting(kCompareUseSize, values.compareUseSize);
+    m_settings.SetLocalSetting(kCompareUseDateModif, values.compareUseDateModif);
+
+    if (values.paperForm)
+        m_settings.SetLocalSetting(kLayoutPaperFormId, *values.paperForm);
+    m_settings.SetLocalSetting(kLayoutMultiplicity, values.multiplicity);
+    if (values.changeStatus)
+        m_settings.SetLocalSetting(kLayoutChangeStatusId, QString::number(*values.changeStatus));
+    if (values.reasonStatus)
+        m_settings.SetLocalSetting(kLayoutReasonStatusId, QString::number(*values.reasonStatus));
+}
+
+void TTunningForm::acSaveExecute()
+{
+    if (SaveApplySetting())
+        accept();
+}
+
+void TTunningForm::acCancelExecute()
+{
+    reject();
+}
+
+void TTunningForm::SpeedButton1Click()
+{
+    const QString folder = m_chooseFolder(this, QStringLiteral("Выбрать рабочую папку"));
+    if (!folder.isEmpty())
+        WorkFolderEdit->setText(folder);
+}
+
+void TTunningForm::acChangeModeExecute()
+{
+    const bool remote = cbRemoteMode->isChecked();
+    (m_showsLocalFolder ? m_localFolderDraft : m_netFolderDraft) = WorkFolderEdit->text();
+    m_showsLocalFolder = remote;
+    WorkFolderEdit->setText(remote ? m_localFolderDraft : m_netFolderDraft);
+    setShown(remote, {gbRemoteMode, mmInfo});
+}
+
+void TTunningForm::acChangeServerTypeExecute()
+{
+    const int type = cbeRemoteDocServerType->currentIndex();
+    const bool transfer = type == app::tFTPServer || type == app::tSFTPServer;
+    setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, cbPassiveMode,
+                        lblRemoteDocServerUserName, ledRemoteDocServerUserName, lblRemoteDocServerPassword,
+                        ledRemoteDocServerPassword});
+}
+
+void TTunningForm::acChangeCompareModeExecute()
+{
+    cbxCompareUseDateModif->setEnabled(cbxCompareUseSize->isChecked());
+}
+
+void rDoTunning(QWidget* parent, db::DataSet* paperForms)
+{
+    TTunningForm form(app::ClientManager(), TunningLists(dmCommonDatasets(), paperForms), parent);
+    form.exec();
+}
+
+void RegisterTunning(app::TMainFormServices& services, std::function<db::DataSet*()> paperForms)
+{
+    if (!paperForms)
+        paperForms = [] { return projdoc::ProjDoc2_DMExists() ? &projdoc::ProjDoc2_DM().dsetPaperForm_L : nullptr; };
+    services.doTunning = [paperForms = std::move(paperForms)] {
+        rDoTunning(QApplication::activeWindow(), paperForms());
+    };
+}
+
+} // namespace common

@@ -1,0 +1,99 @@
+#include "handbook/HandBook.EditOPER.h"
+
+#include "app/ClientManager.h"
+#include "common/DataUtils.h"
+#include "handbook/HandBook.EditForm.h"
+#include "ui/DbGrid.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace handbook {
+
+TFREditOPR::TFREditOPR(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
+    : TFREdit(owner, parentControl, dataSet)
+    , dsetRoles(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
+{
+    setObjectName(QStringLiteral("TFREditOPR"));
+    setUpRoles();
+    setupUi();
+}
+
+TFREditOPR::~TFREditOPR()
+{
+    // The grid goes before the list it shows.
+    delete ehgdList;
+}
+
+void TFREditOPR::setUpRoles()
+{
+    dsetRoles.setUpdateTransaction(&app::ClientManager().Components().pFIBUpdateTransaction);
+    dsetRoles.setCachedUpdates(true);
+    dsetRoles.setSelectSql(QStringLiteral(
+        "select o.PK_OPER_ID, r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, oir.FK_PERMITION_VID, oir.FK_ACCESSTYPE, case when "
+        "oir.PK_OPERINROLE_ID>0 THEN 1 else 0 end as INROLE from ROPERATION o inner JOIN RROLE r on (0=0) LEFT join "
+        "ROPERATION_INROLE oir on (o.PK_OPER_ID=oir.FK_OPER_ID AND r.PK_ROLE_ID=oir.FK_ROLE_ID) where "
+        "o.PK_OPER_ID=:PK_OPER_ID"));
+    dsetRoles.setUpdateSql(QStringLiteral("execute procedure RSP11_OPERATION_INROLE_UID(:PK_OPER_ID,:PK_ROLE_ID, "
+                                          ":FK_PERMITION_VID, :FK_ACCESSTYPE, :INROLE);"));
+}
+
+void TFREditOPR::setupUi()
+{
+    auto* layout = new QVBoxLayout(Body());
+    auto* top = new QWidget(Body());
+    TEditForm form(top, Binder());
+    auto* heading = new QWidget(top);
+    auto* headingLine = new QHBoxLayout(heading);
+    headingLine->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("Операция приложения "), heading);
+    title->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* key = new QLineEdit(heading);
+    key->setObjectName(QStringLiteral("PK_OPER_ID"));
+    Binder().bind(key, QStringLiteral("PK_OPER_ID"));
+    key->setReadOnly(true);
+    key->setFrame(false);
+    key->setFont(bold);
+    headingLine->addWidget(title);
+    headingLine->addWidget(key, 1);
+    form.Row(heading);
+    form.Edit(QStringLiteral("FB код операции"), QStringLiteral("CH_OPERCODE"));
+    form.Edit(QStringLiteral("Наименование"), QStringLiteral("CH_OPERNAME"));
+    form.Memo(QStringLiteral("Описание"), QStringLiteral("CH_OPERDESC"));
+    form.Check(QStringLiteral("Доступна"), QStringLiteral("B_OPER_AVAILABLE"));
+    layout->addWidget(top);
+
+    auto* roles = new QGroupBox(QStringLiteral(" Группы "), Body());
+    roles->setObjectName(QStringLiteral("gbRoles"));
+    auto* roleLayout = new QVBoxLayout(roles);
+    ehgdList = new ui::DbGrid(&dsetRoles, roles);
+    ehgdList->setObjectName(QStringLiteral("ehgdList"));
+    ehgdList->setColumns({ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
+                          ui::GridColumn::check(QStringLiteral("INROLE"), QStringLiteral("in")),
+                          ui::GridColumn::text(QStringLiteral("FK_PERMITION_VID"), QStringLiteral("Вид полномочий")),
+                          ui::GridColumn::text(QStringLiteral("FK_ACCESSTYPE"), QStringLiteral("Минимальные полномочия"))});
+    ehgdList->setReadOnly(false);
+    ehgdList->setMinimumHeight(120);
+    roleLayout->addWidget(ehgdList);
+    layout->addWidget(roles, 1);
+}
+
+void TFREditOPR::OnShowFrame()
+{
+    dsetRoles.close();
+    dsetRoles.setParam(u"PK_OPER_ID", HBData().RecordID());
+    common::OpenDataSetStdCompare(dsetRoles);
+}
+
+void TFREditOPR::OnPostLinks(db::Transaction& transaction)
+{
+    dsetRoles.applyUpdates(transaction);
+}
+
+} // namespace handbook

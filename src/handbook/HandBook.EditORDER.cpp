@@ -1,0 +1,194 @@
+#include "handbook/HandBook.EditORDER.h"
+
+#include "app/ClientManager.h"
+#include "common/ComboUtils.h"
+#include "common/DataUtils.h"
+#include "handbook/HandBook.EditForm.h"
+#include "handbook/HandBook.HBMain.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+#include "ui/LookupCombo.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace handbook {
+
+namespace {
+
+const QString kContractorsSql = QStringLiteral(
+    "SELECT distinct ID, CH_CONTRACTOR_SNAME from RV_RCONTRACTORS where CH_CONTRACTOR_SNAME is not null order by "
+    "CH_CONTRACTOR_SNAME");
+const QString kSectionsSql = QStringLiteral(
+    "SELECT PK_ALBTYPE_ID, CH_ALBTYPESTADY_S_NAME FROM RV_ALBUM_STADY_TYPE order by PK_ALBSTADY_ID, N_ALBTYPE_PRIOR");
+const QString kGroupsSql = QStringLiteral(
+    "select s1.CH_GROUPNAME, coalesce(s2.INGROUP,0) as INGROUP from ( select distinct o.CH_GROUPNAME from "
+    "RV01_ORDERINGROUP o where o.FK_OBJECT_ID=:OBJECT_ID ) s1 LEFT join ( select o.CH_GROUPNAME, 1 as INGROUP from "
+    "RV01_ORDERINGROUP o where o.PK_ORD_ID=:ORD_ID ) s2 on (s1.CH_GROUPNAME=s2.CH_GROUPNAME) order BY CH_GROUPNAME");
+
+} // namespace
+
+TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
+    : TFREdit(owner, parentControl, dataSet)
+    , dsetGroups(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
+{
+    setObjectName(QStringLiteral("TFREditORD"));
+    setUpGroups();
+    setupUi();
+}
+
+TFREditORD::~TFREditORD()
+{
+    // The grid goes before the list it shows.
+    delete ehgdList;
+}
+
+void TFREditORD::setUpGroups()
+{
+    dsetGroups.setUpdateTransaction(&app::ClientManager().Components().pFIBUpdateTransaction);
+    dsetGroups.setCachedUpdates(true);
+    dsetGroups.setSelectSql(kGroupsSql);
+    // ORD_ID is no field: both texts take it from the select parameter of that name, the assignment's key.
+    dsetGroups.setUpdateSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, :INGROUP)"));
+    dsetGroups.setInsertSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, 1)"));
+}
+
+void TFREditORD::setupUi()
+{
+    auto* layout = new QVBoxLayout(Body());
+    auto* top = new QWidget(Body());
+    TEditForm form(top, Binder());
+    auto* heading = new QWidget(top);
+    auto* headingLine = new QHBoxLayout(heading);
+    headingLine->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("Техническое задание №"), heading);
+    title->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* number = new QLineEdit(heading);
+    number->setObjectName(QStringLiteral("N_ORDER_INUMBER"));
+    Binder().bind(number, QStringLiteral("N_ORDER_INUMBER"));
+    number->setReadOnly(true);
+    number->setFrame(false);
+    number->setFont(bold);
+    headingLine->addWidget(title);
+    headingLine->addWidget(number, 1);
+    form.Row(heading);
+
+    cbbContractor = new QComboBox(top);
+    cbbContractor->setObjectName(QStringLiteral("cbbContractor"));
+    cbbContractor->setEditable(true);
+    cbbContractor->setInsertPolicy(QComboBox::NoInsert);
+    form.Row(QStringLiteral("Заказчик"), cbbContractor);
+    form.Memo(QStringLiteral("Комментарий"), QStringLiteral("CH_COMMENT"));
+    layout->addWidget(top);
+
+    auto* sections = new QGroupBox(QStringLiteral(" Разделы "), Body());
+    sections->setObjectName(QStringLiteral("gbSections"));
+    auto* sectionForm = new QFormLayout(sections);
+    cbbAlbTypeFrom = new ui::LookupCombo(sections);
+    cbbAlbTypeFrom->setObjectName(QStringLiteral("FK_ALBTYPEFROM_ID"));
+    cbbAlbType = new ui::LookupCombo(sections);
+    cbbAlbType->setObjectName(QStringLiteral("FK_ALBTYPE_ID"));
+    sectionForm->addRow(QStringLiteral("От"), cbbAlbTypeFrom);
+    sectionForm->addRow(QStringLiteral("К"), cbbAlbType);
+    Binder().bind(cbbAlbTypeFrom, QStringLiteral("FK_ALBTYPEFROM_ID"));
+    Binder().bind(cbbAlbType, QStringLiteral("FK_ALBTYPE_ID"));
+    layout->addWidget(sections);
+
+    auto* groups = new QGroupBox(QStringLiteral(" Группы "), Body());
+    groups->setObjectName(QStringLiteral("gbGroups"));
+    auto* groupLayout = new QVBoxLayout(groups);
+    ehgdList = new ui::DbGrid(&dsetGroups, groups);
+    ehgdList->setObjectName(QStringLiteral("ehgdList"));
+    ehgdList->setColumns({ui::GridColumn::text(QStringLiteral("CH_GROUPNAME"), QStringLiteral("Имя группы")),
+                          ui::GridColumn::check(QStringLiteral("INGROUP"), QStringLiteral("in"))});
+    ehgdList->setReadOnly(false);
+    // Only the tick changes; a group's name is the group.
+    ehgdList->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ehgdList->setMinimumHeight(120);
+    groupLayout->addWidget(ehgdList);
+    edNewGrp = new QLineEdit(groups);
+    edNewGrp->setObjectName(QStringLiteral("edNewGrp"));
+    edNewGrp->setPlaceholderText(QStringLiteral("Новая группа"));
+    edNewGrp->setToolTip(QStringLiteral("Новая группа"));
+    groupLayout->addWidget(edNewGrp);
+    layout->addWidget(groups, 1);
+}
+
+void TFREditORD::OnShowFrame()
+{
+    fillContractors();
+    fillSections();
+    openGroups();
+}
+
+void TFREditORD::fillContractors()
+{
+    common::FillComboBoxExBySQL(*cbbContractor, kContractorsSql, QStringLiteral("CH_CONTRACTOR_SNAME"),
+                                QStringLiteral("ID"), common::VarToIntDef(DataSet().fieldValue(u"FK_CONTRACTOR_ID"), 0));
+    // A customer typed rather than chosen has no key; its name is shown all the same, so that OK keeps it.
+    if (cbbContractor->currentIndex() < 0)
+        cbbContractor->setEditText(DataSet().fieldValue(u"CH_CONTRACTOR_SNAME").toString());
+}
+
+void TFREditORD::fillSections()
+{
+    for (ui::LookupCombo* box : {cbbAlbTypeFrom, cbbAlbType}) {
+        box->setSqlText(kSectionsSql);
+        box->setCaptionFieldName(QStringLiteral("CH_ALBTYPESTADY_S_NAME"));
+        box->setKeyFieldName(QStringLiteral("PK_ALBTYPE_ID"));
+        common::FillDBComboBoxEh(*box, DataSet().fieldValue(box->objectName()));
+    }
+}
+
+db::Value TFREditORD::objectId() const
+{
+    // The caller names the object of a new assignment; an assignment opened from a list knows its own.
+    const db::Value given = HBData().GetParam(QStringLiteral("FK_OBJECT_ID"));
+    return given.hasValue() ? given : DataSet().fieldValue(u"FK_OBJECT_ID");
+}
+
+void TFREditORD::openGroups()
+{
+    dsetGroups.close();
+    const bool inserting = DataSet().state() == db::DataSet::State::Insert;
+    dsetGroups.setParam(u"ORD_ID", inserting ? db::Value::null() : DataSet().fieldValue(u"ID"));
+    dsetGroups.setParam(u"OBJECT_ID", objectId());
+    common::OpenDataSetStdCompare(dsetGroups);
+}
+
+bool TFREditORD::OnPostQuery()
+{
+    const int chosen = cbbContractor->currentIndex();
+    const bool fromList = chosen >= 0 && cbbContractor->itemText(chosen) == cbbContractor->currentText();
+    DataSet().setFieldValue(u"FK_CONTRACTOR_ID",
+                            fromList ? common::GetComboBoxExKeyVariant(*cbbContractor) : db::Value::null());
+    DataSet().setFieldValue(u"CH_CONTRACTOR_SNAME", common::GetComboBoxExText(*cbbContractor));
+    if (DataSet().state() == db::DataSet::State::Insert && HBData().HasParam(QStringLiteral("FK_OBJECT_ID")))
+        DataSet().setFieldValue(u"FK_OBJECT_ID", HBData().GetParam(QStringLiteral("FK_OBJECT_ID")));
+    return true;
+}
+
+void TFREditORD::OnPostLinks(db::Transaction& transaction)
+{
+    const QString newGroup = edNewGrp->text().trimmed();
+    if (!newGroup.isEmpty()) {
+        dsetGroups.append();
+        dsetGroups.setFieldValue(u"CH_GROUPNAME", newGroup);
+        dsetGroups.setFieldValue(u"INGROUP", 1);
+        dsetGroups.post();
+        // It is a row of the list now: a second OK after a failure must not add it again.
+        edNewGrp->clear();
+    }
+    dsetGroups.setParam(u"ORD_ID", DataSet().fieldValue(u"ID"));
+    dsetGroups.applyUpdates(transaction);
+}
+
+} // namespace handbook

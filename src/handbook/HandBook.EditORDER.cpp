@@ -3,6 +3,7 @@
 #include "app/ClientManager.h"
 #include "common/ComboUtils.h"
 #include "common/DataUtils.h"
+#include "db/Statement.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
 #include "ui/DbGrid.h"
@@ -178,16 +179,18 @@ bool TFREditORD::OnPostQuery()
 
 void TFREditORD::OnPostLinks(db::Transaction& transaction)
 {
+    const db::Value assignment = DataSet().fieldValue(u"ID");
+    // The new group goes in by itself rather than as a row of the list: when saving fails, its name stays in the
+    // edit for the next try and the list keeps only what the user ticked.
     const QString newGroup = edNewGrp->text().trimmed();
     if (!newGroup.isEmpty()) {
-        dsetGroups.append();
-        dsetGroups.setFieldValue(u"CH_GROUPNAME", newGroup);
-        dsetGroups.setFieldValue(u"INGROUP", 1);
-        dsetGroups.post();
-        // It is a row of the list now: a second OK after a failure must not add it again.
-        edNewGrp->clear();
+        db::Statement add(transaction, dsetGroups.objectName());
+        add.prepare(dsetGroups.insertSql());
+        add.setParam(u"ORD_ID", assignment);
+        add.setParam(u"CH_GROUPNAME", newGroup);
+        add.execute();
     }
-    dsetGroups.setParam(u"ORD_ID", DataSet().fieldValue(u"ID"));
+    dsetGroups.setParam(u"ORD_ID", assignment);
     dsetGroups.applyUpdates(transaction);
 }
 

@@ -7,12 +7,11 @@
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
-#include "projdoc/ProjDoc.DM.h"
-
 #include "db/DataSet.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "projdoc/ProjDoc.DM.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
@@ -143,10 +142,11 @@ void TAdminFrame::setupActions()
     const auto runPermissionAction = [this](const char* name) {
         return [this, name] { m_permission->Actions().execute(m_permission->Actions().findAction(name)); };
     };
-    acPermissionChange = addAction("acPermissionChange", QStringLiteral("Применить"), {},
-                                   runPermissionAction("acCommPermissionChange"));
-    acGrantPermission = addAction("acGrantPermission", QString(), QStringLiteral("Включить пользователя в список доступа"),
-                                  runPermissionAction("acCommGrantPermission"));
+    acPermissionChange =
+        addAction("acPermissionChange", QStringLiteral("Применить"), {}, runPermissionAction("acCommPermissionChange"));
+    acGrantPermission =
+        addAction("acGrantPermission", QString(), QStringLiteral("Включить пользователя в список доступа"),
+                  runPermissionAction("acCommGrantPermission"));
     acGrantPermission->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     acRevokePermission = addAction("acRevokePermission", QString(), QStringLiteral("Исключить пользователя"),
                                    runPermissionAction("acCommRevokePermission"));
@@ -203,8 +203,8 @@ QWidget* TAdminFrame::createGrantPage()
     m_permission = new common::TfrmPermition(m_datasets, frameHolder, kObjectTarget, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (const auto& [bound, name] : {std::pair{acGrantPermission, "GrantButton"},
-                                      std::pair{acRevokePermission, "RevokeButton"}}) {
+    for (const auto& [bound, name] :
+         {std::pair{acGrantPermission, "GrantButton"}, std::pair{acRevokePermission, "RevokeButton"}}) {
         auto* button = named(new QToolButton(permissions), name);
         button->setDefaultAction(bound);
         buttons->addWidget(button);
@@ -226,11 +226,11 @@ QWidget* TAdminFrame::createUserPage()
 {
     UserControlTabSheet = named(new QWidget, "UserControlTabSheet");
     UserControlDBGrid = named(new ui::DbGrid(&users(), UserControlTabSheet), "UserControlDBGrid");
-    UserControlDBGrid->setColumns({ui::GridColumn::text(QStringLiteral("ID")),
-                                   ui::GridColumn::text(QStringLiteral("RDB$USER")),
-                                   ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
-                                   ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
-                                   ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});
+    UserControlDBGrid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("ID")), ui::GridColumn::text(QStringLiteral("RDB$USER")),
+         ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
+         ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
+         ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});
     UserControlDBGrid->view()->setItemDelegate(new UserRowDelegate(users(), UserControlDBGrid));
 
     auto* splitter = new QSplitter(Qt::Horizontal, UserControlTabSheet);
@@ -320,8 +320,8 @@ QWidget* TAdminFrame::createUserButtons()
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     const std::pair<QAction*, const char*> buttons[] = {
-        {acEditUser, "btnEditUser"},         {acChangePWD, "btnChangePWD"}, {acUSER_DBREGISTRATION, "btnFBRegistr"},
-        {acAddUser, "btnAddUser"},           {acPostUser, "btnPostUser"},   {acCancelUser, "btnCancelUser"},
+        {acEditUser, "btnEditUser"}, {acChangePWD, "btnChangePWD"}, {acUSER_DBREGISTRATION, "btnFBRegistr"},
+        {acAddUser, "btnAddUser"},   {acPostUser, "btnPostUser"},   {acCancelUser, "btnCancelUser"},
     };
     int index = 0;
     for (const auto& [bound, name] : buttons) {
@@ -414,12 +414,9 @@ void TAdminFrame::acShowUserControlTabSheetExecute()
     db::DataSet& list = users();
     if (list.isEditing())
         return;
-    for (db::DataSet* lookupList : {&m_datasets.dsetRoles, &m_datasets.dsetOrganisation}) {
-        if (lookupList->isOpen())
-            lookupList->reopen();
-        else
-            common::OpenDataSetStdCompare(*lookupList);
-    }
+    // The organisations are edited elsewhere through this same list, so an open one is current and is left alone.
+    common::OpenDataSetStdCompare(m_datasets.dsetRoles);
+    common::OpenDataSetStdCompare(m_datasets.dsetOrganisation);
     if (list.isOpen() && list.currentRow() >= 0)
         common::RefreshAndLocate(list, QStringLiteral("ID"), list.fieldValue(u"ID"));
     else if (list.isOpen())
@@ -433,7 +430,7 @@ void TAdminFrame::fillLookups()
 {
     const auto keyOf = [this](const char* field) {
         return users().isOpen() && users().currentRow() >= 0 ? users().fieldValue(QString::fromLatin1(field)).toInt64()
-                                                              : 0;
+                                                             : 0;
     };
     if (m_datasets.dsetOrganisation.isOpen())
         common::FillComboBoxEx(*cbOrganisation, m_datasets.dsetOrganisation, QStringLiteral("CH_ORG_S_NAME"),

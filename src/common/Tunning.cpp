@@ -6,9 +6,8 @@
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
-#include "projdoc/ProjDoc.DM.h"
-
 #include "db/DataSet.h"
+#include "projdoc/ProjDoc.DM.h"
 #include "ui/ActionList.h"
 
 #include <QAction>
@@ -246,8 +245,8 @@ QWidget* TTunningForm::createProjDocPage()
     lbedAutoRefreshInterval = addLineEdit(page, "lbedAutoRefreshInterval", true);
     cbeAlbumTypeDefault = new QComboBox(page);
     cbeAlbumTypeDefault->setObjectName(QStringLiteral("cbeAlbumTypeDefault"));
-    lblTASK_CHECKDBINTERVAL = addLabel(page, "lblTASK_CHECKDBINTERVAL",
-                                       QStringLiteral("Интервал проверки на наличие ошибок, сек"));
+    lblTASK_CHECKDBINTERVAL =
+        addLabel(page, "lblTASK_CHECKDBINTERVAL", QStringLiteral("Интервал проверки на наличие ошибок, сек"));
     lbTASK_CHECKDBINTERVAL = addLineEdit(page, "lbTASK_CHECKDBINTERVAL", true);
 
     auto* form = new QFormLayout;
@@ -392,8 +391,8 @@ void TTunningForm::assignGData()
     m_paperFormsFilled = m_lists.paperForms && m_lists.paperForms->isOpen();
     if (m_paperFormsFilled)
         FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
-                       QStringLiteral("PK_PAPERFORM_ID"), m_settings.GetLocalSetting(kLayoutPaperFormId,
-                                                                                     kDefaultPaperForm));
+                       QStringLiteral("PK_PAPERFORM_ID"),
+                       m_settings.GetLocalSetting(kLayoutPaperFormId, kDefaultPaperForm));
     ledLayoutMultiplicity->setText(
         QString::number(m_settings.GetLocalSetting(kLayoutMultiplicity, kDefaultMultiplicity)));
 

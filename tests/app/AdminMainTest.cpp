@@ -2,7 +2,6 @@
 // grants by object, the server's refusal for an ordinary user, the main window's item, and (with the loopback
 // server) database registration and password change of another account.
 #include "ClientManagerTestSupport.h"
-
 #include "app/Admin.Main.h"
 #include "app/DBErrorHook.h"
 #include "app/Main.h"
@@ -27,7 +26,6 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -114,12 +112,13 @@ TEST_F(AdminFrameTest, TheUserPageComesFirstWithTheUsersAndTheirLookupsAndNothin
     EXPECT_TRUE(driver->edit("edNAME")->isReadOnly());
     EXPECT_GT(driver->combo("cbFK_ORG_ID")->count(), 0);
     EXPECT_GT(driver->combo("cbFK_ROLE_ID")->count(), 0);
-    EXPECT_EQ(driver->combo("cbFK_ORG_ID")->currentText(), dm->dsetUsersControl.fieldValue(u"CH_ORG_S_NAME").toString());
+    EXPECT_EQ(driver->combo("cbFK_ORG_ID")->currentText(),
+              dm->dsetUsersControl.fieldValue(u"CH_ORG_S_NAME").toString());
 
     const struct {
         const char* action;
         bool enabled;
-    } browse[] = {{"acEditUser", true},  {"acAddUser", true},   {"acChangePWD", true}, {"acUSER_DBREGISTRATION", true},
+    } browse[] = {{"acEditUser", true},  {"acAddUser", true},    {"acChangePWD", true}, {"acUSER_DBREGISTRATION", true},
                   {"acPostUser", false}, {"acCancelUser", false}};
     for (const auto& [action, enabled] : browse)
         EXPECT_EQ(driver->enabled(action), enabled) << action;
@@ -298,7 +297,8 @@ protected:
         db::ErrorHandler::Suspension quiet;
         db::Attachment probe;
         try {
-            probe.attach({database.serverPath(), account, password, QStringLiteral("VN_USERS"), QStringLiteral("UTF8")});
+            probe.attach(
+                {database.serverPath(), account, password, QStringLiteral("VN_USERS"), QStringLiteral("UTF8")});
         } catch (const db::Error&) {
             return false;
         }

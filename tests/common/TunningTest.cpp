@@ -1,13 +1,13 @@
 // The user settings dialog: what it shows, what it stores through the settings file and the secret service, and
 // that a refused field, "Отмена" or a click on an unrelated box leaves everything as it was.
-#include "app/LocalSettingsTestSupport.h"
+#include "common/Tunning.h"
 
 #include "app/ClientManager.Components.h"
 #include "app/ClientManager.h"
+#include "app/LocalSettingsTestSupport.h"
 #include "app/MainFormServices.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
-#include "common/Tunning.h"
 #include "db/DataSet.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -27,7 +27,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -55,8 +54,7 @@ protected:
 
     std::unique_ptr<TTunningForm> openDialog()
     {
-        auto form = std::make_unique<TTunningForm>(
-            *settings, common::TunningLists(*datasets, &paperForms));
+        auto form = std::make_unique<TTunningForm>(*settings, common::TunningLists(*datasets, &paperForms));
         form->SetFolderChooser([this](QWidget*, const QString& caption) {
             chooserCaption = caption;
             return chosenFolder;
@@ -192,9 +190,9 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     const struct {
         const char* name;
         const char* stored;
-    } common[] = {{"PortNumber", "2222"},          {"FtpPassiveMode", "False"},       {"TASK_CHECKDBINTERVAL", "90"},
-                  {"COMPAREUSESIZE", "True"},      {"COMPAREUSEDATEMODIF", "False"}, {"LayoutPaperFormId", "3"},
-                  {"LayoutMultiplicity", "4"},     {"LayoutChangeStatusId", "9"},    {"LayoutReasonStatusId", "12"}};
+    } common[] = {{"PortNumber", "2222"},      {"FtpPassiveMode", "False"},      {"TASK_CHECKDBINTERVAL", "90"},
+                  {"COMPAREUSESIZE", "True"},  {"COMPAREUSEDATEMODIF", "False"}, {"LayoutPaperFormId", "3"},
+                  {"LayoutMultiplicity", "4"}, {"LayoutChangeStatusId", "9"},    {"LayoutReasonStatusId", "12"}};
     for (const auto& [name, stored] : common)
         EXPECT_EQ(settings->GetLocalSetting(QString::fromLatin1(name), QString()), QString::fromUtf8(stored)) << name;
 
@@ -321,9 +319,9 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
     for (const auto& c : cases) {
         combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(c.type);
         EXPECT_EQ(combo(*form, "cbeRemoteDocServerType")->currentText(), QString::fromUtf8(c.text));
-        for (const char* field : {"ledRemoteDocServerName", "ledPort", "ledRemoteDocServerUserName",
-                                  "ledRemoteDocServerPassword", "lblRemoteDocServerName", "lblPort",
-                                  "lblRemoteDocServerPassword"})
+        for (const char* field :
+             {"ledRemoteDocServerName", "ledPort", "ledRemoteDocServerUserName", "ledRemoteDocServerPassword",
+              "lblRemoteDocServerName", "lblPort", "lblRemoteDocServerPassword"})
             EXPECT_EQ(!form->findChild<QWidget*>(QString::fromLatin1(field))->isHidden(), c.shown) << c.text << field;
         EXPECT_EQ(!box(*form, "cbPassiveMode")->isHidden(), c.shown) << c.text;
         EXPECT_FALSE(edit(*form, "RemoteWorkFolderEdit")->isHidden()) << c.text;

@@ -1,0 +1,240 @@
+#include "HandBookFixture.h"
+#include "HandBookTestSupport.h"
+
+#include "common/Utils.h"
+#include "handbook/HandBook.EditPOS.h"
+#include "handbook/HandBook.EditRegistry.h"
+#include "handbook/HandBook.EditUSR.h"
+#include "handbook/HandBook.LookupBox.h"
+
+#include <QLineEdit>
+
+using namespace handbook;
+
+namespace {
+
+// A lookup of an editor: the editor's code and row, the box, the handbook it opens and the row picked there.
+struct LookupCase {
+    QString code;
+    db::Value key;
+    QString box;
+    QString keyField;
+    QString nestedCode;
+    QString nestedKeyField; // the field the nested window answers with
+    db::Value picked;
+};
+
+std::vector<LookupCase> lookupCases()
+{
+    return {
+        {"PKT", 1, "CH_ORG_S_NAME", "FK_ORG_ID", "ORG", "ID", 1},
+        {"TYP", 5, "CH_ALBSTADY_F_NAME", "PK_ALBSTADY_ID", "STD", "PK_ALBSTADY_ID", 1},
+        {"REP", 101, "CH_ALBSTADY_F_NAME", "PK_ALBSTADY_ID", "STD", "PK_ALBSTADY_ID", 2},
+        {"REP", 101, "PAPERFORM_NAME", "PK_PAPERFORM_ID", "FRM", "PK_PAPERFORM_ID", 2},
+        {"REP", 101, "REPNAME", "PK_REPNAME_ID", "RNM", "PK_REPNAME_ID", 104},
+        {"GRP", 2, "CH_POSNAME", "FK_POS_ID", "POS", "PK_POSITION_ID", 2},
+        {"GRP", 3, "CH_PARENTGROUP_SNAME", "FK_PARENTGROUP_ID", "GRP", "PK_GROUP_ID", 2},
+        {"USR", 2, "CH_GROUP_SNAME", "FK_GROUP_ID", "GRP", "PK_GROUP_ID", 3},
+        {"USR", 2, "CH_POSNAME", "FK_POS_ID", "POS", "PK_POSITION_ID", 1},
+        {"USR", 2, "CH_ORG_S_NAME", "FK_ORG_ID", "ORG", "ID", 1},
+        {"USR", 2, "CH_ROLE_NAME_FULL", "FK_ROLE_ID", "ROL", "PK_ROLE_ID", 3},
+        {"PRF", 1, "CH_STDRT_SNAME", "FK_STDRT_ID", "STN", "PK_STDRT_ID", 3},
+    };
+}
+
+// The position editor with a check of its own before the post, as an editor with rules would have.
+class CheckedPositionEditor : public TFREditPOS {
+public:
+    using TFREditPOS::TFREditPOS;
+    bool OnPostQuery() override
+    {
+        if (!DataSet().fieldValue(u"CH_POSNAME").toString().trimmed().isEmpty())
+            return true;
+        common::ErrorBox(QStringLiteral("Не указано наименование должности"));
+        return false;
+    }
+};
+
+} // namespace
+
+class EditorsTest : public HandBookFixture {
+protected:
+    static TDBLookupBox* lookupBox(TfmHBMain& window, const QString& name)
+    {
+        return window.HandBookEditFrame()->findChild<TDBLookupBox*>(name);
+    }
+};
+
+TEST_F(EditorsTest, ALookupOpensItsHandBookOnTheRowsKeyAndWritesThePickedKeyAndCaptionBack)
+{
+    for (const LookupCase& c : lookupCases()) {
+        SCOPED_TRACE((c.code + QLatin1Char(' ') + c.box).toStdString());
+        QString pickedCaption;
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            TDBLookupBox* box = lookupBox(window, c.box);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return pressCancel(window);
+            const db::Value current = window.dsetData.fieldValue(c.keyField);
+            onNextWindow([&](TfmHBMain& nested) {
+                EXPECT_EQ(nested.HandBookData().HandBookID(), c.nestedCode);
+                EXPECT_EQ(nested.HandBookData().RequiredAction(), haSelectRecord);
+                if (current.hasValue()) {
+                    EXPECT_EQ(nested.dsetData.fieldValue(nested.HandBookData().KeyFieldName()).toString(),
+                              current.toString());
+                }
+                EXPECT_TRUE(nested.dsetData.locate(c.nestedKeyField, c.picked));
+                pickedCaption = nested.dsetData.fieldValue(nested.HandBookData().CaptionFieldName()).toString();
+                return pressOk(nested);
+            });
+            box->RunAction();
+            EXPECT_EQ(window.dsetData.fieldValue(c.keyField).toString(), c.picked.toString());
+            EXPECT_EQ(box->currentText(), pickedCaption);
+            return pressOk(window);
+        });
+        ASSERT_TRUE(ExecuteHandBook(data));
+        EXPECT_FALSE(pickedCaption.isEmpty());
+
+        THandBookData check(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            EXPECT_EQ(window.dsetData.fieldValue(c.keyField).toString(), c.picked.toString());
+            EXPECT_EQ(window.dsetData.fieldValue(c.box).toString(), pickedCaption);
+            return pressCancel(window);
+        });
+        ExecuteHandBook(check);
+    }
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+TEST_F(EditorsTest, ALookupLeftWithCancelChangesNothing)
+{
+    THandBookData data(QStringLiteral("GRP"), haEditRecord, 2);
+    onNextWindow([this](TfmHBMain& window) {
+        onNextWindow([](TfmHBMain& nested) { return pressCancel(nested); });
+        lookupBox(window, QStringLiteral("CH_PARENTGROUP_SNAME"))->RunAction();
+        EXPECT_EQ(window.dsetData.fieldValue(u"FK_PARENTGROUP_ID").toInt64(), 1);
+        EXPECT_EQ(window.dsetData.fieldValue(u"CH_PARENTGROUP_SNAME").toString(), QStringLiteral("КО"));
+        return pressCancel(window);
+    });
+    ExecuteHandBook(data);
+}
+
+TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
+{
+    struct Case {
+        QString code;
+        QString box;
+        QString keyField;
+        bool clears;
+    };
+    for (const Case& c : {Case{"GRP", "CH_POSNAME", "FK_POS_ID", true},
+                          Case{"USR", "CH_GROUP_SNAME", "FK_GROUP_ID", true},
+                          Case{"USR", "CH_ORG_S_NAME", "FK_ORG_ID", false}}) {
+        SCOPED_TRACE((c.code + QLatin1Char(' ') + c.box).toStdString());
+        THandBookData data(c.code, haEditRecord, 2);
+        onNextWindow([&](TfmHBMain& window) {
+            EXPECT_TRUE(window.dsetData.fieldValue(c.keyField).hasValue());
+            QTest::keyClick(lookupBox(window, c.box), Qt::Key_F4);
+            EXPECT_EQ(window.dsetData.fieldValue(c.keyField).isNull(), c.clears);
+            EXPECT_EQ(window.dsetData.fieldValue(c.box).isNull(), c.clears);
+            return pressOk(window);
+        });
+        ASSERT_TRUE(ExecuteHandBook(data));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(FK_POS_ID, 0) from RGROUP where PK_GROUP_ID = 2")),
+              QStringLiteral("0"));
+}
+
+TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)
+{
+    EditFrameRegistry().Register(QStringLiteral("TFREditPOS"), [](TfmHBMain& owner, QWidget* parent,
+                                                                     db::DataSet& dataSet) -> TFREdit* {
+        return new CheckedPositionEditor(owner, parent, dataSet);
+    });
+    THandBookData data(QStringLiteral("POS"), haInsertRecord, db::Value::null());
+    onNextWindow([this](TfmHBMain& window) {
+        dialogs.expectError(QStringLiteral("Не указано наименование должности"));
+        pressOk(window);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.dsetData.state(), db::DataSet::State::Insert);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from RPOSITION")), QStringLiteral("2"));
+
+        typeInto(window.HandBookEditFrame(), QStringLiteral("CH_POSNAME"), QStringLiteral("Технолог"));
+        return pressOk(window);
+    });
+    const bool saved = ExecuteHandBook(data);
+    RegisterEditFrame<TFREditPOS>(EditFrameRegistry(), QStringLiteral("TFREditPOS"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(scalar(QStringLiteral("select CH_POSNAME from RPOSITION where PK_POSITION_ID = ?"), {data.RecordID()}),
+              QStringLiteral("Технолог"));
+}
+
+TEST_F(EditorsTest, AChangeTheServerRefusesShowsItsBracedTextOnceAndKeepsTheEdit)
+{
+    signIn(QStringLiteral("IVANOV"), false);
+    struct Case {
+        QString code;
+        db::Value key;
+        QString field;
+        QString message;
+    };
+    for (const Case& c : {Case{"POS", 1, "CH_POSNAME", "Операция \"Изменение справочников\" недоступна для вашей роли"},
+                          Case{"ORG", 1, "CH_ORG_S_NAME", "Операция доступна только администратору"}}) {
+        SCOPED_TRACE(c.code.toStdString());
+        const int before = static_cast<int>(form->shown.size());
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            typeInto(window.HandBookEditFrame(), c.field, QStringLiteral("Чужое"));
+            pressOk(window);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.dsetData.state(), db::DataSet::State::Edit);
+            EXPECT_EQ(window.dsetData.fieldValue(c.field).toString(), QStringLiteral("Чужое"));
+            return pressCancel(window);
+        });
+        EXPECT_FALSE(ExecuteHandBook(data));
+        ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
+        EXPECT_EQ(form->shown.back().userMessage, c.message);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select CH_POSNAME from RPOSITION where PK_POSITION_ID = 1")),
+              QStringLiteral("Руководитель группы"));
+}
+
+TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnection)
+{
+    signIn(QStringLiteral("IVANOV"), false);
+    THandBookData data(QStringLiteral("USR"), haEditRecord, 2);
+    onNextWindow([this](TfmHBMain& window) {
+        auto* editor = qobject_cast<TFREditUSR*>(window.HandBookEditFrame());
+        editor->SetPasswordPrompt([](QWidget*) {
+            ADD_FAILURE() << "no password may be asked for";
+            return QStringLiteral("secret");
+        });
+        for (QAction* action : {editor->acChangePWD, editor->acFBRegistr}) {
+            dialogs.expectError(
+                QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями"));
+            action->trigger();
+        }
+        return pressCancel(window);
+    });
+    ExecuteHandBook(data);
+}
+
+TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)
+{
+    THandBookData data(QStringLiteral("USR"), haEditRecord, 2);
+    int asked = 0;
+    onNextWindow([&](TfmHBMain& window) {
+        auto* editor = qobject_cast<TFREditUSR*>(window.HandBookEditFrame());
+        editor->SetPasswordPrompt([&](QWidget*) {
+            ++asked;
+            return QString();
+        });
+        editor->acChangePWD->trigger();
+        return pressCancel(window);
+    });
+    ExecuteHandBook(data);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(shownErrors().isEmpty());
+}

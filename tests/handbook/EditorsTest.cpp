@@ -7,6 +7,7 @@
 #include "handbook/HandBook.EditUSR.h"
 #include "handbook/HandBook.LookupBox.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 using namespace handbook;
@@ -237,4 +238,21 @@ TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(shownErrors().isEmpty());
+}
+
+TEST_F(EditorsTest, TheElementTypesPictureIsChosenFromTheElementPictures)
+{
+    THandBookData data(QStringLiteral("ELT"), haEditRecord, 2);
+    onNextWindow([](TfmHBMain& window) {
+        auto* pictures = window.HandBookEditFrame()->findChild<QComboBox*>(QStringLiteral("N_ELEMENT_PICTURE_NUM"));
+        EXPECT_EQ(pictures->count(), 6);
+        EXPECT_EQ(pictures->currentData().toLongLong(), window.dsetData.fieldValue(u"N_ELEMENT_PICTURE_NUM").toInt64());
+        EXPECT_FALSE(pictures->itemIcon(0).isNull());
+        pictures->setCurrentIndex(4);
+        emit pictures->activated(4);
+        return pressOk(window);
+    });
+    ASSERT_TRUE(ExecuteHandBook(data));
+    EXPECT_EQ(scalar(QStringLiteral("select N_ELEMENT_PICTURE_NUM from RV06_ELEMENTTYPE where PK_ELEMENTTYPE_ID = 2")),
+              QStringLiteral("5"));
 }

@@ -208,3 +208,26 @@ TEST_F(OperationRolesTest, ANewOperationHasNoRolesToSave)
     EXPECT_EQ(scalar(QStringLiteral("select CH_OPERCODE from ROPERATION where PK_OPER_ID = ?"), {data.RecordID()}),
               QStringLiteral("HB_NEW"));
 }
+
+TEST_F(AssignmentGroupsTest, ATypedCustomerIsShownAgainAndSurvivesAnEdit)
+{
+    THandBookData created = newAssignment();
+    onNextWindow([](TfmHBMain& window) {
+        qobject_cast<TFREditORD*>(window.HandBookEditFrame())->cbbContractor->setEditText(QStringLiteral("ИП Петров"));
+        return pressOk(window);
+    });
+    ASSERT_TRUE(ExecuteHandBook(created));
+    const qint64 id = created.RecordID().toInt64();
+
+    THandBookData data = editAssignment(id);
+    onNextWindow([](TfmHBMain& window) {
+        auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
+        EXPECT_EQ(editor->cbbContractor->currentText(), QStringLiteral("ИП Петров"));
+        window.dsetData.setFieldValue(u"CH_COMMENT", QStringLiteral("Уточнено"));
+        return pressOk(window);
+    });
+    ASSERT_TRUE(ExecuteHandBook(data));
+    EXPECT_EQ(scalar(QStringLiteral("select CH_CONTRACTOR_SNAME from RORDERS where ID = ?"), {id}),
+              QStringLiteral("ИП Петров"));
+    EXPECT_EQ(scalar(QStringLiteral("select CH_COMMENT from RORDERS where ID = ?"), {id}), QStringLiteral("Уточнено"));
+}

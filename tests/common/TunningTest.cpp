@@ -143,7 +143,7 @@ TEST_F(TunningTest, FirstRunShowsEveryDefault)
     const auto form = openDialog();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Настройки пользователя"));
     EXPECT_FALSE(box(*form, "cbRemoteMode")->isChecked());
-    EXPECT_EQ(edit(*form, "WorkFolderEdit")->text(), QStringLiteral("c:\\NetWorkFolder\\"));
+    EXPECT_EQ(edit(*form, "WorkFolderEdit")->text(), app::DefaultNetWorkFolder());
     EXPECT_EQ(combo(*form, "cbeRemoteDocServerType")->currentText(), QStringLiteral("Сетевой"));
     EXPECT_EQ(edit(*form, "ledPort")->text(), QStringLiteral("21"));
     EXPECT_TRUE(box(*form, "cbPassiveMode")->isChecked());
@@ -179,7 +179,7 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     const app::TDocumentFolderSetting& folders = settings->DocumentFolderSetting;
     EXPECT_TRUE(folders.RemoteMode);
     EXPECT_EQ(folders.LocalWorkFolder, QStringLiteral("/home/work"));
-    EXPECT_EQ(folders.NetWorkFolder, QStringLiteral("c:\\NetWorkFolder\\"));
+    EXPECT_EQ(folders.NetWorkFolder, app::DefaultNetWorkFolder());
     EXPECT_EQ(folders.RemoteDocServerType, app::tSFTPServer);
     EXPECT_EQ(folders.RemoteDocServerName, QStringLiteral("files.example.org"));
     EXPECT_EQ(folders.RemoteDocServerUserName, QStringLiteral("docs"));
@@ -359,7 +359,7 @@ TEST_F(TunningTest, TheFolderButtonTakesAChosenFolderOnly)
     chosenFolder.clear();
     part<QToolButton>(*form, "SpeedButton1")->click();
     EXPECT_EQ(chooserCaption, QStringLiteral("Выбрать рабочую папку"));
-    EXPECT_EQ(folder->text(), QStringLiteral("c:\\NetWorkFolder\\")) << "cancelled";
+    EXPECT_EQ(folder->text(), app::DefaultNetWorkFolder()) << "cancelled";
     chosenFolder = QStringLiteral("/home/chosen");
     part<QToolButton>(*form, "SpeedButton1")->click();
     EXPECT_EQ(folder->text(), QStringLiteral("/home/chosen"));

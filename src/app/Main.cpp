@@ -67,6 +67,8 @@ TMainForm::TMainForm(TMainFormServices services, QWidget* parent)
     LoadWindowPosition();
     // Bounds kept for the control "MainForm" win over the window's own section.
     ClientManager().ApplyLocalSetting(*this, QString());
+    if (m_services.createDataModules)
+        m_services.createDataModules(this);
     UpdateConnectionState();
 }
 

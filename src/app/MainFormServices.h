@@ -18,6 +18,9 @@ struct TMainFormServices {
     // "TfrmWorkTime", "TfrmWayBill", "TDBServiceFrame", "TAdminFrame".
     std::map<QString, TModuleClass> modules;
 
+    // Makes the data modules the main window owns (with it as their owner); run once by its constructor.
+    std::function<void(QWidget* mainForm)> createDataModules;
+
     // The sign-in dialog and the connect that follows (Authorize by default); returns the dialog's result.
     std::function<int(QWidget* parent)> authorize;
     // The number of documentation errors waiting for the user; 0 when unknown or when the check fails.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "projdoc/ProjDoc.RecordEditor.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+
+namespace projdoc {
+
+class TNumberUpDown;
+
+// The album editor: names, stage and section, number, sheet format, the branche and building the album belongs to,
+// a comment, the title-block details that override the organisation's, and (when an album is edited) who may do
+// what with it. Choosing another stage, section, branche or building asks the server for the album's number again.
+class TfrmEditAlbum : public TRecordEditor {
+    Q_OBJECT
+public:
+    explicit TfrmEditAlbum(QWidget* parent = nullptr);
+    ~TfrmEditAlbum() override;
+
+    // Opens the object, branche and building lists for the current object (open), or closes them.
+    void OpenCloseDataSets(bool open);
+    // Shows the structure lookups the current object uses and makes the first page active.
+    void FormShow();
+
+    QComboBox* StadyLookup() const { return dblkcbFK_ALBSTADY_ID; }
+    QComboBox* TypeLookup() const { return dblkcbFK_ALBTYPE_ID; }
+    QComboBox* BrancheLookup() const { return dblkcbFK_BRANCHE_ID; }
+    QComboBox* BuildingLookup() const { return dblkcbFK_BUILDING_ID; }
+    QComboBox* PaperFormLookup() const { return dblkcbFK_PAPERFORM_ID; }
+    QTabWidget* Pages() const { return PageControl1; }
+
+    static constexpr qint64 kNumberFloor = 1;
+
+private:
+    QWidget* createMainPage();
+    QWidget* createStructureGroup();
+    QWidget* createExtraPage();
+    QComboBox* lookup(const QString& field, int rows = 0);
+    void fillLookups();
+    void PageControl1Change(int index);
+    // The close-up of the stage, section, branche and building lookups.
+    void dblkcbCloseUp(QComboBox* box);
+    void followStage();
+    void followBranche();
+    void ud1ChangingEx(bool up);
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tshPermission = nullptr;
+    QComboBox* dblkcbFK_ALBSTADY_ID = nullptr;
+    QComboBox* dblkcbFK_ALBTYPE_ID = nullptr;
+    QComboBox* dblkcbFK_PAPERFORM_ID = nullptr;
+    QComboBox* dblkcbFK_BRANCHE_ID = nullptr;
+    QComboBox* dblkcbFK_BUILDING_ID = nullptr;
+    QGroupBox* grpStructure = nullptr;
+    QLabel* lblBranche = nullptr;
+    QLabel* lblBuilding = nullptr;
+    TNumberUpDown* ud1 = nullptr;
+    bool m_listsOpen = false;
+};
+
+// Adds or edits an album in the album editor, or (eaDeleteRecord) deletes the current issue after asking, when its
+// folder holds no file. Afterwards the issue list is read again and put on the issue that was current, or for a new
+// album on its first issue when it has one (the issue list shows albums by their issues). True when something was
+// posted or deleted.
+bool EditAlbum(TExecuteAction Action);
+
+} // namespace projdoc

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/Value.h"
+#include "projdoc/ProjDoc.RecordEditor.h"
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace projdoc {
+
+// The customer-assignment editor: the object (fixed), the branche, building and album the assignment is about
+// (choosing a higher level empties the levels below it), the customer, typed or picked from the object's
+// contractors, and the section of the album.
+class TfrmEditAssignment : public TRecordEditor {
+    Q_OBJECT
+public:
+    explicit TfrmEditAssignment(QWidget* parent = nullptr);
+    ~TfrmEditAssignment() override;
+
+    // Opens the object and section lists (open), or closes them.
+    void OpenCloseDataSets(bool open);
+    // Shows the building and album lookups only below a chosen branche and building.
+    void SetVisibility();
+    // Puts the structure lists on the row's values, fills the lookups and the customer box.
+    void FormShow();
+
+    // Posts the assignment under the contractor named in the customer box (found without regard to case, or
+    // added), makes the folder of a new assignment and shows it in the module.
+    void SaveRecord() override;
+
+    QComboBox* ObjectLookup() const { return dblkcbFK_OBJECT_ID; }
+    QComboBox* BrancheLookup() const { return dblkcbFK_BRANCHE_ID; }
+    QComboBox* BuildingLookup() const { return dblkcbFK_BUILDING_ID; }
+    QComboBox* AlbumLookup() const { return dblkcbFK_ALBUM_ID; }
+    QComboBox* AlbTypeLookup() const { return dblkcbFK_ALBTYPE_ID; }
+    QComboBox* ContractorBox() const { return cbbContractor; }
+    QToolButton* ClearBrancheButton() const { return btnClearBranche; }
+    QToolButton* ClearBuildingButton() const { return btnClearBuilding; }
+    QToolButton* ClearAlbumButton() const { return btnClearAlbum; }
+
+private:
+    QWidget* createMainPage();
+    QComboBox* lookup(const QString& field, int rows = 0);
+    QToolButton* clearButton(const QString& name, const QString& hint);
+    void fillStructure();
+    void fillContractors();
+    // A clear button or a lookup was used: the levels below it become empty.
+    void Clear(QObject* sender);
+    db::Value contractorFor(const QString& name);
+    void makeFolder();
+
+    QComboBox* dblkcbFK_OBJECT_ID = nullptr;
+    QComboBox* dblkcbFK_BRANCHE_ID = nullptr;
+    QComboBox* dblkcbFK_BUILDING_ID = nullptr;
+    QComboBox* dblkcbFK_ALBUM_ID = nullptr;
+    QComboBox* dblkcbFK_ALBTYPE_ID = nullptr;
+    QComboBox* cbbContractor = nullptr;
+    QToolButton* btnClearBranche = nullptr;
+    QToolButton* btnClearBuilding = nullptr;
+    QToolButton* btnClearAlbum = nullptr;
+    QLabel* lblBuilding = nullptr;
+    QLabel* lblAlbum = nullptr;
+    bool m_listsOpen = false;
+};
+
+// Adds an assignment to the object ObjectID or edits the current one in the assignment editor, or (after asking)
+// deletes the current one. True when a row was posted or deleted.
+bool EditAssignment(TExecuteAction Action, qint64 ObjectID);
+
+} // namespace projdoc

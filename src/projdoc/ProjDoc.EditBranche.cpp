@@ -1,0 +1,44 @@
+#include "projdoc/ProjDoc.EditBranche.h"
+
+#include "app/Main.h"
+#include "common/Utils.h"
+#include "db/DataSet.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.EditorSession.h"
+#include "projdoc/ProjDoc.Services.h"
+
+namespace projdoc {
+
+TfrmEditBranche::TfrmEditBranche(QWidget* parent)
+    : TLevelEditor(ProjDoc2_DM().dsetBranche, QStringLiteral("BRANCHE"), parent)
+{
+    setObjectName(QStringLiteral("frmEditBranche"));
+}
+
+bool EditBranche(TExecuteAction Action)
+{
+    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TEditorSession session({&dm.dsetBuilding, &dm.dsetIssued}, {&dm.dsetBuilding, &dm.dsetIssued});
+    if (Action == eaDeleteRecord) {
+        if (!dm.dsetBranche.isOpen() || dm.dsetBranche.isEmpty())
+            return false;
+        const QString name = dm.dsetBranche.fieldValue(u"ch_branche_s_name").toString();
+        return common::ConfirmDelete([&dm] { dm.dsetBranche.deleteRecord(); },
+                                     QStringLiteral("Очередь \"%1\" будет удалена. Удалить?").arg(name));
+    }
+    TfrmEditBranche dialog(app::MainForm());
+    if (Action == eaAddRecord) {
+        dialog.setWindowTitle(QStringLiteral("Создание очереди"));
+        dm.dsetBranche.insert();
+    } else {
+        dialog.setWindowTitle(QStringLiteral("Редактирование очереди"));
+        dm.dsetBranche.edit();
+    }
+    dialog.SetMode(Action);
+    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    if (dm.dsetBranche.isEditing())
+        dm.dsetBranche.cancel();
+    return posted;
+}
+
+} // namespace projdoc

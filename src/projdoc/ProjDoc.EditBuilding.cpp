@@ -1,0 +1,44 @@
+#include "projdoc/ProjDoc.EditBuilding.h"
+
+#include "app/Main.h"
+#include "common/Utils.h"
+#include "db/DataSet.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.EditorSession.h"
+#include "projdoc/ProjDoc.Services.h"
+
+namespace projdoc {
+
+TfrmEditBuilding::TfrmEditBuilding(QWidget* parent)
+    : TLevelEditor(ProjDoc2_DM().dsetBuilding, QStringLiteral("BUILDING"), parent)
+{
+    setObjectName(QStringLiteral("frmEditBuilding"));
+}
+
+bool EditBuilding(TExecuteAction Action)
+{
+    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TEditorSession session({&dm.dsetIssued}, {&dm.dsetIssued});
+    if (Action == eaDeleteRecord) {
+        if (!dm.dsetBuilding.isOpen() || dm.dsetBuilding.isEmpty())
+            return false;
+        const QString name = dm.dsetBuilding.fieldValue(u"ch_Building_s_name").toString();
+        return common::ConfirmDelete([&dm] { dm.dsetBuilding.deleteRecord(); },
+                                     QStringLiteral("Здание \"%1\" будет удалено. Удалить?").arg(name));
+    }
+    TfrmEditBuilding dialog(app::MainForm());
+    if (Action == eaAddRecord) {
+        dialog.setWindowTitle(QStringLiteral("Создание здания"));
+        dm.dsetBuilding.insert();
+    } else {
+        dialog.setWindowTitle(QStringLiteral("Редактирование здания"));
+        dm.dsetBuilding.edit();
+    }
+    dialog.SetMode(Action);
+    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    if (dm.dsetBuilding.isEditing())
+        dm.dsetBuilding.cancel();
+    return posted;
+}
+
+} // namespace projdoc

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "projdoc/ProjDoc.RecordEditor.h"
+
+namespace projdoc {
+
+// The object editor: names, customer, the name of the next level, whether the object shows branches and
+// buildings, a comment, and (when an object is edited) who may do what with it.
+class TfrmEditObject : public TRecordEditor {
+    Q_OBJECT
+public:
+    explicit TfrmEditObject(QWidget* parent = nullptr);
+
+private:
+    QWidget* createMainPage();
+};
+
+// Adds or edits the current object of the register in the object editor. Objects are not deleted here (the data
+// module frees them), so eaDeleteRecord does nothing. True when a row was posted.
+bool EditObject(TExecuteAction Action);
+
+} // namespace projdoc

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <vector>
+
+namespace db {
+class DataSet;
+}
+
+namespace projdoc {
+
+// What every record editor's entry routine does around its dialog: while it lives the module's timed refresh is off
+// and the lists below the edited level are held still (their controls switched off, their current rows
+// remembered), so inserting or editing a row does not make the module's grids jump. When it ends, also by an
+// error, the lists go back to their rows where those still exist, their controls come on again and the refresh is
+// allowed again.
+class TEditorSession {
+public:
+    // remembered: lists whose current row is put back; switchedOff: lists whose controls are off meanwhile.
+    TEditorSession(std::vector<db::DataSet*> remembered, std::vector<db::DataSet*> switchedOff);
+    ~TEditorSession();
+    TEditorSession(const TEditorSession&) = delete;
+    TEditorSession& operator=(const TEditorSession&) = delete;
+
+private:
+    struct Position {
+        db::DataSet* dataSet;
+        db::Value key;
+    };
+
+    void restore() noexcept;
+
+    std::vector<Position> m_positions;
+    std::vector<db::DataSet*> m_switchedOff;
+    bool m_wasRefreshable = true;
+};
+
+} // namespace projdoc

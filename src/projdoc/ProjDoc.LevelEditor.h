@@ -1,0 +1,31 @@
+#pragma once
+
+#include "projdoc/ProjDoc.RecordEditor.h"
+
+class QLineEdit;
+
+namespace projdoc {
+
+class TNumberUpDown;
+
+// The layout the branche and building editors share: short and full name with the copy buttons, the name of the
+// next level and the number with its arrows (never below 0 by the arrows).
+class TLevelEditor : public TRecordEditor {
+    Q_OBJECT
+public:
+    // level: "BRANCHE" or "BUILDING", the middle of the field names (CH_BRANCHE_S_NAME, N_BRANCHE_NUMBER, ...).
+    TLevelEditor(db::DataSet& dataSet, const QString& level, QWidget* parent);
+
+    QString NumberField() const { return m_numberField; }
+    TNumberUpDown* UpDown() const { return ud1; }
+
+    static constexpr qint64 kNumberFloor = 0;
+
+private:
+    void ud1ChangingEx(bool up);
+
+    QString m_numberField;
+    TNumberUpDown* ud1 = nullptr;
+};
+
+} // namespace projdoc

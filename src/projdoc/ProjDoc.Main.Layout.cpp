@@ -1,0 +1,333 @@
+// The register module's windows: tool bar, panels, the seven grids in their group boxes and the issue tabs.
+
+#include "common/Admin.Permition.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.GroupBox.h"
+#include "projdoc/ProjDoc.Images.h"
+#include "projdoc/ProjDoc.Main.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+#include "ui/ShellListView.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace projdoc {
+
+namespace {
+
+constexpr int kLeftWidth = 515;
+constexpr int kMinimumPanelWidth = 100;
+constexpr int kObjectBrancheBuildingHeight = 308;
+constexpr int kBrancheBuildingWidth = 227;
+constexpr int kTypeBoxHeight = 137;
+constexpr int kBuildingBoxHeight = 134;
+constexpr int kAssignmentFolderWidth = 181;
+constexpr int kIssueTabsHeight = 249;
+constexpr QSize kToolButtonSize(39, 38);
+
+QSplitter* newSplitter(Qt::Orientation orientation, const QString& name, QWidget* parent)
+{
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setObjectName(name);
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
+
+QWidget* newPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+
+QVBoxLayout* tightLayout(QWidget* widget, int margin = 0)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+void TProjDoc::setupUi()
+{
+    setObjectName(QStringLiteral("ProjDoc"));
+    auto* layout = tightLayout(this);
+    layout->addWidget(createToolBar());
+    spl1 = newSplitter(Qt::Horizontal, QStringLiteral("spl1"), this);
+    spl1->addWidget(createLeftPanel());
+    spl1->addWidget(createRightPanel());
+    spl1->setStretchFactor(0, 0);
+    spl1->setStretchFactor(1, 1);
+    spl1->setSizes({kLeftWidth, kLeftWidth});
+    layout->addWidget(spl1, 1);
+}
+
+QToolButton* TProjDoc::createToolButton(const QString& name, const QString& hint, const QString& picture)
+{
+    auto* button = new QToolButton(tlb1);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(ProjDocIcon(picture));
+    button->setIconSize(QSize(32, 32));
+    button->setFixedSize(kToolButtonSize);
+    button->setAutoRaise(true);
+    tlb1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, button] { btnMainToolBarClick(button); });
+    return button;
+}
+
+QToolBar* TProjDoc::createToolBar()
+{
+    tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    tlb1->setIconSize(QSize(32, 32));
+    tlb1->setMovable(false);
+    btnCreateObject =
+        createToolButton(QStringLiteral("btnCreateObject"), QStringLiteral("Создать объект"), QStringLiteral("object"));
+    btnCreateBranche = createToolButton(QStringLiteral("btnCreateBranche"), QStringLiteral("Создать очередь"),
+                                        QStringLiteral("branche"));
+    btnCreateBuilding = createToolButton(QStringLiteral("btnCreateBuilding"), QStringLiteral("Создать здание"),
+                                         QStringLiteral("building"));
+    btnCreateAlbum =
+        createToolButton(QStringLiteral("btnCreateAlbum"), QStringLiteral("Создать альбом"), QStringLiteral("album"));
+    btnCreateNextIssued =
+        createToolButton(QStringLiteral("btnCreateNextIssued"),
+                         QStringLiteral("Создать следующий выпуск по предыдущему"), QStringLiteral("nextIssue"));
+    btnCreateAssignment = createToolButton(QStringLiteral("btnCreateAssignment"), QStringLiteral("Создать задание"),
+                                           QStringLiteral("assignment"));
+    return tlb1;
+}
+
+ui::DbGrid* TProjDoc::createGrid(TProjdocGridTag tag, db::DataSet* dataSet)
+{
+    auto* grid = new ui::DbGrid(dataSet);
+    grid->setObjectName(GridName(tag));
+    grid->setProperty("Tag", static_cast<int>(tag));
+    grid->view()->installEventFilter(this);
+    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grids[tag] = grid;
+    return grid;
+}
+
+TGroupBox* TProjDoc::createGridBox(TProjdocGridTag tag, const QString& boxName, const QString& caption,
+                                   ui::DbGrid* grid)
+{
+    auto* box = new TGroupBox(caption);
+    box->setObjectName(boxName);
+    box->setProperty("Tag", static_cast<int>(tag));
+    auto* layout = tightLayout(box, 2);
+    layout->addWidget(grid);
+    m_boxes[tag] = box;
+    return box;
+}
+
+QWidget* TProjDoc::createLeftPanel()
+{
+    pnlLeft = new QWidget;
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setMinimumWidth(kMinimumPanelWidth);
+    auto* layout = tightLayout(pnlLeft);
+    splAssigment = newSplitter(Qt::Vertical, QStringLiteral("splAssigment"), pnlLeft);
+    splAssigment->addWidget(createObjectBrancheBuilding());
+    splAssigment->addWidget(createAssignmentBox());
+    splAssigment->setStretchFactor(0, 0);
+    splAssigment->setStretchFactor(1, 1);
+    splAssigment->setSizes({kObjectBrancheBuildingHeight, kObjectBrancheBuildingHeight});
+    layout->addWidget(splAssigment);
+    return pnlLeft;
+}
+
+QWidget* TProjDoc::createObjectBrancheBuilding()
+{
+    pnlObjectBrancheBuilding = new QWidget;
+    pnlObjectBrancheBuilding->setObjectName(QStringLiteral("pnlObjectBrancheBuilding"));
+    auto* layout = tightLayout(pnlObjectBrancheBuilding);
+    splBranche = newSplitter(Qt::Horizontal, QStringLiteral("splBranche"), pnlObjectBrancheBuilding);
+    splBranche->addWidget(createGridBox(gObject, QStringLiteral("grpObject"), QStringLiteral(" Строительные объекты "),
+                                        createGrid(gObject, &dm().dsetObject)));
+    splBranche->addWidget(createBrancheBuildingPages());
+    splBranche->setStretchFactor(0, 1);
+    splBranche->setStretchFactor(1, 0);
+    splBranche->setSizes({kLeftWidth - kBrancheBuildingWidth, kBrancheBuildingWidth});
+    layout->addWidget(splBranche);
+    return pnlObjectBrancheBuilding;
+}
+
+QTabWidget* TProjDoc::createBrancheBuildingPages()
+{
+    pcBrancheBuilding = new QTabWidget;
+    pcBrancheBuilding->setObjectName(QStringLiteral("pcBrancheBuilding"));
+    pcBrancheBuilding->setDocumentMode(true);
+
+    tshStadyTypes = newPage(QStringLiteral("tshStadyTypes"));
+    auto* stages = newSplitter(Qt::Vertical, QStringLiteral("Splitter1"), tshStadyTypes);
+    stages->addWidget(createGridBox(sStady, QStringLiteral("grpStady"), QStringLiteral(" Стадии "),
+                                    createGrid(sStady, &dm().dsetObjectStady)));
+    stages->addWidget(createGridBox(gType, QStringLiteral("grpType"), QStringLiteral(" Разделы "),
+                                    createGrid(gType, &dm().dsetObjectTypes)));
+    stages->setSizes({kTypeBoxHeight, kTypeBoxHeight});
+    tightLayout(tshStadyTypes)->addWidget(stages);
+
+    tshStructure = newPage(QStringLiteral("tshStructure"));
+    splBranchBuilding = newSplitter(Qt::Vertical, QStringLiteral("splBranchBuilding"), tshStructure);
+    splBranchBuilding->setHandleWidth(3);
+    splBranchBuilding->addWidget(createGridBox(gBranche, QStringLiteral("grpBranche"), QStringLiteral(" Очереди "),
+                                               createGrid(gBranche, &dm().dsetBranche)));
+    splBranchBuilding->addWidget(createGridBox(gBuilding, QStringLiteral("grpBuilding"), QStringLiteral(" Здания "),
+                                               createGrid(gBuilding, &dm().dsetBuilding)));
+    splBranchBuilding->setSizes({kBuildingBoxHeight, kBuildingBoxHeight});
+    tightLayout(tshStructure)->addWidget(splBranchBuilding);
+
+    pcBrancheBuilding->addTab(tshStadyTypes, QStringLiteral("Стадии и разделы"));
+    pcBrancheBuilding->addTab(tshStructure, QStringLiteral("Структура"));
+    pcBrancheBuilding->setCurrentWidget(tshStadyTypes);
+    return pcBrancheBuilding;
+}
+
+QWidget* TProjDoc::createAssignmentBox()
+{
+    spl6 = newSplitter(Qt::Horizontal, QStringLiteral("spl6"), nullptr);
+    spl6->addWidget(createGrid(gAssignment, &dm().dsetAssignment));
+    gbAssigmFolder = new TGroupBox(QStringLiteral(" Папка задания "));
+    gbAssigmFolder->setObjectName(QStringLiteral("gbAssigmFolder"));
+    lvAssignment = new ui::ShellListView(gbAssigmFolder);
+    lvAssignment->setObjectName(QStringLiteral("lvAssignment"));
+    lvAssignment->hide();
+    tightLayout(gbAssigmFolder, 2)->addWidget(lvAssignment);
+    spl6->addWidget(gbAssigmFolder);
+    spl6->setStretchFactor(0, 1);
+    spl6->setStretchFactor(1, 0);
+    spl6->setSizes({kLeftWidth - kAssignmentFolderWidth, kAssignmentFolderWidth});
+
+    auto* box = new TGroupBox(QStringLiteral(" Задания заказчика "));
+    box->setObjectName(QStringLiteral("grpAssignment"));
+    box->setProperty("Tag", static_cast<int>(gAssignment));
+    tightLayout(box, 2)->addWidget(spl6);
+    m_boxes[gAssignment] = box;
+    return box;
+}
+
+QWidget* TProjDoc::createRightPanel()
+{
+    pnlRight = new QWidget;
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    pnlRight->setMinimumWidth(kMinimumPanelWidth);
+    auto* box = new TGroupBox(QStringLiteral(" Альбомы "));
+    box->setObjectName(QStringLiteral("grpIssued"));
+    box->setProperty("Tag", static_cast<int>(gIsuies));
+    m_boxes[gIsuies] = box;
+    spl5 = newSplitter(Qt::Vertical, QStringLiteral("spl5"), box);
+    spl5->addWidget(createGrid(gIsuies, &dm().dsetIssued));
+    spl5->addWidget(createIssueTabs());
+    spl5->setStretchFactor(0, 1);
+    spl5->setStretchFactor(1, 0);
+    spl5->setSizes({kIssueTabsHeight * 2, kIssueTabsHeight});
+    tightLayout(box, 2)->addWidget(spl5);
+    tightLayout(pnlRight)->addWidget(box);
+    return pnlRight;
+}
+
+QTabWidget* TProjDoc::createIssueTabs()
+{
+    pcIssues = new QTabWidget;
+    pcIssues->setObjectName(QStringLiteral("pcIssues"));
+
+    tshIssueFolder = newPage(QStringLiteral("tshIssueFolder"));
+    lvIssued = new ui::ShellListView(tshIssueFolder);
+    lvIssued->setObjectName(QStringLiteral("lvIssued"));
+    lvIssued->hide();
+    tightLayout(tshIssueFolder)->addWidget(lvIssued);
+
+    tshPDFViewer = newPage(QStringLiteral("tshPDFViewer"));
+    auto* noFile = new QLabel(QStringLiteral("В данной папке PDF файлов не обнаружено"), tshPDFViewer);
+    noFile->setObjectName(QStringLiteral("lbNoFile"));
+    noFile->setAlignment(Qt::AlignCenter);
+    noFile->setWordWrap(true);
+    QFont noFileFont(QStringLiteral("Tahoma"));
+    noFileFont.setPixelSize(24);
+    noFile->setFont(noFileFont);
+    tightLayout(tshPDFViewer)->addWidget(noFile);
+
+    tshIssueTotal = newPage(QStringLiteral("tshIssueTotal"));
+    auto* total = new QTextEdit(tshIssueTotal);
+    total->setObjectName(QStringLiteral("reTotalInfo"));
+    total->setReadOnly(true);
+    total->setFrameShape(QFrame::NoFrame);
+    tightLayout(tshIssueTotal)->addWidget(total);
+
+    tshPermition = newPage(QStringLiteral("tshPermition"));
+    tightLayout(tshPermition);
+    FfrmPermition = new common::TfrmPermition(tshPermition, QStringLiteral("ALB"), 0);
+
+    pcIssues->addTab(tshIssueFolder, QStringLiteral("Папка выпуска"));
+    pcIssues->addTab(tshPDFViewer, QStringLiteral("Документация"));
+    pcIssues->addTab(tshIssueTotal, QStringLiteral("Сводная"));
+    pcIssues->addTab(tshPermition, QStringLiteral("Полномочия на альбом"));
+    pcIssues->setCurrentWidget(tshIssueFolder);
+    return pcIssues;
+}
+
+void TProjDoc::setUpGridColumns()
+{
+    using ui::GridColumn;
+    m_grids[gObject]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("C"),
+                          GridColumn::imagesByIndex(ObjectStatusIcons(), 1), 30),
+        GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№"), 45),
+        GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"), 170),
+        GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 70),
+        GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+    });
+    m_grids[gObject]->setSearchPanelVisible(true);
+
+    for (TProjdocGridTag tag : {gBranche, gBuilding}) {
+        m_grids[tag]->setColumns({GridColumn::text(QStringLiteral("CH_VIEW_NAME"))});
+        m_grids[tag]->setTitleVisible(false);
+        m_grids[tag]->setColumnsFitWidth(true);
+    }
+    m_grids[sStady]->setColumns({GridColumn::text(QStringLiteral("CH_ALBSTADY_NAME"))});
+    m_grids[gType]->setColumns({GridColumn::text(QStringLiteral("CH_ALBTYPE_NAME"))});
+    for (TProjdocGridTag tag : {sStady, gType}) {
+        m_grids[tag]->setTitleVisible(false);
+        m_grids[tag]->setColumnsFitWidth(true);
+    }
+
+    m_grids[gIsuies]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("С"),
+                          GridColumn::imagesByIndex(IssueStatusIcons(), 1), 20),
+        GridColumn::text(QStringLiteral("N_ALBUM_NUMBER"), QStringLiteral("Альбом№"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("Наименование"), 160),
+        GridColumn::text(QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("Выпуск№"), 55),
+        GridColumn::text(QStringLiteral("N_ISSUED_INUMBER"), QStringLiteral("Инв.№ выпуска"), 85),
+        GridColumn::text(QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Стадия"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBTYPE_S_NAME"), QStringLiteral("Раздел"), 50),
+        GridColumn::text(QStringLiteral("REP_USER_FULLNAME"), QStringLiteral("Ответственный"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+        GridColumn::text(QStringLiteral("CH_ALB_ISS_COMMENT"), QStringLiteral("Комментарий"), 160),
+    });
+    m_grids[gIsuies]->setSearchPanelVisible(true);
+
+    GridColumn comment = GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 140);
+    comment.hint = QStringLiteral("Комментарий");
+    m_grids[gAssignment]->setColumns({
+        GridColumn::text(QStringLiteral("N_ORDER_INUMBER"), QStringLiteral("Номер"), 50),
+        GridColumn::text(QStringLiteral("D_DATECR"), QStringLiteral("Дата"), 75),
+        GridColumn::text(QStringLiteral("ch_albtypefrom_s_name"), QStringLiteral("От раздела"), 75),
+        GridColumn::text(QStringLiteral("ch_albtype_s_name"), QStringLiteral("К разделу"), 75),
+        GridColumn::text(QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("Заказчик"), 120),
+        comment,
+        GridColumn::text(QStringLiteral("CH_GROUPNAMES"), QStringLiteral("Группы"), 100),
+    });
+    m_grids[gAssignment]->setSearchPanelVisible(true);
+}
+
+} // namespace projdoc

@@ -1,0 +1,342 @@
+#include "projdoc/ProjDoc.Main.h"
+
+#include "app/ClientManager.h"
+#include "common/Admin.Permition.h"
+#include "common/ControlUtils.h"
+#include "common/DataUtils.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.GroupBox.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionList.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace projdoc {
+
+namespace {
+
+// Every register module alive, the last created last.
+std::vector<TProjDoc*>& liveFrames()
+{
+    static std::vector<TProjDoc*> frames;
+    return frames;
+}
+
+bool hasCurrentRow(const db::DataSet& dataSet)
+{
+    return dataSet.isOpen() && !dataSet.isEmpty() && dataSet.currentRow() >= 0;
+}
+
+QString nextLevelCaption(const db::DataSet& dataSet, const QString& fallback)
+{
+    const QString name = common::GetFieldValueDef(dataSet, QStringLiteral("CH_NEXT_LEVEL_NAME"), QString());
+    return name.isEmpty() ? fallback : QStringLiteral(" %1 ").arg(name);
+}
+
+} // namespace
+
+TProjDoc* GetProjDocFrame()
+{
+    return liveFrames().empty() ? nullptr : liveFrames().back();
+}
+
+QString TProjDoc::GridName(TProjdocGridTag tag)
+{
+    static const QString names[] = {QStringLiteral("dbgdEhObject"),     QStringLiteral("dbgdEhBranche"),
+                                    QStringLiteral("dbgdEhBuilding"),   QStringLiteral("dbgdIssues"),
+                                    QStringLiteral("dbgdEhAssignment"), QStringLiteral("dbgdEhStady"),
+                                    QStringLiteral("dbgdEhType")};
+    return names[tag];
+}
+
+TProjDoc::TProjDoc(QWidget* parent)
+    : app::TModuleFrame(parent)
+    , actlst1(new ui::ActionList(this))
+{
+    actlst1->setObjectName(QStringLiteral("actlst1"));
+    setupUi();
+    setUpGridColumns();
+    createActions();
+    createContextMenu();
+    connectSignals();
+    connectDataChanges();
+    LoadSettings();
+    liveFrames().push_back(this);
+}
+
+TProjDoc::~TProjDoc()
+{
+    std::erase(liveFrames(), this);
+    SaveSettings();
+}
+
+TProjDoc2_DM& TProjDoc::dm() const
+{
+    return ProjDoc2_DM();
+}
+
+QAction* TProjDoc::action(const QString& objectName) const
+{
+    return actlst1->findAction(objectName);
+}
+
+void TProjDoc::connectSignals()
+{
+    for (ui::DbGrid* grid : m_grids) {
+        connect(grid->view(), &QWidget::customContextMenuRequested, this,
+                [this, grid](const QPoint& pos) { ppmProjDoc->popup(grid->view()->viewport()->mapToGlobal(pos)); });
+    }
+    for (TProjdocGridTag tag : {gObject, gBranche, gBuilding, gIsuies, gAssignment}) {
+        connect(m_grids[tag], &ui::DbGrid::doubleClicked, this,
+                [this] { ui::runAction(this, [this] { actOpenDirectoryExecute(); }); });
+    }
+    connect(pcIssues, &QTabWidget::currentChanged, this,
+            [this] { ui::runAction(this, [this] { ShowIssuedFolder(); }); });
+    connect(pcBrancheBuilding, &QTabWidget::currentChanged, this,
+            [this] { ui::runAction(this, [this] { pcBrancheBuildingChange(); }); });
+    connect(&dm(), &TProjDoc2_DM::showIssuedFolderRequested, this, &TProjDoc::ShowIssuedFolder);
+    connect(&dm(), &TProjDoc2_DM::showAssignmentFolderRequested, this, &TProjDoc::ShowAssignmentFolder);
+}
+
+bool TProjDoc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (ui::DbGrid* grid : m_grids) {
+            if (grid->view() != watched)
+                continue;
+            if (event->type() == QEvent::FocusIn)
+                DBGridEhControlEnter(grid);
+            else
+                DBGridEhControlExit(grid);
+        }
+    }
+    return app::TModuleFrame::eventFilter(watched, event);
+}
+
+// --- Active grid -----------------------------------------------------------------------------------------------------
+
+void TProjDoc::SetBoxBold(TProjdocGridTag tag, bool bold)
+{
+    TGroupBox* box = m_boxes[tag];
+    QFont font = box->font();
+    font.setBold(bold);
+    box->setFont(font);
+    // The grid inside keeps its own look.
+    for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QFont plain = child->font();
+        plain.setBold(false);
+        child->setFont(plain);
+    }
+}
+
+void TProjDoc::DBGridEhControlEnter(ui::DbGrid* grid)
+{
+    const auto tag = static_cast<TProjdocGridTag>(grid->property("Tag").toInt());
+    FActiveGridTag = tag;
+    SetBoxBold(tag, true);
+    ui::ShowActionsByCategory(*actlst1, grid->objectName());
+    ui::EnableActionsByCategory(*actlst1, grid->objectName());
+    // Entering a grid must not offer what the current rows do not allow.
+    ui::runAction(this, [this] { applyRowRules(); });
+}
+
+void TProjDoc::DBGridEhControlExit(ui::DbGrid* grid)
+{
+    Q_UNUSED(grid);
+    SetBoxBold(FActiveGridTag, false);
+}
+
+void TProjDoc::activateActiveGrid()
+{
+    ui::DbGrid* grid = m_grids[FActiveGridTag];
+    grid->view()->setFocus(Qt::OtherFocusReason);
+    // Without an active window there is no focus event: enter the grid all the same.
+    if (!grid->view()->hasFocus())
+        DBGridEhControlEnter(grid);
+}
+
+// --- Current object, branche, building ---------------------------------------------------------------------------
+
+void TProjDoc::OnScrollObject()
+{
+    const db::DataSet& objects = dm().dsetObject;
+    const bool branches = hasCurrentRow(objects) && objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
+    const bool buildings = hasCurrentRow(objects) && objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
+    const int structureTab = pcBrancheBuilding->indexOf(tshStructure);
+    if (!branches && !buildings) {
+        common::ActivateTabSheet(tshStadyTypes);
+        pcBrancheBuilding->setTabVisible(structureTab, false);
+    } else {
+        pcBrancheBuilding->setTabVisible(structureTab, true);
+    }
+    if (m_boxes[gBranche]->isVisibleTo(tshStructure) != branches)
+        showBranches(branches);
+    m_boxes[gBuilding]->setVisible(buildings);
+    splBranchBuilding->handle(1)->setVisible(buildings && branches);
+    m_boxes[gBranche]->setTitle(nextLevelCaption(objects, QStringLiteral(" Очереди ")));
+    UpdateMainToolbar();
+    refillGroupList();
+}
+
+// The building box fills the page while the branches are hidden and gets its height back when they return.
+void TProjDoc::showBranches(bool show)
+{
+    const QList<int> sizes = splBranchBuilding->sizes();
+    if (show) {
+        const int half = pcBrancheBuilding->height() / 2;
+        const int building = m_buildingHeightKept >= 0 ? m_buildingHeightKept : half;
+        m_buildingHeightKept = -1;
+        m_boxes[gBranche]->setVisible(true);
+        const int total = std::max(sizes.value(0) + sizes.value(1), building + 1);
+        splBranchBuilding->setSizes({total - building, building});
+    } else {
+        m_buildingHeightKept = sizes.value(1);
+        m_boxes[gBranche]->setVisible(false);
+    }
+}
+
+void TProjDoc::OnScrollBranche()
+{
+    m_boxes[gBuilding]->setTitle(nextLevelCaption(dm().dsetBranche, QStringLiteral(" Здания ")));
+    UpdateMainToolbar();
+}
+
+void TProjDoc::OnScrollBuilding()
+{
+    m_boxes[gIsuies]->setTitle(nextLevelCaption(dm().dsetBuilding, QStringLiteral(" Альбомы ")));
+    UpdateMainToolbar();
+}
+
+void TProjDoc::pcBrancheBuildingChange()
+{
+    dm().SetIssueView(pcBrancheBuilding->currentWidget() == tshStructure ? isByBuilding : isByStadyTypes);
+}
+
+// --- Tool bar --------------------------------------------------------------------------------------------------------
+
+void TProjDoc::UpdateMainToolbar()
+{
+    btnCreateObject->setEnabled(true);
+    btnCreateBranche->setEnabled(hasCurrentRow(dm().dsetObject));
+    btnCreateBuilding->setEnabled(hasCurrentRow(dm().dsetBranche));
+    btnCreateAlbum->setEnabled(hasCurrentRow(dm().dsetBuilding));
+    btnCreateNextIssued->setEnabled(hasCurrentRow(dm().dsetIssued));
+    btnCreateAssignment->setEnabled(hasCurrentRow(dm().dsetObject));
+}
+
+// A click runs the button's action as the action itself would run: only while it is enabled and the list is not
+// suspended. The focus stays where it was, and so do the active grid and the action states.
+void TProjDoc::btnMainToolBarClick(QToolButton* button)
+{
+    static const std::pair<const char*, const char*> actions[] = {
+        {"btnCreateObject", "acCreateObject"},         {"btnCreateBranche", "acCreateBranche"},
+        {"btnCreateBuilding", "acCreateBuilding"},     {"btnCreateAlbum", "acCreateAlbum"},
+        {"btnCreateNextIssued", "acCreateNextIssued"}, {"btnCreateAssignment", "acCreateAssignment"},
+    };
+    for (const auto& [buttonName, actionName] : actions) {
+        if (button->objectName() == QLatin1String(buttonName))
+            actlst1->execute(action(QString::fromLatin1(actionName)));
+    }
+    UpdateTitles();
+}
+
+// --- Life cycle ------------------------------------------------------------------------------------------------------
+
+void TProjDoc::OpenDataSets()
+{
+    TProjDoc2_DM& data = dm();
+    // Std: the lists sorted by the user; Ansi: the others (both compare text the same way here).
+    for (db::DataSet* list : {&data.dsetObject, &data.dsetBranche, &data.dsetBuilding, &data.dsetIssued,
+                              &data.dsetAlbum, &data.dsetAlbStady_L, &data.dsetAlbType_L, &data.dsetAssignment,
+                              &data.dsetObject_L, &data.dsetContractors, &data.dsetBranche_L, &data.dsetBuilding_L,
+                              &data.dsetAlbum_L, &data.dsetPaperForm_L, &data.dsetObjectStady, &data.dsetObjectTypes})
+        common::OpenDataSetStdCompare(*list);
+}
+
+void TProjDoc::showingChanged(bool showing)
+{
+    m_showing = showing;
+    if (showing) {
+        ui::runAction(this, [this] {
+            if (app::ClientManager().Connected())
+                OpenDataSets();
+        });
+        ui::SetActionListActive(*actlst1, true);
+        activateActiveGrid();
+        ui::runAction(this, [this] {
+            RestorePosition();
+            ShowAssignmentFolder();
+            ShowIssuedFolder();
+        });
+    } else {
+        ui::SetActionListActive(*actlst1, false);
+        SavePosition();
+    }
+    UpdateTitles();
+    UpdateMainToolbar();
+}
+
+void TProjDoc::UpdateTitles()
+{
+    UpdateFilterMarks();
+}
+
+// --- Hooks of the filters, folders and kept settings ---------------------------------------------------------------
+
+void TProjDoc::UpdateFilterMarks()
+{
+}
+
+void TProjDoc::FilterObject()
+{
+    db::DataSet& objects = dm().dsetObject;
+    if (objects.isOpen())
+        common::RefreshAndLocate(objects, QStringLiteral("ID"), objects.fieldValue(u"ID"));
+}
+
+void TProjDoc::refillGroupList()
+{
+}
+
+void TProjDoc::ShowAssignmentFolder()
+{
+}
+
+void TProjDoc::ShowIssuedFolder()
+{
+    if (FfrmPermition && pcIssues->currentWidget() == tshPermition)
+        FfrmPermition->SetTarget(dm().dsetIssued.isOpen() ? dm().dsetIssued.fieldValue(u"FK_ALBUM_ID").toInt64() : 0);
+}
+
+void TProjDoc::LoadSettings()
+{
+}
+
+void TProjDoc::SaveSettings()
+{
+    SavePosition();
+}
+
+void TProjDoc::SavePosition()
+{
+}
+
+// Until the kept position is restored, the issue list follows the page shown.
+void TProjDoc::RestorePosition()
+{
+    if (dm().IssueView() == isNoDef)
+        pcBrancheBuildingChange();
+}
+
+} // namespace projdoc

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+
+namespace projdoc {
+
+// What a handbook window is asked to do (the handbook module's own action codes).
+enum class THandBookAction {
+    haSelectRecord = 0,
+    haInsertRecord = 1,
+    haEditRecord = 2,
+    haDeleteRecord = 3,
+    haBrowseHandBook = 4,
+};
+
+// One call of a handbook window: the code, the action, the record key and the named values the window binds to its
+// statements and new rows. recordId carries the key of the row chosen or saved back to the caller.
+struct THandBookCall {
+    QString code;
+    THandBookAction action = THandBookAction::haSelectRecord;
+    db::Value recordId = db::Value::null();
+    QStringList names;
+    std::vector<db::Value> values;
+
+    void addParam(const QString& name, const db::Value& value)
+    {
+        names << name;
+        values.push_back(value);
+    }
+};
+
+// Which way a document folder is synchronised with the remote store.
+enum class TSyncDirection { dUpload, dDownload };
+
+// The windows of other parts of the program that the register module opens: group album insertion, the
+// synchronisation dialog and the print-request editor. The program fills these where it puts its parts together;
+// one left empty tells the user the part is not available. The handbook window is the program's own unless
+// executeHandBook stands in for it. Tests replace the modal run of the record editors (execDialog) to work their
+// dialogs without a modal loop.
+struct TProjDocServices {
+    // True when the handbook window closed with OK.
+    std::function<bool(THandBookCall& call)> executeHandBook;
+    std::function<void(qint64 buildingId)> showGroupAlbumInsert;
+    std::function<void(const QString& folder, TSyncDirection direction)> showSyncForm;
+    std::function<void()> showEditPrintBill;
+    // Runs a record editor modally and answers its result; QDialog::exec when empty.
+    std::function<int(QDialog& dialog)> execDialog;
+};
+
+// The services of the running program (empty until the program sets them).
+TProjDocServices& ProjDocServices();
+
+// The text shown for a window of a part that the program does not have.
+QString NotAvailableText();
+
+// Runs the handbook call in the handbook window (or what the services put in its place); true when it closed with
+// OK, the key of the row chosen or saved then in call.recordId.
+bool RunHandBook(THandBookCall& call);
+// Runs a record editor through the services' execDialog (QDialog::exec when none).
+int ExecDialog(QDialog& dialog);
+
+} // namespace projdoc

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "app/ClientManager.h"
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
+#include "common/Common.Datasets.h"
+#include "db/Attachment.h"
+#include "db/DataSet.h"
+#include "db/Error.h"
+#include "db/ErrorHandler.h"
+#include "db/SilentAbort.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.Main.h"
+#include "projdoc/ProjDoc.Services.h"
+#include "support/db/TestDatabase.h"
+#include "support/ui/FakeDesktop.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionList.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The register module as the program runs it, on a fresh demo database: a client manager signed in as one demo
+// account (IVANOV by default: C on object 1 but D on its album 2, R on object 2, W on the archived object 3), the
+// shared and register data modules, and the module frame shown. Database errors are recorded as the error dialog
+// would show them (each once), message boxes are scripted, and record editors run through execDialog without a
+// modal loop.
+class ModuleFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        db::ErrorHandler::install([this](db::Error& error, db::Attachment*) {
+            shownErrors << error.message();
+            return db::ErrorDecision::Raise;
+        });
+        m_previousHandler = ui::setExceptionHandler([this](std::exception_ptr error, QWidget*) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const db::SilentAbort&) {
+                return true;
+            } catch (db::Error& dbError) {
+                if (!dbError.shown())
+                    shownErrors << dbError.message();
+                dbError.setShown(true);
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        signIn(QStringLiteral("IVANOV"));
+    }
+
+    void TearDown() override
+    {
+        closeModule();
+        projdoc::ProjDocServices() = {};
+        ui::setExceptionHandler(std::move(m_previousHandler));
+        db::ErrorHandler::uninstall();
+    }
+
+    void closeModule()
+    {
+        frame.reset();
+        dm.reset();
+        common.reset();
+        manager.reset();
+    }
+
+    void signIn(const QString& user)
+    {
+        closeModule();
+        manager = std::make_unique<app::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+                                                        std::make_unique<vn::MemorySecretStore>());
+        app::TDBConnectSetting param;
+        param.UserName = user;
+        param.Password = QStringLiteral("embedded-ignores-it");
+        param.Database = database.path();
+        ASSERT_TRUE(manager->Connect(param));
+        common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
+        projdoc::TProjDocContext context = projdoc::ClientManagerContext();
+        context.workFolder = [this] { return work.path(); };
+        dm = std::make_unique<projdoc::TProjDoc2_DM>(context);
+        frame = std::make_unique<projdoc::TProjDoc>();
+        frame->resize(1280, 800);
+        frame->show();
+        frame->showingChanged(true);
+    }
+
+    // --- Module ---------------------------------------------------------------------------------------------------
+
+    QAction* action(const QString& name) const
+    {
+        QAction* found = frame->action(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    bool enabled(const QString& name) const { return ui::GetActionEnabled(action(name)); }
+    bool visible(const QString& name) const { return action(name)->isVisible(); }
+    // Runs the action as a key, the menu or the tool bar would; false when it did not run.
+    bool run(const QString& name) { return frame->Actions().execute(action(name)); }
+
+    void enter(projdoc::TProjdocGridTag tag) { frame->DBGridEhControlEnter(frame->Grid(tag)); }
+
+    // Moves the register to an object, branch and building; false when one of them is not in its list.
+    bool goTo(qint64 object, qint64 branch = 0, qint64 building = 0)
+    {
+        if (!dm->dsetObject.locate(u"ID", object))
+            return false;
+        if (branch && !dm->dsetBranche.locate(u"ID", branch))
+            return false;
+        return !building || dm->dsetBuilding.locate(u"ID", building);
+    }
+
+    // The structure page: the issue list shows the current building's issues.
+    void showStructure()
+    {
+        auto* pages = frame->findChild<QTabWidget*>(QStringLiteral("pcBrancheBuilding"));
+        pages->setCurrentWidget(frame->findChild<QWidget*>(QStringLiteral("tshStructure")));
+    }
+
+    // --- Editors --------------------------------------------------------------------------------------------------
+
+    // The next record editor runs work on it instead of a modal loop; work returns the dialog's result (press OK or
+    // Отмена through ok() and cancel()). The editor's class is checked and its title recorded.
+    template <class Editor> void onNextEditor(std::function<void(Editor&)> work)
+    {
+        projdoc::ProjDocServices().execDialog = [this, work](QDialog& dialog) {
+            auto* editor = dynamic_cast<Editor*>(&dialog);
+            EXPECT_NE(editor, nullptr) << "another editor opened: " << dialog.objectName().toStdString();
+            editorTitles << dialog.windowTitle();
+            refreshableWhileOpen = app::ClientManager().IsAutoRefreshable;
+            dialog.show();
+            if (editor)
+                work(*editor);
+            if (dialog.isVisible())
+                dialog.reject();
+            return dialog.result();
+        };
+    }
+    // Presses OK; true when the editor closed.
+    static bool ok(QDialog& dialog)
+    {
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        return !dialog.isVisible();
+    }
+    static void cancel(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); }
+
+    // --- Database -------------------------------------------------------------------------------------------------
+
+    // The first column of every row sql answers on a connection of its own as the administrator (committed data).
+    QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
+    {
+        db::ErrorHandler::Suspension quiet;
+        db::Attachment other;
+        other.attach(database.params(QStringLiteral("VNADMIN")));
+        db::Transaction read(other, db::TransactionOptions::read());
+        db::Statement q(read);
+        q.prepare(sql);
+        q.setParams(values);
+        q.execute();
+        QStringList texts;
+        while (q.fetch())
+            texts << q.value(0).toString();
+        return texts;
+    }
+
+    void administer(const QString& sql, const std::vector<db::Value>& values = {}) const
+    {
+        db::ErrorHandler::Suspension quiet;
+        db::Attachment other;
+        other.attach(database.params(QStringLiteral("VNADMIN")));
+        db::Transaction write(other);
+        db::Statement q(write);
+        q.prepare(sql);
+        q.setParams(values);
+        q.execute();
+        q.close();
+        write.commit();
+    }
+
+    // Stands in for a server that gives every new album its first issue, the current user responsible (the demo
+    // schema makes albums without issues, and the issue list shows albums by their issues).
+    void giveNewAlbumsAFirstIssue() const
+    {
+        administer(
+            QStringLiteral("CREATE TRIGGER TEST_RALBUM_FIRST_ISSUE FOR RALBUM ACTIVE AFTER INSERT POSITION 10 AS "
+                           "DECLARE VARIABLE issue_id BIGINT; "
+                           "BEGIN "
+                           "  SELECT r.NEW_ISSUED_ID FROM RSP_INS_RISSUED(NEW.ID, 0, "
+                           "    (SELECT u.ID FROM RUSERS u WHERE u.NAME = CURRENT_USER), NULL, NULL) r INTO :issue_id; "
+                           "END"));
+        administer(QStringLiteral("GRANT EXECUTE ON PROCEDURE RSP_INS_RISSUED TO TRIGGER TEST_RALBUM_FIRST_ISSUE"));
+        administer(QStringLiteral("GRANT SELECT ON TABLE RUSERS TO TRIGGER TEST_RALBUM_FIRST_ISSUE"));
+    }
+
+    vntest::TestDatabase database;
+    QTemporaryDir work;
+    test::ScriptedDialogs dialogs;
+    test::FakeDesktop desktop;
+    std::unique_ptr<app::TClientManager> manager;
+    std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<projdoc::TProjDoc2_DM> dm;
+    std::unique_ptr<projdoc::TProjDoc> frame;
+    // Database errors as the error dialog showed them.
+    QStringList shownErrors;
+    QStringList editorTitles;
+    bool refreshableWhileOpen = true;
+
+private:
+    ui::ExceptionHandler m_previousHandler;
+};

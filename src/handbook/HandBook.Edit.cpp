@@ -63,7 +63,9 @@ void TFREdit::setUpPublicActions()
                                        [this] { rememberBox(GetActionComboBox(acDBComboBoxUpdateListField)); });
 }
 
-void TFREdit::OnPostLinks(db::Transaction& /*transaction*/) {}
+void TFREdit::OnPostLinks(db::Transaction& /*transaction*/)
+{
+}
 
 bool TFREdit::SelectFromHandBook(const THandBookID& code, const QString& keyField, const QString& captionField,
                                  const QString& nestedKey, const QString& nestedCaption)
@@ -117,8 +119,8 @@ void TFREdit::OnKeyClearField(TDBLookupBox* box, int key)
     DataSet().setFieldValue(box->DataField(), db::Value::null());
 }
 
-TDBLookupBox* TFREdit::AddLookup(TEditForm& form, const QString& label, const QString& captionField,
-                                 QAction* action, const QString& keyField)
+TDBLookupBox* TFREdit::AddLookup(TEditForm& form, const QString& label, const QString& captionField, QAction* action,
+                                 const QString& keyField)
 {
     auto* box = new TDBLookupBox(form.page());
     box->setObjectName(form.ControlName(captionField));

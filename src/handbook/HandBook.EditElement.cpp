@@ -103,8 +103,8 @@ QWidget* TFREditELM::extraPage()
     connect(&DataSet(), &db::DataSet::recordChanged, picture, [this, picture] {
         QPixmap shown;
         shown.loadFromData(DataSet().fieldValue(u"BL_IMAGE").toBytes());
-        picture->setPixmap(shown.isNull() ? QPixmap()
-                                          : shown.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setPixmap(
+            shown.isNull() ? QPixmap() : shown.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
 
     auto* forces = new QGroupBox(QStringLiteral("Усилия для прикрепления"), page);

@@ -101,7 +101,8 @@ QButtonGroup* TEditForm::Radio(const QString& title, const QString& field,
     auto* grid = new QGridLayout(box);
     auto* group = new QButtonGroup(box);
     group->setObjectName(ControlName(field));
-    const int perColumn = static_cast<int>((items.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    const int perColumn =
+        static_cast<int>((items.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
     for (size_t i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i].first, box);
         button->setObjectName(QStringLiteral("%1_%2").arg(field).arg(items[i].second));

@@ -21,8 +21,9 @@ void TFREditGRP::setupUi()
     AddLookup(form, QStringLiteral("Должность руководителя группы"), QStringLiteral("CH_POSNAME"), acSelectPosition,
               QStringLiteral("FK_POS_ID"));
     acSelectParentGroup = AddFrameAction(QStringLiteral("acSelectParentGroup"), [this] {
-        SelectFromHandBook(QStringLiteral("GRP"), QStringLiteral("FK_PARENTGROUP_ID"), QStringLiteral("CH_PARENTGROUP_SNAME"),
-                           QStringLiteral("PK_GROUP_ID"), QStringLiteral("CH_SNAME"));
+        SelectFromHandBook(QStringLiteral("GRP"), QStringLiteral("FK_PARENTGROUP_ID"),
+                           QStringLiteral("CH_PARENTGROUP_SNAME"), QStringLiteral("PK_GROUP_ID"),
+                           QStringLiteral("CH_SNAME"));
     });
     AddLookup(form, QStringLiteral("Является подгруппой группы"), QStringLiteral("CH_PARENTGROUP_SNAME"),
               acSelectParentGroup, QStringLiteral("FK_PARENTGROUP_ID"));

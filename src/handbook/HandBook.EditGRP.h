@@ -4,7 +4,8 @@
 
 namespace handbook {
 
-// The group editor: names, the leader's position and the parent group, both picked from their handbooks (F4 clears them).
+// The group editor: names, the leader's position and the parent group, both picked from their handbooks (F4 clears
+// them).
 class TFREditGRP : public TFREdit {
     Q_OBJECT
 public:

@@ -35,7 +35,8 @@ void TFREditHND::setupUi()
     form.Edit(QStringLiteral("Наименование"), QStringLiteral("CH_HBNAME"));
     form.Edit(QStringLiteral("Описание"), QStringLiteral("CH_DESC"));
     form.Memo(QStringLiteral("SELECTCOLUMNS"), QStringLiteral("CH_SELECTCOLUMNS"), 2);
-    auto* note = new QLabel(QStringLiteral("Название полей таблице. Пример: PK_PRINTKIT_ID=;CH_ORG_S_NAME=Организация"), top);
+    auto* note =
+        new QLabel(QStringLiteral("Название полей таблице. Пример: PK_PRINTKIT_ID=;CH_ORG_S_NAME=Организация"), top);
     note->setObjectName(QStringLiteral("lblSelectColumnsNote"));
     note->setWordWrap(true);
     form.Row(note);

@@ -74,10 +74,11 @@ void TFREditOPR::setupUi()
     auto* roleLayout = new QVBoxLayout(roles);
     ehgdList = new ui::DbGrid(&dsetRoles, roles);
     ehgdList->setObjectName(QStringLiteral("ehgdList"));
-    ehgdList->setColumns({ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
-                          ui::GridColumn::check(QStringLiteral("INROLE"), QStringLiteral("in")),
-                          ui::GridColumn::text(QStringLiteral("FK_PERMITION_VID"), QStringLiteral("Вид полномочий")),
-                          ui::GridColumn::text(QStringLiteral("FK_ACCESSTYPE"), QStringLiteral("Минимальные полномочия"))});
+    ehgdList->setColumns(
+        {ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
+         ui::GridColumn::check(QStringLiteral("INROLE"), QStringLiteral("in")),
+         ui::GridColumn::text(QStringLiteral("FK_PERMITION_VID"), QStringLiteral("Вид полномочий")),
+         ui::GridColumn::text(QStringLiteral("FK_ACCESSTYPE"), QStringLiteral("Минимальные полномочия"))});
     ehgdList->setReadOnly(false);
     ehgdList->setMinimumHeight(120);
     roleLayout->addWidget(ehgdList);

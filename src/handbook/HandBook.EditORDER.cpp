@@ -55,7 +55,8 @@ void TFREditORD::setUpGroups()
     dsetGroups.setCachedUpdates(true);
     dsetGroups.setSelectSql(kGroupsSql);
     // ORD_ID is no field: both texts take it from the select parameter of that name, the assignment's key.
-    dsetGroups.setUpdateSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, :INGROUP)"));
+    dsetGroups.setUpdateSql(
+        QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, :INGROUP)"));
     dsetGroups.setInsertSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, 1)"));
 }
 
@@ -133,7 +134,8 @@ void TFREditORD::OnShowFrame()
 void TFREditORD::fillContractors()
 {
     common::FillComboBoxExBySQL(*cbbContractor, kContractorsSql, QStringLiteral("CH_CONTRACTOR_SNAME"),
-                                QStringLiteral("ID"), common::VarToIntDef(DataSet().fieldValue(u"FK_CONTRACTOR_ID"), 0));
+                                QStringLiteral("ID"),
+                                common::VarToIntDef(DataSet().fieldValue(u"FK_CONTRACTOR_ID"), 0));
     // A customer typed rather than chosen has no key; its name is shown all the same, so that OK keeps it.
     if (cbbContractor->currentIndex() < 0)
         cbbContractor->setEditText(DataSet().fieldValue(u"CH_CONTRACTOR_SNAME").toString());

@@ -24,7 +24,8 @@ void TFREditPRF::setupUi()
     form.Number(QStringLiteral("Порядковый номер"), QStringLiteral("N_ORDER_NUM"));
     form.Number(QStringLiteral("Масса одной единицы"), QStringLiteral("F_MASS"));
     form.Number(QStringLiteral("Площадь окраски на 1000кг профиля"), QStringLiteral("F_AREA"));
-    form.Radio(QStringLiteral(" Тип "), QStringLiteral("N_TYPE"), {{QStringLiteral("Профиль"), 1}, {QStringLiteral("Класс"), 2}});
+    form.Radio(QStringLiteral(" Тип "), QStringLiteral("N_TYPE"),
+               {{QStringLiteral("Профиль"), 1}, {QStringLiteral("Класс"), 2}});
 }
 
 } // namespace handbook

@@ -27,8 +27,9 @@ void TFREditREP::setupUi()
     form.Date(QStringLiteral("по"), QStringLiteral("DATE_END"));
     form.Edit(QStringLiteral("Подсистемы (зарезервировано на будущее)"), QStringLiteral("SUBSYSTEMLIST"));
     acSelectStady = AddFrameAction(QStringLiteral("acSelectStady"), [this] {
-        SelectFromHandBook(QStringLiteral("STD"), QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("CH_ALBSTADY_F_NAME"),
-                           QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("NAME"));
+        SelectFromHandBook(QStringLiteral("STD"), QStringLiteral("PK_ALBSTADY_ID"),
+                           QStringLiteral("CH_ALBSTADY_F_NAME"), QStringLiteral("PK_ALBSTADY_ID"),
+                           QStringLiteral("NAME"));
     });
     AddLookup(form, QStringLiteral("Стадия"), QStringLiteral("CH_ALBSTADY_F_NAME"), acSelectStady);
     acSelectFormat = AddFrameAction(QStringLiteral("acSelectFormat"), [this] {

@@ -4,7 +4,8 @@
 
 namespace handbook {
 
-// The editor of a registered report template: file, report kind, print routine, period, stage and paper format, the last three picked from their handbooks.
+// The editor of a registered report template: file, report kind, print routine, period, stage and paper format, the
+// last three picked from their handbooks.
 class TFREditREP : public TFREdit {
     Q_OBJECT
 public:

@@ -44,8 +44,7 @@ TEditFrameRegistry& EditFrameRegistry();
 // "TFREdit" followed by the code.
 QString EditFrameClassName(const THandBookID& code);
 
-template <typename Frame>
-void RegisterEditFrame(TEditFrameRegistry& registry, const QString& className)
+template <typename Frame> void RegisterEditFrame(TEditFrameRegistry& registry, const QString& className)
 {
     registry.Register(className, [](TfmHBMain& owner, QWidget* parent, db::DataSet& dataSet) -> TFREdit* {
         return new Frame(owner, parent, dataSet);

@@ -81,9 +81,10 @@ void TFREditUSR::setupColleagues()
     TEditForm form(box, Binder());
     AddLookup(form, QStringLiteral("Группа коллег (влияет на просмотр трудозатрат)"), QStringLiteral("CH_GROUP_SNAME"),
               acSelectGroup, QStringLiteral("FK_GROUP_ID"));
-    form.Check(QStringLiteral("Ошибки может назначить только коллегам и подчиненным"), QStringLiteral("B_SHOWGROUPUSERS"));
-    AddLookup(form, QStringLiteral("Должность (определяет группу подчиненных сотрудников)"), QStringLiteral("CH_POSNAME"),
-              acSelectPosition, QStringLiteral("FK_POS_ID"));
+    form.Check(QStringLiteral("Ошибки может назначить только коллегам и подчиненным"),
+               QStringLiteral("B_SHOWGROUPUSERS"));
+    AddLookup(form, QStringLiteral("Должность (определяет группу подчиненных сотрудников)"),
+              QStringLiteral("CH_POSNAME"), acSelectPosition, QStringLiteral("FK_POS_ID"));
     Body()->layout()->addWidget(box);
 }
 

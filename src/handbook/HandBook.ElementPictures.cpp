@@ -32,9 +32,9 @@ void drawPlate(QPainter& p)
 
 void drawSection(QPainter& p)
 {
-    p.drawPolyline(QPolygon({QPoint(8, 6), QPoint(24, 6), QPoint(24, 9), QPoint(17, 9), QPoint(17, 23),
-                             QPoint(24, 23), QPoint(24, 26), QPoint(8, 26), QPoint(8, 23), QPoint(15, 23),
-                             QPoint(15, 9), QPoint(8, 9), QPoint(8, 6)}));
+    p.drawPolyline(QPolygon({QPoint(8, 6), QPoint(24, 6), QPoint(24, 9), QPoint(17, 9), QPoint(17, 23), QPoint(24, 23),
+                             QPoint(24, 26), QPoint(8, 26), QPoint(8, 23), QPoint(15, 23), QPoint(15, 9), QPoint(8, 9),
+                             QPoint(8, 6)}));
 }
 
 void drawConcrete(QPainter& p)

@@ -40,9 +40,8 @@ void requireColumnName(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     if (!plain.match(name).hasMatch())
-        throw std::runtime_error(QStringLiteral("Недопустимое имя ключевого поля справочника: \"%1\"")
-                                     .arg(name)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Недопустимое имя ключевого поля справочника: \"%1\"").arg(name).toStdString());
 }
 
 } // namespace
@@ -74,7 +73,8 @@ TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
     setUpActions();
     CreateFrames();
     const TExecuteAction action = m_handBookData.RequiredAction();
-    m_formName4LocalSetting = m_handBookData.HandBookID() +
+    m_formName4LocalSetting =
+        m_handBookData.HandBookID() +
         (isEditorAction(action) || action == haDeleteRecord ? QStringLiteral("Edit") : QStringLiteral("List"));
 }
 
@@ -174,9 +174,9 @@ TfmHBMain::TCatalogueRow TfmHBMain::ReadCatalogueRow() const
     list.setParam(u"HANDBOOK_ID", m_handBookData.HandBookID());
     list.execute();
     if (!list.fetch()) {
-        throw std::runtime_error(
-            QStringLiteral("Справочник \"%1\" не найден в справочнике справочников").arg(m_handBookData.HandBookID())
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Справочник \"%1\" не найден в справочнике справочников")
+                                     .arg(m_handBookData.HandBookID())
+                                     .toStdString());
     }
     TCatalogueRow row;
     row.name = list.value(u"CH_HBNAME").toString();

@@ -39,11 +39,14 @@ void TFRList::setupUi()
 
 void TFRList::setUpActions()
 {
-    acGridSelectRecord = aclPublicListActions.addAction(QStringLiteral("acGridSelectRecord"), QStringLiteral("Выбрать"));
+    acGridSelectRecord =
+        aclPublicListActions.addAction(QStringLiteral("acGridSelectRecord"), QStringLiteral("Выбрать"));
     acPublicEditRecord =
         aclPublicListActions.addAction(QStringLiteral("acPublicEditRecord"), QStringLiteral("Редактировать"));
-    acPublicInsertRecord = aclPublicListActions.addAction(QStringLiteral("acPublicInsertRecord"), QStringLiteral("Добавить"));
-    acPublicDeleteRecord = aclPublicListActions.addAction(QStringLiteral("acPublicDeleteRecord"), QStringLiteral("Удалить"));
+    acPublicInsertRecord =
+        aclPublicListActions.addAction(QStringLiteral("acPublicInsertRecord"), QStringLiteral("Добавить"));
+    acPublicDeleteRecord =
+        aclPublicListActions.addAction(QStringLiteral("acPublicDeleteRecord"), QStringLiteral("Удалить"));
     acPublicEditRecord->setShortcut(Qt::Key_F2);
     acPublicInsertRecord->setShortcut(Qt::Key_Insert);
     acPublicDeleteRecord->setShortcut(Qt::Key_Delete);

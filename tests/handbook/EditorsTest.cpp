@@ -1,6 +1,5 @@
 #include "HandBookFixture.h"
 #include "HandBookTestSupport.h"
-
 #include "common/Utils.h"
 #include "handbook/HandBook.EditPOS.h"
 #include "handbook/HandBook.EditRegistry.h"
@@ -129,9 +128,9 @@ TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
         QString keyField;
         bool clears;
     };
-    for (const Case& c : {Case{"GRP", "CH_POSNAME", "FK_POS_ID", true},
-                          Case{"USR", "CH_GROUP_SNAME", "FK_GROUP_ID", true},
-                          Case{"USR", "CH_ORG_S_NAME", "FK_ORG_ID", false}}) {
+    for (const Case& c :
+         {Case{"GRP", "CH_POSNAME", "FK_POS_ID", true}, Case{"USR", "CH_GROUP_SNAME", "FK_GROUP_ID", true},
+          Case{"USR", "CH_ORG_S_NAME", "FK_ORG_ID", false}}) {
         SCOPED_TRACE((c.code + QLatin1Char(' ') + c.box).toStdString());
         THandBookData data(c.code, haEditRecord, 2);
         onNextWindow([&](TfmHBMain& window) {
@@ -149,10 +148,10 @@ TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
 
 TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)
 {
-    EditFrameRegistry().Register(QStringLiteral("TFREditPOS"), [](TfmHBMain& owner, QWidget* parent,
-                                                                     db::DataSet& dataSet) -> TFREdit* {
-        return new CheckedPositionEditor(owner, parent, dataSet);
-    });
+    EditFrameRegistry().Register(QStringLiteral("TFREditPOS"),
+                                 [](TfmHBMain& owner, QWidget* parent, db::DataSet& dataSet) -> TFREdit* {
+                                     return new CheckedPositionEditor(owner, parent, dataSet);
+                                 });
     THandBookData data(QStringLiteral("POS"), haInsertRecord, db::Value::null());
     onNextWindow([this](TfmHBMain& window) {
         dialogs.expectError(QStringLiteral("Не указано наименование должности"));

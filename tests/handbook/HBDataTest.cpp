@@ -42,8 +42,8 @@ TEST(THandBookDataTest, TellsNullParametersFromEmptyText)
         const char* name;
         bool isNull;
     };
-    for (const Case c : {Case{"NULLED", true}, Case{"UNSET", true}, Case{"ABSENT", true}, Case{"EMPTY", false},
-                         Case{"TEXT", false}})
+    for (const Case c :
+         {Case{"NULLED", true}, Case{"UNSET", true}, Case{"ABSENT", true}, Case{"EMPTY", false}, Case{"TEXT", false}})
         EXPECT_EQ(data.ParamIsNull(QString::fromLatin1(c.name)), c.isNull) << c.name;
     EXPECT_FALSE(data.HasParam(QStringLiteral("ABSENT")));
     EXPECT_TRUE(data.HasParam(QStringLiteral("UNSET")));

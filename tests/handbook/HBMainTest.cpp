@@ -1,6 +1,5 @@
 #include "HandBookFixture.h"
 #include "HandBookTestSupport.h"
-
 #include "handbook/HandBook.List.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -54,8 +53,9 @@ TEST_F(HBMainTest, KeyAndCaptionFieldsNamedByTheCallerWinOverTheCatalogues)
         QString captionField;
         QString caption;
     };
-    for (const Case& c : {Case{{}, {}, QStringLiteral("Рабочая документация")},
-                          Case{QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Р")}}) {
+    for (const Case& c :
+         {Case{{}, {}, QStringLiteral("Рабочая документация")},
+          Case{QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Р")}}) {
         THandBookData data(QStringLiteral("STD"), haSelectRecord, 2, c.keyField, c.captionField);
         onNextWindow([](TfmHBMain& window) { return pressOk(window); });
         ASSERT_TRUE(ExecuteHandBook(data));
@@ -245,4 +245,32 @@ TEST_F(HBMainTest, WindowBoundsAndGridLayoutAreKeptPerCodeAndKind)
         return pressCancel(window);
     });
     EXPECT_FALSE(ExecuteHandBook(edit));
+}
+
+TEST_F(HBMainTest, VisibleColumnsFollowTheCataloguesTextInItsOrder)
+{
+    db::DataSet fields(manager->Components().pFIBTransaction, QStringLiteral("fields"));
+    fields.setSelectSql(QStringLiteral("select 1 as A, 2 as B, 3 as C, 4 as D from rdb$database"));
+    fields.open();
+    const auto shown = [&](const QString& text) {
+        QStringList result;
+        for (const ui::GridColumn& column : ApplySelectColumns(text, fields)) {
+            if (column.visible)
+                result << column.field + QLatin1Char('=') + column.caption;
+        }
+        return result;
+    };
+    struct Case {
+        QString text;
+        QStringList visible;
+    };
+    for (const Case& c :
+         {Case{"C=Третье;A=Первое=лишнее;B=Второе", {"C=Третье", "A=Первое", "B=Второе"}},
+          Case{"A=Первое;B=;C=Третье", {"A=Первое", "C=Третье"}}, Case{"A=Первое;;C=Третье", {"A=Первое"}},
+          Case{"X=Нет такого;b=Второе", {"B=Второе"}}, Case{"", {}}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(shown(c.text), c.visible);
+        // Every field has a column; those not named stay hidden.
+        EXPECT_EQ(ApplySelectColumns(c.text, fields).size(), 4u);
+    }
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/RecordingExeptionForm.h"
-
 #include "app/ClientManager.h"
 #include "app/DBErrorHook.h"
+#include "app/RecordingExeptionForm.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -20,10 +19,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

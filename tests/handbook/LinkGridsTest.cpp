@@ -1,6 +1,5 @@
 #include "HandBookFixture.h"
 #include "HandBookTestSupport.h"
-
 #include "handbook/HandBook.EditOPER.h"
 #include "handbook/HandBook.EditORDER.h"
 #include "ui/DbGrid.h"
@@ -43,7 +42,8 @@ protected:
     }
     QStringList groupsOf(const db::Value& id) const
     {
-        return column(QStringLiteral("select CH_GROUPNAME from RV01_ORDERINGROUP where PK_ORD_ID = ? order by 1"), {id});
+        return column(QStringLiteral("select CH_GROUPNAME from RV01_ORDERINGROUP where PK_ORD_ID = ? order by 1"),
+                      {id});
     }
     QString assignmentCount() const { return scalar(QStringLiteral("select count(*) from RORDERS")); }
 };

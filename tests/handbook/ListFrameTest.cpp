@@ -1,6 +1,5 @@
 #include "HandBookFixture.h"
 #include "HandBookTestSupport.h"
-
 #include "handbook/HandBook.List.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
@@ -41,7 +40,8 @@ TEST_F(ListFrameTest, AFailedDeleteIsReportedOnceAndLeavesTheRow)
         list.aclPublicListActions.execute(list.acPublicDeleteRecord);
         EXPECT_EQ(window.dsetData.recordCount(), 2);
         EXPECT_EQ(shownErrors().size(), 1);
-        EXPECT_TRUE(shownErrors().value(0).contains(QStringLiteral("Стадия используется"))) << shownErrors().value(0).toStdString();
+        EXPECT_TRUE(shownErrors().value(0).contains(QStringLiteral("Стадия используется")))
+            << shownErrors().value(0).toStdString();
     });
 }
 
@@ -65,7 +65,8 @@ TEST_F(ListFrameTest, F2EditsTheCurrentRowInANestedWindowAndShowsTheChange)
 
 TEST_F(ListFrameTest, F2InAListOpenedWithTheCallersKeyFieldEditsByThatField)
 {
-    THandBookData data(QStringLiteral("STD"), haSelectRecord, 2, QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("NAME"));
+    THandBookData data(QStringLiteral("STD"), haSelectRecord, 2, QStringLiteral("PK_ALBSTADY_ID"),
+                       QStringLiteral("NAME"));
     onNextWindow([this](TfmHBMain& window) {
         onNextWindow([](TfmHBMain& nested) {
             EXPECT_EQ(nested.HandBookData().RecordID().toInt64(), 2);

@@ -2,7 +2,6 @@
 
 #include "app/ClientManager.h"
 #include "app/PassWD.h"
-#include "common/Common.Datasets.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "handbook/HandBook.EditForm.h"
@@ -115,6 +114,14 @@ bool TFREditUSR::requireAdministrator() const
     return false;
 }
 
+void TFREditUSR::runAccountProcedure(const QString& sql, const std::vector<db::Value>& values)
+{
+    // The server applies account changes only when their transaction ends with a full commit (a commit that
+    // keeps the transaction going leaves them pending, and a later rollback drops them), so these calls go through
+    // the procedure object whose transaction is committed outright.
+    app::ClientManager().Components().ExecProc(sql, values);
+}
+
 void TFREditUSR::acChangePWDExecute()
 {
     if (!requireAdministrator())
@@ -123,8 +130,8 @@ void TFREditUSR::acChangePWDExecute()
     const QString password = m_passwordPrompt(this);
     if (password.isEmpty())
         return;
-    common::dmCommonDatasets().ExecDBProc(QStringLiteral("execute procedure RSP_CHANGE_PWD (:IN_USER_NAME,:IN_PWD)"),
-                                          {userName, password});
+    runAccountProcedure(QStringLiteral("execute procedure RSP_CHANGE_PWD (:IN_USER_NAME,:IN_PWD)"),
+                        {userName, password});
     common::InfoBox(QStringLiteral("Пароль изменен"));
 }
 
@@ -132,9 +139,8 @@ void TFREditUSR::acFBRegistrExecute()
 {
     if (!requireAdministrator())
         return;
-    common::dmCommonDatasets().ExecDBProc(
-        QStringLiteral("execute procedure RSP_USER_DBREGISTRATION (:IN_USER_NAME,:IN_ADMINMODE)"),
-        {DataSet().fieldValue(u"NAME").toString(), DataSet().fieldValue(u"FK_ROLE_ID")});
+    runAccountProcedure(QStringLiteral("execute procedure RSP_USER_DBREGISTRATION (:IN_USER_NAME,:IN_ADMINMODE)"),
+                        {DataSet().fieldValue(u"NAME").toString(), DataSet().fieldValue(u"FK_ROLE_ID")});
     // A new account gets a password nobody knows, so the user is told what comes next.
     common::InfoBox(QStringLiteral("Учетная запись зарегистрирована на сервере. Новой учетной записи задайте пароль "
                                    "кнопкой \"Сменить пароль\"."));

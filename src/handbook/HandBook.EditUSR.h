@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/Value.h"
 #include "handbook/HandBook.Edit.h"
 
 #include <functional>
+#include <vector>
 
 class QPushButton;
 
@@ -34,6 +36,7 @@ private:
     void setupButtons();
     // True when the connection was opened as administrator; else tells the user so.
     bool requireAdministrator() const;
+    void runAccountProcedure(const QString& sql, const std::vector<db::Value>& values);
 
     TPasswordPrompt m_passwordPrompt;
 };

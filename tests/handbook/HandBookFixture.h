@@ -35,6 +35,13 @@ protected:
 
     void SetUp() override
     {
+        setUpHandBooks();
+        signIn(QStringLiteral("VNADMIN"), true);
+    }
+
+    // Everything but the sign-in.
+    void setUpHandBooks()
+    {
         db::ErrorHandler::uninstall();
         ASSERT_TRUE(folder.isValid());
         QFile messages(folder.filePath(QStringLiteral("err_rus.txt")));
@@ -44,7 +51,6 @@ protected:
         form = std::make_unique<RecordingExeptionForm>(messages.fileName());
         hook = std::make_unique<app::DBErrorHook>(*form);
         handbook::SetHandBookRunner([this](handbook::TfmHBMain& window) { return runScript(window); });
-        signIn(QStringLiteral("VNADMIN"), true);
     }
 
     void TearDown() override
@@ -59,15 +65,19 @@ protected:
 
     void signIn(const QString& user, bool asAdministrator)
     {
-        common.reset();
-        manager.reset();
-        manager = std::make_unique<app::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                        std::make_unique<vn::MemorySecretStore>());
         app::TDBConnectSetting param;
         param.UserName = user;
         param.Password = QStringLiteral("embedded-ignores-it");
         param.Database = database.path();
         param.AsSysdba = asAdministrator;
+        signIn(param);
+    }
+    void signIn(const app::TDBConnectSetting& param)
+    {
+        common.reset();
+        manager.reset();
+        manager = std::make_unique<app::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+                                                        std::make_unique<vn::MemorySecretStore>());
         ASSERT_TRUE(manager->Connect(param));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
     }

@@ -6,6 +6,7 @@
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.EditorSession.h"
+#include "projdoc/ProjDoc.Images.h"
 #include "projdoc/ProjDoc.Lookups.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "projdoc/ProjDoc.Utils.h"
@@ -65,7 +66,8 @@ QToolButton* TfrmEditAssignment::clearButton(const QString& name, const QString&
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setText(QStringLiteral("X"));
+    button->setIcon(ProjDocIcon(QStringLiteral("delete")));
+    button->setIconSize(QSize(12, 12));
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, [this, button] { Clear(button); });
     return button;

@@ -3,7 +3,9 @@
 #include "ModuleFixture.h"
 #include "projdoc/ProjDoc.EditAlbum.h"
 #include "projdoc/ProjDoc.GroupBox.h"
+#include "ui/DbGridView.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -246,6 +248,22 @@ TEST_F(ModuleRightsTest, StageAndTypeGridsShowNoGridActions)
     }
     // Only the issue's comment, which its own rule shows whenever there is an issue.
     EXPECT_EQ(shown, QStringList{QStringLiteral("acCommentIssue")});
+}
+
+TEST_F(ModuleRightsTest, EveryGridOpensTheSharedContextMenu)
+{
+    int shown = 0;
+    QObject::connect(frame->ContextMenu(), &QMenu::aboutToShow, frame.get(), [&] {
+        ++shown;
+        QMetaObject::invokeMethod(frame->ContextMenu(), &QMenu::close, Qt::QueuedConnection);
+    });
+    for (TProjdocGridTag tag : {gObject, gBranche, gBuilding, gIsuies, gAssignment, sStady, gType}) {
+        QWidget* viewport = frame->Grid(tag)->view()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &event);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(shown, 7);
 }
 
 TEST_F(ModuleRightsTest, ToolBarButtonRunsItsActionOnlyInItsOwnGrid)

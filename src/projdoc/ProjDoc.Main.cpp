@@ -143,6 +143,8 @@ void TProjDoc::SetBoxBold(TProjdocGridTag tag, bool bold)
 void TProjDoc::DBGridEhControlEnter(ui::DbGrid* grid)
 {
     const auto tag = static_cast<TProjdocGridTag>(grid->property("Tag").toInt());
+    if (FActiveGridTag != tag)
+        SetBoxBold(FActiveGridTag, false);
     FActiveGridTag = tag;
     SetBoxBold(tag, true);
     ui::ShowActionsByCategory(*actlst1, grid->objectName());

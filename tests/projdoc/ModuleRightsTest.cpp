@@ -226,7 +226,8 @@ TEST_F(ModuleRightsTest, EnteringAGridShowsItsActionsAndParksTheOthersKeys)
                 EXPECT_EQ(ui::GetActionTag(item), QKeySequence(Qt::Key_Insert)[0].toCombined()) << other.insertAction;
             }
         }
-        EXPECT_TRUE(frame->GroupBox(c.grid)->font().bold());
+        for (const Case& other : cases)
+            EXPECT_EQ(frame->GroupBox(other.grid)->font().bold(), other.grid == c.grid) << other.insertAction;
     }
     // Enter opens the object's folder from the object, branche and building grids.
     for (TProjdocGridTag grid : {gObject, gBranche, gBuilding}) {

@@ -45,10 +45,10 @@ struct AlbumCase {
 };
 
 // Object 1, branche 1, building 1 (issue 2 current), in both issue views: the module's stage is 2 ("Р"), its type 5
-// ("КЖ"). The issue list ends on the new album's first issue when the album has one, else where it was.
+// ("КЖ"). The issue list ends on the new album's first issue.
 class ModuleAlbumRoadTest : public ModuleFixture {
 protected:
-    void addAlbum(const AlbumCase& c, bool firstIssue)
+    void addAlbum(const AlbumCase& c)
     {
         SCOPED_TRACE(c.what);
         auto* pages = frame->findChild<QTabWidget*>(QStringLiteral("pcBrancheBuilding"));
@@ -85,30 +85,26 @@ protected:
         ASSERT_EQ(stored.size(), 1);
         const QStringList parts = stored.first().split(u'|');
         EXPECT_EQ(parts.mid(1), (QStringList{QString::fromLatin1(c.number), "1", "5", "2"}));
-        if (firstIssue) {
-            EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_ALBUM_ID").toString(), parts.first());
-            EXPECT_EQ(dm->dsetIssued.fieldValue(u"fk_rep_user_id").toInt64(), manager->CurrentUserID());
-        } else {
-            EXPECT_EQ(dm->dsetIssued.fieldValue(u"ID").toInt64(), 2);
-        }
+        // The server gives a new album its first issue, the caller responsible; the list ends on it.
+        EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_ALBUM_ID").toString(), parts.first());
+        EXPECT_EQ(dm->dsetIssued.fieldValue(u"fk_rep_user_id").toInt64(), manager->CurrentUserID());
         EXPECT_EQ(frame->Grid(gIsuies)->currentRow(), dm->dsetIssued.currentRow());
         EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("IssueId"), 0), dm->dsetIssued.fieldValue(u"ID").toInt64());
         EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
     }
 };
 
-TEST_F(ModuleAlbumRoadTest, WithoutAFirstIssueTheListStaysOnItsIssue)
+TEST_F(ModuleAlbumRoadTest, ANewAlbumsFirstIssueBecomesCurrentForTheAdministrator)
 {
-    addAlbum({"by building", true, "КЖ2 Плиты", "2"}, false);
-    addAlbum({"by stage and type", false, "КЖ3 Стены", "3"}, false);
+    addAlbum({"by building", true, "КЖ2 Плиты", "2"});
+    addAlbum({"by stage and type", false, "КЖ3 Стены", "3"});
 }
 
-TEST_F(ModuleAlbumRoadTest, ANewAlbumWithAFirstIssueBecomesCurrent)
+TEST_F(ModuleAlbumRoadTest, ANewAlbumsFirstIssueBecomesCurrentForAUserWithW)
 {
-    giveNewAlbumsAFirstIssue();
     signIn(QStringLiteral("IVANOV"));
-    addAlbum({"by building", true, "КЖ2 Плиты", "2"}, true);
-    addAlbum({"by stage and type", false, "КЖ3 Стены", "3"}, true);
+    addAlbum({"by building", true, "КЖ2 Плиты", "2"});
+    addAlbum({"by stage and type", false, "КЖ3 Стены", "3"});
 }
 
 TEST_F(ModuleEditorsTest, AnRUserCannotStartANewAlbum)

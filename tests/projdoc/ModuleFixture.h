@@ -195,19 +195,6 @@ protected:
 
     // Stands in for a server that gives every new album its first issue, the current user responsible (the demo
     // schema makes albums without issues, and the issue list shows albums by their issues).
-    void giveNewAlbumsAFirstIssue() const
-    {
-        administer(
-            QStringLiteral("CREATE TRIGGER TEST_RALBUM_FIRST_ISSUE FOR RALBUM ACTIVE AFTER INSERT POSITION 10 AS "
-                           "DECLARE VARIABLE issue_id BIGINT; "
-                           "BEGIN "
-                           "  SELECT r.NEW_ISSUED_ID FROM RSP_INS_RISSUED(NEW.ID, 0, "
-                           "    (SELECT u.ID FROM RUSERS u WHERE u.NAME = CURRENT_USER), NULL, NULL) r INTO :issue_id; "
-                           "END"));
-        administer(QStringLiteral("GRANT EXECUTE ON PROCEDURE RSP_INS_RISSUED TO TRIGGER TEST_RALBUM_FIRST_ISSUE"));
-        administer(QStringLiteral("GRANT SELECT ON TABLE RUSERS TO TRIGGER TEST_RALBUM_FIRST_ISSUE"));
-    }
-
     vntest::TestDatabase database;
     QTemporaryDir work;
     test::ScriptedDialogs dialogs;

@@ -1,7 +1,10 @@
 #include "app/Modules.h"
 
+#include "app/Admin.Main.h"
 #include "app/ClientManager.h"
 #include "common/Common.Datasets.h"
+#include "common/Tunning.h"
+#include "handbook/HandBook.Main.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
@@ -15,6 +18,9 @@ TMainFormServices ProgramServices()
     // errors module answers it.
     services.getErrorCount = [] { return 0; };
     services.modules.emplace(QStringLiteral("TProjDoc"), TModuleClass::of<projdoc::TProjDoc>());
+    RegisterAdminModule(services);
+    common::RegisterTunning(services);
+    services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.createDataModules = [](QWidget* mainForm) {
         // The shared data module first: the register's data module works through it.
         if (!common::dmCommonDatasetsExists())

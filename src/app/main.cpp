@@ -11,7 +11,6 @@
 #include "base/IniSettingsStore.h"
 #include "base/KeychainSecretStore.h"
 #include "base/Logging.h"
-#include "common/Common.Datasets.h"
 #include "ui/ActionList.h"
 #include "ui/Dialogs.h"
 #include "ui/QtDesktop.h"
@@ -62,7 +61,6 @@ int main(int argc, char** argv)
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
     auto mainForm = std::make_unique<app::TMainForm>(app::ProgramServices());
-    auto commonDatasets = std::make_unique<common::TdmCommonDatasets>(clientManager.Components());
     auto exeptionForm =
         std::make_unique<app::TExeptionForm>(app::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
     auto errorHook = std::make_unique<app::DBErrorHook>(*exeptionForm);
@@ -80,7 +78,6 @@ int main(int argc, char** argv)
     mainForm->FreeModuleFrames();
     errorHook.reset();
     exeptionForm.reset();
-    commonDatasets.reset();
     mainForm.reset();
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +44,28 @@ QLabel* TEditForm::Heading(const QString& text)
     heading->setFont(font);
     m_layout->addRow(heading);
     return heading;
+}
+
+QLineEdit* TEditForm::HeadingWithField(const QString& text, const QString& field)
+{
+    auto* heading = new QWidget(m_page);
+    auto* line = new QHBoxLayout(heading);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(text, heading);
+    title->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* value = new QLineEdit(heading);
+    value->setObjectName(field);
+    m_binder.bind(value, field);
+    value->setReadOnly(true);
+    value->setFrame(false);
+    value->setFont(bold);
+    line->addWidget(title);
+    line->addWidget(value, 1);
+    m_layout->addRow(heading);
+    return value;
 }
 
 QLineEdit* TEditForm::Edit(const QString& label, const QString& field, bool readOnly)

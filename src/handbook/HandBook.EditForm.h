@@ -34,6 +34,8 @@ public:
     QWidget* page() const { return m_page; }
 
     QLabel* Heading(const QString& text);
+    // A bold heading followed by the read-only value of a field ("Техническое задание №" 12).
+    QLineEdit* HeadingWithField(const QString& text, const QString& field);
     // A line of text; read only shows the field without letting it change.
     QLineEdit* Edit(const QString& label, const QString& field, bool readOnly = false);
     // The same, right-aligned, for numbers.

@@ -65,23 +65,7 @@ void TFREditORD::setupUi()
     auto* layout = new QVBoxLayout(Body());
     auto* top = new QWidget(Body());
     TEditForm form(top, Binder());
-    auto* heading = new QWidget(top);
-    auto* headingLine = new QHBoxLayout(heading);
-    headingLine->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("Техническое задание №"), heading);
-    title->setObjectName(QStringLiteral("lblHeading"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* number = new QLineEdit(heading);
-    number->setObjectName(QStringLiteral("N_ORDER_INUMBER"));
-    Binder().bind(number, QStringLiteral("N_ORDER_INUMBER"));
-    number->setReadOnly(true);
-    number->setFrame(false);
-    number->setFont(bold);
-    headingLine->addWidget(title);
-    headingLine->addWidget(number, 1);
-    form.Row(heading);
+    form.HeadingWithField(QStringLiteral("Техническое задание №"), QStringLiteral("N_ORDER_INUMBER"));
 
     cbbContractor = new QComboBox(top);
     cbbContractor->setObjectName(QStringLiteral("cbbContractor"));

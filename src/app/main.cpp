@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include <memory>
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("varnel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/varnel.svg")));
     vn::installMessageHandler();
+    // The interface is Russian whatever the machine's locale: dates, numbers and sorting as the office reads them.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     ui::QtDialogs dialogs;
     ui::setCurrentDialogs(&dialogs);

@@ -11,6 +11,7 @@
 #include "base/IniSettingsStore.h"
 #include "base/KeychainSecretStore.h"
 #include "base/Logging.h"
+#include "db/ShutdownSignal.h"
 #include "ui/ActionList.h"
 #include "ui/Dialogs.h"
 #include "ui/QtDesktop.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     vn::installMessageHandler();
     // The interface is Russian whatever the machine's locale: dates, numbers and sorting as the office reads them.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // A termination signal (log-out, shut-down) ends the program in order, as closing it would, without the question.
+    db::setShutdownSignalHandler(
+        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
 
     ui::QtDialogs dialogs;
     ui::setCurrentDialogs(&dialogs);

@@ -248,7 +248,7 @@ expect "the administrator holds F" "ADMINLETTER=F" "$out"
 expect "new objects are granted to the organisation's users" "AUTO=R" "$out"
 expect "an object with albums is not freed" "у объекта есть альбомы" "$out"
 
-# --- specification reference tables --------------------------------------------------------------------------
+# --- bill-of-materials reference tables --------------------------------------------------------------------------
 out=$(sql_as IVANOV VN_USERS <<'SQL'
 select 'CONFIGS=' || list(FK_CONFIG_ID, ',') from (select FK_CONFIG_ID from RV06_CONFIGLIST order by 1);
 select 'STD1=' || B_SYSTEM || ' ' || CH_DESC from RV06_STANDART where PK_STDRT_ID = 1;

@@ -1,4 +1,4 @@
-/* Demo specification of issue 2 (album КЖ1 of building 1): four reinforcement cages Кр1 of two kinds of bars and
+/* Demo bill of materials of issue 2 (album КЖ1 of building 1): four reinforcement cages Кр1 of two kinds of bars and
    the concrete of the foundation slab. The element triggers compute the bar masses and the sort keys. */
 
 SET AUTODDL ON;

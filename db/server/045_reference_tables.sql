@@ -1,4 +1,4 @@
-/* Reference tables of the specifications: types (album configurations and kinds of profile rows), standards,
+/* Reference tables of the bills of materials: types (album configurations and kinds of profile rows), standards,
    element types, profiles and classes with their links, words of formulas, pictures, and the element tree
    (elements and their occurrences in issues).
    Keys below 10000000 are delivered rows (standards, profiles, classes, links, reserved words, element types),
@@ -136,7 +136,7 @@ CREATE TABLE R06STDRTIMAGES (
         ON UPDATE CASCADE ON DELETE SET NULL
 );
 
-/* Elements of specifications. An element in use keeps its type: the reference to the type refuses the delete of
+/* Elements of bills of materials. An element in use keeps its type: the reference to the type refuses the delete of
    a used type (a "set null" would clash with the NOT NULL of the column). */
 CREATE TABLE R06ELEMENT (
     PK_ELEMENT_ID      DM_TABLEID NOT NULL,

@@ -491,7 +491,7 @@ END^
 /* Issues ------------------------------------------------------------------------------------------------- */
 
 /* Copies the contents of an issue into another. The texts, sheets, reference documents, report field values
-   and specification belong to the database update, which replaces this procedure with the full copy. */
+   and bill of materials belong to the database update, which replaces this procedure with the full copy. */
 CREATE PROCEDURE RSP_RISSUED_COPY (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS
 BEGIN
   IF (SOURCE_ISSUE_ID IS NULL OR DEST_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;

@@ -1,4 +1,4 @@
-/* Views of the specification reference tables: standards, profiles and classes, element types, configurations. */
+/* Views of the bill-of-materials reference tables: standards, profiles and classes, element types, configurations. */
 
 SET AUTODDL ON;
 

@@ -1,4 +1,4 @@
-/* Procedures that write the specification reference tables: standards, profiles and classes, element types.
+/* Procedures that write the bill-of-materials reference tables: standards, profiles and classes, element types.
    Changing them is the application operation HB_MODIFY ("Изменение справочников", checked by RSP_CAN_I_DO, an
    administrator may always), except that any signed-in user may add a standard (the general-data editor saves a
    reference document as a standard). Procedures that return a key end with SUSPEND, so they serve both

@@ -1,7 +1,7 @@
-/* The element tree of specifications as far as the handbook of specification elements needs it: the rules of
+/* The element tree of bills of materials as far as the handbook of bill-of-materials elements needs it: the rules of
    elements and occurrences (triggers and their helpers), the views RV06_ELEMENT and RV06_ELEMENTREL and the
    write procedure RSP06_ELEMENT_IUD. Moving, copying and linking elements, formulas, quantities of a whole
-   issue and the report views belong to the specification module.
+   issue and the report views belong to the bill-of-materials module.
    An element is a thing with a type, profile, class, sizes and mass, an occurrence places it in an issue, at
    the top level or inside a container element (type 1), with a quantity. One element may occur several times
    (links), an element whose last occurrence goes is deleted. */
@@ -280,7 +280,7 @@ SET TERM ^ ;
 /* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
    both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
    insert as a new picture, on update over the element's picture when no other element uses it, else as a new
-   one. Changing the specification of an issue needs W on the issue's album. */
+   one. Changing the bill of materials of an issue needs W on the issue's album. */
 CREATE PROCEDURE RSP06_ELEMENT_IUD (
     PK_ELEMENTREL_ID   DM_TABLEID,
     FK_ISSUE_ID        DM_TABLEID,

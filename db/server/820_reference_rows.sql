@@ -1,4 +1,4 @@
-/* Delivered rows of the specification reference tables: types, element types, words of formulas. */
+/* Delivered rows of the bill-of-materials reference tables: types, element types, words of formulas. */
 
 SET AUTODDL ON;
 

@@ -7,7 +7,7 @@ class QTabWidget;
 
 namespace handbook {
 
-// The specification element editor: its type shown with the type's picture above, and on pages its main
+// The bill-of-materials element editor: its type shown with the type's picture above, and on pages its main
 // properties, its picture, attachment forces and note, and the properties of equipment.
 class TFREditELM : public TFREdit {
     Q_OBJECT

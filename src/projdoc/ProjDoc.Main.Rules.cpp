@@ -130,7 +130,7 @@ void TProjDoc::dsrcObjectTypesDataChange()
         dm().ReOpenIssuedByTypes();
 }
 
-// The specification module and its reports open the issue kept here.
+// The bill-of-materials module and its reports open the issue kept here.
 void TProjDoc::keepCurrentIssue()
 {
     app::ClientManager().SetLocalSetting(QStringLiteral("IssueId"), dm().dsetIssued, QStringLiteral("ID"));

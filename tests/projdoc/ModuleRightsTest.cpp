@@ -86,7 +86,7 @@ TEST_F(ModuleRowRules, ActionsFollowTheLetterAndStatusOfTheCurrentRow)
         {"next issue at R", 2, 0, 0, 5, gIsuies, "acCreateNextIssued", false},
         {"synchronise at C, own issue", 1, 1, 1, 2, gIsuies, "acSync", false},
         {"open issue folder at R", 2, 0, 0, 5, gIsuies, "acOpenIssueDirectory", true},
-        {"specification at R", 2, 0, 0, 5, gIsuies, "acShowSpec", true},
+        {"bill of materials at R", 2, 0, 0, 5, gIsuies, "acShowSpec", true},
 
         {"handbook assignment at C", 1, 0, 0, 0, gAssignment, "acCreateOrder", true},
         {"edit handbook assignment at C", 1, 0, 0, 0, gAssignment, "acEditOrder", true},

@@ -99,17 +99,7 @@ protected:
     // The first column of every row sql answers on a connection of its own (committed data only).
     QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
     {
-        db::Attachment other;
-        other.attach(database.params(QStringLiteral("VNADMIN")));
-        db::Transaction read(other, db::TransactionOptions::read());
-        db::Statement q(read);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        QStringList texts;
-        while (q.fetch())
-            texts << q.value(0).toString();
-        return texts;
+        return database.column(sql, values);
     }
     QString scalar(const QString& sql, const std::vector<db::Value>& values = {}) const
     {

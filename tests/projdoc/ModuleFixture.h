@@ -165,32 +165,12 @@ protected:
     // The first column of every row sql answers on a connection of its own as the administrator (committed data).
     QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
     {
-        db::ErrorHandler::Suspension quiet;
-        db::Attachment other;
-        other.attach(database.params(QStringLiteral("VNADMIN")));
-        db::Transaction read(other, db::TransactionOptions::read());
-        db::Statement q(read);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        QStringList texts;
-        while (q.fetch())
-            texts << q.value(0).toString();
-        return texts;
+        return database.column(sql, values);
     }
 
     void administer(const QString& sql, const std::vector<db::Value>& values = {}) const
     {
-        db::ErrorHandler::Suspension quiet;
-        db::Attachment other;
-        other.attach(database.params(QStringLiteral("VNADMIN")));
-        db::Transaction write(other);
-        db::Statement q(write);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        q.close();
-        write.commit();
+        database.administer(sql, values);
     }
 
     // Stands in for a server that gives every new album its first issue, the current user responsible (the demo

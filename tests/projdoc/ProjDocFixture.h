@@ -72,31 +72,13 @@ protected:
     // The first column of every row sql answers on a connection of its own (committed data only).
     QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
     {
-        db::Attachment other;
-        other.attach(database.params(QStringLiteral("VNADMIN")));
-        db::Transaction read(other, db::TransactionOptions::read());
-        db::Statement q(read);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        QStringList texts;
-        while (q.fetch())
-            texts << q.value(0).toString();
-        return texts;
+        return database.column(sql, values);
     }
 
     // Runs a statement as the administrator on a connection of its own and commits.
     void administer(const QString& sql, const std::vector<db::Value>& values = {}) const
     {
-        db::Attachment other;
-        other.attach(database.params(QStringLiteral("VNADMIN")));
-        db::Transaction write(other);
-        db::Statement q(write);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        q.close();
-        write.commit();
+        database.administer(sql, values);
     }
 
     // The values of one field over all rows, in list order.

@@ -1,5 +1,10 @@
 #include "TestDatabase.h"
 
+#include "db/Attachment.h"
+#include "db/ErrorHandler.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -54,6 +59,36 @@ db::ConnectParams TestDatabase::params(const QString& user) const
     p.role = user.compare(QStringLiteral("VNADMIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("RDB$ADMIN")
                                                                                 : QStringLiteral("VN_USERS");
     return p;
+}
+
+QStringList TestDatabase::column(const QString& sql, const std::vector<db::Value>& values) const
+{
+    db::ErrorHandler::Suspension quiet; // a helper's failure goes to the test, not to an error dialog
+    db::Attachment other;
+    other.attach(params(QStringLiteral("VNADMIN")));
+    db::Transaction read(other, db::TransactionOptions::read());
+    db::Statement q(read);
+    q.prepare(sql);
+    q.setParams(values);
+    q.execute();
+    QStringList texts;
+    while (q.fetch())
+        texts << q.value(0).toString();
+    return texts;
+}
+
+void TestDatabase::administer(const QString& sql, const std::vector<db::Value>& values) const
+{
+    db::ErrorHandler::Suspension quiet; // a helper's failure goes to the test, not to an error dialog
+    db::Attachment other;
+    other.attach(params(QStringLiteral("VNADMIN")));
+    db::Transaction write(other);
+    db::Statement q(write);
+    q.prepare(sql);
+    q.setParams(values);
+    q.execute();
+    q.close();
+    write.commit();
 }
 
 QString TestDatabase::templatePath()

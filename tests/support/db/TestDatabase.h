@@ -1,8 +1,12 @@
 #pragma once
 
 #include "db/ConnectParams.h"
+#include "db/Value.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace vntest {
 
@@ -22,6 +26,12 @@ public:
 
     // Embedded parameters for a demo account: VNADMIN signs in with RDB$ADMIN, anybody else with VN_USERS.
     db::ConnectParams params(const QString& user = QStringLiteral("VNADMIN")) const;
+
+    // The first column of every row sql answers, read as the administrator on a connection of its own, so that
+    // a test sees only what was committed.
+    QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const;
+    // Runs a statement as the administrator on a connection of its own and commits it.
+    void administer(const QString& sql, const std::vector<db::Value>& values = {}) const;
 
     static QString templatePath();
 

@@ -2,6 +2,7 @@
 // same process. Both produce the same Qt values (QString, QDate, QDateTime, numbers); the difference is what the
 // layer costs: its per-column dispatch, db::Value and the row it keeps. A third loop only touches the bytes of the
 // message, to show how much of the time goes into building the Qt values at all.
+#include "BenchDatabase.h"
 #include "db/Attachment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -24,36 +25,19 @@ namespace {
 constexpr int rowCount = 200000;
 const char* const selectText = "select id, name, amount, doc_date, changed, qty from bench_rows";
 
-struct Fixture {
-    QTemporaryDir dir;
-    db::Attachment attachment;
-
+struct Fixture : bench::BenchDatabase {
     Fixture()
     {
-        db::ConnectParams params;
-        params.database = dir.filePath(QStringLiteral("bench.fdb"));
-        params.user = QStringLiteral("SYSDBA");
-        attachment.createDatabase(params);
-        db::Transaction transaction(attachment);
-        run(transaction, "create table bench_rows (id bigint not null primary key, name varchar(60), "
-                         "amount numeric(15,2), doc_date date, changed timestamp, qty integer)");
-        transaction.commit();
+        run("create table bench_rows (id bigint not null primary key, name varchar(60), "
+            "amount numeric(15,2), doc_date date, changed timestamp, qty integer)");
         // The rows are made on the server: a client loop of 200,000 inserts would only slow the setup down.
-        run(transaction, "execute block as declare i integer = 0; begin "
-                         "while (i < 200000) do begin "
-                         "insert into bench_rows values (5000000000 + :i, "
-                         "'Пояснительная записка к проекту № ' || :i || ', лист ' || mod(:i, 97), "
-                         "(:i * 37 - 1000000) / 100.0, dateadd(mod(:i, 3650) day to date '2010-01-01'), "
-                         "dateadd(:i second to timestamp '2020-01-01 08:00:00'), mod(:i, 1000)); "
-                         "i = i + 1; end end");
-        transaction.commit();
-    }
-
-    static void run(db::Transaction& transaction, const char* sql)
-    {
-        db::Statement statement(transaction);
-        statement.prepare(QString::fromUtf8(sql), db::ParameterStyle::Verbatim);
-        statement.execute();
+        run("execute block as declare i integer = 0; begin "
+            "while (i < 200000) do begin "
+            "insert into bench_rows values (5000000000 + :i, "
+            "'Пояснительная записка к проекту № ' || :i || ', лист ' || mod(:i, 97), "
+            "(:i * 37 - 1000000) / 100.0, dateadd(mod(:i, 3650) day to date '2010-01-01'), "
+            "dateadd(:i second to timestamp '2020-01-01 08:00:00'), mod(:i, 1000)); "
+            "i = i + 1; end end");
     }
 };
 

@@ -3,6 +3,7 @@
 // by the search panel, and the memory each takes: the heap held afterwards and the peak resident growth while it
 // ran. The targets: open within 1.5 times the raw fetch, sort and filter under 150 ms, memory under 2 times the raw
 // rows.
+#include "BenchDatabase.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
 #include "db/Statement.h"
@@ -27,42 +28,11 @@ namespace {
 constexpr int rowCount = 100000;
 const char* const selectText = "select id, name, code, amount, doc_date, qty from bench_grid_rows";
 
-struct Fixture {
-    QTemporaryDir dir;
-    db::Attachment attachment;
-
+struct Fixture : bench::BenchDatabase {
     Fixture()
     {
-        db::ConnectParams params;
-        params.database = dir.filePath(QStringLiteral("bench.fdb"));
-        params.user = QStringLiteral("SYSDBA");
-        attachment.createDatabase(params);
-        db::Transaction transaction(attachment);
-        run(transaction, "create table bench_grid_rows (id bigint not null primary key, name varchar(60), "
-                         "code varchar(10), amount numeric(15,2), doc_date date, qty integer)");
-        transaction.commit();
-        // Names repeat (5,000 distinct, mixed case, with ё), so the second sort column matters.
-        run(transaction, "execute block as declare i integer = 0; begin "
-                         "while (i < 100000) do begin "
-                         "insert into bench_grid_rows values (5000000000 + :i, "
-                         "decode(mod(:i, 4), 0, 'Ёлка', 1, 'ежик', 2, 'ЯБЛОКО', 'абрикос') || ' записка № ' || "
-                         "mod(:i * 7919, 1250), 'К-' || mod(:i, 97), (:i * 37 - 1000000) / 100.0, "
-                         "dateadd(mod(:i, 3650) day to date '2010-01-01'), mod(:i, 1000)); "
-                         "i = i + 1; end end");
-        transaction.commit();
-        // One read first, so that no measured run pays for reading the file into the page cache.
-        db::Statement warmUp(transaction);
-        warmUp.prepare(QString::fromUtf8(selectText));
-        warmUp.execute();
-        warmUp.fetchAll();
-        transaction.commit();
-    }
-
-    static void run(db::Transaction& transaction, const char* sql)
-    {
-        db::Statement statement(transaction);
-        statement.prepare(QString::fromUtf8(sql), db::ParameterStyle::Verbatim);
-        statement.execute();
+        bench::createSortableRows(*this, "bench_grid_rows");
+        warmUp(selectText);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "app/RuntimeFiles.h"
 #include "base/Logging.h"
 #include "common/Utils.h"
-#include "common/WorkFolderPath.h"
+#include "base/ServerPath.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "ui/Desktop.h"
@@ -52,7 +52,7 @@ QString GetTargetFolder(db::Statement& spCommonProc, TargetType targetType, qint
 
 bool OpenTargetFolder(db::Statement& spCommonProc, const QString& workFolder, TargetType targetType, qint64 id)
 {
-    const vn::Result<QString> path = mapServerPath(workFolder, GetTargetFolder(spCommonProc, targetType, id));
+    const vn::Result<QString> path = vn::mapServerPath(workFolder, GetTargetFolder(spCommonProc, targetType, id));
     if (!path) {
         ErrorBox(path.error());
         return false;
@@ -70,7 +70,7 @@ QString GetReportsPath(const QString& fileName)
 QString GetReportsPath(const QString& fileName, const QStringList& runtimeFolders)
 {
     const QString folder = QDir(app::findRuntimeFile(QStringLiteral("Reports"), runtimeFolders)).absolutePath();
-    const vn::Result<QString> path = mapServerPath(folder, fileName);
+    const vn::Result<QString> path = vn::mapServerPath(folder, fileName);
     if (!path) {
         qCWarning(lcApp).noquote() << "report template refused:" << path.error();
         return {};

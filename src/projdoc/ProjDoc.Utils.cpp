@@ -3,7 +3,7 @@
 #include "app/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/SharedQuery.h"
-#include "common/WorkFolderPath.h"
+#include "base/ServerPath.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
@@ -77,7 +77,7 @@ bool isIdentifier(const QString& name)
 
 vn::Result<QString> GetWorkFolderPath(const QString& workFolder, const QString& relativeFolder)
 {
-    return common::mapServerPath(workFolder, relativeFolder);
+    return vn::mapServerPath(workFolder, relativeFolder);
 }
 
 vn::Result<QString> GetWorkFolderPath(const QString& relativeFolder)

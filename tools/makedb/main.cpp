@@ -1,7 +1,9 @@
-// varnel-makedb PATH [--demo] [--user NAME]
-// Creates a database for the program: the server schema, and with --demo the demo data.
+// varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME]
+// Creates a database for the program: the server schema, and with --demo the demo data; --documents also makes the
+// demo register's document folders under FOLDER (the work folder the program is pointed at).
 // Through a server (PATH = "host:/path") the password is taken from the environment variable ISC_PASSWORD.
 #include "DatabaseBuilder.h"
+#include "DemoFolders.h"
 
 #include "base/Logging.h"
 
@@ -23,8 +25,14 @@ int main(int argc, char** argv)
         options.user = args.at(userIndex + 1);
         args.remove(userIndex, 2);
     }
-    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        err << "usage: varnel-makedb PATH [--demo] [--user NAME]\n";
+    QString documents;
+    const int documentsIndex = args.indexOf(QStringLiteral("--documents"));
+    if (documentsIndex >= 0 && documentsIndex + 1 < args.size()) {
+        documents = args.at(documentsIndex + 1);
+        args.remove(documentsIndex, 2);
+    }
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')) || (!documents.isEmpty() && !options.demo)) {
+        err << "usage: varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME]\n";
         return 2;
     }
     options.path = args.first();
@@ -40,5 +48,13 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "created " << options.path << '\n';
+    if (!documents.isEmpty()) {
+        const vn::Result<int> folders = makedb::createDemoFolders(options.path, documents);
+        if (!folders.ok()) {
+            err << folders.error() << '\n';
+            return 1;
+        }
+        out << "document folders: " << *folders << " under " << documents << '\n';
+    }
     return 0;
 }

@@ -1,11 +1,11 @@
-#include "common/WorkFolderPath.h"
+#include "base/ServerPath.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-TEST(WorkFolderPathTest, ServerPathsBecomeFoldersUnderTheWorkFolder)
+TEST(ServerPathTest, ServerPathsBecomeFoldersUnderTheWorkFolder)
 {
     struct Case {
         QString workFolder;
@@ -29,13 +29,13 @@ TEST(WorkFolderPathTest, ServerPathsBecomeFoldersUnderTheWorkFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.workFolder + QStringLiteral(" + ") + c.serverPath).toStdString());
-        const vn::Result<QString> path = common::mapServerPath(c.workFolder, c.serverPath);
+        const vn::Result<QString> path = vn::mapServerPath(c.workFolder, c.serverPath);
         ASSERT_TRUE(path.ok()) << path.error().toStdString();
         EXPECT_EQ(*path, c.expected);
     }
 }
 
-TEST(WorkFolderPathTest, PathsThatCouldLeaveTheWorkFolderAreRefused)
+TEST(ServerPathTest, PathsThatCouldLeaveTheWorkFolderAreRefused)
 {
     struct Case {
         QString serverPath;
@@ -69,7 +69,7 @@ TEST(WorkFolderPathTest, PathsThatCouldLeaveTheWorkFolderAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serverPath.toStdString());
-        const vn::Result<QString> path = common::mapServerPath(QStringLiteral("/data/work"), c.serverPath);
+        const vn::Result<QString> path = vn::mapServerPath(QStringLiteral("/data/work"), c.serverPath);
         ASSERT_FALSE(path.ok()) << path->toStdString();
         EXPECT_TRUE(path.error().contains(c.messagePart)) << path.error().toStdString();
         if (!c.serverPath.trimmed().isEmpty()) {
@@ -78,12 +78,12 @@ TEST(WorkFolderPathTest, PathsThatCouldLeaveTheWorkFolderAreRefused)
     }
 }
 
-TEST(WorkFolderPathTest, AWorkFolderThatIsNoFullPathIsRefused)
+TEST(ServerPathTest, AWorkFolderThatIsNoFullPathIsRefused)
 {
     for (const QString& workFolder :
          {QString(), QStringLiteral(" "), QStringLiteral("docs/work"), QStringLiteral("C:\\Varnel_WorkFolder\\")}) {
         SCOPED_TRACE(workFolder.toStdString());
-        const vn::Result<QString> path = common::mapServerPath(workFolder, QStringLiteral("OBJ12\\"));
+        const vn::Result<QString> path = vn::mapServerPath(workFolder, QStringLiteral("OBJ12\\"));
         ASSERT_FALSE(path.ok());
         EXPECT_TRUE(path.error().contains(QStringLiteral("Рабочая папка"))) << path.error().toStdString();
     }

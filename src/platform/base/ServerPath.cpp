@@ -1,4 +1,4 @@
-#include "common/WorkFolderPath.h"
+#include "base/ServerPath.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace common {
+namespace vn {
 
 namespace {
 
@@ -75,4 +75,4 @@ vn::Result<QString> mapServerPath(const QString& workFolder, const QString& serv
     return prefix + names->join(u'/');
 }
 
-} // namespace common
+} // namespace vn

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace common {
+namespace vn {
 
 // Turns a folder path the server computed (Windows style: "OBJ\ISSUEDS\12\" or, from RSP_GETFOLDER_BYID,
 // "\OBJ\ISSUEDS\12") into the local path of that folder under the work folder, without a trailing separator.
@@ -12,6 +12,6 @@ namespace common {
 // The server's answer is not trusted to stay inside the work folder: a path that is empty, absolute ("/etc",
 // "\\server\share"), carries a drive or any colon ("C:\x"), names ".." anywhere or holds control characters is
 // refused, and so is a work folder that is empty or not absolute.
-[[nodiscard]] vn::Result<QString> mapServerPath(const QString& workFolder, const QString& serverRelativePath);
+[[nodiscard]] Result<QString> mapServerPath(const QString& workFolder, const QString& serverRelativePath);
 
-} // namespace common
+} // namespace vn

@@ -131,7 +131,7 @@ void TMainForm::createActions()
         ->setIcon(moduleIcon("gdata"));
     addAction(QStringLiteral("acShowSpecModule"), QStringLiteral("Спецификация"), QStringLiteral("Расчет спецификаций"),
               kModuleGroup, module("TfrmSpec"))
-        ->setIcon(moduleIcon("spec"));
+        ->setIcon(moduleIcon("materials"));
     addAction(QStringLiteral("acErrorsAndTasks"), QStringLiteral("Ошибки документации"),
               QStringLiteral("Ошибки и задания"), QStringLiteral("ER01"), module("TErrorsAndTasksFrame"))
         ->setIcon(moduleIcon("errors"));
@@ -146,7 +146,7 @@ void TMainForm::createActions()
         ->setIcon(moduleIcon("dbservice"));
     addAction(QStringLiteral("acShowAdminModule"), QStringLiteral("Администрирование"),
               QStringLiteral("Открывает модуль Администрирование"), kModuleGroup, module("TAdminFrame"))
-        ->setIcon(moduleIcon("spec"));
+        ->setIcon(moduleIcon("materials"));
 
     addAction(QStringLiteral("acAutorisation"), QStringLiteral("Авторизация"), QStringLiteral("Подключиться к серверу"),
               kTopMenuGroup, [this] { acAutorisationExecute(); });

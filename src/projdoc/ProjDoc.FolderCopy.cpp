@@ -1,5 +1,7 @@
 #include "projdoc/ProjDoc.FolderCopy.h"
 
+#include "projdoc/ProjDoc.FsPath.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,21 +15,6 @@ namespace projdoc {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path toPath(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
-QString fromPath(const fs::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-QString reason(const std::error_code& error)
-{
-    return QString::fromLocal8Bit(error.message());
-}
 
 class TreeCopier {
 public:
@@ -45,7 +32,7 @@ public:
         for (const fs::directory_iterator end; !error && it != end; it.increment(error))
             entries.push_back(*it);
         if (error) {
-            fail(source, QStringLiteral("папку не удалось прочитать до конца (%1)").arg(reason(error)));
+            fail(source, QStringLiteral("папку не удалось прочитать до конца (%1)").arg(fsErrorText(error)));
             if (entries.empty())
                 return;
         }
@@ -60,14 +47,14 @@ private:
         std::error_code error;
         const fs::file_status own = entry.symlink_status(error);
         if (error)
-            return fail(entry.path(), reason(error));
+            return fail(entry.path(), fsErrorText(error));
         if (fs::is_directory(own))
             return copySubFolder(entry.path(), target);
         fs::file_status status = own;
         if (fs::is_symlink(own)) {
             status = fs::status(entry.path(), error);
             if (error)
-                return fail(entry.path(), QStringLiteral("ссылка никуда не ведёт (%1)").arg(reason(error)));
+                return fail(entry.path(), QStringLiteral("ссылка никуда не ведёт (%1)").arg(fsErrorText(error)));
             if (fs::is_directory(status))
                 return fail(entry.path(), QStringLiteral("ссылка на папку не копируется"));
         }
@@ -82,7 +69,7 @@ private:
         if (fs::create_directory(target, error))
             ++m_report.createdFolders;
         if (error || !fs::is_directory(fs::status(target, error))) {
-            const QString why = error ? reason(error) : QStringLiteral("на её месте в папке назначения есть файл");
+            const QString why = error ? fsErrorText(error) : QStringLiteral("на её месте в папке назначения есть файл");
             return fail(source, QStringLiteral("папку не удалось создать, её содержимое не скопировано (%1)").arg(why));
         }
         copyFolder(source, target);
@@ -93,14 +80,14 @@ private:
         std::error_code error;
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (error)
-            return fail(source, reason(error));
+            return fail(source, fsErrorText(error));
         ++m_report.copiedFiles;
     }
 
     void fail(const fs::path& path, const QString& why)
     {
         const fs::path relative = path.lexically_relative(m_sourceRoot);
-        const QString shown = relative.empty() || relative == "." ? fromPath(path) : fromPath(relative);
+        const QString shown = relative.empty() || relative == "." ? fromFsPath(path) : fromFsPath(relative);
         m_report.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(shown), why);
     }
 
@@ -125,8 +112,8 @@ bool isInside(const fs::path& destination, const fs::path& source)
 TFolderCopyReport CopyFolderTree(const QString& source, const QString& destination)
 {
     TFolderCopyReport report;
-    const fs::path from = toPath(source);
-    const fs::path to = toPath(destination);
+    const fs::path from = toFsPath(source);
+    const fs::path to = toFsPath(destination);
     std::error_code error;
     if (!fs::is_directory(fs::status(from, error))) {
         report.failures << QStringLiteral("%1: исходная папка не найдена").arg(QDir::toNativeSeparators(source));

@@ -9,6 +9,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "projdoc/ProjDoc.FsPath.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toPath(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
-QString reason(const std::error_code& error)
-{
-    return QString::fromLocal8Bit(error.message());
-}
-
 TFolderCheck unreachable(const QString& folder, const QString& why)
 {
     return {TFolderContents::Unreachable, QStringLiteral("Папка \"%1\" недоступна: %2").arg(folder, why)};
@@ -48,7 +39,7 @@ TFolderCheck scanTree(const fs::path& folder, const QString& shownName)
         std::error_code typeError;
         const fs::file_status status = it->symlink_status(typeError);
         if (typeError)
-            return unreachable(shownName, reason(typeError));
+            return unreachable(shownName, fsErrorText(typeError));
         if (!fs::is_directory(status))
             return {TFolderContents::HasFiles, {}};
         const TFolderCheck inner = scanTree(it->path(), shownName);
@@ -56,7 +47,7 @@ TFolderCheck scanTree(const fs::path& folder, const QString& shownName)
             return inner;
     }
     if (error)
-        return unreachable(shownName, reason(error));
+        return unreachable(shownName, fsErrorText(error));
     return {};
 }
 
@@ -89,20 +80,20 @@ TFolderCheck CheckFolderContents(const QString& folder, const QString& root)
 {
     std::error_code error;
     if (!root.isEmpty()) {
-        const fs::file_status rootStatus = fs::status(toPath(root), error);
+        const fs::file_status rootStatus = fs::status(toFsPath(root), error);
         if (error || !fs::is_directory(rootStatus))
             return unreachable(folder, QStringLiteral("рабочая папка \"%1\" не найдена").arg(root));
     }
-    const fs::file_status status = fs::symlink_status(toPath(folder), error);
+    const fs::file_status status = fs::symlink_status(toFsPath(folder), error);
     if (error) {
         // Only "no such file" means the folder was never made; ENOTDIR, EACCES, EIO leave it unknown.
         if (error.value() == ENOENT)
             return {};
-        return unreachable(folder, reason(error));
+        return unreachable(folder, fsErrorText(error));
     }
     if (!fs::is_directory(status))
         return unreachable(folder, QStringLiteral("это не папка"));
-    return scanTree(toPath(folder), folder);
+    return scanTree(toFsPath(folder), folder);
 }
 
 bool IsFolderEmpty(const QString& folder)

@@ -7,6 +7,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/db/ServerAdmin.h"
 #include "support/db/TestDatabase.h"
 
 #include <QString>
@@ -62,13 +63,7 @@ protected:
         db::Attachment admin;
         admin.attach(
             {path.isEmpty() ? database.path() : path, QStringLiteral("SYSDBA"), {}, {}, QStringLiteral("UTF8")});
-        db::Transaction transaction(admin);
-        db::Statement statement(transaction);
-        statement.prepare(sql);
-        statement.setParams(values);
-        statement.execute();
-        statement.close();
-        transaction.commit();
+        vntest::executeAsAdministrator(admin, sql, values);
         admin.detach();
     }
 

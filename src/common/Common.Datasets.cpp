@@ -1,6 +1,6 @@
 #include "common/Common.Datasets.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/FolderPaths.h"
 #include "db/Row.h"
 #include "db/Transaction.h"
@@ -47,12 +47,12 @@ const QString kOrganisationModify = QStringLiteral(
 
 QString clientManagerWorkFolder()
 {
-    return app::ClientManager().DocumentFolderSetting.WorkFolder();
+    return session::ClientManager().DocumentFolderSetting.WorkFolder();
 }
 
 } // namespace
 
-TdmCommonDatasets::TdmCommonDatasets(app::TClientManagerComponents& components, QObject* parent)
+TdmCommonDatasets::TdmCommonDatasets(session::TClientManagerComponents& components, QObject* parent)
     : QObject(parent)
     , qry(components.pFIBTransaction, QStringLiteral("qry"))
     , spCommonProc(components.pFIBUpdateTransaction, QStringLiteral("spCommonProc"))

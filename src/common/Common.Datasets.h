@@ -16,7 +16,7 @@
 
 class QAction;
 
-namespace app {
+namespace session {
 class TClientManagerComponents;
 }
 
@@ -35,7 +35,7 @@ namespace common {
 class TdmCommonDatasets : public QObject {
     Q_OBJECT
 public:
-    explicit TdmCommonDatasets(app::TClientManagerComponents& components, QObject* parent = nullptr);
+    explicit TdmCommonDatasets(session::TClientManagerComponents& components, QObject* parent = nullptr);
     ~TdmCommonDatasets() override;
 
     // Runs a procedure text on `spCommonProc` with values by position (value 1 to the first parameter of the text;
@@ -89,7 +89,7 @@ private:
     void setUpActions();
     void openDirectory();
 
-    app::TClientManagerComponents& m_components;
+    session::TClientManagerComponents& m_components;
     std::function<QString()> m_workFolder;
     QMetaObject::Connection m_objectFollow;
     TdmCommonDatasets* m_previous;

@@ -1,6 +1,6 @@
 #include "common/FolderPaths.h"
 
-#include "app/RuntimeFiles.h"
+#include "session/RuntimeFiles.h"
 #include "base/Logging.h"
 #include "common/Utils.h"
 #include "base/ServerPath.h"
@@ -64,12 +64,12 @@ bool OpenTargetFolder(db::Statement& spCommonProc, const QString& workFolder, Ta
 
 QString GetReportsPath(const QString& fileName)
 {
-    return GetReportsPath(fileName, app::runtimeFileFolders());
+    return GetReportsPath(fileName, session::runtimeFileFolders());
 }
 
 QString GetReportsPath(const QString& fileName, const QStringList& runtimeFolders)
 {
-    const QString folder = QDir(app::findRuntimeFile(QStringLiteral("Reports"), runtimeFolders)).absolutePath();
+    const QString folder = QDir(session::findRuntimeFile(QStringLiteral("Reports"), runtimeFolders)).absolutePath();
     const vn::Result<QString> path = vn::mapServerPath(folder, fileName);
     if (!path) {
         qCWarning(lcApp).noquote() << "report template refused:" << path.error();

@@ -1,13 +1,12 @@
 #include "common/Tunning.h"
 
-#include "app/ClientManager.h"
-#include "app/MainFormServices.h"
+#include "session/ClientManager.h"
+#include "session/MainFormServices.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
-#include "projdoc/ProjDoc.DM.h"
 #include "ui/ActionList.h"
 
 #include <QAction>
@@ -89,7 +88,7 @@ struct TTunningForm::Values {
     bool remoteMode = false;
     QString netFolder;
     QString localFolder;
-    int serverType = app::tNetServer;
+    int serverType = session::tNetServer;
     QString serverName;
     int port = kPortWhenUnreadable;
     bool passiveMode = true;
@@ -112,7 +111,7 @@ TTunningLists TunningLists(TdmCommonDatasets& datasets, db::DataSet* paperForms)
     return {&datasets.dsetAllAlbType, paperForms, &datasets.dsetCHANGESTATUS_L, &datasets.dsetREASONSTATUS_L};
 }
 
-TTunningForm::TTunningForm(app::TClientManager& settings, TTunningLists lists, QWidget* parent)
+TTunningForm::TTunningForm(session::TClientManager& settings, TTunningLists lists, QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_lists(lists)
@@ -351,7 +350,7 @@ void TTunningForm::AssignSetting()
 
 void TTunningForm::assignFolders()
 {
-    const app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
     cbRemoteMode->setChecked(folders.RemoteMode);
     m_netFolderDraft = folders.NetFolder();
     m_localFolderDraft = folders.LocalFolder();
@@ -361,7 +360,7 @@ void TTunningForm::assignFolders()
 
 void TTunningForm::assignRemoteStore()
 {
-    const app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
     ledRemoteDocServerName->setText(folders.RemoteDocServerName);
     ledRemoteDocServerUserName->setText(folders.RemoteDocServerUserName);
     ledRemoteDocServerPassword->setText(folders.RemoteDocServerPassword);
@@ -478,11 +477,11 @@ bool TTunningForm::readWholeNumber(QLineEdit* edit, QLabel* label, int& value)
 
 void TTunningForm::store(const Values& values)
 {
-    app::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
     folders.RemoteMode = values.remoteMode;
     folders.NetWorkFolder = values.netFolder;
     folders.LocalWorkFolder = values.localFolder;
-    folders.RemoteDocServerType = static_cast<app::TServerType>(values.serverType);
+    folders.RemoteDocServerType = static_cast<session::TServerType>(values.serverType);
     folders.RemoteDocServerName = values.serverName;
     m_settings.SetLocalSetting(kPortNumber, values.port);
     m_settings.SetLocalSetting(kFtpPassiveMode, values.passiveMode);
@@ -536,7 +535,7 @@ void TTunningForm::acChangeModeExecute()
 void TTunningForm::acChangeServerTypeExecute()
 {
     const int type = cbeRemoteDocServerType->currentIndex();
-    const bool transfer = type == app::tFTPServer || type == app::tSFTPServer;
+    const bool transfer = type == session::tFTPServer || type == session::tSFTPServer;
     setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, cbPassiveMode,
                         lblRemoteDocServerUserName, ledRemoteDocServerUserName, lblRemoteDocServerPassword,
                         ledRemoteDocServerPassword});
@@ -549,16 +548,14 @@ void TTunningForm::acChangeCompareModeExecute()
 
 void rDoTunning(QWidget* parent, db::DataSet* paperForms)
 {
-    TTunningForm form(app::ClientManager(), TunningLists(dmCommonDatasets(), paperForms), parent);
+    TTunningForm form(session::ClientManager(), TunningLists(dmCommonDatasets(), paperForms), parent);
     form.exec();
 }
 
-void RegisterTunning(app::TMainFormServices& services, std::function<db::DataSet*()> paperForms)
+void RegisterTunning(session::TMainFormServices& services, std::function<db::DataSet*()> paperForms)
 {
-    if (!paperForms)
-        paperForms = [] { return projdoc::ProjDoc2_DMExists() ? &projdoc::ProjDoc2_DM().dsetPaperForm_L : nullptr; };
     services.doTunning = [paperForms = std::move(paperForms)] {
-        rDoTunning(QApplication::activeWindow(), paperForms());
+        rDoTunning(QApplication::activeWindow(), paperForms ? paperForms() : nullptr);
     };
 }
 

@@ -18,10 +18,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-namespace app {
+namespace session {
 class TClientManager;
 struct TMainFormServices;
-} // namespace app
+} // namespace session
 
 namespace db {
 class DataSet;
@@ -61,7 +61,7 @@ public:
     using FolderChooser = std::function<QString(QWidget* parent, const QString& caption)>;
 
     // Opens the lists (while their database is connected) and shows the settings.
-    TTunningForm(app::TClientManager& settings, TTunningLists lists, QWidget* parent = nullptr);
+    TTunningForm(session::TClientManager& settings, TTunningLists lists, QWidget* parent = nullptr);
     ~TTunningForm() override;
 
     void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
@@ -109,7 +109,7 @@ private:
     void acChangeServerTypeExecute();
     void acChangeCompareModeExecute();
 
-    app::TClientManager& m_settings;
+    session::TClientManager& m_settings;
     TTunningLists m_lists;
     FolderChooser m_chooseFolder;
     // The folder typed for each mode while the dialog is open, so switching the mode back and forth loses nothing.
@@ -168,7 +168,7 @@ private:
 void rDoTunning(QWidget* parent, db::DataSet* paperForms);
 
 // Makes the main window's "Параметры" run the settings dialog; paperForms answers the paper-format list when the
-// dialog opens (null while there is none), by default the register data module's.
-void RegisterTunning(app::TMainFormServices& services, std::function<db::DataSet*()> paperForms = {});
+// dialog opens (null while there is none): the program hands down the register data module's.
+void RegisterTunning(session::TMainFormServices& services, std::function<db::DataSet*()> paperForms);
 
 } // namespace common

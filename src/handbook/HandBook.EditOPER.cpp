@@ -1,6 +1,6 @@
 #include "handbook/HandBook.EditOPER.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "handbook/HandBook.EditForm.h"
 #include "ui/DbGrid.h"
@@ -15,7 +15,7 @@ namespace handbook {
 
 TFREditOPR::TFREditOPR(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetRoles(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
+    , dsetRoles(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
 {
     setObjectName(QStringLiteral("TFREditOPR"));
     setUpRoles();
@@ -30,7 +30,7 @@ TFREditOPR::~TFREditOPR()
 
 void TFREditOPR::setUpRoles()
 {
-    dsetRoles.setUpdateTransaction(&app::ClientManager().Components().pFIBUpdateTransaction);
+    dsetRoles.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
     dsetRoles.setCachedUpdates(true);
     dsetRoles.setSelectSql(QStringLiteral(
         "select o.PK_OPER_ID, r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, oir.FK_PERMITION_VID, oir.FK_ACCESSTYPE, case when "

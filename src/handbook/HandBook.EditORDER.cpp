@@ -1,6 +1,6 @@
 #include "handbook/HandBook.EditORDER.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/ComboUtils.h"
 #include "common/DataUtils.h"
 #include "db/Statement.h"
@@ -36,7 +36,7 @@ const QString kGroupsSql = QStringLiteral(
 
 TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetGroups(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
+    , dsetGroups(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
 {
     setObjectName(QStringLiteral("TFREditORD"));
     setUpGroups();
@@ -51,7 +51,7 @@ TFREditORD::~TFREditORD()
 
 void TFREditORD::setUpGroups()
 {
-    dsetGroups.setUpdateTransaction(&app::ClientManager().Components().pFIBUpdateTransaction);
+    dsetGroups.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
     dsetGroups.setCachedUpdates(true);
     dsetGroups.setSelectSql(kGroupsSql);
     // ORD_ID is no field: both texts take it from the select parameter of that name, the assignment's key.

@@ -1,7 +1,7 @@
 #include "handbook/HandBook.EditUSR.h"
 
-#include "app/ClientManager.h"
-#include "app/PassWD.h"
+#include "session/ClientManager.h"
+#include "session/PassWD.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "handbook/HandBook.EditForm.h"
@@ -17,7 +17,7 @@ namespace handbook {
 
 TFREditUSR::TFREditUSR(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , m_passwordPrompt([](QWidget* parent) { return app::GetNewPassword(parent); })
+    , m_passwordPrompt([](QWidget* parent) { return session::GetNewPassword(parent); })
 {
     setObjectName(QStringLiteral("TFREditUSR"));
     setupUi();
@@ -108,7 +108,7 @@ void TFREditUSR::setupButtons()
 
 bool TFREditUSR::requireAdministrator() const
 {
-    if (app::ClientManager().DBConnectSetting.AsSysdba)
+    if (session::ClientManager().DBConnectSetting.AsSysdba)
         return true;
     common::ErrorBox(QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями"));
     return false;
@@ -119,7 +119,7 @@ void TFREditUSR::runAccountProcedure(const QString& sql, const std::vector<db::V
     // The server applies account changes only when their transaction ends with a full commit (a commit that
     // keeps the transaction going leaves them pending, and a later rollback drops them), so these calls go through
     // the procedure object whose transaction is committed outright.
-    app::ClientManager().Components().ExecProc(sql, values);
+    session::ClientManager().Components().ExecProc(sql, values);
 }
 
 void TFREditUSR::acChangePWDExecute()

@@ -1,6 +1,6 @@
 #include "handbook/HandBook.HBMain.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/Statement.h"
@@ -61,12 +61,12 @@ struct TfmHBMain::TCatalogueRow {
 
 TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
     : QDialog(owner)
-    , dsetData(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetData"))
+    , dsetData(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetData"))
     , ActionList(this)
     , m_handBookData(handBookData)
 {
     setObjectName(QStringLiteral("fmHBMain"));
-    dsetData.setUpdateTransaction(&app::ClientManager().Components().pFIBUpdateTransaction);
+    dsetData.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
     dsetData.setAutoCommit(true);
     dsetData.setRefreshAfterDelete(true);
     setupUi();
@@ -83,8 +83,8 @@ TfmHBMain::~TfmHBMain()
     // The frames work on the dataset, so they go before it.
     delete std::exchange(m_editFrame, nullptr);
     delete std::exchange(m_listFrame, nullptr);
-    if (m_prepared && app::ClientManagerExists())
-        app::ClientManager().KeepLocalSetting(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
+    if (m_prepared && session::ClientManagerExists())
+        session::ClientManager().KeepLocalSetting(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
 }
 
 void TfmHBMain::setupUi()
@@ -169,7 +169,7 @@ void TfmHBMain::CreateFrames()
 
 TfmHBMain::TCatalogueRow TfmHBMain::ReadCatalogueRow() const
 {
-    db::Statement list(app::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
+    db::Statement list(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
     list.prepare(QStringLiteral("SELECT * from RV11_HANDBOOKLIST\nwhere PK_HANDBOOK_ID=:HANDBOOK_ID"));
     list.setParam(u"HANDBOOK_ID", m_handBookData.HandBookID());
     list.execute();
@@ -223,8 +223,8 @@ void TfmHBMain::acShowFormExecute()
     }
     if (!row.selectColumns.trimmed().isEmpty() && m_listFrame)
         m_listFrame->SetColumns(ApplySelectColumns(row.selectColumns, dsetData));
-    if (app::ClientManagerExists())
-        app::ClientManager().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
+    if (session::ClientManagerExists())
+        session::ClientManager().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
     m_prepared = true;
     PlaceByAction();
 }

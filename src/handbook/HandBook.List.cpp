@@ -1,6 +1,6 @@
 #include "handbook/HandBook.List.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
@@ -79,14 +79,14 @@ QString TFRList::layoutName() const
 
 void TFRList::OnShowFrame()
 {
-    if (app::ClientManagerExists())
-        app::ClientManager().ApplyLocalSetting(*ehgdList, layoutName());
+    if (session::ClientManagerExists())
+        session::ClientManager().ApplyLocalSetting(*ehgdList, layoutName());
 }
 
 void TFRList::OnHideFrame()
 {
-    if (app::ClientManagerExists())
-        app::ClientManager().KeepLocalSetting(*ehgdList, layoutName());
+    if (session::ClientManagerExists())
+        session::ClientManager().KeepLocalSetting(*ehgdList, layoutName());
 }
 
 void TFRList::SetColumns(std::vector<ui::GridColumn> columns)

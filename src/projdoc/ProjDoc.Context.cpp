@@ -1,20 +1,19 @@
 #include "projdoc/ProjDoc.Context.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/Common.Datasets.h"
 
 namespace projdoc {
 
-TProjDocContext ClientManagerContext()
+TProjDocContext SessionContext(session::TClientManager& manager, common::TdmCommonDatasets& common)
 {
-    app::TClientManager& manager = app::ClientManager();
     TProjDocContext context;
     context.components = &manager.Components();
-    context.common = &common::dmCommonDatasets();
-    context.currentUserId = [] { return app::ClientManager().CurrentUserID(); };
-    context.currentOrgId = [] { return app::ClientManager().CurrentOrgID(); };
-    context.workFolder = [] { return app::ClientManager().DocumentFolderSetting.WorkFolder(); };
-    context.isAutoRefreshable = [] { return app::ClientManager().IsAutoRefreshable; };
+    context.common = &common;
+    context.currentUserId = [&manager] { return manager.CurrentUserID(); };
+    context.currentOrgId = [&manager] { return manager.CurrentOrgID(); };
+    context.workFolder = [&manager] { return manager.DocumentFolderSetting.WorkFolder(); };
+    context.isAutoRefreshable = [&manager] { return manager.IsAutoRefreshable; };
     return context;
 }
 

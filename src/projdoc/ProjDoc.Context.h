@@ -4,9 +4,10 @@
 
 #include <functional>
 
-namespace app {
+namespace session {
+class TClientManager;
 class TClientManagerComponents;
-}
+} // namespace session
 
 namespace common {
 class TdmCommonDatasets;
@@ -15,11 +16,11 @@ class TdmCommonDatasets;
 namespace projdoc {
 
 // What the register's data module takes from the rest of the program: the connection objects, the shared
-// procedure object, the signed-in user's keys, the work folder and the refresh flag. The program passes the client
-// manager's (ClientManagerContext); a test passes its own connection and values, so that the data module runs
-// without the main window.
+// procedure object, the signed-in user's keys, the work folder and the refresh flag. The program passes its
+// session's (SessionContext); a test passes its own connection and values, so that the data module runs without
+// the main window.
 struct TProjDocContext {
-    app::TClientManagerComponents* components = nullptr;
+    session::TClientManagerComponents* components = nullptr;
     common::TdmCommonDatasets* common = nullptr;
     std::function<qint64()> currentUserId;
     std::function<qint64()> currentOrgId;
@@ -29,7 +30,7 @@ struct TProjDocContext {
     std::function<bool()> isAutoRefreshable;
 };
 
-// The context of the running program: ClientManager() and dmCommonDatasets(), which must exist.
-TProjDocContext ClientManagerContext();
+// The context of a signed-in session and its shared data module; both must outlive the data module.
+TProjDocContext SessionContext(session::TClientManager& manager, common::TdmCommonDatasets& common);
 
 } // namespace projdoc

@@ -1,6 +1,6 @@
 #include "projdoc/ProjDoc.DM.h"
 
-#include "app/ClientManager.Components.h"
+#include "session/ClientManager.Components.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"

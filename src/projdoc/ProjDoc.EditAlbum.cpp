@@ -1,6 +1,5 @@
 #include "projdoc/ProjDoc.EditAlbum.h"
 
-#include "app/Main.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
@@ -14,6 +13,7 @@
 #include "ui/ActionBoundary.h"
 #include "ui/FieldBinder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -296,7 +296,7 @@ bool deleteCurrentIssue(TProjDoc2_DM& dm)
 // newAlbum: the key of the album added, null when none was.
 bool runAlbumEditor(TProjDoc2_DM& dm, TExecuteAction Action, db::Value& newAlbum)
 {
-    TfrmEditAlbum dialog(app::MainForm());
+    TfrmEditAlbum dialog(QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание альбома"));
         dm.dsetAlbum.insert();

@@ -1,6 +1,5 @@
 #include "projdoc/ProjDoc.EditAssignment.h"
 
-#include "app/Main.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
@@ -13,6 +12,7 @@
 #include "ui/ActionBoundary.h"
 #include "ui/FieldBinder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -269,7 +269,7 @@ bool EditAssignment(TExecuteAction Action, qint64 ObjectID)
         return common::ConfirmDelete([&assignments] { assignments.deleteRecord(); },
                                      QStringLiteral("Задание с номером \"%1\" будет удалено. Удалить?").arg(number));
     }
-    TfrmEditAssignment dialog(app::MainForm());
+    TfrmEditAssignment dialog(QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание задания"));
         assignments.append();

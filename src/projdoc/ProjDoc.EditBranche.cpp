@@ -1,11 +1,12 @@
 #include "projdoc/ProjDoc.EditBranche.h"
 
-#include "app/Main.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.EditorSession.h"
 #include "projdoc/ProjDoc.Services.h"
+
+#include <QApplication>
 
 namespace projdoc {
 
@@ -26,7 +27,7 @@ bool EditBranche(TExecuteAction Action)
         return common::ConfirmDelete([&dm] { dm.dsetBranche.deleteRecord(); },
                                      QStringLiteral("Очередь \"%1\" будет удалена. Удалить?").arg(name));
     }
-    TfrmEditBranche dialog(app::MainForm());
+    TfrmEditBranche dialog(QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание очереди"));
         dm.dsetBranche.insert();

@@ -1,11 +1,12 @@
 #include "projdoc/ProjDoc.EditBuilding.h"
 
-#include "app/Main.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.EditorSession.h"
 #include "projdoc/ProjDoc.Services.h"
+
+#include <QApplication>
 
 namespace projdoc {
 
@@ -26,7 +27,7 @@ bool EditBuilding(TExecuteAction Action)
         return common::ConfirmDelete([&dm] { dm.dsetBuilding.deleteRecord(); },
                                      QStringLiteral("Здание \"%1\" будет удалено. Удалить?").arg(name));
     }
-    TfrmEditBuilding dialog(app::MainForm());
+    TfrmEditBuilding dialog(QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание здания"));
         dm.dsetBuilding.insert();

@@ -1,11 +1,11 @@
 #include "projdoc/ProjDoc.EditObject.h"
 
-#include "app/Main.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.EditorSession.h"
 #include "projdoc/ProjDoc.Services.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -68,7 +68,7 @@ bool EditObject(TExecuteAction Action)
     TEditorSession session(
         {&dm.dsetBranche, &dm.dsetBuilding, &dm.dsetIssued},
         {&dm.dsetBranche, &dm.dsetBuilding, &dm.dsetObjectStady, &dm.dsetIssued, &dm.dsetAssignment});
-    TfrmEditObject dialog(app::MainForm());
+    TfrmEditObject dialog(QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание объекта"));
         dm.dsetObject.insert();

@@ -1,6 +1,6 @@
 #include "projdoc/ProjDoc.EditorSession.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "db/DataSet.h"
 #include "ui/ActionBoundary.h"
 
@@ -20,7 +20,7 @@ db::Value currentKey(const db::DataSet& dataSet)
 TEditorSession::TEditorSession(std::vector<db::DataSet*> remembered, std::vector<db::DataSet*> switchedOff)
     : m_switchedOff(std::move(switchedOff))
 {
-    app::TClientManager& manager = app::ClientManager();
+    session::TClientManager& manager = session::ClientManager();
     m_wasRefreshable = manager.IsAutoRefreshable;
     manager.IsAutoRefreshable = false;
     for (db::DataSet* dataSet : remembered)
@@ -33,7 +33,7 @@ TEditorSession::~TEditorSession()
 {
     restore();
     // A refresh refused before the editor opened stays refused.
-    app::ClientManager().IsAutoRefreshable = m_wasRefreshable;
+    session::ClientManager().IsAutoRefreshable = m_wasRefreshable;
 }
 
 // Each step on its own: one list that cannot go back must not keep the others switched off.

@@ -1,6 +1,5 @@
 // The register module's actions: what each one is, which grids show it, and what it runs.
 
-#include "app/Main.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
@@ -432,8 +431,8 @@ void TProjDoc::acSyncExecute()
 
 void TProjDoc::runMainWindowAction(const QString& name)
 {
-    if (app::TMainForm* mainForm = app::MainForm())
-        mainForm->Actions().execute(mainForm->action(name));
+    if (const auto& run = ProjDocServices().runMainAction)
+        run(name);
 }
 
 void TProjDoc::acShowGeneralDataFormExecute()

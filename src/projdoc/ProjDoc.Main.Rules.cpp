@@ -1,7 +1,7 @@
 // Which of the register module's actions the current rows allow: by the row's status and the user's access letter
 // on it (D < R < W < C < F), each time a current row changes and each time a grid is entered.
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
@@ -133,7 +133,7 @@ void TProjDoc::dsrcObjectTypesDataChange()
 // The bill-of-materials module and its reports open the issue kept here.
 void TProjDoc::keepCurrentIssue()
 {
-    app::ClientManager().SetLocalSetting(QStringLiteral("IssueId"), dm().dsetIssued, QStringLiteral("ID"));
+    session::ClientManager().SetLocalSetting(QStringLiteral("IssueId"), dm().dsetIssued, QStringLiteral("ID"));
 }
 
 // --- Rules -----------------------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "projdoc/ProjDoc.Main.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/Admin.Permition.h"
 #include "common/ControlUtils.h"
 #include "common/DataUtils.h"
@@ -61,7 +61,7 @@ QString TProjDoc::GridName(TProjdocGridTag tag)
 }
 
 TProjDoc::TProjDoc(QWidget* parent)
-    : app::TModuleFrame(parent)
+    : session::TModuleFrame(parent)
     , actlst1(new ui::ActionList(this))
 {
     actlst1->setObjectName(QStringLiteral("actlst1"));
@@ -121,7 +121,7 @@ bool TProjDoc::eventFilter(QObject* watched, QEvent* event)
                 DBGridEhControlExit(grid);
         }
     }
-    return app::TModuleFrame::eventFilter(watched, event);
+    return session::TModuleFrame::eventFilter(watched, event);
 }
 
 // --- Active grid -----------------------------------------------------------------------------------------------------
@@ -271,7 +271,7 @@ void TProjDoc::showingChanged(bool showing)
     m_showing = showing;
     if (showing) {
         ui::runAction(this, [this] {
-            if (app::ClientManager().Connected())
+            if (session::ClientManager().Connected())
                 OpenDataSets();
         });
         ui::SetActionListActive(*actlst1, true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModuleFrame.h"
+#include "session/ModuleFrame.h"
 #include "db/Value.h"
 #include "projdoc/ProjDoc.Types.h"
 
@@ -43,7 +43,7 @@ class TProjDoc2_DM;
 //
 // The filters, the folder lists, the issue tabs and what the module keeps between sessions belong to the hooks
 // marked below (FilterObject, ShowIssuedFolder, ShowAssignmentFolder, UpdateFilterMarks, the position routines).
-class TProjDoc : public app::TModuleFrame {
+class TProjDoc : public session::TModuleFrame {
     Q_OBJECT
 public:
     explicit TProjDoc(QWidget* parent = nullptr);

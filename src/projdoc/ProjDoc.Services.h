@@ -42,8 +42,8 @@ enum class TSyncDirection { dUpload, dDownload };
 
 // The windows of other parts of the program that the register module opens: group album insertion, the
 // synchronisation dialog and the print-request editor. The program fills these where it puts its parts together;
-// one left empty tells the user the part is not available. The handbook window is the program's own unless
-// executeHandBook stands in for it. Tests replace the modal run of the record editors (execDialog) to work their
+// one left empty tells the user the part is not available. The program puts its handbook window in
+// executeHandBook. Tests replace the modal run of the record editors (execDialog) to work their
 // dialogs without a modal loop.
 struct TProjDocServices {
     // True when the handbook window closed with OK.
@@ -51,6 +51,8 @@ struct TProjDocServices {
     std::function<void(qint64 buildingId)> showGroupAlbumInsert;
     std::function<void(const QString& folder, TSyncDirection direction)> showSyncForm;
     std::function<void()> showEditPrintBill;
+    // Runs an action of the main window by its object name (the general-data, work-time and specification modules).
+    std::function<void(const QString& actionName)> runMainAction;
     // Runs a record editor modally and answers its result; QDialog::exec when empty.
     std::function<int(QDialog& dialog)> execDialog;
 };

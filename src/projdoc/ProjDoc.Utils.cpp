@@ -1,6 +1,6 @@
 #include "projdoc/ProjDoc.Utils.h"
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/SharedQuery.h"
 #include "base/ServerPath.h"
@@ -73,7 +73,7 @@ vn::Result<QString> GetWorkFolderPath(const QString& workFolder, const QString& 
 
 vn::Result<QString> GetWorkFolderPath(const QString& relativeFolder)
 {
-    return GetWorkFolderPath(app::ClientManager().DocumentFolderSetting.WorkFolder(), relativeFolder);
+    return GetWorkFolderPath(session::ClientManager().DocumentFolderSetting.WorkFolder(), relativeFolder);
 }
 
 TFolderCheck CheckFolderContents(const QString& folder, const QString& root)

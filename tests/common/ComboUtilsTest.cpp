@@ -1,6 +1,6 @@
 #include "common/ComboUtils.h"
 
-#include "CommonDatasetsFixture.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/Error.h"

@@ -1,4 +1,4 @@
-#include "CommonDatasetsFixture.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
@@ -195,7 +195,7 @@ TEST_F(CommonDatasetsTest, SharedActionsGrantChangeAndRevokeSeenFromAnotherConne
                                      "N_PERM_TARGET_ID = 3 and FK_USER_ID = :USER_ID"),
                       {petrov});
     };
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     common::TPermissionLists& lists = dm->Permissions;
     lists.SetTarget(QStringLiteral("ALB"), 3);
     lists.OpenDatasets();
@@ -312,7 +312,7 @@ TEST_F(CommonDatasetsTest, OpenDirectoryOpensTheFolderOfTheIssueInItsTagOnly)
 {
     QTemporaryDir work;
     dm->SetWorkFolderSource([&work] { return work.path(); });
-    test::FakeDesktop desktop;
+    vntest::FakeDesktop desktop;
 
     ui::SetActionTag(dm->acOpenDirectory, 0);
     EXPECT_TRUE(dm->aclCommonAList.execute(dm->acOpenDirectory));

@@ -1,6 +1,6 @@
 #include "common/DataUtils.h"
 
-#include "CommonDatasetsFixture.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/DynVars.h"

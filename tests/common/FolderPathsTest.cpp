@@ -22,7 +22,7 @@
 
 namespace {
 
-using Kind = test::FakeDesktop::Kind;
+using Kind = vntest::FakeDesktop::Kind;
 
 // The demo database, whose RSP_GETFOLDER_BYID answers the folders of the demo register.
 class TargetFolderTest : public ::testing::Test {
@@ -96,8 +96,8 @@ TEST_F(TargetFolderTest, GetTargetFolderSendsTableNameThenKeyAndCommits)
 TEST_F(TargetFolderTest, OpenTargetFolderCreatesTheMissingFolderAndOpensIt)
 {
     QTemporaryDir work;
-    test::FakeDesktop desktop;
-    test::ScriptedDialogs dialogs;
+    vntest::FakeDesktop desktop;
+    vntest::ScriptedDialogs dialogs;
     const QString expected = QDir(work.path()).filePath(QStringLiteral("VARNEL/1/ISSUEDS/2"));
     ASSERT_EQ(column(m_attachment, QStringLiteral("select ISSUED_FOLDER from RV_ISSUED_FOLDER where PK_ISSUED_ID = 3")),
               QStringList{QStringLiteral("VARNEL\\1\\ISSUEDS\\2\\")});
@@ -107,8 +107,8 @@ TEST_F(TargetFolderTest, OpenTargetFolderCreatesTheMissingFolderAndOpensIt)
     // A folder that exists already is simply opened.
     EXPECT_TRUE(common::OpenTargetFolder(m_proc, work.path(), common::TargetType::Issue, 3));
 
-    const test::FakeDesktop::Request request{Kind::Folder, expected};
-    EXPECT_EQ(desktop.requests(), (std::vector<test::FakeDesktop::Request>{request, request}));
+    const vntest::FakeDesktop::Request request{Kind::Folder, expected};
+    EXPECT_EQ(desktop.requests(), (std::vector<vntest::FakeDesktop::Request>{request, request}));
 }
 
 TEST_F(TargetFolderTest, OpenTargetFolderRefusesAPathLeavingTheWorkFolder)
@@ -116,8 +116,8 @@ TEST_F(TargetFolderTest, OpenTargetFolderRefusesAPathLeavingTheWorkFolder)
     answerFolder(QStringLiteral("FOLDER = '\\..\\..\\escaped\\';"));
     QTemporaryDir root;
     const QString work = QDir(root.path()).filePath(QStringLiteral("a/b"));
-    test::FakeDesktop desktop;
-    test::ScriptedDialogs dialogs;
+    vntest::FakeDesktop desktop;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectError(QStringLiteral("за пределы рабочей папки"));
 
     EXPECT_FALSE(common::OpenTargetFolder(m_proc, work, common::TargetType::Object, 1));
@@ -129,7 +129,7 @@ TEST_F(TargetFolderTest, OpenTargetFolderRefusesAPathLeavingTheWorkFolder)
 TEST_F(TargetFolderTest, ADatabaseErrorEndsOpenTargetFolderWithNothingOpened)
 {
     QTemporaryDir work;
-    test::FakeDesktop desktop;
+    vntest::FakeDesktop desktop;
     EXPECT_THROW(common::OpenTargetFolder(m_proc, work.path(), common::TargetType::Object, 999999), db::Error);
     EXPECT_TRUE(desktop.requests().empty());
     EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

@@ -1,4 +1,4 @@
-#include "CommonDatasetsFixture.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "common/Admin.Permition.h"
 #include "common/PermissionLists.h"
@@ -167,7 +167,7 @@ TEST_F(PermitionTest, WithoutAGrantNoLetterIsChosenAndNothingCanBeChanged)
 
 TEST_F(PermitionTest, DoubleClicksGrantAndRevoke)
 {
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     common::TfrmPermition* frame = nullptr;
     const auto host = showFrame(QStringLiteral("ALB"), 3, &frame);
     ui::DbGrid& grants = *grid(*frame, "dbgdPermission");

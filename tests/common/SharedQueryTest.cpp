@@ -1,6 +1,6 @@
 #include "common/SharedQuery.h"
 
-#include "CommonDatasetsFixture.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "common/DataUtils.h"
 #include "db/Error.h"
 

@@ -2,10 +2,10 @@
 // that a refused field, "Отмена" or a click on an unrelated box leaves everything as it was.
 #include "common/Tunning.h"
 
-#include "app/ClientManager.Components.h"
-#include "app/ClientManager.h"
-#include "app/LocalSettingsTestSupport.h"
-#include "app/MainFormServices.h"
+#include "session/ClientManager.Components.h"
+#include "session/ClientManager.h"
+#include "support/app/LocalSettingsTestSupport.h"
+#include "session/MainFormServices.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "db/DataSet.h"
@@ -44,9 +44,9 @@ protected:
     }
 
     // One run of the program: settings over the shared file and secret service, loaded.
-    std::unique_ptr<app::TClientManager> run()
+    std::unique_ptr<session::TClientManager> run()
     {
-        auto loaded = std::make_unique<app::TClientManager>(files.settingsStore(), files.secretStore());
+        auto loaded = std::make_unique<session::TClientManager>(files.settingsStore(), files.secretStore());
         loaded->SetCommandLine({});
         EXPECT_TRUE(loaded->Load().ok());
         return loaded;
@@ -90,7 +90,7 @@ protected:
 
     // Everything the dialog may change, for comparing before and after.
     struct Snapshot {
-        app::TDocumentFolderSetting folders;
+        session::TDocumentFolderSetting folders;
         int autoRefresh = 0;
         int albumType = 0;
         QStringList common;
@@ -100,8 +100,8 @@ protected:
     {
         Snapshot shot{settings->DocumentFolderSetting, settings->AutoReFreshInterval, settings->AlbumTypeDefault, {}};
         const vn::SettingsStore& pairs = settings->Pairs();
-        for (const QString& name : pairs.names(app::TLocalSettings::kCommonSection))
-            shot.common << name + QLatin1Char('=') + pairs.text(app::TLocalSettings::kCommonSection, name);
+        for (const QString& name : pairs.names(session::TLocalSettings::kCommonSection))
+            shot.common << name + QLatin1Char('=') + pairs.text(session::TLocalSettings::kCommonSection, name);
         return shot;
     }
 
@@ -110,7 +110,7 @@ protected:
     {
         box(form, "cbRemoteMode")->click();
         edit(form, "WorkFolderEdit")->setText(QStringLiteral("/home/work"));
-        combo(form, "cbeRemoteDocServerType")->setCurrentIndex(app::tSFTPServer);
+        combo(form, "cbeRemoteDocServerType")->setCurrentIndex(session::tSFTPServer);
         edit(form, "ledRemoteDocServerName")->setText(QStringLiteral("files.example.org"));
         edit(form, "ledPort")->setText(QStringLiteral("2222"));
         box(form, "cbPassiveMode")->click();
@@ -128,12 +128,12 @@ protected:
     }
 
     vntest::TestDatabase database;
-    app::TClientManagerComponents components;
+    session::TClientManagerComponents components;
     std::unique_ptr<common::TdmCommonDatasets> datasets;
     db::DataSet paperForms{components.pFIBTransaction, QStringLiteral("dsetPaperForm_L")};
-    apptest::SettingsFiles files;
-    std::unique_ptr<app::TClientManager> settings;
-    test::ScriptedDialogs dialogs;
+    vntest::SettingsFiles files;
+    std::unique_ptr<session::TClientManager> settings;
+    vntest::ScriptedDialogs dialogs;
     QString chosenFolder;
     QString chooserCaption;
 };
@@ -143,7 +143,7 @@ TEST_F(TunningTest, FirstRunShowsEveryDefault)
     const auto form = openDialog();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Настройки пользователя"));
     EXPECT_FALSE(box(*form, "cbRemoteMode")->isChecked());
-    EXPECT_EQ(edit(*form, "WorkFolderEdit")->text(), app::DefaultNetWorkFolder());
+    EXPECT_EQ(edit(*form, "WorkFolderEdit")->text(), session::DefaultNetWorkFolder());
     EXPECT_EQ(combo(*form, "cbeRemoteDocServerType")->currentText(), QStringLiteral("Сетевой"));
     EXPECT_EQ(edit(*form, "ledPort")->text(), QStringLiteral("21"));
     EXPECT_TRUE(box(*form, "cbPassiveMode")->isChecked());
@@ -176,11 +176,11 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     EXPECT_FALSE(files.iniText().contains(QStringLiteral("s3cret"))) << files.iniText().toStdString();
 
     settings = run();
-    const app::TDocumentFolderSetting& folders = settings->DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = settings->DocumentFolderSetting;
     EXPECT_TRUE(folders.RemoteMode);
     EXPECT_EQ(folders.LocalWorkFolder, QStringLiteral("/home/work"));
-    EXPECT_EQ(folders.NetWorkFolder, app::DefaultNetWorkFolder());
-    EXPECT_EQ(folders.RemoteDocServerType, app::tSFTPServer);
+    EXPECT_EQ(folders.NetWorkFolder, session::DefaultNetWorkFolder());
+    EXPECT_EQ(folders.RemoteDocServerType, session::tSFTPServer);
     EXPECT_EQ(folders.RemoteDocServerName, QStringLiteral("files.example.org"));
     EXPECT_EQ(folders.RemoteDocServerUserName, QStringLiteral("docs"));
     EXPECT_EQ(folders.RemoteDocServerPassword, QStringLiteral("s3cret'pw"));
@@ -308,13 +308,13 @@ TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEach
 TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
 {
     const struct {
-        app::TServerType type;
+        session::TServerType type;
         const char* text;
         bool shown;
-    } cases[] = {{app::tNetServer, "Сетевой", false},
-                 {app::tFTPServer, "FTP", true},
-                 {app::tSFTPServer, "SFTP", true},
-                 {app::tSQLServer, "SQL", false}};
+    } cases[] = {{session::tNetServer, "Сетевой", false},
+                 {session::tFTPServer, "FTP", true},
+                 {session::tSFTPServer, "SFTP", true},
+                 {session::tSQLServer, "SQL", false}};
     const auto form = openDialog();
     for (const auto& c : cases) {
         combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(c.type);
@@ -327,7 +327,7 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
         EXPECT_FALSE(edit(*form, "RemoteWorkFolderEdit")->isHidden()) << c.text;
     }
     // The stored type is the one shown at the next opening.
-    settings->DocumentFolderSetting.RemoteDocServerType = app::tFTPServer;
+    settings->DocumentFolderSetting.RemoteDocServerType = session::tFTPServer;
     const auto again = openDialog();
     EXPECT_EQ(combo(*again, "cbeRemoteDocServerType")->currentText(), QStringLiteral("FTP"));
     EXPECT_FALSE(edit(*again, "ledPort")->isHidden());
@@ -359,7 +359,7 @@ TEST_F(TunningTest, TheFolderButtonTakesAChosenFolderOnly)
     chosenFolder.clear();
     part<QToolButton>(*form, "SpeedButton1")->click();
     EXPECT_EQ(chooserCaption, QStringLiteral("Выбрать рабочую папку"));
-    EXPECT_EQ(folder->text(), app::DefaultNetWorkFolder()) << "cancelled";
+    EXPECT_EQ(folder->text(), session::DefaultNetWorkFolder()) << "cancelled";
     chosenFolder = QStringLiteral("/home/chosen");
     part<QToolButton>(*form, "SpeedButton1")->click();
     EXPECT_EQ(folder->text(), QStringLiteral("/home/chosen"));
@@ -382,7 +382,7 @@ TEST_F(TunningTest, WithoutAConnectionTheListSettingsAreLeftAsTheyWere)
     settings->SetLocalSetting(QStringLiteral("LayoutChangeStatusId"), QStringLiteral("9"));
     datasets.reset();
     components.pFIBDatabase.detach();
-    app::TClientManagerComponents offline;
+    session::TClientManagerComponents offline;
     common::TdmCommonDatasets offlineLists(offline);
     db::DataSet offlinePapers(offline.pFIBTransaction, QStringLiteral("dsetPaperForm_L"));
     offlinePapers.setSelectSql(QStringLiteral("SELECT PK_PAPERFORM_ID, PAPERFORM_NAME FROM RV_PAPERFORM"));
@@ -400,7 +400,7 @@ TEST_F(TunningTest, WithoutAConnectionTheListSettingsAreLeftAsTheyWere)
 
 TEST_F(TunningTest, TheMainWindowsServiceOpensTheDialogOnTheProgramsSettingsWithCancelFocused)
 {
-    app::TMainFormServices services;
+    session::TMainFormServices services;
     common::RegisterTunning(services, [this] { return &paperForms; });
     ASSERT_TRUE(static_cast<bool>(services.doTunning));
     QString focused;

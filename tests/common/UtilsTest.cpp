@@ -135,7 +135,7 @@ TEST(UtilsTest, FixDecimalKeyTypesTheLocalesSeparator)
 TEST(UtilsTest, MessageBoxesUseTheFixedCaptionsAndAnswerCodes)
 {
     const QString msg = QStringLiteral("Текст сообщения");
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectInfo(msg).expectError(msg).expectWarning(Answer::Yes, msg).expectWarning(Answer::No, msg);
 
     common::InfoBox(msg);
@@ -165,7 +165,7 @@ TEST(UtilsTest, ConfirmDeleteDeletesOnlyOnYesAndReportsAFailedDelete)
     int deletes = 0;
     const auto deleteRecord = [&deletes] { ++deletes; };
     const auto failingDelete = [] { throw std::runtime_error("запись используется"); };
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
 
     dialogs.expectWarning(Answer::No, question);
     EXPECT_FALSE(common::ConfirmDelete(deleteRecord, question));

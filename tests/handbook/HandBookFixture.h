@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ClientManager.h"
-#include "app/DBErrorHook.h"
-#include "app/RecordingExeptionForm.h"
+#include "session/ClientManager.h"
+#include "session/DBErrorHook.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -49,7 +49,7 @@ protected:
         messages.write("\xEF\xBB\xBF-803=Значение должно быть уникальным\n");
         messages.close();
         form = std::make_unique<RecordingExeptionForm>(messages.fileName());
-        hook = std::make_unique<app::DBErrorHook>(*form);
+        hook = std::make_unique<session::DBErrorHook>(*form);
         handbook::SetHandBookRunner([this](handbook::TfmHBMain& window) { return runScript(window); });
     }
 
@@ -65,18 +65,18 @@ protected:
 
     void signIn(const QString& user, bool asAdministrator)
     {
-        app::TDBConnectSetting param;
+        session::TDBConnectSetting param;
         param.UserName = user;
         param.Password = QStringLiteral("embedded-ignores-it");
         param.Database = database.path();
         param.AsSysdba = asAdministrator;
         signIn(param);
     }
-    void signIn(const app::TDBConnectSetting& param)
+    void signIn(const session::TDBConnectSetting& param)
     {
         common.reset();
         manager.reset();
-        manager = std::make_unique<app::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
                                                         std::make_unique<vn::MemorySecretStore>());
         ASSERT_TRUE(manager->Connect(param));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
@@ -115,12 +115,12 @@ protected:
         return messages;
     }
 
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     vntest::TestDatabase database;
     QTemporaryDir folder;
     std::unique_ptr<RecordingExeptionForm> form;
-    std::unique_ptr<app::DBErrorHook> hook;
-    std::unique_ptr<app::TClientManager> manager;
+    std::unique_ptr<session::DBErrorHook> hook;
+    std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::deque<Script> scripts;
     int windowsOpened = 0;

@@ -29,7 +29,7 @@ protected:
         insert.close();
         write.commit();
 
-        app::TDBConnectSetting param;
+        session::TDBConnectSetting param;
         param.UserName = QStringLiteral("SYSDBA");
         param.Password = vntest::sysdbaPassword();
         param.PrimaryDBServer = vntest::testServer();

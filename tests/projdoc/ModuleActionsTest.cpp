@@ -128,8 +128,8 @@ TEST_F(ModuleActionsTest, EnterOpensTheActiveRowsFolderMakingItFirst)
         EXPECT_TRUE(run(QString::fromLatin1(name))) << name;
     }
     QStringList folders;
-    for (const test::FakeDesktop::Request& request : desktop.requests()) {
-        EXPECT_EQ(request.kind, test::FakeDesktop::Kind::Folder);
+    for (const vntest::FakeDesktop::Request& request : desktop.requests()) {
+        EXPECT_EQ(request.kind, vntest::FakeDesktop::Kind::Folder);
         EXPECT_TRUE(QDir(request.target).exists()) << request.target.toStdString();
         folders << QDir(work.path()).relativeFilePath(request.target);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClientManager.h"
+#include "session/ClientManager.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -84,15 +84,15 @@ protected:
     void signIn(const QString& user)
     {
         closeModule();
-        manager = std::make_unique<app::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
                                                         std::make_unique<vn::MemorySecretStore>());
-        app::TDBConnectSetting param;
+        session::TDBConnectSetting param;
         param.UserName = user;
         param.Password = QStringLiteral("embedded-ignores-it");
         param.Database = database.path();
         ASSERT_TRUE(manager->Connect(param));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
-        projdoc::TProjDocContext context = projdoc::ClientManagerContext();
+        projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
         context.workFolder = [this] { return work.path(); };
         dm = std::make_unique<projdoc::TProjDoc2_DM>(context);
         frame = std::make_unique<projdoc::TProjDoc>();
@@ -143,7 +143,7 @@ protected:
             auto* editor = dynamic_cast<Editor*>(&dialog);
             EXPECT_NE(editor, nullptr) << "another editor opened: " << dialog.objectName().toStdString();
             editorTitles << dialog.windowTitle();
-            refreshableWhileOpen = app::ClientManager().IsAutoRefreshable;
+            refreshableWhileOpen = session::ClientManager().IsAutoRefreshable;
             dialog.show();
             if (editor)
                 work(*editor);
@@ -177,9 +177,9 @@ protected:
     // schema makes albums without issues, and the issue list shows albums by their issues).
     vntest::TestDatabase database;
     QTemporaryDir work;
-    test::ScriptedDialogs dialogs;
-    test::FakeDesktop desktop;
-    std::unique_ptr<app::TClientManager> manager;
+    vntest::ScriptedDialogs dialogs;
+    vntest::FakeDesktop desktop;
+    std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<projdoc::TProjDoc2_DM> dm;
     std::unique_ptr<projdoc::TProjDoc> frame;

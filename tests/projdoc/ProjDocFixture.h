@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ClientManager.Components.h"
+#include "session/ClientManager.Components.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -130,8 +130,8 @@ protected:
     QString workFolder = work.path();
     bool refreshable = true;
     qint64 userId = 0;
-    test::ScriptedDialogs dialogs;
-    app::TClientManagerComponents components;
+    vntest::ScriptedDialogs dialogs;
+    session::TClientManagerComponents components;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<projdoc::TProjDoc2_DM> dm;
 };

@@ -75,7 +75,7 @@ TEST(ActionBoundaryTest, EveryExceptionEndsAtTheBoundaryAndIsShownOnce)
     for (const BoundaryCase& c : cases) {
         SCOPED_TRACE(c.what);
         LayerHandlerScope layer;
-        test::ScriptedDialogs dialogs;
+        vntest::ScriptedDialogs dialogs;
         for (const QString& text : c.errorBoxes)
             dialogs.expectError(text);
 
@@ -95,7 +95,7 @@ TEST(ActionBoundaryTest, EveryExceptionEndsAtTheBoundaryAndIsShownOnce)
 TEST(ActionBoundaryTest, ErrorBoxGoesOverTheActionsWindow)
 {
     QWidget window;
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectError();
     EXPECT_FALSE(ui::runAction(&window, [] { throw std::runtime_error("x"); }));
     ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -107,7 +107,7 @@ TEST(ActionBoundaryTest, AFailingHandlerStillLetsTheErrorBeShown)
     auto previous = ui::setExceptionHandler([](std::exception_ptr, QWidget*) -> bool {
         throw std::runtime_error("handler broke");
     });
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectError(QStringLiteral("исходная ошибка"));
 
     EXPECT_FALSE(ui::runAction(nullptr, [] { throw std::runtime_error("исходная ошибка"); }));

@@ -225,7 +225,7 @@ TEST_F(ActionUtilsTest, SuspendedListRunsNoAction)
 
 TEST_F(ActionUtilsTest, FailingActionIsReportedOnceAndTriggerReturns)
 {
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectError(QStringLiteral("Нет доступа к папке"));
     QAction* refresh = action("acRefresh");
     list.setExecuteHandler(refresh, [] { throw std::runtime_error("Нет доступа к папке"); });

@@ -30,7 +30,7 @@ QIcon solidIcon(Qt::GlobalColor color)
     return QIcon(pixmap);
 }
 
-class DbGridTest : public uitest::UiDatabaseTest {
+class DbGridTest : public vntest::UiDatabaseTest {
 protected:
     void SetUp() override
     {
@@ -254,7 +254,7 @@ TEST_F(DbGridTest, SearchPanelIsTypedInto)
     QLineEdit* edit = grid->searchPanel()->edit();
     ASSERT_TRUE(grid->isSearchPanelVisible());
     ASSERT_TRUE(edit->hasFocus());
-    uitest::typeText(edit, QStringLiteral("узел"));
+    vntest::typeText(edit, QStringLiteral("узел"));
     EXPECT_EQ(shownNames(), QStringList{"ёлочный узел"});
 
     // Escape clears the search and closes the panel it opened.

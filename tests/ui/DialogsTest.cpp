@@ -55,7 +55,7 @@ TEST(DialogsTest, StandardBoxesHaveFixedCaptionsAndCodes)
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.what);
-        test::ScriptedDialogs dialogs;
+        vntest::ScriptedDialogs dialogs;
         dialogs.expect(c.kind, msg, c.scripted);
         EXPECT_EQ(static_cast<int>(c.call(dialogs)), c.code);
         ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -69,7 +69,7 @@ TEST(DialogsTest, ConfirmDeleteDeletesOnlyOnYes)
 {
     int deletes = 0;
     const auto deleteRecord = [&deletes] { ++deletes; };
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
 
     dialogs.expectWarning(Answer::No, QStringLiteral("Удалить задачу?"));
     EXPECT_FALSE(dialogs.ConfirmDelete(QStringLiteral("Удалить задачу?"), deleteRecord));
@@ -82,7 +82,7 @@ TEST(DialogsTest, ConfirmDeleteDeletesOnlyOnYes)
 
 TEST(DialogsTest, ConfirmDeleteTurnsAFailedDeleteIntoFalseShownOnce)
 {
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
     dialogs.expectWarning(Answer::Yes).expectError(QStringLiteral("запись используется"));
 
     const bool deleted = dialogs.ConfirmDelete(QStringLiteral("Удалить?"),
@@ -96,7 +96,7 @@ TEST(DialogsTest, ConfirmDeleteTurnsAFailedDeleteIntoFalseShownOnce)
 // reporter that collects the failures instead of failing this test.
 struct ScriptFailureCase {
     const char* what;
-    std::function<void(test::ScriptedDialogs&)> script;
+    std::function<void(vntest::ScriptedDialogs&)> script;
     std::function<Answer(ui::Dialogs&)> run;
     const char* failureText; // named by one of the failures
     Answer answered;         // what the prompt got
@@ -104,7 +104,7 @@ struct ScriptFailureCase {
 
 TEST(ScriptedDialogsTest, FailsTheTestOnPromptsOutsideTheScript)
 {
-    const auto none = [](test::ScriptedDialogs&) {};
+    const auto none = [](vntest::ScriptedDialogs&) {};
     const std::vector<ScriptFailureCase> cases = {
         {"error box with nothing scripted", none,
          [](ui::Dialogs& d) { d.ErrorBox(QStringLiteral("Файл не найден")); return Answer::Ok; }, "Файл не найден",
@@ -117,17 +117,17 @@ TEST(ScriptedDialogsTest, FailsTheTestOnPromptsOutsideTheScript)
              return d.askQuestion(QStringLiteral("Подтверждение"), QStringLiteral("Сохранить?"), Buttons::YesNoCancel);
          },
          "Сохранить?", Answer::Cancel},
-        {"other kind than scripted", [](test::ScriptedDialogs& s) { s.expectInfo(); },
+        {"other kind than scripted", [](vntest::ScriptedDialogs& s) { s.expectInfo(); },
          [](ui::Dialogs& d) { return d.WarningBox(QStringLiteral("Продолжить?")); }, "Продолжить?", Answer::No},
         {"other text than scripted",
-         [](test::ScriptedDialogs& s) { s.expectWarning(Answer::Yes, QStringLiteral("профиль")); },
+         [](vntest::ScriptedDialogs& s) { s.expectWarning(Answer::Yes, QStringLiteral("профиль")); },
          [](ui::Dialogs& d) { return d.WarningBox(QStringLiteral("Не указан класс")); }, "Не указан класс",
          Answer::No},
         {"scripted prompt never shown",
-         [](test::ScriptedDialogs& s) { s.expectWarning(Answer::Yes, QStringLiteral("Сохранить?")); },
+         [](vntest::ScriptedDialogs& s) { s.expectWarning(Answer::Yes, QStringLiteral("Сохранить?")); },
          [](ui::Dialogs&) { return Answer::None; }, "Сохранить?", Answer::None},
         {"scripted answer that is no button of the prompt",
-         [](test::ScriptedDialogs& s) { s.expect(PromptKind::Information, {}, Answer::Yes); },
+         [](vntest::ScriptedDialogs& s) { s.expect(PromptKind::Information, {}, Answer::Yes); },
          [](ui::Dialogs& d) { d.InfoBox(QStringLiteral("Готово")); return Answer::Ok; }, "Готово", Answer::Ok},
     };
     for (const ScriptFailureCase& c : cases) {
@@ -137,7 +137,7 @@ TEST(ScriptedDialogsTest, FailsTheTestOnPromptsOutsideTheScript)
         {
             ::testing::ScopedFakeTestPartResultReporter reporter(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            test::ScriptedDialogs dialogs;
+            vntest::ScriptedDialogs dialogs;
             c.script(dialogs);
             answered = c.run(dialogs);
         }
@@ -161,7 +161,7 @@ TEST(ScriptedDialogsTest, UnexpectedPromptFailsOnceAndKeepsTheScript)
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        test::ScriptedDialogs dialogs;
+        vntest::ScriptedDialogs dialogs;
         dialogs.expectWarning(Answer::Yes, QStringLiteral("Сохранить изменения?"));
         unexpectedAnswer = dialogs.WarningBox(QStringLiteral("Удалить лист?"));
         scriptedAnswer = dialogs.WarningBox(QStringLiteral("Сохранить изменения?"));
@@ -176,9 +176,9 @@ TEST(ScriptedDialogsTest, UnexpectedPromptFailsOnceAndKeepsTheScript)
 
 TEST(ScriptedDialogsTest, IsCurrentWhileItLives)
 {
-    test::ScriptedDialogs outer;
+    vntest::ScriptedDialogs outer;
     {
-        test::ScriptedDialogs inner;
+        vntest::ScriptedDialogs inner;
         EXPECT_EQ(&ui::currentDialogs(), &inner);
     }
     EXPECT_EQ(&ui::currentDialogs(), &outer);

@@ -18,7 +18,7 @@ namespace {
 
 using State = db::DataSet::State;
 
-class FieldBinderTest : public uitest::UiDatabaseTest {
+class FieldBinderTest : public vntest::UiDatabaseTest {
 protected:
     void SetUp() override
     {
@@ -46,7 +46,7 @@ TEST_F(FieldBinderTest, LineEditEditsCancelsAndPosts)
     binder->bind(&edit, "CH_NAME");
     EXPECT_EQ(edit.text(), QString("Пояснительная записка"));
 
-    uitest::typeText(&edit, QStringLiteral(" (том 2)"));
+    vntest::typeText(&edit, QStringLiteral(" (том 2)"));
     EXPECT_EQ(dataSet->state(), State::Edit);
     EXPECT_EQ(dataSet->fieldValue(u"CH_NAME").toString(), QString("Пояснительная записка (том 2)"));
 
@@ -55,7 +55,7 @@ TEST_F(FieldBinderTest, LineEditEditsCancelsAndPosts)
     EXPECT_EQ(edit.text(), QString("Пояснительная записка"));
 
     edit.selectAll();
-    uitest::typeText(&edit, QStringLiteral("Записка"));
+    vntest::typeText(&edit, QStringLiteral("Записка"));
     dataSet->post();
     EXPECT_EQ(storedValue(1, "CH_NAME").toString(), QString("Записка"));
 
@@ -76,10 +76,10 @@ TEST_F(FieldBinderTest, NumbersAreWrittenOnceTheyReadAsNumbers)
     EXPECT_EQ(sum.text(), QString("12.50"));
 
     sum.selectAll();
-    uitest::typeText(&sum, QStringLiteral("7,2"));
+    vntest::typeText(&sum, QStringLiteral("7,2"));
     EXPECT_EQ(dataSet->fieldValue(u"F_SUM").toDecimal(), db::Decimal(720, 2));
     // Half-typed text waits; text that never reads as a number is put back when the editor is left.
-    uitest::typeText(&kind, QStringLiteral("x"));
+    vntest::typeText(&kind, QStringLiteral("x"));
     EXPECT_EQ(dataSet->fieldValue(u"FK_KIND_ID").toInt64(), 10);
     emit kind.editingFinished();
     EXPECT_EQ(kind.text(), QString("10"));
@@ -210,7 +210,7 @@ TEST_F(FieldBinderTest, ReadOnlyAndNotEditableChangeNothing)
     binder->setReadOnly(true);
     EXPECT_TRUE(edit.isReadOnly());
     EXPECT_FALSE(box.isEnabled());
-    uitest::typeText(&edit, QStringLiteral("x"));
+    vntest::typeText(&edit, QStringLiteral("x"));
     EXPECT_EQ(dataSet->state(), State::Browse);
     binder->setReadOnly(false);
 
@@ -221,7 +221,7 @@ TEST_F(FieldBinderTest, ReadOnlyAndNotEditableChangeNothing)
     ui::FieldBinder fixedBinder(*fixed);
     QLineEdit fixedEdit;
     fixedBinder.bind(&fixedEdit, "CH_NAME");
-    uitest::typeText(&fixedEdit, QStringLiteral("x"));
+    vntest::typeText(&fixedEdit, QStringLiteral("x"));
     EXPECT_EQ(fixed->state(), State::Browse);
     EXPECT_EQ(fixedEdit.text(), QString("Пояснительная записка"));
 }
@@ -235,11 +235,11 @@ TEST_F(FieldBinderTest, TypingIntoAnEmptyListAddsARow)
     QLineEdit id;
     emptyBinder.bind(&name, "CH_NAME");
     emptyBinder.bind(&id, "ID");
-    uitest::typeText(&name, QStringLiteral("Новый лист"));
+    vntest::typeText(&name, QStringLiteral("Новый лист"));
     EXPECT_EQ(empty->state(), State::Insert);
     EXPECT_EQ(name.text(), QString("Новый лист"));
     EXPECT_EQ(empty->fieldValue(u"CH_NAME").toString(), QString("Новый лист"));
-    uitest::typeText(&id, QStringLiteral("77"));
+    vntest::typeText(&id, QStringLiteral("77"));
     empty->post();
     EXPECT_EQ(storedValue(77, "CH_NAME").toString(), QString("Новый лист"));
 }
@@ -262,7 +262,7 @@ TEST_F(FieldBinderTest, EditorsFollowTheDataSetAndForgetDestroyedOnes)
 
     // Left without its dataset, the binder changes nothing and shows nothing.
     dataSet.reset();
-    uitest::typeText(&again, QStringLiteral("x"));
+    vntest::typeText(&again, QStringLiteral("x"));
     binder->refresh();
     EXPECT_EQ(again.text(), QString());
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-class LookupComboTest : public uitest::UiDatabaseTest {
+class LookupComboTest : public vntest::UiDatabaseTest {
 protected:
     void SetUp() override
     {

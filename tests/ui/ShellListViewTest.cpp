@@ -42,7 +42,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    test::FakeDesktop desktop;
+    vntest::FakeDesktop desktop;
     ui::ShellListView view;
 };
 
@@ -53,8 +53,8 @@ TEST_F(ShellListViewTest, DoubleClickOpensFilesAndEntersFolders)
     EXPECT_EQ(view.root(), QDir::cleanPath(dir.path()));
 
     emit view.doubleClicked(indexOf(QStringLiteral("лист 01.pdf")));
-    const std::vector<test::FakeDesktop::Request> opened = {
-        {test::FakeDesktop::Kind::File, dir.filePath(QStringLiteral("лист 01.pdf"))}};
+    const std::vector<vntest::FakeDesktop::Request> opened = {
+        {vntest::FakeDesktop::Kind::File, dir.filePath(QStringLiteral("лист 01.pdf"))}};
     EXPECT_EQ(desktop.requests(), opened);
 
     emit view.doubleClicked(indexOf(QStringLiteral("Альбом 1")));

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace uitest {
+namespace vntest {
 
 void typeText(QWidget* widget, const QString& text)
 {
@@ -98,4 +98,4 @@ db::Value UiDatabaseTest::storedValue(qint64 id, const QString& field)
     return value;
 }
 
-} // namespace uitest
+} // namespace vntest

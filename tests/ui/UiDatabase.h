@@ -21,7 +21,7 @@ inline void PrintTo(const SortField& field, std::ostream* out)
 }
 } // namespace db
 
-namespace uitest {
+namespace vntest {
 
 // Types text into a widget key by key, Cyrillic included (QTest::keyClicks takes Latin-1 only).
 void typeText(QWidget* widget, const QString& text);
@@ -56,7 +56,7 @@ protected:
     vntest::TestDatabase database;
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
-    test::ScriptedDialogs dialogs;
+    vntest::ScriptedDialogs dialogs;
 };
 
-} // namespace uitest
+} // namespace vntest

@@ -1,6 +1,6 @@
 #include "FakeDesktop.h"
 
-namespace test {
+namespace vntest {
 
 FakeDesktop::FakeDesktop()
     : m_previous(ui::setCurrentDesktop(this))
@@ -33,4 +33,4 @@ bool FakeDesktop::record(Kind kind, const QString& target)
     return m_result;
 }
 
-} // namespace test
+} // namespace vntest

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace test {
+namespace vntest {
 
 // A desktop that opens nothing and records what it was asked to open. While it lives it is the current Desktop.
 class FakeDesktop : public ui::Desktop {
@@ -39,4 +39,4 @@ private:
     ui::Desktop* m_previous;
 };
 
-} // namespace test
+} // namespace vntest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace test {
+namespace vntest {
 
 namespace {
 
@@ -103,4 +103,4 @@ QString ScriptedDialogs::describe(const Expected& expected)
                                                          ui::toString(expected.answer));
 }
 
-} // namespace test
+} // namespace vntest

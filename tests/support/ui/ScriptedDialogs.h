@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-namespace test {
+namespace vntest {
 
 // Dialogs for tests: the test lists the prompts it expects, in order, with their answers. While it lives it is the
 // current Dialogs. A prompt that was not scripted, or one that does not match the next scripted prompt, fails the
@@ -52,4 +52,4 @@ private:
     ui::Dialogs* m_previous;
 };
 
-} // namespace test
+} // namespace vntest

@@ -1,0 +1,572 @@
+#include "admin/Admin.Main.h"
+
+#include "session/PassWD.h"
+#include "base/Logging.h"
+#include "common/Admin.Permition.h"
+#include "common/ComboUtils.h"
+#include "common/Common.Datasets.h"
+#include "common/DataUtils.h"
+#include "common/Utils.h"
+#include "db/DataSet.h"
+#include "db/ErrorHandler.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionList.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+#include "ui/FieldBinder.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace admin {
+
+namespace {
+
+const QString kChangePasswordSql = QStringLiteral("execute procedure RSP_CHANGE_PWD (:IN_USER_NAME,:IN_PWD)");
+const QString kRegistrationSql =
+    QStringLiteral("execute procedure RSP_USER_DBREGISTRATION (:IN_USER_NAME,:IN_ADMINMODE)");
+const QString kObjectTarget = QStringLiteral("OBJ");
+
+// Users who cannot sign in today are drawn in grey, so that the administrator sees them at a glance.
+class UserRowDelegate : public QStyledItemDelegate {
+public:
+    UserRowDelegate(db::DataSet& users, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_users(users)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!maySignIn(index.row()))
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+    }
+
+private:
+    bool maySignIn(int row) const
+    {
+        const int status = m_users.fieldIndex(u"N_STATUS");
+        const int begin = m_users.fieldIndex(u"D_DBEG");
+        const int end = m_users.fieldIndex(u"D_DEND");
+        if (status < 0 || begin < 0 || end < 0 || row < 0 || row >= m_users.recordCount())
+            return true;
+        return TAdminFrame::UserMaySignIn(m_users.value(row, status), m_users.value(row, begin),
+                                          m_users.value(row, end), QDate::currentDate());
+    }
+
+    db::DataSet& m_users;
+};
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+template <class Editor> Editor* named(Editor* editor, const char* name)
+{
+    editor->setObjectName(QString::fromLatin1(name));
+    return editor;
+}
+
+} // namespace
+
+const QString TAdminFrame::kAdminRequiredText =
+    QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями");
+const QString TAdminFrame::kPasswordChangedText = QStringLiteral("Пароль изменен");
+const QString TAdminFrame::kRegisteredText = QStringLiteral("Учетная запись зарегистрирована на сервере");
+
+TAdminFrame::TAdminFrame()
+    : TAdminFrame(common::dmCommonDatasets())
+{
+}
+
+TAdminFrame::TAdminFrame(common::TdmCommonDatasets& datasets, db::DataSet* objects, QWidget* parent)
+    : session::TModuleFrame(parent)
+    , m_datasets(datasets)
+    , m_passwordPrompt([](QWidget* owner) { return session::GetNewPassword(owner); })
+{
+    setObjectName(QStringLiteral("AdminFrame"));
+    m_isAdministrator = [this] { return ConnectionActsAsAdministrator(*users().transaction()); };
+    setupActions();
+    setupUi();
+    connectSignals();
+    SetObjectList(objects);
+    updateUserActions();
+}
+
+TAdminFrame::~TAdminFrame() = default;
+
+db::DataSet& TAdminFrame::users() const
+{
+    return m_datasets.dsetUsersControl;
+}
+
+QAction* TAdminFrame::action(const QString& objectName) const
+{
+    return ActionList->findAction(objectName);
+}
+
+QAction* TAdminFrame::addAction(const char* name, const QString& text, const QString& hint,
+                                std::function<void()> handler)
+{
+    QAction* created = ActionList->addAction(QString::fromLatin1(name), text);
+    created->setToolTip(hint.isEmpty() ? text : hint);
+    ActionList->setExecuteHandler(created, std::move(handler));
+    return created;
+}
+
+void TAdminFrame::setupActions()
+{
+    ActionList = new ui::ActionList(this);
+    ActionList->setObjectName(QStringLiteral("ActionList"));
+    const auto runPermissionAction = [this](const char* name) {
+        return [this, name] { m_permission->Actions().execute(m_permission->Actions().findAction(name)); };
+    };
+    acPermissionChange =
+        addAction("acPermissionChange", QStringLiteral("Применить"), {}, runPermissionAction("acCommPermissionChange"));
+    acGrantPermission =
+        addAction("acGrantPermission", QString(), QStringLiteral("Включить пользователя в список доступа"),
+                  runPermissionAction("acCommGrantPermission"));
+    acGrantPermission->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    acRevokePermission = addAction("acRevokePermission", QString(), QStringLiteral("Исключить пользователя"),
+                                   runPermissionAction("acCommRevokePermission"));
+    acRevokePermission->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    acReDrawRadioButton = addAction("acReDrawRadioButton", QString(), {}, [this] { acReDrawRadioButtonExecute(); });
+    acShowGrantPermissionTabSheet = addAction("acShowGrantPermissionTabSheet", QString(), {},
+                                              [this] { AdminPageControl->setCurrentWidget(GrantPermissionTabSheet); });
+    acShowUserControlTabSheet = addAction("acShowUserControlTabSheet", QString(), {}, [this] {
+        // Choosing the page prepares it (pageChanged); choosing it again reads the lists again.
+        if (AdminPageControl->currentWidget() != UserControlTabSheet)
+            AdminPageControl->setCurrentWidget(UserControlTabSheet);
+        else
+            acShowUserControlTabSheetExecute();
+    });
+
+    acEditUser = addAction("acEditUser", QStringLiteral("Редактировать"), {}, [this] { acEditUserExecute(); });
+    acPostUser = addAction("acPostUser", QStringLiteral("Ok"), {}, [this] { acPostUserExecute(); });
+    acCancelUser = addAction("acCancelUser", QStringLiteral("Отмена"), {}, [this] { acCancelUserExecute(); });
+    acAddUser = addAction("acAddUser", QStringLiteral("Добавить пользователя"), {}, [this] { acAddUserExecute(); });
+    acChangePWD = addAction("acChangePWD", QStringLiteral("Сменить пароль"), {}, [this] { acChangePWDExecute(); });
+    acUSER_DBREGISTRATION = addAction("acUSER_DBREGISTRATION", QStringLiteral("FB-регистрация"), {},
+                                      [this] { acUSER_DBREGISTRATIONExecute(); });
+}
+
+void TAdminFrame::setupUi()
+{
+    setMinimumHeight(230);
+    AdminPageControl = new QTabWidget(this);
+    AdminPageControl->setObjectName(QStringLiteral("AdminPageControl"));
+    AdminPageControl->addTab(createGrantPage(), QStringLiteral("Назначение полномочий"));
+    AdminPageControl->addTab(createUserPage(), QStringLiteral("Управление пользователями"));
+    AdminPageControl->setCurrentWidget(UserControlTabSheet);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AdminPageControl);
+}
+
+QWidget* TAdminFrame::createGrantPage()
+{
+    GrantPermissionTabSheet = named(new QWidget, "GrantPermissionTabSheet");
+
+    auto* objects = named(new QGroupBox(QStringLiteral("Строительные объекты")), "grpObject");
+    objects->setMinimumWidth(100);
+    dbgdObject = named(new ui::DbGrid(objects), "dbgdObject");
+    dbgdObject->setColumns({ui::GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№")),
+                            ui::GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"))});
+    auto* objectsLayout = new QVBoxLayout(objects);
+    objectsLayout->addWidget(dbgdObject);
+
+    auto* permissions = named(new QGroupBox(QStringLiteral("Действующие полномочия")), "PermissionGroupBox");
+    auto* permissionsLayout = new QVBoxLayout(permissions);
+    auto* frameHolder = new QWidget(permissions);
+    m_permission = new common::TfrmPermition(m_datasets, frameHolder, kObjectTarget, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (const auto& [bound, name] :
+         {std::pair{acGrantPermission, "GrantButton"}, std::pair{acRevokePermission, "RevokeButton"}}) {
+        auto* button = named(new QToolButton(permissions), name);
+        button->setDefaultAction(bound);
+        buttons->addWidget(button);
+    }
+    permissionsLayout->addWidget(frameHolder, 1);
+    permissionsLayout->addLayout(buttons);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, GrantPermissionTabSheet);
+    splitter->addWidget(objects);
+    splitter->addWidget(permissions);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({250, 500});
+    auto* layout = new QVBoxLayout(GrantPermissionTabSheet);
+    layout->addWidget(splitter);
+    return GrantPermissionTabSheet;
+}
+
+QWidget* TAdminFrame::createUserPage()
+{
+    UserControlTabSheet = named(new QWidget, "UserControlTabSheet");
+    UserControlDBGrid = named(new ui::DbGrid(&users(), UserControlTabSheet), "UserControlDBGrid");
+    UserControlDBGrid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("ID")), ui::GridColumn::text(QStringLiteral("RDB$USER")),
+         ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
+         ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
+         ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});
+    UserControlDBGrid->view()->setItemDelegate(new UserRowDelegate(users(), UserControlDBGrid));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, UserControlTabSheet);
+    splitter->addWidget(UserControlDBGrid);
+    splitter->addWidget(createDetailGroup());
+    splitter->setStretchFactor(0, 1);
+    auto* layout = new QVBoxLayout(UserControlTabSheet);
+    layout->addWidget(splitter);
+    return UserControlTabSheet;
+}
+
+QGroupBox* TAdminFrame::createDetailGroup()
+{
+    auto* box = named(new QGroupBox(QStringLiteral("Детальная информация о пользователе")), "DetailGroupBox");
+    box->setMinimumSize(500, 400);
+    m_binder = new ui::FieldBinder(users(), this);
+    bindEditors(box);
+    return box;
+}
+
+void TAdminFrame::bindEditors(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    int row = 0;
+    const auto line = [&](const QString& caption, const char* name, const QString& field) {
+        auto* edit = named(new QLineEdit(box), name);
+        m_binder->bind(edit, field);
+        grid->addWidget(label(caption, box), row, 0);
+        grid->addWidget(edit, row++, 1, 1, 2);
+        return edit;
+    };
+    const auto date = [&](const QString& caption, const char* name, const QString& field) {
+        auto* edit = named(new QDateEdit(box), name);
+        edit->setCalendarPopup(true);
+        m_binder->bind(edit, field);
+        grid->addWidget(label(caption, box), row, 0);
+        grid->addWidget(edit, row++, 1);
+    };
+    const auto lookup = [&](const QString& caption, QComboBox*& combo, const char* name, const QString& key,
+                            const QString& shown) {
+        combo = named(new QComboBox(box), name);
+        m_binder->bind(combo, key, shown);
+        grid->addWidget(label(caption, box), row, 0);
+        grid->addWidget(combo, row++, 1, 1, 2);
+    };
+
+    line(QStringLiteral("Учетное имя Firibird"), "edNAME", QStringLiteral("NAME"));
+
+    auto* status = named(new QGroupBox(QStringLiteral("Доступ в систему разрешен"), box), "rgN_STATUS");
+    auto* statusLayout = new QHBoxLayout(status);
+    m_statusButtons = new QButtonGroup(status);
+    for (const auto& [text, value] : {std::pair{QStringLiteral("Да"), 1}, std::pair{QStringLiteral("Нет"), 0}}) {
+        auto* button = new QRadioButton(text, status);
+        button->setObjectName(QStringLiteral("rgN_STATUS_%1").arg(value));
+        m_statusButtons->addButton(button, value);
+        statusLayout->addWidget(button);
+    }
+    m_binder->bind(m_statusButtons, QStringLiteral("N_STATUS"));
+    grid->addWidget(status, row++, 0, 1, 3);
+
+    auto* family = named(new QLineEdit(box), "edCH_FAMILY_NAME");
+    auto* first = named(new QLineEdit(box), "edCH_FIRST_NAME");
+    m_binder->bind(family, QStringLiteral("CH_FAMILY_NAME"));
+    m_binder->bind(first, QStringLiteral("CH_FIRST_NAME"));
+    grid->addWidget(label(QStringLiteral("Фамилия, Имя"), box), row, 0);
+    grid->addWidget(family, row, 1);
+    grid->addWidget(first, row++, 2);
+
+    line(QStringLiteral("Отчество"), "edCH_LAST_NAME", QStringLiteral("CH_LAST_NAME"));
+    date(QStringLiteral("Дата рождения"), "edD_BIRTHDAY", QStringLiteral("D_BIRTHDAY"));
+    line(QStringLiteral("e-mail"), "edCH_EMAIL", QStringLiteral("CH_EMAIL"));
+    date(QStringLiteral("Дата приема"), "edD_DBEG", QStringLiteral("D_DBEG"));
+    date(QStringLiteral("Дата увольнения"), "edD_DEND", QStringLiteral("D_DEND"));
+    line(QStringLiteral("Тариф 1"), "edF_OFF_RATE", QStringLiteral("F_OFF_RATE"));
+    line(QStringLiteral("Тариф 2"), "edF_NOFF_RATE", QStringLiteral("F_NOFF_RATE"));
+    lookup(QStringLiteral("Организация"), cbOrganisation, "cbFK_ORG_ID", QStringLiteral("FK_ORG_ID"),
+           QStringLiteral("CH_ORG_S_NAME"));
+    lookup(QStringLiteral("Роль в организации"), cbRole, "cbFK_ROLE_ID", QStringLiteral("FK_ROLE_ID"),
+           QStringLiteral("CH_ROLE_NAME_FULL"));
+    grid->addWidget(createUserButtons(), row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+}
+
+QWidget* TAdminFrame::createUserButtons()
+{
+    auto* panel = named(new QWidget, "pnlUserButtons");
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const std::pair<QAction*, const char*> buttons[] = {
+        {acEditUser, "btnEditUser"}, {acChangePWD, "btnChangePWD"}, {acUSER_DBREGISTRATION, "btnFBRegistr"},
+        {acAddUser, "btnAddUser"},   {acPostUser, "btnPostUser"},   {acCancelUser, "btnCancelUser"},
+    };
+    int index = 0;
+    for (const auto& [bound, name] : buttons) {
+        auto* button = named(new QToolButton(panel), name);
+        button->setDefaultAction(bound);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(button, index / 3, index % 3);
+        ++index;
+    }
+    return panel;
+}
+
+void TAdminFrame::connectSignals()
+{
+    db::DataSet& list = users();
+    for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::opened, &db::DataSet::closed})
+        connect(&list, signal, this, &TAdminFrame::updateUserActions);
+    connect(&list, &db::DataSet::stateChanged, this, &TAdminFrame::updateUserActions);
+    connect(AdminPageControl, &QTabWidget::currentChanged, this, &TAdminFrame::pageChanged);
+}
+
+void TAdminFrame::SetObjectList(db::DataSet* objects)
+{
+    if (m_objects)
+        disconnect(m_objects, nullptr, this, nullptr);
+    m_objects = objects;
+    dbgdObject->setDataSet(objects);
+    if (!objects)
+        return;
+    connect(objects, &db::DataSet::afterScroll, this, &TAdminFrame::dsrcObjectDataChange);
+    connect(objects, &db::DataSet::opened, this, &TAdminFrame::dsrcObjectDataChange);
+}
+
+void TAdminFrame::showingChanged(bool showing)
+{
+    m_showing = showing;
+    if (showing) {
+        pageChanged();
+        return;
+    }
+    // Nothing reaches the server without "Ok": a change left behind is dropped.
+    if (users().isEditing())
+        ui::runAction(this, [this] { users().cancel(); });
+}
+
+void TAdminFrame::pageChanged()
+{
+    if (!m_showing)
+        return;
+    ui::runAction(this, [this] {
+        if (AdminPageControl->currentWidget() == UserControlTabSheet)
+            acShowUserControlTabSheetExecute();
+        else
+            showObjectPermissions();
+    });
+}
+
+// --- Rights page ------------------------------------------------------------------------------------------------
+
+qint64 TAdminFrame::currentObjectID() const
+{
+    if (!m_objects || !m_objects->isOpen() || m_objects->currentRow() < 0)
+        return 0;
+    return m_objects->fieldValue(u"ID").toInt64();
+}
+
+void TAdminFrame::dsrcObjectDataChange()
+{
+    // The rights frame reads its lists whenever its target is set; while it is hidden the new target waits.
+    if (m_permission->isVisible())
+        ui::runAction(this, [this] { showObjectPermissions(); });
+}
+
+void TAdminFrame::showObjectPermissions()
+{
+    const qint64 id = currentObjectID();
+    if (id != m_permission->TargetID())
+        m_permission->SetTarget(id, kObjectTarget);
+}
+
+void TAdminFrame::acReDrawRadioButtonExecute()
+{
+    m_permission->SetTarget(currentObjectID(), kObjectTarget);
+}
+
+// --- User page ----------------------------------------------------------------------------------------------------
+
+void TAdminFrame::acShowUserControlTabSheetExecute()
+{
+    db::DataSet& list = users();
+    if (list.isEditing())
+        return;
+    // The organisations are edited elsewhere through this same list, so an open one is current and is left alone.
+    common::OpenDataSetStdCompare(m_datasets.dsetRoles);
+    common::OpenDataSetStdCompare(m_datasets.dsetOrganisation);
+    if (list.isOpen() && list.currentRow() >= 0)
+        common::RefreshAndLocate(list, QStringLiteral("ID"), list.fieldValue(u"ID"));
+    else if (list.isOpen())
+        list.reopen();
+    else
+        common::OpenDataSetStdCompare(list);
+    fillLookups();
+}
+
+void TAdminFrame::fillLookups()
+{
+    const auto keyOf = [this](const char* field) {
+        return users().isOpen() && users().currentRow() >= 0 ? users().fieldValue(QString::fromLatin1(field)).toInt64()
+                                                             : 0;
+    };
+    if (m_datasets.dsetOrganisation.isOpen())
+        common::FillComboBoxEx(*cbOrganisation, m_datasets.dsetOrganisation, QStringLiteral("CH_ORG_S_NAME"),
+                               QStringLiteral("ID"), keyOf("FK_ORG_ID"));
+    if (m_datasets.dsetRoles.isOpen())
+        common::FillComboBoxEx(*cbRole, m_datasets.dsetRoles, QStringLiteral("CH_ROLE_NAME_FULL"),
+                               QStringLiteral("PK_ROLE_ID"), keyOf("FK_ROLE_ID"));
+    m_binder->refresh();
+}
+
+void TAdminFrame::updateUserActions()
+{
+    const db::DataSet& list = users();
+    const bool editing = list.isEditing();
+    const bool hasUser = list.isOpen() && list.currentRow() >= 0 && !editing;
+    ui::SetActionEnabled(acEditUser, hasUser);
+    ui::SetActionEnabled(acAddUser, list.isOpen() && !editing);
+    ui::SetActionEnabled(acChangePWD, hasUser);
+    ui::SetActionEnabled(acUSER_DBREGISTRATION, hasUser);
+    ui::SetActionEnabled(acPostUser, editing);
+    ui::SetActionEnabled(acCancelUser, editing);
+    m_binder->setReadOnly(!editing);
+    // Moving to another row would post the edit: the list waits for "Ok" or "Отмена".
+    UserControlDBGrid->setEnabled(!editing);
+    GrantPermissionTabSheet->setEnabled(!editing);
+}
+
+void TAdminFrame::acEditUserExecute()
+{
+    users().edit();
+}
+
+void TAdminFrame::acAddUserExecute()
+{
+    db::DataSet& list = users();
+    list.append();
+    list.setFieldValue(u"N_STATUS", 1);
+}
+
+void TAdminFrame::acPostUserExecute()
+{
+    users().post();
+}
+
+void TAdminFrame::acCancelUserExecute()
+{
+    users().cancel();
+}
+
+bool TAdminFrame::administratorOrRefuse()
+{
+    if (m_isAdministrator())
+        return true;
+    common::ErrorBox(kAdminRequiredText);
+    return false;
+}
+
+QString TAdminFrame::currentUserName() const
+{
+    return users().fieldValue(u"NAME").toString();
+}
+
+void TAdminFrame::acChangePWDExecute()
+{
+    if (!administratorOrRefuse())
+        return;
+    const QString name = currentUserName();
+    const QString password = m_passwordPrompt(this);
+    if (password.isEmpty())
+        return;
+    runAccountProcedure(kChangePasswordSql, {name, password});
+    common::InfoBox(kPasswordChangedText);
+}
+
+void TAdminFrame::acUSER_DBREGISTRATIONExecute()
+{
+    if (!administratorOrRefuse())
+        return;
+    runAccountProcedure(kRegistrationSql, {currentUserName(), users().fieldValue(u"FK_ROLE_ID")});
+    common::InfoBox(kRegisteredText);
+}
+
+void TAdminFrame::runAccountProcedure(const QString& sql, const std::vector<db::Value>& values)
+{
+    // Accounts live in the server's security database, where a change takes effect only when its transaction ends:
+    // a retaining commit (the shared procedure object's) would leave it pending, so the call gets a transaction of
+    // its own, committed fully. A failure rolls it back as the transaction goes.
+    db::Transaction transaction(users().transaction()->attachment(), db::TransactionOptions::write());
+    db::Statement procedure(transaction, QStringLiteral("spAccount"));
+    procedure.prepare(sql);
+    procedure.setParams(values);
+    procedure.execute();
+    procedure.close();
+    transaction.commit();
+}
+
+bool TAdminFrame::UserMaySignIn(const db::Value& status, const db::Value& begin, const db::Value& end,
+                                const QDate& today)
+{
+    bool ok = false;
+    if (status.toInt64(&ok) != 1 || !ok)
+        return false;
+    if (begin.hasValue() && begin.toDate() > today)
+        return false;
+    return !end.hasValue() || end.toDate() >= today;
+}
+
+bool ConnectionActsAsAdministrator(db::Transaction& transaction)
+{
+    try {
+        // Asked without RSF_IS_ADMIN, which ordinary users may not run; quietly, since a failure only means no.
+        db::ErrorHandler::Suspension quiet;
+        db::Statement query(transaction, QStringLiteral("qryIsAdmin"));
+        query.prepare(QStringLiteral("select iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN', 1, 0) "
+                                     "from RDB$DATABASE"));
+        query.execute();
+        const bool admin = query.fetch() && query.value(0).toInt64() == 1;
+        query.close();
+        return admin;
+    } catch (const std::exception& error) {
+        qCWarning(lcApp) << "administrator check failed:" << error.what();
+        return false;
+    }
+}
+
+session::TModuleClass AdminModuleClass(std::function<db::DataSet*()> objects)
+{
+    session::TModuleClass moduleClass = session::TModuleClass::of<TAdminFrame>();
+    moduleClass.create = [objects = std::move(objects)] {
+        return std::unique_ptr<session::TModuleFrame>(new TAdminFrame(common::dmCommonDatasets(), objects ? objects() : nullptr));
+    };
+    return moduleClass;
+}
+
+void RegisterAdminModule(session::TMainFormServices& services, std::function<db::DataSet*()> objects)
+{
+    services.modules.insert_or_assign(QStringLiteral("TAdminFrame"), AdminModuleClass(std::move(objects)));
+}
+
+} // namespace admin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/Attachment.h"
+#include "db/Row.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "db/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace session {
+
+// The data-access objects every module shares: the one attachment, the long-lived read transaction of all data
+// sets, the update transaction their changes are posted in, and the procedure object for calls that change data.
+//
+// The read transaction is read-only, so procedure calls have a write transaction of their own, which is committed
+// after every call; committing it ends no cursor of the data sets.
+class TClientManagerComponents {
+public:
+    TClientManagerComponents();
+    ~TClientManagerComponents();
+    TClientManagerComponents(const TClientManagerComponents&) = delete;
+    TClientManagerComponents& operator=(const TClientManagerComponents&) = delete;
+
+    // Runs `sql` (an EXECUTE PROCEDURE text) with `values` bound by position and commits; a failure rolls back and
+    // goes on through the database error handler. The outputs, when the procedure has any, are the returned row.
+    db::Row ExecProc(const QString& sql, const std::vector<db::Value>& values = {});
+
+    db::Attachment pFIBDatabase;
+    db::Transaction pFIBTransaction{pFIBDatabase, db::TransactionOptions::read()};
+    db::Transaction pFIBUpdateTransaction{pFIBDatabase, db::TransactionOptions::write()};
+    db::Transaction pFIBProcTransaction{pFIBDatabase, db::TransactionOptions::write()};
+    // "Для вызова процедур БД"
+    db::Statement pFIBStoredProc{pFIBProcTransaction, QStringLiteral("pFIBStoredProc")};
+};
+
+} // namespace session

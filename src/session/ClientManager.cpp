@@ -1,0 +1,359 @@
+#include "session/ClientManager.h"
+
+#include "session/ShellListLayout.h"
+#include "session/Version.h"
+#include "session/WidgetBounds.h"
+#include "db/DataSet.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "ui/Dialogs.h"
+#include "ui/GridLayoutSettings.h"
+#include "ui/ShellListView.h"
+
+#include <QDateTime>
+
+#include <limits>
+#include <stdexcept>
+
+namespace session {
+
+namespace {
+
+TClientManager* g_clientManager = nullptr;
+
+const QString kTaskCheckInterval = QStringLiteral("TASK_CHECKDBINTERVAL");
+
+enum SettingKind { SettingText = 1, SettingNumber = 2, SettingLogical = 3, SettingDate = 4 };
+
+int settingKindOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return SettingNumber;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return SettingDate;
+    case QMetaType::Bool:
+        return SettingLogical;
+    default:
+        return SettingText;
+    }
+}
+
+void showVersionError(const QString& text)
+{
+    ui::currentDialogs().showMessage(ui::PromptKind::Error, QString::fromUtf8(kProductName), text);
+}
+
+} // namespace
+
+TClientManager::TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets)
+    : TLocalSettings(std::move(store), std::move(secrets))
+    , m_connectionManager(*this, m_components)
+    , m_previous(g_clientManager)
+{
+    g_clientManager = this;
+}
+
+TClientManager::~TClientManager()
+{
+    if (g_clientManager == this)
+        g_clientManager = m_previous;
+}
+
+TClientManager& ClientManager()
+{
+    if (!g_clientManager)
+        qFatal("ClientManager() was asked for before the client manager was created");
+    return *g_clientManager;
+}
+
+bool ClientManagerExists()
+{
+    return g_clientManager != nullptr;
+}
+
+bool TClientManager::Connect(const TDBConnectSetting& dbParam)
+{
+    const bool result = m_connectionManager.Connect(dbParam);
+    if (Connected()) {
+        DBConnectSetting.SetEqual(dbParam);
+        SavePasswords();
+        ApplyLocalSetting();
+    }
+    return result;
+}
+
+bool TClientManager::Connected() const
+{
+    return m_connectionManager.Connected();
+}
+
+bool TClientManager::Disconnect()
+{
+    m_connectionManager.Disconnect();
+    return Connected();
+}
+
+void TClientManager::PasswordChanged(const QString& newPassword)
+{
+    m_connectionManager.UpdatePassword(newPassword);
+    DBConnectSetting.Password = newPassword;
+    SavePasswords();
+}
+
+QString TClientManager::GetDBContext(const QString& name)
+{
+    return m_connectionManager.DBSessionContextStrings().GetContext(name);
+}
+
+qint64 TClientManager::ContextKey(const QString& name)
+{
+    const QString text = GetDBContext(name);
+    bool ok = false;
+    const qint64 key = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        const QString message = QStringLiteral("'%1' не является целым числом (%2)").arg(text, name);
+        throw std::runtime_error(message.toStdString());
+    }
+    return key;
+}
+
+qint64 TClientManager::CurrentUserID()
+{
+    return ContextKey(QStringLiteral("CURRENT_RUSERID"));
+}
+
+qint64 TClientManager::CurrentOrgID()
+{
+    return ContextKey(QStringLiteral("CURRENT_ORG_ID"));
+}
+
+QString TClientManager::CurrentOrgDirName()
+{
+    return GetDBContext(QStringLiteral("CURRENT_ORG_DIR_NAME"));
+}
+
+QString TClientManager::CurrentDBUsername()
+{
+    return GetDBContext(QStringLiteral("CURRENT_USER"));
+}
+
+QVariant TClientManager::GetDBSetting(const QString& pk_set_name)
+{
+    const db::Row row =
+        m_components.ExecProc(QStringLiteral("execute procedure RSP_GETSETTING(:pk_set_name)"), {pk_set_name});
+    if (row.isEmpty())
+        return {};
+    bool ok = false;
+    const qint64 kind = row.value(u"N_TYPE").toInt64(&ok);
+    if (!ok)
+        return {};
+    switch (kind) {
+    case SettingText:
+        return row.value(u"CH_TEXT").toVariant();
+    case SettingNumber:
+        return row.value(u"F_NUMBER").toVariant();
+    case SettingLogical: {
+        const db::Value& logical = row.value(u"N_LOGICAL");
+        return logical.hasValue() ? QVariant(logical.toInt64() != 0) : QVariant();
+    }
+    case SettingDate:
+        return row.value(u"D_DATE").toVariant();
+    default:
+        return {};
+    }
+}
+
+void TClientManager::SetDBSetting(const QString& name, const QVariant& value)
+{
+    db::Transaction transaction(m_components.pFIBDatabase, db::TransactionOptions::write());
+    db::Statement proc(transaction, QStringLiteral("SetDBSetting"));
+    try {
+        proc.prepare(QStringLiteral("execute procedure RSP_SETSETTING(:pk_set_name, :n_type, :ch_text, :f_number, "
+                                    ":n_logical, :d_date)"));
+        proc.setParam(u"pk_set_name", name);
+        for (const char16_t* param : {u"ch_text", u"f_number", u"n_logical", u"d_date"})
+            proc.setParam(param, db::Value::null());
+        const int kind = value.isValid() ? settingKindOf(value) : SettingText;
+        proc.setParam(u"n_type", kind);
+        if (value.isValid()) {
+            if (kind == SettingNumber)
+                proc.setParam(u"f_number", value.toDouble());
+            else if (kind == SettingDate)
+                proc.setParam(u"d_date", value.toDateTime());
+            else if (kind == SettingLogical)
+                proc.setParam(u"n_logical", value.toBool() ? 1 : 0);
+            else if (value.canConvert<QString>())
+                proc.setParam(u"ch_text", value.toString());
+        }
+        transaction.start();
+        proc.execute();
+        proc.close();
+        transaction.commit();
+    } catch (...) {
+        transaction.abandon();
+        throw;
+    }
+}
+
+bool TClientManager::rCheckVersion()
+{
+    const QVariant setting = GetDBSetting(QStringLiteral("ClientVersion"));
+    if (!setting.isValid()) {
+        showVersionError(QStringLiteral("Версия БД не определена. Подключение прервано"));
+        return false;
+    }
+    const QString databaseVersion = setting.toString().left(6);
+    const QString clientVersion = QString::fromUtf8(kVersionText).left(6);
+    if (databaseVersion == clientVersion)
+        return true;
+    showVersionError(QStringLiteral("Версия базы данных '%1'. Версия приложения: '%2'. Для корректной работы "
+                                    "необходимо обновить базу данных или приложение")
+                         .arg(databaseVersion, clientVersion));
+    return false;
+}
+
+int TClientManager::GetLocalSetting(const QString& settingName, int defaultValue) const
+{
+    return GetIntSettingValue(kCommonSection, settingName, defaultValue);
+}
+
+QString TClientManager::GetLocalSetting(const QString& settingName, const QString& defaultValue) const
+{
+    const QString value = GetSettingValue(kCommonSection, settingName, QString());
+    return value.isEmpty() ? defaultValue : value;
+}
+
+QString TClientManager::GetLocalSetting(const QString& settingName, const char* defaultValue) const
+{
+    return GetLocalSetting(settingName, QString::fromUtf8(defaultValue));
+}
+
+bool TClientManager::GetLocalSetting(const QString& settingName, bool defaultValue) const
+{
+    const QString value = GetSettingValue(kCommonSection, settingName, QString());
+    return vn::SettingsStore::parseBoolean(value).value_or(defaultValue);
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, bool boolValue)
+{
+    SetSettingValue(kCommonSection, settingName, vn::SettingsStore::booleanText(boolValue, vn::BoolText::Word));
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, const QString& strValue)
+{
+    SetSettingValue(kCommonSection, settingName, strValue);
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, const char* strValue)
+{
+    SetLocalSetting(settingName, QString::fromUtf8(strValue));
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, int intValue)
+{
+    SetIntSettingValue(kCommonSection, settingName, intValue);
+}
+
+void TClientManager::SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName)
+{
+    if (dset.isOpen())
+        SetSettingValue(kCommonSection, settingName, QString::number(dset.fieldValue(fieldName).toInt64()));
+}
+
+void TClientManager::KeepLocalSetting(const TControlBounds& control, const QString& controlName)
+{
+    KeepControlSetting(control, controlName);
+}
+
+void TClientManager::KeepLocalSetting(const QWidget& control, const QString& controlName)
+{
+    KeepControlSetting(BoundsOf(control), controlName);
+}
+
+void TClientManager::KeepLocalSetting(const TListViewLayout& list)
+{
+    KeepListViewSetting(list);
+}
+
+void TClientManager::KeepLocalSetting(const TGridLayout& grid, const QString& gridName)
+{
+    const QString name = gridName.isEmpty() ? grid.name : gridName;
+    for (const TGridColumnLayout& column : grid.columns)
+        KeepColumnSetting(column, name);
+    KeepGridSortSetting(grid, name);
+}
+
+void TClientManager::KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName)
+{
+    ui::GridLayoutSettings::keep(grid, Pairs(), gridName);
+}
+
+void TClientManager::KeepLocalSetting(const ui::ShellListView& list)
+{
+    KeepListViewSetting(LayoutOf(list));
+}
+
+void TClientManager::KeepListViewColumnSetting(const ui::ShellListView& list, int column)
+{
+    KeepListViewColumnSetting(LayoutOf(list), ColumnOf(list, column));
+}
+
+void TClientManager::ApplyLocalSetting()
+{
+    constexpr int maxSeconds = std::numeric_limits<int>::max() / 1000;
+    const int seconds = qBound(0, GetLocalSetting(kTaskCheckInterval, kDefaultTaskCheckSeconds), maxSeconds);
+    m_connectionManager.SetTaskCheckInterval(seconds * 1000);
+}
+
+void TClientManager::ApplyLocalSetting(TControlBounds& control, const QString& controlName)
+{
+    ApplayControlSetting(control, controlName);
+}
+
+void TClientManager::ApplyLocalSetting(QWidget& control, const QString& controlName)
+{
+    TControlBounds bounds = BoundsOf(control);
+    ApplayControlSetting(bounds, controlName);
+    ApplyBounds(control, bounds);
+}
+
+void TClientManager::ApplyLocalSetting(TListViewLayout& list)
+{
+    ApplayListViewSetting(list);
+}
+
+void TClientManager::ApplyLocalSetting(TGridLayout& grid, const QString& gridName)
+{
+    const QString name = gridName.isEmpty() ? grid.name : gridName;
+    for (TGridColumnLayout& column : grid.columns)
+        ApplayColumnSetting(column, name);
+    ApplayGridSortSetting(grid, name);
+}
+
+void TClientManager::ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName)
+{
+    ui::GridLayoutSettings::apply(grid, Pairs(), gridName);
+}
+
+void TClientManager::ApplyLocalSetting(ui::ShellListView& list)
+{
+    TListViewLayout layout = LayoutOf(list);
+    ApplayListViewSetting(layout);
+    ApplyLayout(list, layout);
+}
+
+} // namespace session

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "session/ClientManager.Components.h"
+#include "session/ConnectionManager.h"
+#include "session/LocalSettings.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QWidget;
+
+namespace db {
+class DataSet;
+}
+
+namespace ui {
+class DbGrid;
+class ShellListView;
+} // namespace ui
+
+namespace session {
+
+// The client's one connection to the database and the per-user settings, in one object that every module reaches
+// through ClientManager(): the shared data-access objects, the session values of the signed-in user, the
+// database-side settings, the version check at sign-in, the refresh flag, and the typed get/set/keep/apply calls
+// of the local settings.
+//
+// main() creates it before the main window and destroys it after every window and data module. While one exists it
+// is what ClientManager() returns; a test creates a fresh one per test the same way.
+class TClientManager : public TLocalSettings {
+public:
+    TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets);
+    ~TClientManager() override;
+
+    // Connects with `dbParam`; on success the parameters become the stored connection settings and the errors-check
+    // interval is applied. A failure goes through the database error handler and raises.
+    bool Connect(const TDBConnectSetting& dbParam);
+    bool Connected() const;
+    // Closes the connection; true when it is still open afterwards.
+    bool Disconnect();
+    // After a password change: the keep-alive reconnects, and the settings remember, with the new password.
+    void PasswordChanged(const QString& newPassword);
+
+    QString GetDBContext(const QString& name);
+    // The user's key, organisation key, organisation folder and account name from the session values. The keys
+    // raise std::runtime_error when the value is empty or not a number.
+    qint64 CurrentUserID();
+    qint64 CurrentOrgID();
+    QString CurrentOrgDirName();
+    QString CurrentDBUsername();
+
+    // A database-side setting: text, number, Boolean or date-time by its kind; a null QVariant when it is missing or
+    // of no known kind.
+    QVariant GetDBSetting(const QString& pk_set_name);
+    void SetDBSetting(const QString& name, const QVariant& value);
+    // The check right after sign-in that the database is of this client's version; tells the user when not.
+    bool rCheckVersion();
+
+    vn::Status LoadSetting() { return Load(); }
+    vn::Status SaveSetting() { return Save(); }
+
+    // Section Common, typed. An integer or Boolean that is missing, empty or unreadable gives the default; so does an
+    // empty text.
+    int GetLocalSetting(const QString& settingName, int defaultValue) const;
+    QString GetLocalSetting(const QString& settingName, const QString& defaultValue) const;
+    QString GetLocalSetting(const QString& settingName, const char* defaultValue) const;
+    bool GetLocalSetting(const QString& settingName, bool defaultValue) const;
+    void SetLocalSetting(const QString& settingName, bool boolValue);
+    void SetLocalSetting(const QString& settingName, const QString& strValue);
+    void SetLocalSetting(const QString& settingName, const char* strValue);
+    void SetLocalSetting(const QString& settingName, int intValue);
+    // The integer of the field in the current row (0 when null), only while the dataset is open.
+    void SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName);
+
+    // Layouts. An empty grid or control name stands for the object's own name.
+    void KeepLocalSetting(const TControlBounds& control, const QString& controlName);
+    void KeepLocalSetting(const QWidget& control, const QString& controlName = {});
+    void KeepLocalSetting(const TListViewLayout& list);
+    void KeepLocalSetting(const TGridLayout& grid, const QString& gridName = {});
+    void KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName = {});
+    void KeepLocalSetting(const ui::ShellListView& list);
+    // When the user has resized a column of a folder list.
+    void KeepListViewColumnSetting(const ui::ShellListView& list, int column);
+    // Without arguments: the errors-check interval, TASK_CHECKDBINTERVAL seconds (default 60).
+    void ApplyLocalSetting();
+    void ApplyLocalSetting(TControlBounds& control, const QString& controlName);
+    void ApplyLocalSetting(QWidget& control, const QString& controlName = {});
+    void ApplyLocalSetting(TListViewLayout& list);
+    void ApplyLocalSetting(TGridLayout& grid, const QString& gridName = {});
+    void ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName = {});
+    void ApplyLocalSetting(ui::ShellListView& list);
+
+    using TLocalSettings::KeepListViewColumnSetting;
+
+    TConnectionManager& ConnectionManager() { return m_connectionManager; }
+    TClientManagerComponents& Components() { return m_components; }
+    db::Attachment& Database() { return m_components.pFIBDatabase; }
+
+    // Timed refreshes of the modules run only while this is set.
+    bool IsAutoRefreshable = true;
+
+    static constexpr int kDefaultTaskCheckSeconds = 60;
+
+private:
+    qint64 ContextKey(const QString& name);
+
+    TClientManagerComponents m_components;
+    TConnectionManager m_connectionManager;
+    TClientManager* m_previous;
+};
+
+// The client manager of the program (the one created last that still exists). Asking before one exists stops the
+// program: it is a fault of the start-up order.
+TClientManager& ClientManager();
+bool ClientManagerExists();
+
+} // namespace session

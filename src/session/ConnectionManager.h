@@ -1,0 +1,89 @@
+#pragma once
+
+#include "session/DBConnectSetting.h"
+#include "session/DBSessionContext.h"
+#include "session/UserOperationList.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace db {
+class Attachment;
+}
+
+namespace session {
+
+class TClientManagerComponents;
+class TLocalSettings;
+
+// The one connection of the program: connects with the parameters of a sign-in, keeps the connection alive and
+// runs the periodic errors check while connected.
+//
+// Keep-alive: every 10 seconds a round trip tests the connection; a lost one is rebuilt with the parameters of the
+// last sign-in and gets its session values again (they live per attachment on the server). A failed attempt goes
+// through the database error handler (the error dialog), leaves the connection closed and is tried again at the next
+// tick. A tick that comes while an attempt is still running (its error dialog is open) does nothing.
+class TConnectionManager : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kKeepConnectionIntervalMs = 10000;
+
+    TConnectionManager(TLocalSettings& localSettings, TClientManagerComponents& components, QObject* parent = nullptr);
+    ~TConnectionManager() override;
+
+    // Closes a connection first (also when the new one then fails), connects, sets the session values and starts
+    // both timers. A failure goes through the database error handler and raises.
+    bool Connect(const TDBConnectSetting& dbParam);
+    // Stops both timers, closes the connection and forgets the session values.
+    void Disconnect();
+    bool Connected() const;
+
+    bool KeepConnection() const { return m_keepConnectionTimer.isActive(); }
+    // On: starts the keep-alive and runs one tick at once. Setting the value it has already does nothing.
+    void SetKeepConnection(bool keep);
+
+    // The errors-check interval in milliseconds; 0 (or less) keeps the timer silent. Takes effect at once while
+    // connected, else at the next connect.
+    void SetTaskCheckInterval(int milliseconds);
+    int TaskCheckInterval() const { return m_taskCheckInterval; }
+    const QTimer& TaskCheckDBTimer() const { return m_taskCheckDBTimer; }
+    const QTimer& KeepConnectionTimer() const { return m_keepConnectionTimer; }
+
+    // The new password after a password change, for the reconnects of the keep-alive.
+    void UpdatePassword(const QString& password) { m_dbParam.Password = password; }
+
+    // The keep-alive tick.
+    void OnKeepConnectionTimer();
+
+    TLocalSettings& LocalSettings() const { return m_localSettings; }
+    TDBSessionContextStrings& DBSessionContextStrings() { return m_context; }
+    TUserOperationList& UserOperationList() { return m_userOperations; }
+    db::Attachment& FIBDatabase() const;
+    // The parameters of the last connect (the failed ones when it failed).
+    const TDBConnectSetting& DBParam() const { return m_dbParam; }
+
+signals:
+    // The errors check is due (the errors module runs it when it exists).
+    void taskCheckDue();
+    // The keep-alive rebuilt a lost connection.
+    void reconnected();
+
+private:
+    bool DoConnect();
+    void Reconnect();
+    void RestartTaskCheckTimer();
+
+    TLocalSettings& m_localSettings;
+    TClientManagerComponents& m_components;
+    TDBConnectSetting m_dbParam;
+    TDBSessionContextStrings m_context;
+    TUserOperationList m_userOperations;
+    QTimer m_keepConnectionTimer;
+    QTimer m_taskCheckDBTimer;
+    int m_taskCheckInterval = 0;
+    bool m_taskCheckWanted = false;
+    bool m_reconnecting = false;
+};
+
+} // namespace session

@@ -1,0 +1,63 @@
+#include "session/DocumentFolderSetting.h"
+
+#include "session/PasswordVault.h"
+#include "base/SettingsStore.h"
+
+#include <QDir>
+
+namespace session {
+
+QString DefaultNetWorkFolder()
+{
+    return QDir::home().filePath(QStringLiteral("NetWorkFolder")) + QLatin1Char('/');
+}
+
+QString DefaultLocalWorkFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Varnel_WorkFolder")) + QLatin1Char('/');
+}
+
+namespace {
+
+const QString kRemoteMode = QStringLiteral("REMOTEMODE");
+const QString kNetworkFolder = QStringLiteral("NETWORKFOLDER");
+const QString kServerType = QStringLiteral("REMOTEDOCSERVERTYPE");
+const QString kServerName = QStringLiteral("REMOTEDOCSERVERNAME");
+const QString kServerUserName = QStringLiteral("REMOTEDOCSERVERUSERNAME");
+const QString kServerPassword = QStringLiteral("REMOTEDOCSERVERPASSWORD");
+const QString kRemoteWorkFolder = QStringLiteral("REMOTEWORKFOLDER");
+const QString kLocalWorkFolder = QStringLiteral("LOCALWORKFOLDER");
+
+TServerType serverTypeOf(int number)
+{
+    return number >= tNetServer && number <= tSQLServer ? static_cast<TServerType>(number) : tNetServer;
+}
+
+} // namespace
+
+void TDocumentFolderSetting::Load(vn::SettingsStore& store, const QString& sectionPath, TPasswordVault& vault)
+{
+    const TDocumentFolderSetting defaults;
+    RemoteMode = store.boolean(sectionPath, kRemoteMode, defaults.RemoteMode);
+    NetWorkFolder = store.text(sectionPath, kNetworkFolder, defaults.NetWorkFolder);
+    RemoteDocServerType = serverTypeOf(store.integer(sectionPath, kServerType, defaults.RemoteDocServerType));
+    RemoteDocServerName = store.text(sectionPath, kServerName);
+    RemoteDocServerUserName = store.text(sectionPath, kServerUserName);
+    RemoteDocServerPassword = vault.Read(store, sectionPath, kServerPassword, RemoteMode);
+    RemoteWorkFolder = store.text(sectionPath, kRemoteWorkFolder, defaults.RemoteWorkFolder);
+    LocalWorkFolder = store.text(sectionPath, kLocalWorkFolder, defaults.LocalWorkFolder);
+}
+
+void TDocumentFolderSetting::Save(vn::SettingsStore& store, const QString& sectionPath, TPasswordVault& vault) const
+{
+    store.setBoolean(sectionPath, kRemoteMode, RemoteMode, vn::BoolText::Digit);
+    store.setValue(sectionPath, kNetworkFolder, NetWorkFolder);
+    store.setInteger(sectionPath, kServerType, RemoteDocServerType);
+    store.setValue(sectionPath, kServerName, RemoteDocServerName);
+    store.setValue(sectionPath, kServerUserName, RemoteDocServerUserName);
+    vault.Write(store, sectionPath, kServerPassword, RemoteDocServerPassword);
+    store.setValue(sectionPath, kRemoteWorkFolder, RemoteWorkFolder);
+    store.setValue(sectionPath, kLocalWorkFolder, LocalWorkFolder);
+}
+
+} // namespace session

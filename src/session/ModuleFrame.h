@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+
+namespace session {
+
+// A functional module as the main window hosts it: one frame per module class, created on first use, filling the
+// module area, exactly one shown at a time.
+class TModuleFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TModuleFrame(QWidget* parent = nullptr);
+
+    // Called by the module host whenever the frame becomes shown (true) or hidden (false); a frame shown again while
+    // it is already shown is not told. What a frame does then is its own business.
+    virtual void showingChanged(bool showing);
+};
+
+// A module frame class: its exact type (a descendant is another class) and how to make one.
+struct TModuleClass {
+    std::type_index type;
+    std::function<std::unique_ptr<TModuleFrame>()> create;
+
+    template <class Frame> static TModuleClass of()
+    {
+        return {std::type_index(typeid(Frame)), [] { return std::unique_ptr<TModuleFrame>(new Frame()); }};
+    }
+};
+
+} // namespace session

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "session/LayoutSettings.h"
+
+namespace ui {
+class ShellListView;
+}
+
+namespace session {
+
+// A folder list as the settings keep it: always in report style, one column per header section by its caption.
+TListViewLayout LayoutOf(const ui::ShellListView& list);
+// Sets the column widths; the list no longer sizes those columns by itself.
+void ApplyLayout(ui::ShellListView& list, const TListViewLayout& layout);
+// The column of a list by index, for keeping one the user has just resized.
+TListViewColumnLayout ColumnOf(const ui::ShellListView& list, int column);
+
+} // namespace session

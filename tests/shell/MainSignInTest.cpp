@@ -1,0 +1,188 @@
+// The main window's sign-in flow against a copy of the demo database: version check, update offer, waiting errors,
+// the first module, and the caption and user panel of both states.
+#include "support/app/ClientManagerTestSupport.h"
+#include "ModuleFrames.h"
+#include "support/app/RecordingExeptionForm.h"
+#include "session/DBErrorHook.h"
+#include "shell/Main.h"
+#include "shell/ModuleBar.h"
+#include "shell/ModuleHost.h"
+#include "db/Error.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionList.h"
+
+#include <QAction>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vntest;
+
+class MainSignInTest : public ClientManagerTest {
+protected:
+    // The window's services with fake modules and a sign-in that connects as `user` without a dialog.
+    session::TMainFormServices services()
+    {
+        session::TMainFormServices result;
+        result.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<FakeProjDoc>());
+        result.modules.emplace(QStringLiteral("TErrorsAndTasksFrame"), session::TModuleClass::of<FakeErrors>());
+        result.authorize = [this](QWidget*) {
+            if (!cancel)
+                manager->Connect(signIn(user, asSysdba));
+            return int(cancel ? QDialog::Rejected : QDialog::Accepted);
+        };
+        result.getErrorCount = [this] { return waitingErrors; };
+        result.setErrorCount = [this](int count) { errorCountSet = count; };
+        return result;
+    }
+
+    void signInThrough(shell::TMainForm& form) { form.Actions().execute(form.action(QStringLiteral("acAutorisation"))); }
+
+    void setClientVersion(const QString& version)
+    {
+        runAsSysdba(QStringLiteral("execute procedure RSP_SETSETTING('ClientVersion', 1, :v, null, null, null)"),
+                    {version});
+    }
+
+    QString connectedCaption() const { return QStringLiteral("VARNEL Tessan - ") + database.path(); }
+
+    QString user = QStringLiteral("IVANOV");
+    bool asSysdba = false;
+    bool cancel = false;
+    int waitingErrors = 0;
+    int errorCountSet = -1;
+};
+
+TEST_F(MainSignInTest, SignInShowsProjectDocumentationTheUserAndTheDatabase)
+{
+    vntest::ScriptedDialogs dialogs;
+    shell::TMainForm form(services());
+    signInThrough(form);
+    EXPECT_TRUE(manager->Connected());
+    EXPECT_EQ(form.windowTitle(), connectedCaption());
+    EXPECT_EQ(form.UserInfoText(), QStringLiteral("Имя:Иванов Иван Иванович   Орг:ПБ «Варнель»"));
+    EXPECT_TRUE(form.ModuleBar().moduleButtons()->isEnabled());
+    EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeProjDoc>());
+    EXPECT_FALSE(form.action(QStringLiteral("acShowAdminModule"))->isVisible()) << "not an administrator";
+    EXPECT_EQ(errorCountSet, -1);
+}
+
+TEST_F(MainSignInTest, AdministratorSeesTheAdministrationItem)
+{
+    vntest::ScriptedDialogs dialogs;
+    user = QStringLiteral("VNADMIN");
+    asSysdba = true;
+    shell::TMainForm form(services());
+    signInThrough(form);
+    ASSERT_TRUE(manager->Connected());
+    EXPECT_TRUE(form.action(QStringLiteral("acShowAdminModule"))->isVisible());
+    dialogs.expectInfo(QStringLiteral("Модуль недоступен в этой версии"));
+    form.Actions().execute(form.action(QStringLiteral("acShowAdminModule")));
+}
+
+TEST_F(MainSignInTest, WaitingErrorsAreCountedAnnouncedAndTheErrorsModuleShown)
+{
+    vntest::ScriptedDialogs dialogs;
+    waitingErrors = 3;
+    dialogs.expectInfo(QStringLiteral("Имеются ошибки. Просмотрите"));
+    shell::TMainForm form(services());
+    signInThrough(form);
+    EXPECT_EQ(errorCountSet, 3);
+    EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeErrors>());
+    EXPECT_EQ(form.ModuleHost().ModuleFrames().size(), 1u) << "project documentation is not opened";
+}
+
+struct MismatchCase {
+    const char* what;
+    ui::Answer answer;
+    bool updateBuiltIn;
+    QStringList infos;
+    bool stillConnected;
+};
+
+TEST_F(MainSignInTest, DatabaseOfAnotherVersionIsNeverWorkedWithUnanswered)
+{
+    const std::vector<MismatchCase> cases = {
+        {"No disconnects", ui::Answer::No, true, {}, false},
+        {"Yes runs the update and ends the program",
+         ui::Answer::Yes,
+         true,
+         {QStringLiteral("Для продолжения работы перезапустите программу")},
+         true},
+        {"Yes without the update built in disconnects",
+         ui::Answer::Yes,
+         false,
+         {QStringLiteral("Модуль недоступен в этой версии")},
+         false},
+    };
+    setClientVersion(QStringLiteral("2.3.01.05"));
+    for (const MismatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        vntest::ScriptedDialogs dialogs;
+        dialogs.expectError(QStringLiteral("Версия базы данных '2.3.01'. Версия приложения: '2.3.02'."));
+        dialogs.expectWarning(c.answer, QStringLiteral("Желаете обновить БД?"));
+        for (const QString& info : c.infos)
+            dialogs.expectInfo(info);
+        session::TMainFormServices withUpdate = services();
+        int updates = 0;
+        if (c.updateBuiltIn)
+            withUpdate.showDBUpdate = [&] { ++updates; };
+        shell::TMainForm form(std::move(withUpdate));
+        form.show();
+        signInThrough(form);
+        dialogs.verify();
+        EXPECT_EQ(manager->Connected(), c.stillConnected);
+        EXPECT_EQ(form.ModuleHost().ShownFrame(), nullptr);
+        EXPECT_EQ(updates, c.updateBuiltIn && c.answer == ui::Answer::Yes ? 1 : 0);
+        if (!c.stillConnected) {
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Вход в БД не выполнен"));
+            EXPECT_TRUE(form.UserInfoText().isEmpty());
+        }
+        manager->Disconnect();
+    }
+}
+
+TEST_F(MainSignInTest, CancellingWhileConnectedHidesTheModuleButKeepsTheConnection)
+{
+    vntest::ScriptedDialogs dialogs;
+    shell::TMainForm form(services());
+    signInThrough(form);
+    ASSERT_TRUE(manager->Connected());
+    cancel = true;
+    signInThrough(form);
+    EXPECT_TRUE(manager->Connected());
+    EXPECT_EQ(form.ModuleHost().ShownFrame(), nullptr);
+    EXPECT_EQ(form.windowTitle(), connectedCaption());
+    EXPECT_TRUE(form.ModuleBar().moduleButtons()->isEnabled());
+}
+
+TEST_F(MainSignInTest, FailedSignInLeavesTheWindowInTheNotConnectedState)
+{
+    vntest::ScriptedDialogs dialogs;
+    session::TMainFormServices failing = services();
+    shell::TMainForm form(services());
+    signInThrough(form);
+    ASSERT_EQ(form.windowTitle(), connectedCaption());
+
+    // A wrong database: the old connection is gone, the error has been shown by the error dialog.
+    user = QStringLiteral("IVANOV");
+    failing.authorize = [this](QWidget*) {
+        session::TDBConnectSetting wrong = signIn(user);
+        wrong.Database += QStringLiteral(".missing");
+        manager->Connect(wrong);
+        return int(QDialog::Accepted);
+    };
+    shell::TMainForm second(std::move(failing));
+    RecordingExeptionForm errorDialog(QStringLiteral(VARNEL_RESOURCES_DIR "/err_rus.txt"));
+    session::DBErrorHook hook(errorDialog);
+    EXPECT_FALSE(second.Actions().execute(second.action(QStringLiteral("acAutorisation"))));
+    ASSERT_EQ(errorDialog.shown.size(), 1u);
+    EXPECT_EQ(errorDialog.shown[0].userMessage, QStringLiteral("Файл базы данных не найден или недоступен"));
+    EXPECT_FALSE(manager->Connected());
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Вход в БД не выполнен"));
+    EXPECT_FALSE(second.ModuleBar().moduleButtons()->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The register module as the program puts it together: the main window makes the shared and register data modules,
+// shows the module, and at the end frees the module before the data modules.
+#include "session/ClientManager.h"
+#include "shell/Main.h"
+#include "shell/ModuleHost.h"
+#include "shell/Modules.h"
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
+#include "common/Common.Datasets.h"
+#include "db/ErrorHandler.h"
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.Main.h"
+#include "support/db/TestDatabase.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionList.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
+{
+    db::ErrorHandler::uninstall();
+    vntest::TestDatabase database;
+    vntest::ScriptedDialogs dialogs;
+    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(), std::make_unique<vn::MemorySecretStore>());
+    session::TDBConnectSetting param;
+    param.UserName = QStringLiteral("IVANOV");
+    param.Password = QStringLiteral("embedded-ignores-it");
+    param.Database = database.path();
+    ASSERT_TRUE(manager.Connect(param));
+    {
+        shell::TMainForm form(shell::ProgramServices());
+        ASSERT_TRUE(projdoc::ProjDoc2_DMExists());
+        ASSERT_TRUE(common::dmCommonDatasetsExists());
+        EXPECT_EQ(projdoc::ProjDoc2_DM().parent(), &form);
+        form.show();
+        ASSERT_TRUE(form.Actions().execute(form.action(QStringLiteral("acShowProjDoc"))));
+        auto* frame = dynamic_cast<projdoc::TProjDoc*>(form.ModuleHost().ShownFrame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(projdoc::GetProjDocFrame(), frame);
+        EXPECT_EQ(projdoc::ProjDoc2_DM().dsetObject.recordCount(), 3);
+        EXPECT_TRUE(frame->action(QStringLiteral("acCreateObject"))->isVisible());
+    }
+    EXPECT_EQ(projdoc::GetProjDocFrame(), nullptr);
+    EXPECT_FALSE(projdoc::ProjDoc2_DMExists());
+    EXPECT_FALSE(common::dmCommonDatasetsExists());
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "common/Tunning.h"
 
+#include "session/SettingsCatalogue.h"
+
 #include "session/ClientManager.h"
 #include "session/MainFormServices.h"
 #include "common/ComboUtils.h"
@@ -33,23 +35,7 @@ namespace common {
 
 namespace {
 
-const QString kPortNumber = QStringLiteral("PortNumber");
-const QString kFtpPassiveMode = QStringLiteral("FtpPassiveMode");
-const QString kTaskCheckInterval = QStringLiteral("TASK_CHECKDBINTERVAL");
-const QString kCompareUseSize = QStringLiteral("COMPAREUSESIZE");
-const QString kCompareUseDateModif = QStringLiteral("COMPAREUSEDATEMODIF");
-const QString kLayoutPaperFormId = QStringLiteral("LayoutPaperFormId");
-const QString kLayoutMultiplicity = QStringLiteral("LayoutMultiplicity");
-const QString kLayoutChangeStatusId = QStringLiteral("LayoutChangeStatusId");
-const QString kLayoutReasonStatusId = QStringLiteral("LayoutReasonStatusId");
-
-constexpr int kDefaultPort = 21;
 constexpr int kPortWhenUnreadable = 0;
-constexpr int kDefaultCheckSeconds = 60;
-constexpr int kDefaultPaperForm = 1;
-constexpr int kDefaultMultiplicity = 1;
-constexpr int kDefaultChangeStatus = 8;
-constexpr int kDefaultReasonStatus = 15;
 
 // In the order of the server types' numbers.
 const QStringList kServerTypes = {QStringLiteral("Сетевой"), QStringLiteral("FTP"), QStringLiteral("SFTP"),
@@ -97,11 +83,11 @@ struct TTunningForm::Values {
     QString remoteFolder;
     int refreshInterval = 0;
     std::optional<int> albumType;
-    int checkInterval = kDefaultCheckSeconds;
+    int checkInterval = session::settings::TaskCheckInterval.defaultValue;
     bool compareUseSize = true;
     bool compareUseDateModif = true;
     std::optional<int> paperForm;
-    int multiplicity = kDefaultMultiplicity;
+    int multiplicity = session::settings::LayoutMultiplicity.defaultValue;
     std::optional<int> changeStatus;
     std::optional<int> reasonStatus;
 };
@@ -368,8 +354,8 @@ void TTunningForm::assignRemoteStore()
     cbeRemoteDocServerType->clear();
     cbeRemoteDocServerType->addItems(kServerTypes);
     cbeRemoteDocServerType->setCurrentIndex(folders.RemoteDocServerType);
-    ledPort->setText(QString::number(m_settings.GetLocalSetting(kPortNumber, kDefaultPort)));
-    cbPassiveMode->setChecked(m_settings.GetLocalSetting(kFtpPassiveMode, true));
+    ledPort->setText(QString::number(m_settings.Get(session::settings::PortNumber)));
+    cbPassiveMode->setChecked(m_settings.Get(session::settings::FtpPassiveMode));
 }
 
 void TTunningForm::assignProjDoc()
@@ -380,9 +366,9 @@ void TTunningForm::assignProjDoc()
         FillComboBoxEx(*cbeAlbumTypeDefault, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
                        QStringLiteral("PK_ALBTYPE_ID"), m_settings.AlbumTypeDefault);
     lbTASK_CHECKDBINTERVAL->setText(
-        QString::number(m_settings.GetLocalSetting(kTaskCheckInterval, kDefaultCheckSeconds)));
-    cbxCompareUseSize->setChecked(m_settings.GetLocalSetting(kCompareUseSize, true));
-    cbxCompareUseDateModif->setChecked(m_settings.GetLocalSetting(kCompareUseDateModif, true));
+        QString::number(m_settings.Get(session::settings::TaskCheckInterval)));
+    cbxCompareUseSize->setChecked(m_settings.Get(session::settings::CompareUseSize));
+    cbxCompareUseDateModif->setChecked(m_settings.Get(session::settings::CompareUseDateModif));
 }
 
 void TTunningForm::assignGData()
@@ -391,21 +377,21 @@ void TTunningForm::assignGData()
     if (m_paperFormsFilled)
         FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
                        QStringLiteral("PK_PAPERFORM_ID"),
-                       m_settings.GetLocalSetting(kLayoutPaperFormId, kDefaultPaperForm));
+                       m_settings.Get(session::settings::LayoutPaperFormId));
     ledLayoutMultiplicity->setText(
-        QString::number(m_settings.GetLocalSetting(kLayoutMultiplicity, kDefaultMultiplicity)));
+        QString::number(m_settings.Get(session::settings::LayoutMultiplicity)));
 
     const QString item = QStringLiteral("CH_STATUS_NAME");
     const QString value = QStringLiteral("PK_STATUS_ID");
     m_changeStatusesFilled = m_lists.changeStatuses && m_lists.changeStatuses->isOpen();
     if (m_changeStatusesFilled) {
         FillDBRadioGroup(*dbrgCHANGESTATUS, *m_changeStatusButtons, *m_lists.changeStatuses, item, value);
-        checkRadio(*m_changeStatusButtons, m_settings.GetLocalSetting(kLayoutChangeStatusId, kDefaultChangeStatus));
+        checkRadio(*m_changeStatusButtons, m_settings.Get(session::settings::LayoutChangeStatusId));
     }
     m_reasonStatusesFilled = m_lists.reasonStatuses && m_lists.reasonStatuses->isOpen();
     if (m_reasonStatusesFilled) {
         FillDBRadioGroup(*dbrgREASONSTATUS, *m_reasonStatusButtons, *m_lists.reasonStatuses, item, value);
-        checkRadio(*m_reasonStatusButtons, m_settings.GetLocalSetting(kLayoutReasonStatusId, kDefaultReasonStatus));
+        checkRadio(*m_reasonStatusButtons, m_settings.Get(session::settings::LayoutReasonStatusId));
     }
 }
 
@@ -445,7 +431,7 @@ std::optional<TTunningForm::Values> TTunningForm::collect()
 
     if (m_albumTypesFilled)
         values.albumType = static_cast<int>(GetComboBoxExKey(*cbeAlbumTypeDefault));
-    values.checkInterval = wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(kDefaultCheckSeconds);
+    values.checkInterval = wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(session::settings::TaskCheckInterval.defaultValue);
     values.compareUseSize = cbxCompareUseSize->isChecked();
     values.compareUseDateModif = cbxCompareUseDateModif->isChecked();
 
@@ -483,8 +469,8 @@ void TTunningForm::store(const Values& values)
     folders.LocalWorkFolder = values.localFolder;
     folders.RemoteDocServerType = static_cast<session::TServerType>(values.serverType);
     folders.RemoteDocServerName = values.serverName;
-    m_settings.SetLocalSetting(kPortNumber, values.port);
-    m_settings.SetLocalSetting(kFtpPassiveMode, values.passiveMode);
+    m_settings.Set(session::settings::PortNumber, values.port);
+    m_settings.Set(session::settings::FtpPassiveMode, values.passiveMode);
     folders.RemoteDocServerUserName = values.userName;
     folders.RemoteDocServerPassword = values.password;
     folders.RemoteWorkFolder = values.remoteFolder;
@@ -492,17 +478,17 @@ void TTunningForm::store(const Values& values)
     m_settings.AutoReFreshInterval = values.refreshInterval;
     if (values.albumType)
         m_settings.AlbumTypeDefault = *values.albumType;
-    m_settings.SetLocalSetting(kTaskCheckInterval, values.checkInterval);
-    m_settings.SetLocalSetting(kCompareUseSize, values.compareUseSize);
-    m_settings.SetLocalSetting(kCompareUseDateModif, values.compareUseDateModif);
+    m_settings.Set(session::settings::TaskCheckInterval, values.checkInterval);
+    m_settings.Set(session::settings::CompareUseSize, values.compareUseSize);
+    m_settings.Set(session::settings::CompareUseDateModif, values.compareUseDateModif);
 
     if (values.paperForm)
-        m_settings.SetLocalSetting(kLayoutPaperFormId, *values.paperForm);
-    m_settings.SetLocalSetting(kLayoutMultiplicity, values.multiplicity);
+        m_settings.Set(session::settings::LayoutPaperFormId, *values.paperForm);
+    m_settings.Set(session::settings::LayoutMultiplicity, values.multiplicity);
     if (values.changeStatus)
-        m_settings.SetLocalSetting(kLayoutChangeStatusId, QString::number(*values.changeStatus));
+        m_settings.Set(session::settings::LayoutChangeStatusId, *values.changeStatus);
     if (values.reasonStatus)
-        m_settings.SetLocalSetting(kLayoutReasonStatusId, QString::number(*values.reasonStatus));
+        m_settings.Set(session::settings::LayoutReasonStatusId, *values.reasonStatus);
 }
 
 void TTunningForm::acSaveExecute()

@@ -2,6 +2,7 @@
 // on it (D < R < W < C < F), each time a current row changes and each time a grid is entered.
 
 #include "session/ClientManager.h"
+#include "session/SettingsCatalogue.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
@@ -133,7 +134,7 @@ void TProjDoc::dsrcObjectTypesDataChange()
 // The bill-of-materials module and its reports open the issue kept here.
 void TProjDoc::keepCurrentIssue()
 {
-    session::ClientManager().SetLocalSetting(QStringLiteral("IssueId"), dm().dsetIssued, QStringLiteral("ID"));
+    session::ClientManager().SetLocalSetting(session::settings::IssueId.Name(), dm().dsetIssued, QStringLiteral("ID"));
 }
 
 // --- Rules -----------------------------------------------------------------------------------------------------------

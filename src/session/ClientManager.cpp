@@ -1,5 +1,7 @@
 #include "session/ClientManager.h"
 
+#include "session/SettingsCatalogue.h"
+
 #include "session/ShellListLayout.h"
 #include "session/Version.h"
 #include "session/WidgetBounds.h"
@@ -21,7 +23,6 @@ namespace {
 
 TClientManager* g_clientManager = nullptr;
 
-const QString kTaskCheckInterval = QStringLiteral("TASK_CHECKDBINTERVAL");
 
 enum SettingKind { SettingText = 1, SettingNumber = 2, SettingLogical = 3, SettingDate = 4 };
 
@@ -312,10 +313,40 @@ void TClientManager::KeepListViewColumnSetting(const ui::ShellListView& list, in
     KeepListViewColumnSetting(LayoutOf(list), ColumnOf(list, column));
 }
 
+int TClientManager::Get(const TIntSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), setting.defaultValue);
+}
+
+bool TClientManager::Get(const TBoolSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), setting.defaultValue);
+}
+
+QString TClientManager::Get(const TTextSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), QString::fromLatin1(setting.defaultText));
+}
+
+void TClientManager::Set(const TIntSetting& setting, int value)
+{
+    SetLocalSetting(setting.Name(), value);
+}
+
+void TClientManager::Set(const TBoolSetting& setting, bool value)
+{
+    SetLocalSetting(setting.Name(), value);
+}
+
+void TClientManager::Set(const TTextSetting& setting, const QString& value)
+{
+    SetLocalSetting(setting.Name(), value);
+}
+
 void TClientManager::ApplyLocalSetting()
 {
     constexpr int maxSeconds = std::numeric_limits<int>::max() / 1000;
-    const int seconds = qBound(0, GetLocalSetting(kTaskCheckInterval, kDefaultTaskCheckSeconds), maxSeconds);
+    const int seconds = qBound(0, Get(settings::TaskCheckInterval), maxSeconds);
     m_connectionManager.SetTaskCheckInterval(seconds * 1000);
 }
 

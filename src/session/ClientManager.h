@@ -3,6 +3,7 @@
 #include "session/ClientManager.Components.h"
 #include "session/ConnectionManager.h"
 #include "session/LocalSettings.h"
+#include "session/SettingsCatalogue.h"
 
 #include <QString>
 #include <QVariant>
@@ -74,6 +75,14 @@ public:
     // The integer of the field in the current row (0 when null), only while the dataset is open.
     void SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName);
 
+    // A setting of the section Common by its entry in the settings catalogue.
+    int Get(const TIntSetting& setting) const;
+    bool Get(const TBoolSetting& setting) const;
+    QString Get(const TTextSetting& setting) const;
+    void Set(const TIntSetting& setting, int value);
+    void Set(const TBoolSetting& setting, bool value);
+    void Set(const TTextSetting& setting, const QString& value);
+
     // Layouts. An empty grid or control name stands for the object's own name.
     void KeepLocalSetting(const TControlBounds& control, const QString& controlName);
     void KeepLocalSetting(const QWidget& control, const QString& controlName = {});
@@ -101,7 +110,6 @@ public:
     // Timed refreshes of the modules run only while this is set.
     bool IsAutoRefreshable = true;
 
-    static constexpr int kDefaultTaskCheckSeconds = 60;
 
 private:
     qint64 ContextKey(const QString& name);

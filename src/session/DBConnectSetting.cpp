@@ -1,19 +1,20 @@
 #include "session/DBConnectSetting.h"
 
 #include "session/PasswordVault.h"
+#include "session/SettingsCatalogue.h"
 #include "base/SettingsStore.h"
 
 namespace session {
 
 namespace {
 
-const QString kUserName = QStringLiteral("UserName");
-const QString kPassword = QStringLiteral("Password");
-const QString kPrimaryDBServer = QStringLiteral("PrimaryDBServer");
-const QString kSecondaryDBServer = QStringLiteral("SecondaryDBServer");
-const QString kDatabase = QStringLiteral("Database");
-const QString kSaveUserNamePassword = QStringLiteral("SaveUserNamePassword");
-const QString kAutoAuthorization = QStringLiteral("AutoAuthorization");
+const QString kUserName = settings::UserName.Name();
+const QString kPassword = settings::Password.Name();
+const QString kPrimaryDBServer = settings::PrimaryDBServer.Name();
+const QString kSecondaryDBServer = settings::SecondaryDBServer.Name();
+const QString kDatabase = settings::Database.Name();
+const QString kSaveUserNamePassword = settings::SaveUserNamePassword.Name();
+const QString kAutoAuthorization = settings::AutoAuthorization.Name();
 
 } // namespace
 
@@ -42,8 +43,8 @@ void TDBConnectSetting::Load(vn::SettingsStore& store, const QString& sectionPat
 {
     SettingsFromCommandLine = false;
     UserName = FromSwitchOr(arguments, QStringLiteral("-u:"), store.text(sectionPath, kUserName));
-    SaveUserNamePassword = store.boolean(sectionPath, kSaveUserNamePassword, false);
-    AutoAuthorization = store.boolean(sectionPath, kAutoAuthorization, false);
+    SaveUserNamePassword = store.boolean(sectionPath, kSaveUserNamePassword, settings::SaveUserNamePassword.defaultValue);
+    AutoAuthorization = store.boolean(sectionPath, kAutoAuthorization, settings::AutoAuthorization.defaultValue);
     // No switch replaces the password. A failure to read it matters only when it was meant to be remembered.
     Password = vault.Read(store, sectionPath, kPassword, SaveUserNamePassword);
     PrimaryDBServer = FromSwitchOr(arguments, QStringLiteral("-s1:"), store.text(sectionPath, kPrimaryDBServer));

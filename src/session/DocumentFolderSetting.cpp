@@ -1,6 +1,7 @@
 #include "session/DocumentFolderSetting.h"
 
 #include "session/PasswordVault.h"
+#include "session/SettingsCatalogue.h"
 #include "base/SettingsStore.h"
 
 #include <QDir>
@@ -19,14 +20,14 @@ QString DefaultLocalWorkFolder()
 
 namespace {
 
-const QString kRemoteMode = QStringLiteral("REMOTEMODE");
-const QString kNetworkFolder = QStringLiteral("NETWORKFOLDER");
-const QString kServerType = QStringLiteral("REMOTEDOCSERVERTYPE");
-const QString kServerName = QStringLiteral("REMOTEDOCSERVERNAME");
-const QString kServerUserName = QStringLiteral("REMOTEDOCSERVERUSERNAME");
-const QString kServerPassword = QStringLiteral("REMOTEDOCSERVERPASSWORD");
-const QString kRemoteWorkFolder = QStringLiteral("REMOTEWORKFOLDER");
-const QString kLocalWorkFolder = QStringLiteral("LOCALWORKFOLDER");
+const QString kRemoteMode = settings::RemoteMode.Name();
+const QString kNetworkFolder = settings::NetworkFolder.Name();
+const QString kServerType = settings::RemoteDocServerType.Name();
+const QString kServerName = settings::RemoteDocServerName.Name();
+const QString kServerUserName = settings::RemoteDocServerUserName.Name();
+const QString kServerPassword = settings::RemoteDocServerPassword.Name();
+const QString kRemoteWorkFolder = settings::RemoteWorkFolder.Name();
+const QString kLocalWorkFolder = settings::LocalWorkFolder.Name();
 
 TServerType serverTypeOf(int number)
 {

@@ -1,5 +1,7 @@
 #include "session/LocalSettings.h"
 
+#include "session/SettingsCatalogue.h"
+
 #include "base/Logging.h"
 
 #include <QCoreApplication>
@@ -16,8 +18,6 @@ const QString TLocalSettings::kProjDocSection = QStringLiteral("ProjDoc");
 
 namespace {
 
-const QString kAutoReFreshInterval = QStringLiteral("AutoReFreshInterval");
-const QString kAlbumTypeDefault = QStringLiteral("AlbumTypeDefault");
 const QString kSortedFieldsName = QStringLiteral(".SortedFieldsName");
 const QString kSortedFieldsDir = QStringLiteral(".SortedFieldsDir");
 const QString kViewStyle = QStringLiteral(".ViewStyle");
@@ -68,8 +68,10 @@ vn::Status TLocalSettings::Load()
         qCWarning(lcApp).noquote() << "settings not read, defaults used:" << status.error() << status.failure().detail;
     DBConnectSetting.Load(*m_store, kDBConnectSection, m_vault, Arguments());
     DocumentFolderSetting.Load(*m_store, kDocumentFolderSection, m_vault);
-    AutoReFreshInterval = m_store->integer(kProjDocSection, kAutoReFreshInterval, 5);
-    AlbumTypeDefault = m_store->integer(kProjDocSection, kAlbumTypeDefault, 1);
+    AutoReFreshInterval = m_store->integer(kProjDocSection, settings::AutoReFreshInterval.Name(),
+                                          settings::AutoReFreshInterval.defaultValue);
+    AlbumTypeDefault = m_store->integer(kProjDocSection, settings::AlbumTypeDefault.Name(),
+                                       settings::AlbumTypeDefault.defaultValue);
     LoadLists();
     return status;
 }
@@ -96,8 +98,8 @@ vn::Status TLocalSettings::Save()
     for (const QString& section : {kCommonSection, kGridsSection, kListViewsSection, kControlsSection})
         WriteSectionValues(section);
     m_loadedLists = m_lists.table();
-    m_store->setInteger(kProjDocSection, kAutoReFreshInterval, AutoReFreshInterval);
-    m_store->setInteger(kProjDocSection, kAlbumTypeDefault, AlbumTypeDefault);
+    m_store->setInteger(kProjDocSection, settings::AutoReFreshInterval.Name(), AutoReFreshInterval);
+    m_store->setInteger(kProjDocSection, settings::AlbumTypeDefault.Name(), AlbumTypeDefault);
     vn::Status status = m_store->save();
     if (!status)
         qCWarning(lcApp).noquote() << "settings not written:" << status.error() << status.failure().detail;

@@ -1,0 +1,19 @@
+#include "session/SettingsCatalogue.h"
+
+namespace session::settings {
+
+const std::vector<const TSettingDef*>& All()
+{
+    static const std::vector<const TSettingDef*> all = {
+        &PortNumber, &FtpPassiveMode, &TaskCheckInterval, &CompareUseSize, &CompareUseDateModif,
+        &LayoutPaperFormId, &LayoutMultiplicity, &LayoutChangeStatusId, &LayoutReasonStatusId, &IssueId,
+        &AutoReFreshInterval, &AlbumTypeDefault,
+        &UserName, &Password, &PrimaryDBServer, &SecondaryDBServer, &Database, &SaveUserNamePassword,
+        &AutoAuthorization,
+        &RemoteMode, &NetworkFolder, &RemoteDocServerType, &RemoteDocServerName, &RemoteDocServerUserName,
+        &RemoteDocServerPassword, &RemoteWorkFolder, &LocalWorkFolder,
+    };
+    return all;
+}
+
+} // namespace session::settings

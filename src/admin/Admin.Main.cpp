@@ -1,6 +1,5 @@
 #include "admin/Admin.Main.h"
 
-#include "session/PassWD.h"
 #include "base/Logging.h"
 #include "common/Admin.Permition.h"
 #include "common/ComboUtils.h"
@@ -11,6 +10,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/PassWD.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
@@ -559,7 +559,8 @@ session::TModuleClass AdminModuleClass(std::function<db::DataSet*()> objects)
 {
     session::TModuleClass moduleClass = session::TModuleClass::of<TAdminFrame>();
     moduleClass.create = [objects = std::move(objects)] {
-        return std::unique_ptr<session::TModuleFrame>(new TAdminFrame(common::dmCommonDatasets(), objects ? objects() : nullptr));
+        return std::unique_ptr<session::TModuleFrame>(
+            new TAdminFrame(common::dmCommonDatasets(), objects ? objects() : nullptr));
     };
     return moduleClass;
 }

@@ -1,9 +1,9 @@
 #include "common/Common.Datasets.h"
 
-#include "session/ClientManager.h"
 #include "common/FolderPaths.h"
 #include "db/Row.h"
 #include "db/Transaction.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 

@@ -1,11 +1,11 @@
 #include "common/FolderPaths.h"
 
-#include "session/RuntimeFiles.h"
 #include "base/Logging.h"
-#include "common/Utils.h"
 #include "base/ServerPath.h"
+#include "common/Utils.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/RuntimeFiles.h"
 #include "ui/Desktop.h"
 
 #include <QDir>

@@ -1,14 +1,13 @@
 #include "common/Tunning.h"
 
-#include "session/SettingsCatalogue.h"
-
-#include "session/ClientManager.h"
-#include "session/MainFormServices.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
+#include "session/ClientManager.h"
+#include "session/MainFormServices.h"
+#include "session/SettingsCatalogue.h"
 #include "ui/ActionList.h"
 
 #include <QAction>
@@ -169,12 +168,12 @@ QWidget* TTunningForm::createCommonPage()
     cbRemoteMode->setObjectName(QStringLiteral("cbRemoteMode"));
 
     WorkFolderEdit = addLineEdit(page, "WorkFolderEdit");
-    SpeedButton1 = new QToolButton(page);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("О"));
+    m_workFolderButton = new QToolButton(page);
+    m_workFolderButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_workFolderButton->setText(QStringLiteral("О"));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(WorkFolderEdit, 1);
-    folderRow->addWidget(SpeedButton1);
+    folderRow->addWidget(m_workFolderButton);
 
     mmInfo = new QPlainTextEdit(kRemoteModeInfo, page);
     mmInfo->setObjectName(QStringLiteral("mmInfo"));
@@ -303,7 +302,7 @@ void TTunningForm::connectSignals()
 {
     connect(btnSave, &QPushButton::clicked, this, [this] { m_actions->execute(acSave); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { m_actions->execute(acCancel); });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TTunningForm::SpeedButton1Click);
+    connect(m_workFolderButton, &QToolButton::clicked, this, &TTunningForm::SpeedButton1Click);
     // Only these three have handlers: a click on the passive-mode or date box must not touch the typed folder.
     connect(cbRemoteMode, &QCheckBox::toggled, this, &TTunningForm::acChangeModeExecute);
     connect(cbeRemoteDocServerType, &QComboBox::currentIndexChanged, this, &TTunningForm::acChangeServerTypeExecute);
@@ -365,8 +364,7 @@ void TTunningForm::assignProjDoc()
     if (m_albumTypesFilled)
         FillComboBoxEx(*cbeAlbumTypeDefault, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
                        QStringLiteral("PK_ALBTYPE_ID"), m_settings.AlbumTypeDefault);
-    lbTASK_CHECKDBINTERVAL->setText(
-        QString::number(m_settings.Get(session::settings::TaskCheckInterval)));
+    lbTASK_CHECKDBINTERVAL->setText(QString::number(m_settings.Get(session::settings::TaskCheckInterval)));
     cbxCompareUseSize->setChecked(m_settings.Get(session::settings::CompareUseSize));
     cbxCompareUseDateModif->setChecked(m_settings.Get(session::settings::CompareUseDateModif));
 }
@@ -376,10 +374,8 @@ void TTunningForm::assignGData()
     m_paperFormsFilled = m_lists.paperForms && m_lists.paperForms->isOpen();
     if (m_paperFormsFilled)
         FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
-                       QStringLiteral("PK_PAPERFORM_ID"),
-                       m_settings.Get(session::settings::LayoutPaperFormId));
-    ledLayoutMultiplicity->setText(
-        QString::number(m_settings.Get(session::settings::LayoutMultiplicity)));
+                       QStringLiteral("PK_PAPERFORM_ID"), m_settings.Get(session::settings::LayoutPaperFormId));
+    ledLayoutMultiplicity->setText(QString::number(m_settings.Get(session::settings::LayoutMultiplicity)));
 
     const QString item = QStringLiteral("CH_STATUS_NAME");
     const QString value = QStringLiteral("PK_STATUS_ID");
@@ -431,7 +427,8 @@ std::optional<TTunningForm::Values> TTunningForm::collect()
 
     if (m_albumTypesFilled)
         values.albumType = static_cast<int>(GetComboBoxExKey(*cbeAlbumTypeDefault));
-    values.checkInterval = wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(session::settings::TaskCheckInterval.defaultValue);
+    values.checkInterval =
+        wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(session::settings::TaskCheckInterval.defaultValue);
     values.compareUseSize = cbxCompareUseSize->isChecked();
     values.compareUseDateModif = cbxCompareUseDateModif->isChecked();
 

@@ -129,7 +129,7 @@ private:
     QTabWidget* PageControl = nullptr;
     QCheckBox* cbRemoteMode = nullptr;
     QLineEdit* WorkFolderEdit = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* m_workFolderButton = nullptr;
     QGroupBox* gbRemoteMode = nullptr;
     QComboBox* cbeRemoteDocServerType = nullptr;
     QLabel* lblRemoteDocServerName = nullptr;

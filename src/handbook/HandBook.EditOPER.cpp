@@ -1,8 +1,8 @@
 #include "handbook/HandBook.EditOPER.h"
 
-#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "handbook/HandBook.EditForm.h"
+#include "session/ClientManager.h"
 #include "ui/DbGrid.h"
 
 #include <QGroupBox>

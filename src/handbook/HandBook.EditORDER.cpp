@@ -1,11 +1,11 @@
 #include "handbook/HandBook.EditORDER.h"
 
-#include "session/ClientManager.h"
 #include "common/ComboUtils.h"
 #include "common/DataUtils.h"
 #include "db/Statement.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
+#include "session/ClientManager.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/LookupCombo.h"

@@ -1,10 +1,10 @@
 #include "handbook/HandBook.EditUSR.h"
 
-#include "session/ClientManager.h"
-#include "session/PassWD.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "handbook/HandBook.EditForm.h"
+#include "session/ClientManager.h"
+#include "session/PassWD.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

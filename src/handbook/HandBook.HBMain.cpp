@@ -1,6 +1,5 @@
 #include "handbook/HandBook.HBMain.h"
 
-#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/Statement.h"
@@ -9,6 +8,7 @@
 #include "handbook/HandBook.EditRegistry.h"
 #include "handbook/HandBook.List.h"
 #include "handbook/HandBook.Main.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 

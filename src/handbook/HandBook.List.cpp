@@ -1,12 +1,12 @@
 #include "handbook/HandBook.List.h"
 
-#include "session/ClientManager.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "handbook/HandBook.HBData.h"
 #include "handbook/HandBook.HBMain.h"
 #include "handbook/HandBook.Main.h"
+#include "session/ClientManager.h"
 #include "ui/CellText.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"

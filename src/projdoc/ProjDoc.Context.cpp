@@ -1,7 +1,7 @@
 #include "projdoc/ProjDoc.Context.h"
 
-#include "session/ClientManager.h"
 #include "common/Common.Datasets.h"
+#include "session/ClientManager.h"
 
 namespace projdoc {
 

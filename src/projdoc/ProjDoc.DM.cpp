@@ -1,11 +1,11 @@
 #include "projdoc/ProjDoc.DM.h"
 
-#include "session/ClientManager.Components.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/ClientManager.Components.h"
 #include "ui/ActionBoundary.h"
 
 #include <QRandomGenerator>

@@ -41,16 +41,16 @@ TfrmEditAlbum::TfrmEditAlbum(QWidget* parent)
     : TRecordEditor(ProjDoc2_DM().dsetAlbum, parent)
 {
     setObjectName(QStringLiteral("frmEditAlbum"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(createMainPage(), QStringLiteral("Основное"));
-    PageControl1->addTab(createExtraPage(), QStringLiteral("Дополнительно"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(createMainPage(), QStringLiteral("Основное"));
+    m_pages->addTab(createExtraPage(), QStringLiteral("Дополнительно"));
     tshPermission = new QWidget;
     tshPermission->setObjectName(QStringLiteral("tshPermission"));
-    PageControl1->addTab(tshPermission, QStringLiteral("Полномочия"));
-    setPermitionPage(PageControl1, tshPermission);
-    placeBody(PageControl1);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmEditAlbum::PageControl1Change);
+    m_pages->addTab(tshPermission, QStringLiteral("Полномочия"));
+    setPermitionPage(m_pages, tshPermission);
+    placeBody(m_pages);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmEditAlbum::PageControl1Change);
     OpenCloseDataSets(true);
 }
 
@@ -208,13 +208,13 @@ void TfrmEditAlbum::FormShow()
     lblBuilding->setVisible(buildings);
     dblkcbFK_BUILDING_ID->setVisible(buildings);
     fillLookups();
-    PageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     PageControl1Change(0);
 }
 
 void TfrmEditAlbum::PageControl1Change(int index)
 {
-    buttonPanel()->setVisible(PageControl1->widget(index) != tshPermission);
+    buttonPanel()->setVisible(m_pages->widget(index) != tshPermission);
 }
 
 // The section list belongs to the chosen stage: a section of another stage gives way to the stage's first one.

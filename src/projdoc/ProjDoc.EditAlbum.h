@@ -30,7 +30,7 @@ public:
     QComboBox* BrancheLookup() const { return dblkcbFK_BRANCHE_ID; }
     QComboBox* BuildingLookup() const { return dblkcbFK_BUILDING_ID; }
     QComboBox* PaperFormLookup() const { return dblkcbFK_PAPERFORM_ID; }
-    QTabWidget* Pages() const { return PageControl1; }
+    QTabWidget* Pages() const { return m_pages; }
 
     static constexpr qint64 kNumberFloor = 1;
 
@@ -47,7 +47,7 @@ private:
     void followBranche();
     void ud1ChangingEx(bool up);
 
-    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* m_pages = nullptr;
     QWidget* tshPermission = nullptr;
     QComboBox* dblkcbFK_ALBSTADY_ID = nullptr;
     QComboBox* dblkcbFK_ALBTYPE_ID = nullptr;

@@ -1,7 +1,7 @@
 #include "projdoc/ProjDoc.EditorSession.h"
 
-#include "session/ClientManager.h"
 #include "db/DataSet.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 
 namespace projdoc {

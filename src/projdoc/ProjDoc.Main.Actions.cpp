@@ -63,7 +63,7 @@ QString folderOf(const db::DataSet& dataSet, QStringView column)
 QAction* TProjDoc::newAction(const QString& name, const QString& caption, const QString& category,
                              const QString& picture, void (TProjDoc::*handler)())
 {
-    QAction* created = actlst1->addAction(name, caption);
+    QAction* created = m_actions->addAction(name, caption);
     created->setToolTip(caption);
     created->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     if (!picture.isEmpty())
@@ -71,7 +71,7 @@ QAction* TProjDoc::newAction(const QString& name, const QString& caption, const 
     ui::SetActionCategory(created, category);
     ui::SetActionTag(created, 0);
     if (handler)
-        actlst1->setExecuteHandler(created, [this, handler] { (this->*handler)(); });
+        m_actions->setExecuteHandler(created, [this, handler] { (this->*handler)(); });
     QWidget::addAction(created);
     return created;
 }
@@ -83,9 +83,9 @@ void TProjDoc::createActions()
     createIssueActions();
     createAssignmentActions();
     createFreeActions();
-    tlb1->addSeparator();
-    tlb1->addAction(action(QStringLiteral("acShowGroupAlbumInsert")));
-    tlb1->addAction(action(QStringLiteral("acIssues")));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action(QStringLiteral("acShowGroupAlbumInsert")));
+    m_toolBar->addAction(action(QStringLiteral("acIssues")));
 }
 
 void TProjDoc::createObjectActions()

@@ -64,35 +64,35 @@ void TProjDoc::setupUi()
     setObjectName(QStringLiteral("ProjDoc"));
     auto* layout = tightLayout(this);
     layout->addWidget(createToolBar());
-    spl1 = newSplitter(Qt::Horizontal, QStringLiteral("spl1"), this);
-    spl1->addWidget(createLeftPanel());
-    spl1->addWidget(createRightPanel());
-    spl1->setStretchFactor(0, 0);
-    spl1->setStretchFactor(1, 1);
-    spl1->setSizes({kLeftWidth, kLeftWidth});
-    layout->addWidget(spl1, 1);
+    m_mainSplitter = newSplitter(Qt::Horizontal, QStringLiteral("spl1"), this);
+    m_mainSplitter->addWidget(createLeftPanel());
+    m_mainSplitter->addWidget(createRightPanel());
+    m_mainSplitter->setStretchFactor(0, 0);
+    m_mainSplitter->setStretchFactor(1, 1);
+    m_mainSplitter->setSizes({kLeftWidth, kLeftWidth});
+    layout->addWidget(m_mainSplitter, 1);
 }
 
 QToolButton* TProjDoc::createToolButton(const QString& name, const QString& hint, const QString& picture)
 {
-    auto* button = new QToolButton(tlb1);
+    auto* button = new QToolButton(m_toolBar);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setIcon(ProjDocIcon(picture));
     button->setIconSize(QSize(32, 32));
     button->setFixedSize(kToolButtonSize);
     button->setAutoRaise(true);
-    tlb1->addWidget(button);
+    m_toolBar->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, button] { btnMainToolBarClick(button); });
     return button;
 }
 
 QToolBar* TProjDoc::createToolBar()
 {
-    tlb1 = new QToolBar(this);
-    tlb1->setObjectName(QStringLiteral("tlb1"));
-    tlb1->setIconSize(QSize(32, 32));
-    tlb1->setMovable(false);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tlb1"));
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setMovable(false);
     btnCreateObject =
         createToolButton(QStringLiteral("btnCreateObject"), QStringLiteral("Создать объект"), QStringLiteral("object"));
     btnCreateBranche = createToolButton(QStringLiteral("btnCreateBranche"), QStringLiteral("Создать очередь"),
@@ -106,7 +106,7 @@ QToolBar* TProjDoc::createToolBar()
                          QStringLiteral("Создать следующий выпуск по предыдущему"), QStringLiteral("nextIssue"));
     btnCreateAssignment = createToolButton(QStringLiteral("btnCreateAssignment"), QStringLiteral("Создать задание"),
                                            QStringLiteral("assignment"));
-    return tlb1;
+    return m_toolBar;
 }
 
 ui::DbGrid* TProjDoc::createGrid(TProjdocGridTag tag, db::DataSet* dataSet)
@@ -198,23 +198,23 @@ QTabWidget* TProjDoc::createBrancheBuildingPages()
 
 QWidget* TProjDoc::createAssignmentBox()
 {
-    spl6 = newSplitter(Qt::Horizontal, QStringLiteral("spl6"), nullptr);
-    spl6->addWidget(createGrid(gAssignment, &dm().dsetAssignment));
+    m_assignmentSplitter = newSplitter(Qt::Horizontal, QStringLiteral("spl6"), nullptr);
+    m_assignmentSplitter->addWidget(createGrid(gAssignment, &dm().dsetAssignment));
     gbAssigmFolder = new TGroupBox(QStringLiteral(" Папка задания "));
     gbAssigmFolder->setObjectName(QStringLiteral("gbAssigmFolder"));
     lvAssignment = new ui::ShellListView(gbAssigmFolder);
     lvAssignment->setObjectName(QStringLiteral("lvAssignment"));
     lvAssignment->hide();
     tightLayout(gbAssigmFolder, 2)->addWidget(lvAssignment);
-    spl6->addWidget(gbAssigmFolder);
-    spl6->setStretchFactor(0, 1);
-    spl6->setStretchFactor(1, 0);
-    spl6->setSizes({kLeftWidth - kAssignmentFolderWidth, kAssignmentFolderWidth});
+    m_assignmentSplitter->addWidget(gbAssigmFolder);
+    m_assignmentSplitter->setStretchFactor(0, 1);
+    m_assignmentSplitter->setStretchFactor(1, 0);
+    m_assignmentSplitter->setSizes({kLeftWidth - kAssignmentFolderWidth, kAssignmentFolderWidth});
 
     auto* box = new TGroupBox(QStringLiteral(" Задания заказчика "));
     box->setObjectName(QStringLiteral("grpAssignment"));
     box->setProperty("Tag", static_cast<int>(gAssignment));
-    tightLayout(box, 2)->addWidget(spl6);
+    tightLayout(box, 2)->addWidget(m_assignmentSplitter);
     m_boxes[gAssignment] = box;
     return box;
 }
@@ -228,13 +228,13 @@ QWidget* TProjDoc::createRightPanel()
     box->setObjectName(QStringLiteral("grpIssued"));
     box->setProperty("Tag", static_cast<int>(gIsuies));
     m_boxes[gIsuies] = box;
-    spl5 = newSplitter(Qt::Vertical, QStringLiteral("spl5"), box);
-    spl5->addWidget(createGrid(gIsuies, &dm().dsetIssued));
-    spl5->addWidget(createIssueTabs());
-    spl5->setStretchFactor(0, 1);
-    spl5->setStretchFactor(1, 0);
-    spl5->setSizes({kIssueTabsHeight * 2, kIssueTabsHeight});
-    tightLayout(box, 2)->addWidget(spl5);
+    m_issueSplitter = newSplitter(Qt::Vertical, QStringLiteral("spl5"), box);
+    m_issueSplitter->addWidget(createGrid(gIsuies, &dm().dsetIssued));
+    m_issueSplitter->addWidget(createIssueTabs());
+    m_issueSplitter->setStretchFactor(0, 1);
+    m_issueSplitter->setStretchFactor(1, 0);
+    m_issueSplitter->setSizes({kIssueTabsHeight * 2, kIssueTabsHeight});
+    tightLayout(box, 2)->addWidget(m_issueSplitter);
     tightLayout(pnlRight)->addWidget(box);
     return pnlRight;
 }

@@ -1,13 +1,13 @@
 // Which of the register module's actions the current rows allow: by the row's status and the user's access letter
 // on it (D < R < W < C < F), each time a current row changes and each time a grid is entered.
 
-#include "session/ClientManager.h"
-#include "session/SettingsCatalogue.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
+#include "session/ClientManager.h"
+#include "session/SettingsCatalogue.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"

@@ -1,11 +1,11 @@
 #include "projdoc/ProjDoc.Main.h"
 
-#include "session/ClientManager.h"
 #include "common/Admin.Permition.h"
 #include "common/ControlUtils.h"
 #include "common/DataUtils.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.GroupBox.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
@@ -62,9 +62,9 @@ QString TProjDoc::GridName(TProjdocGridTag tag)
 
 TProjDoc::TProjDoc(QWidget* parent)
     : session::TModuleFrame(parent)
-    , actlst1(new ui::ActionList(this))
+    , m_actions(new ui::ActionList(this))
 {
-    actlst1->setObjectName(QStringLiteral("actlst1"));
+    m_actions->setObjectName(QStringLiteral("actlst1"));
     setupUi();
     setUpGridColumns();
     createActions();
@@ -88,7 +88,7 @@ TProjDoc2_DM& TProjDoc::dm() const
 
 QAction* TProjDoc::action(const QString& objectName) const
 {
-    return actlst1->findAction(objectName);
+    return m_actions->findAction(objectName);
 }
 
 void TProjDoc::connectSignals()
@@ -147,8 +147,8 @@ void TProjDoc::DBGridEhControlEnter(ui::DbGrid* grid)
         SetBoxBold(FActiveGridTag, false);
     FActiveGridTag = tag;
     SetBoxBold(tag, true);
-    ui::ShowActionsByCategory(*actlst1, grid->objectName());
-    ui::EnableActionsByCategory(*actlst1, grid->objectName());
+    ui::ShowActionsByCategory(*m_actions, grid->objectName());
+    ui::EnableActionsByCategory(*m_actions, grid->objectName());
     // Entering a grid must not offer what the current rows do not allow.
     ui::runAction(this, [this] { applyRowRules(); });
 }
@@ -248,7 +248,7 @@ void TProjDoc::btnMainToolBarClick(QToolButton* button)
     };
     for (const auto& [buttonName, actionName] : actions) {
         if (button->objectName() == QLatin1String(buttonName))
-            actlst1->execute(action(QString::fromLatin1(actionName)));
+            m_actions->execute(action(QString::fromLatin1(actionName)));
     }
     UpdateTitles();
 }
@@ -274,7 +274,7 @@ void TProjDoc::showingChanged(bool showing)
             if (session::ClientManager().Connected())
                 OpenDataSets();
         });
-        ui::SetActionListActive(*actlst1, true);
+        ui::SetActionListActive(*m_actions, true);
         activateActiveGrid();
         ui::runAction(this, [this] {
             RestorePosition();
@@ -282,7 +282,7 @@ void TProjDoc::showingChanged(bool showing)
             ShowIssuedFolder();
         });
     } else {
-        ui::SetActionListActive(*actlst1, false);
+        ui::SetActionListActive(*m_actions, false);
         SavePosition();
     }
     UpdateTitles();

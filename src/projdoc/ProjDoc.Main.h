@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/ModuleFrame.h"
 #include "db/Value.h"
 #include "projdoc/ProjDoc.Types.h"
+#include "session/ModuleFrame.h"
 
 #include <QString>
 
@@ -69,7 +69,7 @@ public:
     void DBGridEhControlExit(ui::DbGrid* grid);
 
     TProjdocGridTag ActiveGridTag() const { return FActiveGridTag; }
-    ui::ActionList& Actions() const { return *actlst1; }
+    ui::ActionList& Actions() const { return *m_actions; }
     QAction* action(const QString& objectName) const;
     ui::DbGrid* Grid(TProjdocGridTag tag) const { return m_grids[tag]; }
     TGroupBox* GroupBox(TProjdocGridTag tag) const { return m_boxes[tag]; }
@@ -191,12 +191,12 @@ private:
     TProjdocGridTag FActiveGridTag = gObject;
     common::TfrmPermition* FfrmPermition = nullptr;
 
-    ui::ActionList* actlst1 = nullptr;
+    ui::ActionList* m_actions = nullptr;
     QMenu* ppmProjDoc = nullptr;
     std::array<ui::DbGrid*, 7> m_grids{};
     std::array<TGroupBox*, 7> m_boxes{};
 
-    QToolBar* tlb1 = nullptr;
+    QToolBar* m_toolBar = nullptr;
     QToolButton* btnCreateObject = nullptr;
     QToolButton* btnCreateBranche = nullptr;
     QToolButton* btnCreateBuilding = nullptr;
@@ -204,7 +204,7 @@ private:
     QToolButton* btnCreateNextIssued = nullptr;
     QToolButton* btnCreateAssignment = nullptr;
 
-    QSplitter* spl1 = nullptr;
+    QSplitter* m_mainSplitter = nullptr;
     QWidget* pnlLeft = nullptr;
     QWidget* pnlRight = nullptr;
     QSplitter* splAssigment = nullptr;
@@ -214,10 +214,10 @@ private:
     QWidget* tshStadyTypes = nullptr;
     QWidget* tshStructure = nullptr;
     QSplitter* splBranchBuilding = nullptr;
-    QSplitter* spl6 = nullptr;
+    QSplitter* m_assignmentSplitter = nullptr;
     TGroupBox* gbAssigmFolder = nullptr;
     ui::ShellListView* lvAssignment = nullptr;
-    QSplitter* spl5 = nullptr;
+    QSplitter* m_issueSplitter = nullptr;
     QTabWidget* pcIssues = nullptr;
     QWidget* tshIssueFolder = nullptr;
     QWidget* tshPDFViewer = nullptr;

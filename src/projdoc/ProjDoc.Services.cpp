@@ -1,7 +1,7 @@
 #include "projdoc/ProjDoc.Services.h"
 
-#include "session/MainFormServices.h"
 #include "common/Utils.h"
+#include "session/MainFormServices.h"
 
 #include <QDialog>
 

@@ -1,15 +1,15 @@
 #include "projdoc/ProjDoc.Utils.h"
 
-#include "session/ClientManager.h"
+#include "base/ServerPath.h"
 #include "common/DataUtils.h"
 #include "common/SharedQuery.h"
-#include "base/ServerPath.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "projdoc/ProjDoc.FsPath.h"
+#include "session/ClientManager.h"
 
 #include <QComboBox>
 #include <QFile>

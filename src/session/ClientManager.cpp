@@ -1,13 +1,12 @@
 #include "session/ClientManager.h"
 
-#include "session/SettingsCatalogue.h"
-
-#include "session/ShellListLayout.h"
-#include "session/Version.h"
-#include "session/WidgetBounds.h"
 #include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/SettingsCatalogue.h"
+#include "session/ShellListLayout.h"
+#include "session/Version.h"
+#include "session/WidgetBounds.h"
 #include "ui/Dialogs.h"
 #include "ui/GridLayoutSettings.h"
 #include "ui/ShellListView.h"
@@ -22,7 +21,6 @@ namespace session {
 namespace {
 
 TClientManager* g_clientManager = nullptr;
-
 
 enum SettingKind { SettingText = 1, SettingNumber = 2, SettingLogical = 3, SettingDate = 4 };
 

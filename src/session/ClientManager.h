@@ -110,7 +110,6 @@ public:
     // Timed refreshes of the modules run only while this is set.
     bool IsAutoRefreshable = true;
 
-
 private:
     qint64 ContextKey(const QString& name);
 

@@ -1,10 +1,10 @@
 #include "session/ConnectionManager.h"
 
-#include "session/ClientManager.Components.h"
 #include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/SilentAbort.h"
+#include "session/ClientManager.Components.h"
 
 namespace session {
 

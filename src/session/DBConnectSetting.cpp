@@ -1,8 +1,8 @@
 #include "session/DBConnectSetting.h"
 
+#include "base/SettingsStore.h"
 #include "session/PasswordVault.h"
 #include "session/SettingsCatalogue.h"
-#include "base/SettingsStore.h"
 
 namespace session {
 
@@ -43,7 +43,8 @@ void TDBConnectSetting::Load(vn::SettingsStore& store, const QString& sectionPat
 {
     SettingsFromCommandLine = false;
     UserName = FromSwitchOr(arguments, QStringLiteral("-u:"), store.text(sectionPath, kUserName));
-    SaveUserNamePassword = store.boolean(sectionPath, kSaveUserNamePassword, settings::SaveUserNamePassword.defaultValue);
+    SaveUserNamePassword =
+        store.boolean(sectionPath, kSaveUserNamePassword, settings::SaveUserNamePassword.defaultValue);
     AutoAuthorization = store.boolean(sectionPath, kAutoAuthorization, settings::AutoAuthorization.defaultValue);
     // No switch replaces the password. A failure to read it matters only when it was meant to be remembered.
     Password = vault.Read(store, sectionPath, kPassword, SaveUserNamePassword);

@@ -1,9 +1,9 @@
 #include "session/DBErrorHook.h"
 
-#include "session/ExeptionForm.h"
-#include "session/ParseErrors.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
+#include "session/ExeptionForm.h"
+#include "session/ParseErrors.h"
 
 namespace session {
 

@@ -1,7 +1,7 @@
 #include "session/DBSessionContext.h"
 
-#include "session/ClientManager.Components.h"
 #include "db/Statement.h"
+#include "session/ClientManager.Components.h"
 
 namespace session {
 

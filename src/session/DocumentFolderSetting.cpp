@@ -1,8 +1,8 @@
 #include "session/DocumentFolderSetting.h"
 
+#include "base/SettingsStore.h"
 #include "session/PasswordVault.h"
 #include "session/SettingsCatalogue.h"
-#include "base/SettingsStore.h"
 
 #include <QDir>
 

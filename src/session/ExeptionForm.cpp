@@ -1,8 +1,8 @@
 #include "session/ExeptionForm.h"
 
-#include "session/ParseErrors.h"
 #include "base/Logging.h"
 #include "db/Error.h"
+#include "session/ParseErrors.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -34,8 +34,8 @@ void TExeptionForm::setupUi()
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setTabPosition(QTabWidget::South);
-    TabSheet1 = createMainPage();
-    PageControl->addTab(TabSheet1, QStringLiteral("Главная"));
+    m_mainPage = createMainPage();
+    PageControl->addTab(m_mainPage, QStringLiteral("Главная"));
     PageControl->addTab(createTechnicalPage(), QStringLiteral("Техническая информация"));
 
     auto* layout = new QVBoxLayout(this);
@@ -141,7 +141,7 @@ void TExeptionForm::ShowDBException(const db::Error& error)
 
 void TExeptionForm::showEvent(QShowEvent* event)
 {
-    PageControl->setCurrentWidget(TabSheet1);
+    PageControl->setCurrentWidget(m_mainPage);
     QDialog::showEvent(event);
 }
 

@@ -55,7 +55,7 @@ private:
     int pExceptionNumber = -1;
 
     QTabWidget* PageControl = nullptr;
-    QWidget* TabSheet1 = nullptr;
+    QWidget* m_mainPage = nullptr;
     QLabel* Image1 = nullptr;
     QTextEdit* mmUserMessge = nullptr;
     QPushButton* Button1 = nullptr;

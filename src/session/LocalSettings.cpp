@@ -1,8 +1,7 @@
 #include "session/LocalSettings.h"
 
-#include "session/SettingsCatalogue.h"
-
 #include "base/Logging.h"
+#include "session/SettingsCatalogue.h"
 
 #include <QCoreApplication>
 
@@ -69,9 +68,9 @@ vn::Status TLocalSettings::Load()
     DBConnectSetting.Load(*m_store, kDBConnectSection, m_vault, Arguments());
     DocumentFolderSetting.Load(*m_store, kDocumentFolderSection, m_vault);
     AutoReFreshInterval = m_store->integer(kProjDocSection, settings::AutoReFreshInterval.Name(),
-                                          settings::AutoReFreshInterval.defaultValue);
-    AlbumTypeDefault = m_store->integer(kProjDocSection, settings::AlbumTypeDefault.Name(),
-                                       settings::AlbumTypeDefault.defaultValue);
+                                           settings::AutoReFreshInterval.defaultValue);
+    AlbumTypeDefault =
+        m_store->integer(kProjDocSection, settings::AlbumTypeDefault.Name(), settings::AlbumTypeDefault.defaultValue);
     LoadLists();
     return status;
 }

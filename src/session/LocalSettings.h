@@ -1,14 +1,14 @@
 #pragma once
 
-#include "session/DBConnectSetting.h"
-#include "session/DocumentFolderSetting.h"
-#include "session/LayoutSettings.h"
-#include "session/PasswordVault.h"
 #include "base/MemorySettingsStore.h"
 #include "base/Result.h"
 #include "base/SecretStore.h"
 #include "base/SettingsStore.h"
 #include "base/SettingsTable.h"
+#include "session/DBConnectSetting.h"
+#include "session/DocumentFolderSetting.h"
+#include "session/LayoutSettings.h"
+#include "session/PasswordVault.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "session/ParseErrors.h"
 
-#include "session/ErrorMessageList.h"
-#include "session/ExeptionForm.h"
 #include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
+#include "session/ErrorMessageList.h"
+#include "session/ExeptionForm.h"
 
 namespace session {
 

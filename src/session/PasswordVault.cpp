@@ -1,7 +1,7 @@
 #include "session/PasswordVault.h"
 
-#include "session/XorScramble.h"
 #include "base/Logging.h"
+#include "session/XorScramble.h"
 
 namespace session {
 

@@ -32,11 +32,23 @@ struct TTextSetting : TSettingDef {};
 
 namespace settings {
 
-#define VN_INT_SETTING(id, section, name, value)                                                                      \
-    inline constexpr TIntSetting id{{section, name, TSettingKind::Integer, #value}, value}
-#define VN_BOOL_SETTING(id, section, name, value)                                                                     \
-    inline constexpr TBoolSetting id{{section, name, TSettingKind::Boolean, #value}, value}
-#define VN_TEXT_SETTING(id, section, name) inline constexpr TTextSetting id{{section, name, TSettingKind::Text, ""}}
+#define VN_INT_SETTING(id, section, name, value)                                                                       \
+    inline constexpr TIntSetting id                                                                                    \
+    {                                                                                                                  \
+        {section, name, TSettingKind::Integer, #value}, value                                                          \
+    }
+#define VN_BOOL_SETTING(id, section, name, value)                                                                      \
+    inline constexpr TBoolSetting id                                                                                   \
+    {                                                                                                                  \
+        {section, name, TSettingKind::Boolean, #value}, value                                                          \
+    }
+#define VN_TEXT_SETTING(id, section, name)                                                                             \
+    inline constexpr TTextSetting id                                                                                   \
+    {                                                                                                                  \
+        {                                                                                                              \
+            section, name, TSettingKind::Text, ""                                                                      \
+        }                                                                                                              \
+    }
 
 // Section "Common": the settings dialog's values and the register's current issue.
 VN_INT_SETTING(PortNumber, "Common", "PortNumber", 21);

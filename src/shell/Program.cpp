@@ -1,17 +1,16 @@
 // The program: the client manager and per-user settings, the error dialog, the splash, the main window and the
 // sign-in over it.
-#include "shell/Main.h"
-
-#include "session/ClientManager.h"
-#include "session/DBErrorHook.h"
-#include "session/ExeptionForm.h"
-#include "shell/Modules.h"
-#include "session/RuntimeFiles.h"
-#include "session/Version.h"
 #include "base/IniSettingsStore.h"
 #include "base/KeychainSecretStore.h"
 #include "base/Logging.h"
 #include "db/ShutdownSignal.h"
+#include "session/ClientManager.h"
+#include "session/DBErrorHook.h"
+#include "session/ExeptionForm.h"
+#include "session/RuntimeFiles.h"
+#include "session/Version.h"
+#include "shell/Main.h"
+#include "shell/Modules.h"
 #include "ui/ActionList.h"
 #include "ui/Dialogs.h"
 #include "ui/QtDesktop.h"
@@ -62,14 +61,14 @@ int main(int argc, char** argv)
     ui::setCurrentDesktop(&desktop);
 
     session::TClientManager clientManager(std::make_unique<vn::IniSettingsStore>(),
-                                      std::make_unique<vn::KeychainSecretStore>());
+                                          std::make_unique<vn::KeychainSecretStore>());
     clientManager.SetCommandLine(programArguments());
     clientManager.SetPasswordNotRememberedHandler(
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
     auto mainForm = std::make_unique<shell::TMainForm>(shell::ProgramServices());
-    auto exeptionForm =
-        std::make_unique<session::TExeptionForm>(session::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
+    auto exeptionForm = std::make_unique<session::TExeptionForm>(
+        session::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
     auto errorHook = std::make_unique<session::DBErrorHook>(*exeptionForm);
 
     mainForm->Actions().execute(mainForm->action(QStringLiteral("acShowHello")));

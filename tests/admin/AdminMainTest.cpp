@@ -1,14 +1,14 @@
 // The administration module against copies of the demo database: the users' editing cycle through RSP_USERS_IU,
 // grants by object, the server's refusal for an ordinary user, the main window's item, and (with the loopback
 // server) database registration and password change of another account.
-#include "support/app/ClientManagerTestSupport.h"
 #include "admin/Admin.Main.h"
-#include "session/DBErrorHook.h"
 #include "common/Admin.Permition.h"
-#include "support/app/CommonDatasetsFixture.h"
 #include "common/PermissionLists.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
+#include "session/DBErrorHook.h"
+#include "support/app/ClientManagerTestSupport.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 #include "ui/DbGrid.h"

@@ -1,9 +1,9 @@
 #include "common/ComboUtils.h"
 
-#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "ui/LookupCombo.h"
 
 #include <QButtonGroup>

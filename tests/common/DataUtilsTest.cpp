@@ -1,12 +1,12 @@
 #include "common/DataUtils.h"
 
-#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "db/DataSet.h"
 #include "db/DynVars.h"
 #include "db/Error.h"
 #include "db/SilentAbort.h"
 #include "db/Statement.h"
+#include "support/app/CommonDatasetsFixture.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "support/app/CommonDatasetsFixture.h"
 #include "base/PrintQt.h"
 #include "common/Admin.Permition.h"
 #include "common/PermissionLists.h"
+#include "support/app/CommonDatasetsFixture.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"

@@ -1,8 +1,8 @@
 #include "common/SharedQuery.h"
 
-#include "support/app/CommonDatasetsFixture.h"
 #include "common/DataUtils.h"
 #include "db/Error.h"
+#include "support/app/CommonDatasetsFixture.h"
 
 #include <gtest/gtest.h>
 

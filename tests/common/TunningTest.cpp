@@ -2,13 +2,13 @@
 // that a refused field, "Отмена" or a click on an unrelated box leaves everything as it was.
 #include "common/Tunning.h"
 
-#include "session/ClientManager.Components.h"
-#include "session/ClientManager.h"
-#include "support/app/LocalSettingsTestSupport.h"
-#include "session/MainFormServices.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "db/DataSet.h"
+#include "session/ClientManager.Components.h"
+#include "session/ClientManager.h"
+#include "session/MainFormServices.h"
+#include "support/app/LocalSettingsTestSupport.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 

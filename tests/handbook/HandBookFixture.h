@@ -1,8 +1,5 @@
 #pragma once
 
-#include "session/ClientManager.h"
-#include "session/DBErrorHook.h"
-#include "support/app/RecordingExeptionForm.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -12,6 +9,9 @@
 #include "db/Transaction.h"
 #include "handbook/HandBook.HBMain.h"
 #include "handbook/HandBook.Main.h"
+#include "session/ClientManager.h"
+#include "session/DBErrorHook.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 
@@ -77,7 +77,7 @@ protected:
         common.reset();
         manager.reset();
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                        std::make_unique<vn::MemorySecretStore>());
+                                                            std::make_unique<vn::MemorySecretStore>());
         ASSERT_TRUE(manager->Connect(param));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
     }

@@ -1,9 +1,9 @@
 #include "makedb/DatabaseBuilder.h"
-#include "support/db/TestDatabase.h"
 
 #include "db/Attachment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/db/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +27,12 @@ QString scalar(const db::ConnectParams& params, const QString& sql)
 TEST(DatabaseBuilderTest, DemoDatabaseServesBothDemoAccounts)
 {
     vntest::TestDatabase database;
-    EXPECT_EQ(scalar(database.params(QStringLiteral("IVANOV")), QStringLiteral("select current_role from rdb$database")),
-              QStringLiteral("VN_USERS"));
-    EXPECT_EQ(scalar(database.params(QStringLiteral("VNADMIN")), QStringLiteral("select current_role from rdb$database")),
-              QStringLiteral("RDB$ADMIN"));
+    EXPECT_EQ(
+        scalar(database.params(QStringLiteral("IVANOV")), QStringLiteral("select current_role from rdb$database")),
+        QStringLiteral("VN_USERS"));
+    EXPECT_EQ(
+        scalar(database.params(QStringLiteral("VNADMIN")), QStringLiteral("select current_role from rdb$database")),
+        QStringLiteral("RDB$ADMIN"));
     EXPECT_EQ(scalar(database.params(QStringLiteral("IVANOV")),
                      QStringLiteral("select count(*) from RV_RUSERS where NAME in ('VNADMIN', 'IVANOV')")),
               QStringLiteral("2"));
@@ -42,9 +44,9 @@ TEST(DatabaseBuilderTest, FailingScriptNamesFileAndStatementAndLeavesNoFile)
     const QString path = dir.filePath(QStringLiteral("broken.fdb"));
     makedb::BuildOptions options;
     options.path = path;
-    options.extraScripts = {{QStringLiteral("extra/500_broken.sql"),
-                             QStringLiteral("create table T_OK (ID integer);\n"
-                                            "insert into NO_SUCH_TABLE values (1);\n")}};
+    options.extraScripts = {
+        {QStringLiteral("extra/500_broken.sql"), QStringLiteral("create table T_OK (ID integer);\n"
+                                                                "insert into NO_SUCH_TABLE values (1);\n")}};
     const vn::Status status = makedb::DatabaseBuilder().build(options);
 
     ASSERT_FALSE(status.ok());

@@ -1,4 +1,5 @@
 #include "makedb/DemoFolders.h"
+
 #include "support/db/TestDatabase.h"
 
 #include <QDir>
@@ -21,9 +22,9 @@ TEST(DemoFoldersTest, EveryRegisterRowGetsItsFolderAndIssuesANote)
     const vn::Result<int> made = makedb::createDemoFolders(database.path(), work.path());
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
 
-    const QStringList expected = database.column(QStringLiteral(
-        "select OBJECT_FOLDER from RV01_OBJECT union all select ISSUED_FOLDER from RV01_ISSUES "
-        "union all select ORDER_FOLDER from RV_RORDERS"));
+    const QStringList expected = database.column(
+        QStringLiteral("select OBJECT_FOLDER from RV01_OBJECT union all select ISSUED_FOLDER from RV01_ISSUES "
+                       "union all select ORDER_FOLDER from RV_RORDERS"));
     EXPECT_EQ(*made, expected.size());
     for (QString folder : expected) {
         folder.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/ClientManager.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -14,6 +13,7 @@
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.Services.h"
+#include "session/ClientManager.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -85,7 +85,7 @@ protected:
     {
         closeModule();
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                        std::make_unique<vn::MemorySecretStore>());
+                                                            std::make_unique<vn::MemorySecretStore>());
         session::TDBConnectSetting param;
         param.UserName = user;
         param.Password = QStringLiteral("embedded-ignores-it");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/ClientManager.Components.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -8,6 +7,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "projdoc/ProjDoc.DM.h"
+#include "session/ClientManager.Components.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 

@@ -1,8 +1,8 @@
 #include "session/Authorization.h"
 
-#include "session/ClientManager.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
+#include "session/ClientManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,7 +120,8 @@ TEST(AuthorizationTest, TabsShowTheirPanel)
 
 TEST(AuthorizationTest, CancelConnectsNothing)
 {
-    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(), std::make_unique<vn::MemorySecretStore>());
+    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
+                                    std::make_unique<vn::MemorySecretStore>());
     manager.DBConnectSetting = storedSettings(true, true);
     const session::TDBConnectSetting before = manager.DBConnectSetting;
     // The dialog is answered once it runs modally.

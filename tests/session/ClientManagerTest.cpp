@@ -1,8 +1,8 @@
 // The client manager against a real embedded copy of the demo database: sign-in, session values and their cache,
 // database-side settings, the version check and the errors-check interval.
-#include "support/app/ClientManagerTestSupport.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
+#include "support/app/ClientManagerTestSupport.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/DbGrid.h"
 
@@ -298,7 +298,7 @@ TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)
     EXPECT_EQ(&session::ClientManager(), manager.get());
     {
         session::TClientManager inner(std::make_unique<vn::MemorySettingsStore>(),
-                                  std::make_unique<vn::MemorySecretStore>());
+                                      std::make_unique<vn::MemorySecretStore>());
         EXPECT_EQ(&session::ClientManager(), &inner);
     }
     EXPECT_EQ(&session::ClientManager(), manager.get());

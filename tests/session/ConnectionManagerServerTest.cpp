@@ -1,7 +1,7 @@
 // Sign-in and keep-alive through the loopback Firebird server, where passwords are checked. Runs only when
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
-#include "support/app/ClientManagerTestSupport.h"
 #include "db/Error.h"
+#include "support/app/ClientManagerTestSupport.h"
 #include "support/db/ServerAdmin.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The connection's keep-alive against a real embedded database: a killed attachment is rebuilt with its session
 // values, a failed attempt goes through the error handler once and leaves the connection closed, and a session the
 // server refuses is not brought back.
-#include "support/app/ClientManagerTestSupport.h"
 #include "db/Error.h"
 #include "db/SilentAbort.h"
+#include "support/app/ClientManagerTestSupport.h"
 
 #include <QFile>
 #include <QSignalSpy>

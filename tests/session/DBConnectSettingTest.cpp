@@ -1,9 +1,9 @@
 // The connection settings: the command-line switches, and what a run writes back.
 #include "session/DBConnectSetting.h"
 
-#include "support/app/LocalSettingsTestSupport.h"
-#include "session/LocalSettings.h"
 #include "base/IniSettingsStore.h"
+#include "session/LocalSettings.h"
+#include "support/app/LocalSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "session/DBErrorHook.h"
 
-#include "support/app/RecordingExeptionForm.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
 

@@ -2,18 +2,17 @@
 // sections and the layouts of grids, folder lists and controls.
 #include "session/LocalSettings.h"
 
-#include "support/app/LocalSettingsTestSupport.h"
-#include "session/ClientManager.h"
 #include "base/IniSettingsStore.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
+#include "session/ClientManager.h"
+#include "support/app/LocalSettingsTestSupport.h"
 #include "ui/ShellListView.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QWidget>
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -393,8 +392,9 @@ TEST_F(LocalSettingsTest, SaveLeavesValuesWrittenToTheFileDirectlySinceLoadAlone
 TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
 {
     const auto settings = run();
-    session::TListViewLayout list{
-        QStringLiteral("lvIssueFolder"), session::vsReport, {{QStringLiteral("Имя"), 200}, {QStringLiteral("Размер"), 80}}};
+    session::TListViewLayout list{QStringLiteral("lvIssueFolder"),
+                                  session::vsReport,
+                                  {{QStringLiteral("Имя"), 200}, {QStringLiteral("Размер"), 80}}};
     settings->KeepLocalSetting(list);
     settings->KeepListViewColumnSetting(list, {QStringLiteral("Имя"), 250});
     EXPECT_EQ(settings->GetLVColumnWidth(list, QStringLiteral("Имя"), 1), 250);

@@ -1,10 +1,10 @@
 #include "session/ParseErrors.h"
 
-#include "support/app/RecordingExeptionForm.h"
-#include "session/ErrorMessageList.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
+#include "session/ErrorMessageList.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "support/ui/ScriptedDialogs.h"
 
 #include <QDir>

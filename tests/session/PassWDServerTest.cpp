@@ -1,8 +1,8 @@
 // The password change through the loopback Firebird server, where passwords are checked. Runs only when
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
-#include "support/app/ClientManagerTestSupport.h"
-#include "session/PassWD.h"
 #include "db/Error.h"
+#include "session/PassWD.h"
+#include "support/app/ClientManagerTestSupport.h"
 #include "support/db/ServerAdmin.h"
 
 #include <QUuid>

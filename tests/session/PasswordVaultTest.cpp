@@ -2,11 +2,11 @@
 // password in the file is moved out once; a secret service that cannot keep one is reported once.
 #include "session/PasswordVault.h"
 
-#include "support/app/LocalSettingsTestSupport.h"
-#include "session/LocalSettings.h"
-#include "session/XorScramble.h"
 #include "base/MemorySettingsStore.h"
 #include "base/NullSecretStore.h"
+#include "session/LocalSettings.h"
+#include "session/XorScramble.h"
+#include "support/app/LocalSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

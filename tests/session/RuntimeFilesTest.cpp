@@ -30,7 +30,8 @@ TEST(RuntimeFilesTest, ProgramFolderFirstThenShareVarnelBesideIt)
     QDir().mkpath(share + QStringLiteral("/Reports"));
     QDir().mkpath(bin);
     const QStringList installed = {bin, share};
-    EXPECT_EQ(session::findRuntimeFile(QStringLiteral("err_rus.txt"), installed), share + QStringLiteral("/err_rus.txt"));
+    EXPECT_EQ(session::findRuntimeFile(QStringLiteral("err_rus.txt"), installed),
+              share + QStringLiteral("/err_rus.txt"));
     EXPECT_EQ(session::findRuntimeFile(QStringLiteral("Reports"), installed), share + QStringLiteral("/Reports"));
     // Missing everywhere: the place it was first expected, for the message.
     EXPECT_EQ(session::findRuntimeFile(QStringLiteral("TBL"), installed), bin + QStringLiteral("/TBL"));

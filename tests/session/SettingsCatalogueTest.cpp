@@ -28,16 +28,18 @@ TEST(SettingsCatalogueTest, TheDefaultTextAgreesWithTheTypedDefault)
 {
     const struct {
         const session::TIntSetting& setting;
-    } ints[] = {{session::settings::TaskCheckInterval}, {session::settings::PortNumber},
-                {session::settings::LayoutChangeStatusId}, {session::settings::AutoReFreshInterval}};
+    } ints[] = {{session::settings::TaskCheckInterval},
+                {session::settings::PortNumber},
+                {session::settings::LayoutChangeStatusId},
+                {session::settings::AutoReFreshInterval}};
     for (const auto& c : ints) {
         bool ok = false;
         EXPECT_EQ(QString::fromLatin1(c.setting.defaultText).toInt(&ok), c.setting.defaultValue) << c.setting.name;
         EXPECT_TRUE(ok) << c.setting.name;
     }
     for (const session::TBoolSetting* setting : {&session::settings::FtpPassiveMode, &session::settings::RemoteMode}) {
-        EXPECT_EQ(QString::fromLatin1(setting->defaultText), setting->defaultValue ? QStringLiteral("true")
-                                                                                  : QStringLiteral("false"))
+        EXPECT_EQ(QString::fromLatin1(setting->defaultText),
+                  setting->defaultValue ? QStringLiteral("true") : QStringLiteral("false"))
             << setting->name;
     }
     for (const TSettingDef* def : session::settings::All()) {

@@ -1,13 +1,13 @@
 // The main window's sign-in flow against a copy of the demo database: version check, update offer, waiting errors,
 // the first module, and the caption and user panel of both states.
-#include "support/app/ClientManagerTestSupport.h"
 #include "ModuleFrames.h"
-#include "support/app/RecordingExeptionForm.h"
+#include "db/Error.h"
 #include "session/DBErrorHook.h"
 #include "shell/Main.h"
 #include "shell/ModuleBar.h"
 #include "shell/ModuleHost.h"
-#include "db/Error.h"
+#include "support/app/ClientManagerTestSupport.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 
@@ -38,7 +38,10 @@ protected:
         return result;
     }
 
-    void signInThrough(shell::TMainForm& form) { form.Actions().execute(form.action(QStringLiteral("acAutorisation"))); }
+    void signInThrough(shell::TMainForm& form)
+    {
+        form.Actions().execute(form.action(QStringLiteral("acAutorisation")));
+    }
 
     void setClientVersion(const QString& version)
     {

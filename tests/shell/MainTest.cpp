@@ -3,11 +3,11 @@
 #include "shell/Main.h"
 
 #include "ModuleFrames.h"
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
 #include "session/ClientManager.h"
 #include "shell/ModuleBar.h"
 #include "shell/ModuleHost.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 
@@ -33,7 +33,7 @@ protected:
     {
         frameLog().clear();
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                        std::make_unique<vn::MemorySecretStore>());
+                                                            std::make_unique<vn::MemorySecretStore>());
     }
 
     static session::TMainFormServices withFakeModules()

@@ -1,15 +1,15 @@
 // The register module as the program puts it together: the main window makes the shared and register data modules,
 // shows the module, and at the end frees the module before the data modules.
-#include "session/ClientManager.h"
-#include "shell/Main.h"
-#include "shell/ModuleHost.h"
-#include "shell/Modules.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "db/ErrorHandler.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
+#include "session/ClientManager.h"
+#include "shell/Main.h"
+#include "shell/ModuleHost.h"
+#include "shell/Modules.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -26,7 +26,8 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     db::ErrorHandler::uninstall();
     vntest::TestDatabase database;
     vntest::ScriptedDialogs dialogs;
-    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(), std::make_unique<vn::MemorySecretStore>());
+    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
+                                    std::make_unique<vn::MemorySecretStore>());
     session::TDBConnectSetting param;
     param.UserName = QStringLiteral("IVANOV");
     param.Password = QStringLiteral("embedded-ignores-it");

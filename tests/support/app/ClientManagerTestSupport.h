@@ -1,12 +1,12 @@
 #pragma once
 
-#include "session/ClientManager.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/ClientManager.h"
 #include "support/db/ServerAdmin.h"
 #include "support/db/TestDatabase.h"
 
@@ -24,7 +24,7 @@ protected:
     {
         db::ErrorHandler::uninstall();
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                        std::make_unique<vn::MemorySecretStore>());
+                                                            std::make_unique<vn::MemorySecretStore>());
     }
     void TearDown() override
     {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "session/ClientManager.Components.h"
-#include "session/DBErrorHook.h"
-#include "support/app/RecordingExeptionForm.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/ClientManager.Components.h"
+#include "session/DBErrorHook.h"
+#include "support/app/RecordingExeptionForm.h"
 #include "support/db/TestDatabase.h"
 
 #include <QFile>

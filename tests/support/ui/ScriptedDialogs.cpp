@@ -99,8 +99,8 @@ QString ScriptedDialogs::describe(const Expected& expected)
 {
     const QString text = expected.textPart.isEmpty() ? QStringLiteral("any text")
                                                      : QStringLiteral("text with \"%1\"").arg(expected.textPart);
-    return QStringLiteral("%1 box, %2, answered %3").arg(ui::toString(expected.kind), text,
-                                                         ui::toString(expected.answer));
+    return QStringLiteral("%1 box, %2, answered %3")
+        .arg(ui::toString(expected.kind), text, ui::toString(expected.answer));
 }
 
 } // namespace vntest

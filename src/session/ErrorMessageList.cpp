@@ -1,13 +1,27 @@
 #include "session/ErrorMessageList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace session {
 
+namespace {
+
+// The shipped list is a few kilobytes; anything far larger is not a list of error texts.
+constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+} // namespace
+
 vn::Result<ErrorMessageList> ErrorMessageList::load(const QString& path)
 {
+    // A FIFO, a device or a huge file in its place would block the start or take the memory.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return vn::Result<ErrorMessageList>::fail(QStringLiteral("not a regular file"), path);
+    if (info.size() > kMaxFileSize)
+        return vn::Result<ErrorMessageList>::fail(QStringLiteral("%1 bytes, too large").arg(info.size()), path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return vn::Result<ErrorMessageList>::fail(file.errorString(), path);

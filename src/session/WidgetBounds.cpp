@@ -1,5 +1,7 @@
 #include "session/WidgetBounds.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace session {
@@ -39,9 +41,28 @@ TControlBounds BoundsOf(const QWidget& widget)
     return bounds;
 }
 
+QRect ClampToArea(const QRect& bounds, const QRect& available)
+{
+    if (!available.isValid())
+        return bounds;
+    constexpr int kMinWidth = 200;
+    constexpr int kMinHeight = 150;
+    const int width = qBound(qMin(kMinWidth, available.width()), bounds.width(), available.width());
+    const int height = qBound(qMin(kMinHeight, available.height()), bounds.height(), available.height());
+    const int left = qBound(available.left(), bounds.left(), available.right() + 1 - width);
+    const int top = qBound(available.top(), bounds.top(), available.bottom() + 1 - height);
+    return QRect(left, top, width, height);
+}
+
+QRect AvailableArea(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void ApplyBounds(QWidget& widget, const TControlBounds& bounds)
 {
-    widget.setGeometry(bounds.geometry);
+    widget.setGeometry(widget.isWindow() ? ClampToArea(bounds.geometry, AvailableArea(widget)) : bounds.geometry);
     if (widget.isWindow() && bounds.windowState)
         widget.setWindowState(statesOf(*bounds.windowState, widget.windowState()));
 }

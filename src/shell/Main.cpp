@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "session/Authorization.h"
 #include "session/ClientManager.h"
+#include "session/WidgetBounds.h"
 #include "session/PassWD.h"
 #include "session/Version.h"
 #include "shell/About.h"
@@ -409,7 +410,7 @@ void TMainForm::LoadWindowPosition()
                        store.integer(kMainWindowSection, QStringLiteral("Top"), design.top()),
                        store.integer(kMainWindowSection, QStringLiteral("Width"), design.width()),
                        store.integer(kMainWindowSection, QStringLiteral("Height"), design.height()));
-    setGeometry(bounds);
+    setGeometry(session::ClampToArea(bounds, available));
     switch (store.integer(kMainWindowSection, QStringLiteral("WindowState"), 0)) {
     case 1:
         setWindowState(Qt::WindowMinimized);

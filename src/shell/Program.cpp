@@ -3,6 +3,7 @@
 #include "base/IniSettingsStore.h"
 #include "base/KeychainSecretStore.h"
 #include "base/Logging.h"
+#include "base/TerminationSignal.h"
 #include "db/ShutdownSignal.h"
 #include "session/ClientManager.h"
 #include "session/DBErrorHook.h"
@@ -51,9 +52,13 @@ int main(int argc, char** argv)
     vn::installMessageHandler();
     // The interface is Russian whatever the machine's locale: dates, numbers and sorting as the office reads them.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    // A termination signal (log-out, shut-down) ends the program in order, as closing it would, without the question.
-    db::setShutdownSignalHandler(
-        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    // A termination signal (log-out, shut-down) ends the program in order, as closing it would, without the question:
+    // our own handler from the start, and the database library's callback once that library has taken the signal.
+    // exit(), not quit(): quit() would go through the windows' close handlers (the question) and may be refused, and
+    // exit() also ends a modal dialog's loop, such as the sign-in dialog's.
+    const auto quitInOrder = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+    vn::setTerminationSignalHandler(quitInOrder);
+    db::setShutdownSignalHandler(quitInOrder);
 
     ui::QtDialogs dialogs;
     ui::setCurrentDialogs(&dialogs);
@@ -85,5 +90,6 @@ int main(int argc, char** argv)
     errorHook.reset();
     exeptionForm.reset();
     mainForm.reset();
+    vn::setTerminationSignalHandler({});
     return result;
 }

@@ -6,6 +6,7 @@
 #include "support/app/ClientManagerTestSupport.h"
 
 #include <QFile>
+#include <QThread>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,26 @@ protected:
         QFile junk(database.path());
         EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(16384, 'x'));
+        junk.close();
+        waitUntilTheEngineLetsGo();
         return moved;
+    }
+    // The embedded engine finds an open database by its name: until the killed attachment's database is shut down
+    // (later on a loaded machine), an attach by that name still reaches the old file. Wait for that to end, so the
+    // test sees the broken file every time.
+    void waitUntilTheEngineLetsGo()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            db::Attachment probe;
+            try {
+                probe.attach({database.path(), QStringLiteral("SYSDBA"), {}, {}, QStringLiteral("UTF8")});
+            } catch (const db::Error&) {
+                return;
+            }
+            probe.detach();
+            QThread::msleep(50);
+        }
+        ADD_FAILURE() << "the engine kept the moved database open";
     }
     void repairDatabase(const QString& moved)
     {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +54,25 @@ TEST(ErrorMessageListTest, MissingFileFails)
     QTemporaryDir dir;
     auto loaded = session::ErrorMessageList::load(dir.filePath(QStringLiteral("err_rus.txt")));
     EXPECT_FALSE(loaded.ok());
+}
+
+// Something other than a small regular file in the list's place is refused before it is read: a FIFO would block the
+// start for ever, a huge file would take the memory.
+TEST(ErrorMessageListTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(session::ErrorMessageList::load(fifo).ok());
+    EXPECT_FALSE(session::ErrorMessageList::load(dir.path()).ok()) << "a folder";
+
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024)); // sparse: no real disk use
+    huge.close();
+    const auto loaded = session::ErrorMessageList::load(huge.fileName());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_TRUE(loaded.error().contains(QStringLiteral("too large")));
 }
 
 TEST(ErrorMessageListTest, FirstEqualsSignSeparatesAndFirstLineWins)

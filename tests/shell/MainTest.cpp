@@ -12,6 +12,7 @@
 #include "ui/ActionList.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -259,6 +260,27 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
     EXPECT_EQ(form.geometry().left(), 111) << "the Controls entry wins";
     EXPECT_EQ(form.geometry().width(), 650);
     EXPECT_EQ(form.geometry().top(), 60);
+}
+
+// A settings file written on a larger screen, or damaged, must not make a window larger than the screen (a huge
+// size made the window allocate gigabytes) nor put it out of sight; this holds for both places bounds are kept.
+TEST_F(MainFormTest, StoredBoundsAreBroughtInsideTheScreen)
+{
+    const struct {
+        const char* section;
+        const char* prefix;
+    } places[] = {{"MainWindow", ""}, {"Controls", "MainForm."}};
+    for (const auto& place : places) {
+        vn::SettingsStore& store = manager->Store();
+        for (const auto& [name, value] :
+             {std::pair{"Left", -50000}, {"Top", 900000}, {"Width", 2000000000}, {"Height", 1500000000}})
+            store.setInteger(QString::fromLatin1(place.section), QString::fromLatin1(place.prefix) + name, value);
+        shell::TMainForm form;
+        const QRect screen = form.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(form.geometry())) << place.section;
+        EXPECT_GT(form.width(), 100) << place.section;
+        store.eraseSection(QStringLiteral("Controls"));
+    }
 }
 
 TEST_F(MainFormTest, FramesAreFreedBeforeTheSettingsAreWritten)

@@ -14,6 +14,8 @@ TProjDocContext SessionContext(session::TClientManager& manager, common::TdmComm
     context.currentOrgId = [&manager] { return manager.CurrentOrgID(); };
     context.workFolder = [&manager] { return manager.DocumentFolderSetting.WorkFolder(); };
     context.isAutoRefreshable = [&manager] { return manager.IsAutoRefreshable; };
+    context.setAutoRefreshable = [&manager](bool refreshable) { manager.IsAutoRefreshable = refreshable; };
+    context.session = &manager;
     return context;
 }
 

@@ -28,6 +28,9 @@ struct TProjDocContext {
     std::function<QString()> workFolder;
     // Timed refreshes run only while this answers true (editors clear it while they are open).
     std::function<bool()> isAutoRefreshable;
+    std::function<void(bool)> setAutoRefreshable;
+    // The session: its connection state and per-user settings (null when a test runs the data module alone).
+    session::TClientManager* session = nullptr;
 };
 
 // The context of a signed-in session and its shared data module; both must outlive the data module.

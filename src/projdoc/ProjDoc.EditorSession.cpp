@@ -1,7 +1,7 @@
 #include "projdoc/ProjDoc.EditorSession.h"
 
 #include "db/DataSet.h"
-#include "session/ClientManager.h"
+#include "projdoc/ProjDoc.DM.h"
 #include "ui/ActionBoundary.h"
 
 namespace projdoc {
@@ -20,9 +20,11 @@ db::Value currentKey(const db::DataSet& dataSet)
 TEditorSession::TEditorSession(std::vector<db::DataSet*> remembered, std::vector<db::DataSet*> switchedOff)
     : m_switchedOff(std::move(switchedOff))
 {
-    session::TClientManager& manager = session::ClientManager();
-    m_wasRefreshable = manager.IsAutoRefreshable;
-    manager.IsAutoRefreshable = false;
+    const TProjDocContext& context = ProjDoc2_DM().Context();
+    m_setRefreshable = context.setAutoRefreshable;
+    m_wasRefreshable = context.isAutoRefreshable ? context.isAutoRefreshable() : true;
+    if (m_setRefreshable)
+        m_setRefreshable(false);
     for (db::DataSet* dataSet : remembered)
         m_positions.push_back({dataSet, currentKey(*dataSet)});
     for (db::DataSet* dataSet : m_switchedOff)
@@ -33,7 +35,8 @@ TEditorSession::~TEditorSession()
 {
     restore();
     // A refresh refused before the editor opened stays refused.
-    session::ClientManager().IsAutoRefreshable = m_wasRefreshable;
+    if (m_setRefreshable)
+        m_setRefreshable(m_wasRefreshable);
 }
 
 // Each step on its own: one list that cannot go back must not keep the others switched off.

@@ -2,6 +2,7 @@
 
 #include "db/Value.h"
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -34,6 +35,7 @@ private:
     std::vector<Position> m_positions;
     std::vector<db::DataSet*> m_switchedOff;
     bool m_wasRefreshable = true;
+    std::function<void(bool)> m_setRefreshable;
 };
 
 } // namespace projdoc

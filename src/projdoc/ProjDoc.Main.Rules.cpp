@@ -134,7 +134,8 @@ void TProjDoc::dsrcObjectTypesDataChange()
 // The bill-of-materials module and its reports open the issue kept here.
 void TProjDoc::keepCurrentIssue()
 {
-    session::ClientManager().SetLocalSetting(session::settings::IssueId.Name(), dm().dsetIssued, QStringLiteral("ID"));
+    if (session::TClientManager* session = dm().Context().session)
+        session->SetLocalSetting(session::settings::IssueId.Name(), dm().dsetIssued, QStringLiteral("ID"));
 }
 
 // --- Rules -----------------------------------------------------------------------------------------------------------

@@ -271,7 +271,7 @@ void TProjDoc::showingChanged(bool showing)
     m_showing = showing;
     if (showing) {
         ui::runAction(this, [this] {
-            if (session::ClientManager().Connected())
+            if (const session::TClientManager* session = dm().Context().session; session && session->Connected())
                 OpenDataSets();
         });
         ui::SetActionListActive(*m_actions, true);

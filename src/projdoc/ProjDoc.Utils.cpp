@@ -9,7 +9,6 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "projdoc/ProjDoc.FsPath.h"
-#include "session/ClientManager.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -69,11 +68,6 @@ bool isIdentifier(const QString& name)
 vn::Result<QString> GetWorkFolderPath(const QString& workFolder, const QString& relativeFolder)
 {
     return vn::mapServerPath(workFolder, relativeFolder);
-}
-
-vn::Result<QString> GetWorkFolderPath(const QString& relativeFolder)
-{
-    return GetWorkFolderPath(session::ClientManager().DocumentFolderSetting.WorkFolder(), relativeFolder);
 }
 
 TFolderCheck CheckFolderContents(const QString& folder, const QString& root)

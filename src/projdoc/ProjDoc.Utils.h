@@ -22,8 +22,6 @@ namespace projdoc {
 // would lead outside the work folder (absolute, a drive, "..") is refused, and so is a work folder that is not set
 // or not a full path; the failure's message says why, for the user.
 [[nodiscard]] vn::Result<QString> GetWorkFolderPath(const QString& workFolder, const QString& relativeFolder);
-// The same under the work folder of the client manager's document-folder setting.
-[[nodiscard]] vn::Result<QString> GetWorkFolderPath(const QString& relativeFolder);
 
 enum class TFolderContents {
     Empty,      // no file anywhere in the tree (a folder that does not exist is empty)

@@ -38,6 +38,7 @@
    25 REX_TASK_HOURS             work time: invalid number of hours
    26 REX_FILE_NOT_FOUND         file store: no such file
    27 REX_LOADTABLE_IN_USE       load tables: the table is still in use
+   28 REX_ROW_CHANGED            the row was changed by another user since the caller read it (stale row version)
 */
 
 SET AUTODDL ON;
@@ -69,6 +70,8 @@ CREATE EXCEPTION REX_WAYBILL_STATUS '{Недопустимая смена ста
 CREATE EXCEPTION REX_TASK_HOURS '{Недопустимое количество часов}';
 CREATE EXCEPTION REX_FILE_NOT_FOUND '{Файл не найден}';
 CREATE EXCEPTION REX_LOADTABLE_IN_USE '{Таблица нагрузок используется}';
+CREATE EXCEPTION REX_ROW_CHANGED
+    '{Запись одновременно изменена другим пользователем. Обновите данные и повторите операцию}';
 
 COMMIT WORK;
 
@@ -80,7 +83,7 @@ BEGIN
   IF (NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS
                   WHERE RDB$EXCEPTION_NAME = 'REX_SESSION_DENIED' AND RDB$EXCEPTION_NUMBER = 11)
       OR NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS
-                     WHERE RDB$EXCEPTION_NAME = 'REX_LOADTABLE_IN_USE' AND RDB$EXCEPTION_NUMBER = 27)) THEN
+                     WHERE RDB$EXCEPTION_NAME = 'REX_ROW_CHANGED' AND RDB$EXCEPTION_NUMBER = 28)) THEN
     EXCEPTION REX_NOT_VALID '{Нумерация исключений базы данных нарушена: REX_SESSION_DENIED должно иметь номер 11}';
 END^
 SET TERM ; ^

@@ -26,9 +26,7 @@ RETURNS (
 BEGIN
   USER_NAME = CURRENT_USER;
   B_ALLOWED = 0;
-  SELECT FIRST 1 u.ID, u.FK_ORG_ID, u.FULL_NAME,
-         IIF(u.N_STATUS = 1 AND COALESCE(u.D_DBEG, CURRENT_DATE) <= CURRENT_DATE
-             AND COALESCE(u.D_DEND, CURRENT_DATE) >= CURRENT_DATE, 1, 0)
+  SELECT FIRST 1 u.ID, u.FK_ORG_ID, u.FULL_NAME, RSF_ACCOUNT_OPEN(u.N_STATUS, u.D_DBEG, u.D_DEND)
   FROM RV_RUSERS u
   WHERE u.NAME = CURRENT_USER
   INTO :RUSER_ID, :ORG_ID, :USER_FIO, :B_ALLOWED;
@@ -163,8 +161,28 @@ BEGIN
     EXCEPTION REX_ONLY_OWN_PASSWORD;
 END^
 
-/* Inserts (IN_ID null) or updates a user, returns the key. Administrator only. A new account name is granted
-   the role VN_USERS in this database. */
+/* Grants (GRANTED 1) or revokes (0) the role VN_USERS of an account in this database. A REVOKE takes back only
+   the caller's own grant, so every grant of the role is revoked by its grantor's name. */
+CREATE PROCEDURE RSP11_SET_USER_ROLE (ACCOUNT DM_ACCOUNT, GRANTED SMALLINT) AS
+DECLARE VARIABLE quoted VARCHAR(130);
+DECLARE VARIABLE grantor VARCHAR(63);
+BEGIN
+  EXECUTE PROCEDURE RSP11_CHECK_ADMIN;
+  quoted = '"' || REPLACE(ACCOUNT, '"', '""') || '"';
+  IF (GRANTED = 1) THEN
+    EXECUTE STATEMENT 'GRANT VN_USERS TO USER ' || quoted;
+  ELSE
+    FOR SELECT DISTINCT TRIM(p.RDB$GRANTOR) FROM RDB$USER_PRIVILEGES p
+        WHERE p.RDB$USER = :ACCOUNT AND p.RDB$RELATION_NAME = 'VN_USERS' AND p.RDB$PRIVILEGE = 'M'
+        INTO :grantor
+    DO
+      EXECUTE STATEMENT 'REVOKE VN_USERS FROM USER ' || quoted || ' GRANTED BY "' || REPLACE(grantor, '"', '""') || '"';
+END^
+
+/* Inserts (IN_ID null) or updates a user, returns the key. Administrator only. The account name must be one
+   Firebird can use. The role VN_USERS in this database follows the row: granted to an account whose access is
+   open, revoked when the access is closed or the account renamed (the old name loses it), so that a closed account
+   cannot call anything even when it skips the session check of the sign-in. */
 CREATE PROCEDURE RSP_USERS_IU (
     IN_ID           DM_TABLEID,
     NAME            DM_ACCOUNT,
@@ -179,15 +197,19 @@ CREATE PROCEDURE RSP_USERS_IU (
     F_NOFF_RATE     NUMERIC(15, 2),
     CH_EMAIL        VARCHAR(100),
     FK_ROLE_ID      DM_TABLEID,
-    FK_ORG_ID       DM_TABLEID
+    FK_ORG_ID       DM_TABLEID,
+    IN_ROW_VERSION  INTEGER = NULL
 )
 RETURNS (ID DM_TABLEID) AS
 DECLARE VARIABLE account DM_ACCOUNT;
 DECLARE VARIABLE old_account DM_ACCOUNT;
+DECLARE VARIABLE was_open SMALLINT = 0;
+DECLARE VARIABLE is_open SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP11_CHECK_ADMIN;
   account = UPPER(TRIM(NAME));
-  IF (COALESCE(account, '') = '') THEN EXCEPTION REX_BAD_USER_NAME;
+  IF (RSF_VALID_ACCOUNT_NAME(account) = 0) THEN
+    EXCEPTION REX_BAD_USER_NAME '{Недопустимое учетное имя: не более 31 байта, без управляющих символов}';
   IF (EXISTS (SELECT 1 FROM RUSERS u WHERE u.NAME = :account AND u.ID IS DISTINCT FROM :IN_ID)) THEN
     EXCEPTION REX_DUPLICATE '{Пользователь с учетным именем ' || account || ' уже есть}';
 
@@ -202,19 +224,45 @@ BEGIN
   ELSE
   BEGIN
     ID = IN_ID;
-    SELECT u.NAME FROM RUSERS u WHERE u.ID = :ID INTO :old_account;
+    SELECT u.NAME, RSF_ACCOUNT_OPEN(u.N_STATUS, u.D_DBEG, u.D_DEND) FROM RUSERS u WHERE u.ID = :ID
+    INTO :old_account, :was_open;
     IF (old_account IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
     UPDATE RUSERS u SET
         u.NAME = :account, u.D_BIRTHDAY = :D_BIRTHDAY, u.D_DBEG = :D_DBEG, u.D_DEND = :D_DEND,
         u.N_STATUS = COALESCE(:N_STATUS, 1), u.CH_FAMILY_NAME = :CH_FAMILY_NAME, u.CH_FIRST_NAME = :CH_FIRST_NAME,
         u.CH_LAST_NAME = :CH_LAST_NAME, u.F_OFF_RATE = :F_OFF_RATE, u.F_NOFF_RATE = :F_NOFF_RATE,
-        u.CH_EMAIL = :CH_EMAIL, u.FK_ROLE_ID = :FK_ROLE_ID, u.FK_ORG_ID = :FK_ORG_ID
+        u.CH_EMAIL = :CH_EMAIL, u.FK_ROLE_ID = :FK_ROLE_ID, u.FK_ORG_ID = :FK_ORG_ID,
+        u.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, u.N_ROW_VERSION)
     WHERE u.ID = :ID;
   END
 
-  IF (old_account IS DISTINCT FROM account) THEN
-    EXECUTE STATEMENT 'GRANT VN_USERS TO USER "' || REPLACE(account, '"', '""') || '"';
+  is_open = RSF_ACCOUNT_OPEN(COALESCE(:N_STATUS, 1), :D_DBEG, :D_DEND);
+  IF (old_account IS NOT NULL AND was_open = 1 AND (old_account <> account OR is_open = 0)) THEN
+    EXECUTE PROCEDURE RSP11_SET_USER_ROLE(:old_account, 0);
+  IF (is_open = 1 AND (old_account IS DISTINCT FROM account OR was_open = 0)) THEN
+    EXECUTE PROCEDURE RSP11_SET_USER_ROLE(:account, 1);
   SUSPEND;
+END^
+
+/* Refuses an album cipher template whose cipher could overflow the 600 characters of a cipher part: every tag
+   counted at the longest value it can stand for. "&&" separates the two parts inside the computation and may not
+   occur in a template. */
+CREATE PROCEDURE RSP11_CHECK_SHIFR_TEMPLATE (TEMPLATE STR255) AS
+DECLARE VARIABLE t VARCHAR(4000);
+BEGIN
+  IF (TEMPLATE IS NULL) THEN EXIT;
+  IF (POSITION('&&' IN TEMPLATE) > 0) THEN EXCEPTION NOT_VALID '{Шаблон шифра не может содержать "&&"}';
+  t = REPLACE(TEMPLATE, '#ORG_PREF#', RPAD('', 50, 'x'));
+  t = REPLACE(t, '#OBJECT_NUM#', RPAD('', 11, 'x'));
+  t = REPLACE(t, '#BR_NUM_A#', RPAD('', 6, 'x'));
+  t = REPLACE(t, '#BR_NUM_B#', RPAD('', 6, 'x'));
+  t = REPLACE(t, '#BLD_NUM_A#', RPAD('', 6, 'x'));
+  t = REPLACE(t, '#BLD_NUM_B#', RPAD('', 6, 'x'));
+  t = REPLACE(t, '#STD_SNAME#', RPAD('', 20, 'x'));
+  t = REPLACE(t, '#TYP_SNAME#', RPAD('', 20, 'x'));
+  t = REPLACE(t, '#ALB_NUM#', RPAD('', 11, 'x'));
+  IF (CHAR_LENGTH(t) > 600) THEN
+    EXCEPTION NOT_VALID '{Шаблон шифра слишком длинный: шифр альбома может превысить 600 символов}';
 END^
 
 /* Inserts (IN_ID null) or updates an organisation, returns the key. Administrator only. */
@@ -234,13 +282,16 @@ CREATE PROCEDURE RSP_RORGANIZATION_IU (
     FK_NEWUSER_ACCESSTYPE    DM_ACCESSTYPE,
     CH_SHIFRTEMPLATE_BASE    STR255,
     CH_SHIFRTEMPLATE_END     STR255,
-    CH_SRO                   STR255
+    CH_SRO                   STR255,
+    IN_ROW_VERSION           INTEGER = NULL
 )
 RETURNS (ID DM_TABLEID) AS
 BEGIN
   EXECUTE PROCEDURE RSP11_CHECK_ADMIN;
   IF (COALESCE(TRIM(CH_ORG_S_NAME), '') = '') THEN
     EXCEPTION REX_VALUE_REQUIRED '{Не указано краткое наименование организации}';
+  EXECUTE PROCEDURE RSP11_CHECK_SHIFR_TEMPLATE(:CH_SHIFRTEMPLATE_BASE);
+  EXECUTE PROCEDURE RSP11_CHECK_SHIFR_TEMPLATE(:CH_SHIFRTEMPLATE_END);
   IF (IN_ID IS NULL) THEN
   BEGIN
     ID = NEXT VALUE FOR GEN_RORGANIZATION_ID;
@@ -264,7 +315,7 @@ BEGIN
         o.F_PERM_NEWOBJECT = COALESCE(:F_PERM_NEWOBJECT, 0), o.FK_NEWOBJECT_ACCESSTYPE = :FK_NEWOBJECT_ACCESSTYPE,
         o.F_PERM_NEWUSER = COALESCE(:F_PERM_NEWUSER, 0), o.FK_NEWUSER_ACCESSTYPE = :FK_NEWUSER_ACCESSTYPE,
         o.CH_SHIFRTEMPLATE_BASE = :CH_SHIFRTEMPLATE_BASE, o.CH_SHIFRTEMPLATE_END = :CH_SHIFRTEMPLATE_END,
-        o.CH_SRO = :CH_SRO
+        o.CH_SRO = :CH_SRO, o.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, o.N_ROW_VERSION)
     WHERE o.ID = :ID;
     IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
   END
@@ -275,8 +326,8 @@ END^
    security database). IN_ADMINMODE is the key of the user's application role (RROLE): when that role has
    B_ADMIN = 1 the account is made an administrator (ADMIN ROLE in the security database and RDB$ADMIN in this
    database). An existing account keeps its password, a new one gets a random password that nobody knows, so it
-   cannot be used until the administrator sets a password with RSP_CHANGE_PWD. Every registered account is
-   granted VN_USERS. */
+   cannot be used until the administrator sets a password with RSP_CHANGE_PWD. Every registered account whose
+   access is open is granted VN_USERS. */
 CREATE PROCEDURE RSP_USER_DBREGISTRATION (
     IN_USER_NAME  VARCHAR(63) CHARACTER SET UTF8,
     IN_ADMINMODE  DM_TABLEID
@@ -287,7 +338,7 @@ DECLARE VARIABLE as_admin SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP11_CHECK_ADMIN;
   account = UPPER(TRIM(IN_USER_NAME));
-  IF (COALESCE(account, '') = '' OR CHAR_LENGTH(account) > 31) THEN EXCEPTION REX_BAD_USER_NAME;
+  IF (RSF_VALID_ACCOUNT_NAME(account) = 0) THEN EXCEPTION REX_BAD_USER_NAME;
   quoted = '"' || REPLACE(account, '"', '""') || '"';
   as_admin = COALESCE((SELECT r.B_ADMIN FROM RROLE r WHERE r.PK_ROLE_ID = :IN_ADMINMODE), 0);
 
@@ -298,7 +349,10 @@ BEGIN
   ELSE IF (as_admin = 1) THEN
     EXECUTE STATEMENT 'ALTER USER ' || quoted || ' GRANT ADMIN ROLE';
 
-  EXECUTE STATEMENT 'GRANT VN_USERS TO USER ' || quoted;
+  /* A closed account is registered without the role; reopening its access grants it. */
+  IF (NOT EXISTS (SELECT 1 FROM RUSERS u
+                  WHERE u.NAME = :account AND RSF_ACCOUNT_OPEN(u.N_STATUS, u.D_DBEG, u.D_DEND) = 0)) THEN
+    EXECUTE STATEMENT 'GRANT VN_USERS TO USER ' || quoted;
   IF (as_admin = 1) THEN
     EXECUTE STATEMENT 'GRANT RDB$ADMIN TO USER ' || quoted;
 END^

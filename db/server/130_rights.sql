@@ -8,7 +8,8 @@ SET AUTODDL ON;
 
 SET TERM ^ ;
 
-/* The current user's access letter on a target (OBJ, ALB, ASG), null when the user holds none. */
+/* The current user's access letter on a target (OBJ, ALB, ASG), null when the user holds none or the account's
+   access is closed. */
 CREATE FUNCTION RSF_ACCESSTYPE (TARGET_TYPE VARCHAR(3), TARGET_ID DM_TABLEID) RETURNS DM_ACCESSTYPE AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE object_id DM_TABLEID;
@@ -16,7 +17,7 @@ DECLARE VARIABLE letter DM_ACCESSTYPE;
 BEGIN
   IF (RSF_IS_ADMIN() = 1) THEN RETURN 'F';
   TARGET_TYPE = UPPER(TRIM(TARGET_TYPE));
-  SELECT u.ID FROM RUSERS u WHERE u.NAME = CURRENT_USER INTO :user_id;
+  user_id = RSF_CURRENT_USER_ID();
   IF (user_id IS NULL OR TARGET_ID IS NULL) THEN RETURN NULL;
 
   SELECT p.FK_ACCESSTYPE FROM RPERMISSION p

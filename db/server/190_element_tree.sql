@@ -190,7 +190,7 @@ SET TERM ; ^
 
 COMMIT WORK;
 
-/* One row per element. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
+/* One row per element that occurs in an issue of an album the current user sees. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
    CH_UNIT_NAME_CALC the unit of the element, else of the profile, else of the type, CH_FULL_NAME_SVIS the
    element's full name, else one composed of profile, width, class and length. */
 CREATE VIEW RV06_ELEMENT (
@@ -225,9 +225,13 @@ JOIN R06ELEMENTTYPE t ON t.PK_ELEMENTTYPE_ID = e.FK_ELEMENTTYPE_ID
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
 LEFT JOIN R06STDRTIMAGESBLOBS b ON b.PK_IMAGEBL_ID = e.FK_IMAGE_ID
-LEFT JOIN RSP06_GET_INCLUDED_MASS(e.PK_ELEMENT_ID) m ON 1 = 1;
+LEFT JOIN RSP06_GET_INCLUDED_MASS(e.PK_ELEMENT_ID) m ON 1 = 1
+WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
+              JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+              JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+              WHERE r.FK_ELEMENT_ID = e.PK_ELEMENT_ID);
 
-/* One row per occurrence: the issue and its configuration, the element's columns (less the short class
+/* One row per occurrence in an issue of an album the current user sees: the issue and its configuration, the element's columns (less the short class
    name, with CH_GROUPNAME_CALC) and the occurrence's quantity and parent. CH_SHIFR_CALC: the designation
    entered, else for an attached document the album's cipher + ".И-" + short (or position) name, else the profile
    standard, followed by the class standard when that differs. N_CHILDCOUNT 1 when something lies inside the
@@ -269,6 +273,7 @@ SELECT r.PK_ELEMENTREL_ID, r.FK_ISSUE_ID, i.FK_CONFIG_ID, r.FK_ELEMENT_ID, e.CH_
 FROM R06ELEMENTREL r
 JOIN RV06_ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
 JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
 LEFT JOIN RSTANDART sp ON sp.PK_STDRT_ID = e.FK_STDRT_PROFILE_ID
 LEFT JOIN RSTANDART sc ON sc.PK_STDRT_ID = e.FK_STDRT_CLASS0_ID
 LEFT JOIN RSP_GET_ALBSHIFR_V3(i.FK_ALBUM_ID) sh ON 1 = 1;
@@ -277,10 +282,26 @@ COMMIT WORK;
 
 SET TERM ^ ;
 
+/* Refuses an element (null: nothing to check) unless it exists and every issue it occurs in belongs to an album
+   on which the current user holds W. */
+CREATE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE (ELEMENT_ID DM_TABLEID) AS
+DECLARE VARIABLE album_id DM_TABLEID;
+BEGIN
+  IF (ELEMENT_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :ELEMENT_ID)) THEN
+    EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
+  FOR SELECT DISTINCT i.FK_ALBUM_ID FROM R06ELEMENTREL r JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+      WHERE r.FK_ELEMENT_ID = :ELEMENT_ID
+      INTO :album_id
+  DO
+    EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, 'W');
+END^
+
 /* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
    both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
    insert as a new picture, on update over the element's picture when no other element uses it, else as a new
-   one. Changing the bill of materials of an issue needs W on the issue's album. */
+   one. Changing the bill of materials of an issue needs W on the issue's album, and the element written and the
+   parent named must occur only in issues the caller may change: an element is shared by all its occurrences. */
 CREATE PROCEDURE RSP06_ELEMENT_IUD (
     PK_ELEMENTREL_ID   DM_TABLEID,
     FK_ISSUE_ID        DM_TABLEID,
@@ -356,6 +377,9 @@ BEGIN
     IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
     EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, 'W');
   END
+  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:FK_PARENT_ELEM_ID);
+  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
+    EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(COALESCE(:FK_ELEMENT_ID, :old_element_id));
 
   IF (PK_ELEMENTREL_ID IS NULL) THEN
   BEGIN

@@ -2,7 +2,8 @@
    1. Views, triggers, procedures and functions receive the privileges on the objects they use, as recorded in
       RDB$DEPENDENCIES (Firebird 3 checks them for the routine or view, not for its caller).
    2. The role VN_USERS reads every RV view, may raise every exception (needed when a procedure it calls raises
-      one), executes the procedures the client calls and draws the keys the client draws itself. */
+      one) and executes the procedures the client calls. It may write no table and use no generator: every
+      change goes through a procedure or view trigger that checks the caller's rights. */
 
 SET AUTODDL ON;
 
@@ -108,12 +109,8 @@ GRANT EXECUTE ON PROCEDURE RSP_DEL_RORDERS TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP01_ORDERINGROUP_IUD TO ROLE VN_USERS;
 /* The assignment list saves changes with a plain UPDATE of the view (checked by its trigger). */
 GRANT UPDATE ON TABLE RV_RORDERS TO ROLE VN_USERS;
-/* Keys the client draws just before it posts a new row. */
-GRANT USAGE ON SEQUENCE GEN_RBRANCHE_ID TO ROLE VN_USERS;
-GRANT USAGE ON SEQUENCE GEN_RBUILDING_ID TO ROLE VN_USERS;
-GRANT USAGE ON SEQUENCE GEN_RALBUM_ID TO ROLE VN_USERS;
-GRANT USAGE ON SEQUENCE GEN_RORDERS_ID TO ROLE VN_USERS;
-GRANT USAGE ON SEQUENCE GEN_RCONTRACTORS_ID TO ROLE VN_USERS;
+/* Keys the client draws just before it posts a new row: through the procedure only, no right on a generator. */
+GRANT EXECUTE ON PROCEDURE RSP_GET_NEXT_ID TO ROLE VN_USERS;
 
 /* Bill-of-materials reference tables */
 GRANT EXECUTE ON PROCEDURE RSP_INS_RSTANDART TO ROLE VN_USERS;

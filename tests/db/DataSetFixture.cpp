@@ -33,6 +33,11 @@ void DataSetTest::SetUp()
          "  update PERSON set ARCHIVED = 1 where ID = :A_ID; end",
          "create trigger PERSON_ORDER_BI for PERSON_ORDER before insert as begin "
          "  if (new.TITLE = 'bad') then exception E_RULE '{Недопустимое имя}'; end"});
+    // Keys are drawn through a procedure, as the application's databases hand them out.
+    run({"create procedure RSP_GET_NEXT_ID (GENERATOR_NAME varchar(31)) returns (NEXT_ID bigint) as begin "
+         "  execute statement 'select gen_id(\"' || GENERATOR_NAME || '\", 1) from rdb$database' into :NEXT_ID; "
+         "  suspend; "
+         "end"});
 }
 
 std::vector<qint64> DataSetTest::addPeople(const std::vector<QString>& names)

@@ -19,6 +19,11 @@ protected:
              "begin select count(*), min(title) from docs where id >= :min_id into :total, :first_title; end",
              "create procedure doc_list (max_id bigint) returns (id bigint, title varchar(60)) as "
              "begin for select id, title from docs where id <= :max_id order by id into :id, :title do suspend; end"});
+        // Keys are drawn through a procedure, as the application's databases hand them out.
+        run({"create procedure RSP_GET_NEXT_ID (GENERATOR_NAME varchar(31)) returns (NEXT_ID bigint) as begin "
+             "  execute statement 'select gen_id(\"' || GENERATOR_NAME || '\", 1) from rdb$database' into :NEXT_ID; "
+             "  suspend; "
+             "end"});
         db::Statement insert(transaction);
         insert.prepare("insert into docs (id, title, amount) values (:id, :title, :amount)");
         for (int i = 1; i <= 5; ++i) {
@@ -160,7 +165,7 @@ TEST_F(StatementTest, GeneratorGivesItsNextValue)
 {
     run({"set generator gen_docs to 4294967296"});
     EXPECT_EQ(db::nextGeneratorValue(transaction, u"gen_docs"), 4294967297LL);
-    EXPECT_EQ(db::nextGeneratorValue(transaction, u"GEN_DOCS", 10), 4294967307LL);
+    EXPECT_EQ(db::nextGeneratorValue(transaction, u"GEN_DOCS"), 4294967298LL);
 }
 
 TEST_F(StatementTest, GeneratorNameMustBeAnIdentifier)

@@ -34,7 +34,7 @@ std::vector<EditCase> editCases()
          {{"PK_ALBSTADY_ID", 2}, {"CH_ALBTYPE_S_NAME", "ТХ"}, {"N_ALBTYPE_PRIOR", 90}, {"CH_ALBTYPE_NUMBER", "9"}},
          "CH_ALBTYPE_S_NAME",
          true},
-        {"ISS", {}, {}, "CH_COMMENT", false, 1},
+        {"ISS", {}, {}, "CH_COMMENT", false, 2}, // an issue in work: an archived one keeps its comment
         {"ORD", {{"FK_OBJECT_ID", 1}}, {{"CH_COMMENT", "Задание проверки"}}, "CH_COMMENT", true},
         {"GRP", {}, {{"CH_SNAME", "КО-3"}, {"CH_FNAME", "Группа проверки"}}, "CH_SNAME", true},
         {"ORG", {}, {{"CH_ORG_S_NAME", "ООО «Проверка»"}, {"CH_ORG_DIR_NAME", "CHECK"}}, "CH_ORG_S_NAME", false},

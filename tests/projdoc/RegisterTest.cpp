@@ -226,9 +226,7 @@ TEST_F(RegisterTest, IssueViewsRestrictTheIssueListAndFollowTheCurrentRows)
 
     dm->SetIssueView(projdoc::isByStadyTypes); // object 1, stage 2, type 5 (КЖ): albums 1 and 3
     EXPECT_EQ(issues(), (QStringList{"1", "2", "4"}));
-    ASSERT_TRUE(dm->dsetObjectTypes.locate(u"FK_ALBTYPE_ID", 6));
-    dm->ReOpenIssuedByTypes(); // КМ: album 2, denied to this user
-    EXPECT_EQ(issues(), QStringList{});
+    EXPECT_FALSE(dm->dsetObjectTypes.locate(u"FK_ALBTYPE_ID", 6)); // КМ: album 2, denied to this user
     ASSERT_TRUE(dm->dsetObjectTypes.locate(u"FK_ALBTYPE_ID", 5));
     dm->ReOpenIssuedByTypes();
     EXPECT_EQ(issues(), (QStringList{"1", "2", "4"}));

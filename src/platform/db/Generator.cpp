@@ -24,20 +24,22 @@ bool isValidGeneratorName(QStringView name)
     return !name.isEmpty() && name.size() <= maxNameLength && std::all_of(name.begin(), name.end(), allowed);
 }
 
-qint64 nextGeneratorValue(Transaction& transaction, QStringView name, qint64 step)
+qint64 nextGeneratorValue(Transaction& transaction, QStringView name)
 {
     if (!isValidGeneratorName(name)) {
         Error error(QStringLiteral("\"%1\" is not a generator name").arg(name.left(100)), -804);
-        error.setRaiser(QStringLiteral("GEN_ID"));
+        error.setRaiser(QStringLiteral("RSP_GET_NEXT_ID"));
         ErrorHandler::raise(std::move(error), &transaction.attachment());
     }
-    // Quoted after validation, so the text can only ever be this one identifier.
-    Statement statement(transaction, QStringLiteral("GEN_ID"));
-    statement.prepare(QStringLiteral("select gen_id(\"%1\", cast(:step as bigint)) from rdb$database")
-                          .arg(name.toString().toUpper()));
-    statement.setParam(0, step);
+    Statement statement(transaction, QStringLiteral("RSP_GET_NEXT_ID"));
+    statement.prepare(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID(:GENERATOR_NAME)"));
+    statement.setParam(0, name.toString().toUpper());
     statement.execute();
-    statement.fetch();
+    if (!statement.fetch()) {
+        Error error(QStringLiteral("RSP_GET_NEXT_ID gave no key for %1").arg(name), -804);
+        error.setRaiser(QStringLiteral("RSP_GET_NEXT_ID"));
+        ErrorHandler::raise(std::move(error), &transaction.attachment());
+    }
     return statement.value(0).toInt64();
 }
 

@@ -1,0 +1,84 @@
+// An account whose access is closed holds nothing, whatever it calls after its sign-in: the session view and the
+// access function give it no key, no letter and no administrator's rights.
+#include "ProbeFixture.h"
+#include "db/Error.h"
+
+namespace {
+
+using ClosedAccountTest = ProbeFixture;
+
+struct Probe {
+    const char* what;
+    QString sql;
+};
+
+// What the user may do while the access is open; each is a refusal or an empty answer once it is closed.
+const Probe kUserProbes[] = {
+    {"reads albums", QStringLiteral("select count(*) from RV01_ALBUM where ID = 1")},
+    {"holds its letter on an object", QStringLiteral("select FK_ACCESSTYPE from RV01_OBJECT where ID = 1")},
+    {"creates an object",
+     QStringLiteral("select ID from RSP_INS_ROBJECT(1, 1, 1, 'Очереди', 1, 'Проба', null, null, null)")},
+    {"changes a branch",
+     QStringLiteral("execute procedure RSP_UPD_RBRANCHE(1, 1, 'Здания', 1, 'Первая очередь', 'Проба')")},
+    {"draws a key", QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RALBUM_ID')")},
+};
+
+const Probe kAdminProbes[] = {
+    {"reads albums", QStringLiteral("select count(*) from RV_RALBUM")},
+    {"changes a setting", QStringLiteral("execute procedure RSP_SETSETTING('Probe', 1, 'x', null, null, null)")},
+};
+
+// Closed access: status 0, or today outside the employment dates.
+const char* const kClosings[] = {
+    "update RUSERS set N_STATUS = 0 where NAME = :NAME",
+    "update RUSERS set D_DEND = current_date - 1 where NAME = :NAME",
+    "update RUSERS set D_DBEG = current_date + 1 where NAME = :NAME",
+};
+
+// True when the call succeeded and, when it is a query, answered something other than nothing, null or zero.
+bool grants(UserSession& session, const QString& sql)
+{
+    QStringList answer;
+    try {
+        answer = session.column(sql);
+    } catch (const db::Error&) {
+        return false;
+    }
+    if (sql.startsWith(QStringLiteral("execute")))
+        return true;
+    return !answer.isEmpty() && !answer.front().isEmpty() && answer.front() != QStringLiteral("0");
+}
+
+void expectClosingTakesEverything(vntest::TestDatabase& database, const QString& account, UserSession& session,
+                                  const Probe* first, const Probe* last)
+{
+    for (const char* closing : kClosings) {
+        SCOPED_TRACE(closing);
+        for (const Probe* p = first; p != last; ++p) {
+            SCOPED_TRACE(p->what);
+            EXPECT_TRUE(grants(session, p->sql)) << "the control with open access";
+        }
+        database.administer(QString::fromUtf8(closing), {account});
+        for (const Probe* p = first; p != last; ++p) {
+            SCOPED_TRACE(p->what);
+            EXPECT_FALSE(grants(session, p->sql));
+        }
+        database.administer(
+            QStringLiteral("update RUSERS set N_STATUS = 1, D_DBEG = null, D_DEND = null where NAME = :NAME"),
+            {account});
+    }
+}
+
+TEST_F(ClosedAccountTest, AClosedUserReadsAndChangesNothing)
+{
+    expectClosingTakesEverything(database, QStringLiteral("IVANOV"), user(), std::begin(kUserProbes),
+                                 std::end(kUserProbes));
+}
+
+TEST_F(ClosedAccountTest, AClosedAdministratorIsNoAdministrator)
+{
+    expectClosingTakesEverything(database, QStringLiteral("VNADMIN"), admin(), std::begin(kAdminProbes),
+                                 std::end(kAdminProbes));
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 
 #include "report/Units.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -37,20 +40,43 @@ quint32 PreparedDocument::styleIndex(const TextStyle& style)
 
 QStringList PreparedDocument::pageTexts(int index) const
 {
+    struct Placed {
+        float y;
+        float x;
+        QString text;
+    };
     const PreparedPage& page = this->page(index);
-    std::vector<const PreparedPage::Text*> texts;
-    texts.reserve(page.texts.size());
+    std::vector<Placed> placed;
+    placed.reserve(page.texts.size() + page.richTexts.size());
     for (const PreparedPage::Text& text : page.texts)
-        texts.push_back(&text);
-    std::stable_sort(texts.begin(), texts.end(), [](const PreparedPage::Text* a, const PreparedPage::Text* b) {
-        return a->y != b->y ? a->y < b->y : a->x < b->x;
-    });
-    QStringList result;
+        placed.push_back({text.y, text.x, text.text});
     for (const PreparedPage::RichText& rich : page.richTexts)
-        result << rich.document->toPlainText();
-    for (const PreparedPage::Text* text : texts)
-        result << text->text;
+        placed.push_back({rich.y, rich.x, sliceText(rich)});
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    QStringList result;
+    for (Placed& item : placed)
+        result << std::move(item.text);
     return result;
+}
+
+QString PreparedDocument::sliceText(const PreparedPage::RichText& rich)
+{
+    const double from = units::toDots(rich.sourceTop) - 0.5;
+    const double to = units::toDots(rich.sourceTop + rich.height) + 0.5;
+    QAbstractTextDocumentLayout* layout = rich.document->documentLayout();
+    QStringList lines;
+    for (QTextBlock block = rich.document->begin(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        const QTextLayout* blockLayout = block.layout();
+        for (int i = 0; blockLayout && i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            const double top = box.top() + line.y();
+            if (top >= from && top + line.height() <= to)
+                lines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 size_t PreparedDocument::memoryUsage() const

@@ -27,6 +27,8 @@ public:
 
     // The texts of a page (rich texts included) in reading order, for search and exports.
     QStringList pageTexts(int index) const;
+    // The lines of a rich text that fall into its slice.
+    static QString sliceText(const PreparedPage::RichText& rich);
     // Bytes held by the pages (items and their strings), an estimate for memory checks.
     size_t memoryUsage() const;
 

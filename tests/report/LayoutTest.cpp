@@ -119,6 +119,24 @@ TEST_F(ReportTest, FailedPrepareKeepsThePagesAndSaysWhatIsMissing)
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), QStringLiteral("Набор данных \"Missing\" не найден"));
     EXPECT_EQ(report.pageCount(), 1);
+
+    struct Case {
+        QString body;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("<reportTitle><text name=\"T\">[Rows.NOPE]</text></reportTitle>"),
+         QStringLiteral("Объект \"T\": в наборе данных \"Rows\" нет поля \"NOPE\"")},
+        {QStringLiteral("<reportTitle><text name=\"T\">[Album.NAME]</text></reportTitle>"),
+         QStringLiteral("Объект \"T\": набор данных \"Album\" не указан в списке наборов отчета")},
+        {QStringLiteral("<reportTitle printIf=\"[Rows.N] = 'x\"/>"),
+         QStringLiteral("Полоса reportTitle: Незакрытая кавычка в условии \"[Rows.N] = 'x\"")},
+    };
+    for (const Case& c : cases) {
+        load(page(c.body, QStringLiteral("Rows")));
+        EXPECT_EQ(report.prepare().error(), c.error);
+        EXPECT_EQ(report.pageCount(), 1);
+    }
 }
 
 TEST_F(ReportTest, ProgressReportsStartEachPageAndEnd)

@@ -170,8 +170,9 @@ vn::Status ReportBuilder::checkReferences(const Expression& expression, const QS
             continue;
         if (vn::Status known = checkDataset(part.dataset, owner); !known)
             return known;
+        // A dataset never opened may not know its fields yet: then the field is looked for when it prints.
         DataSource* data = source(part.dataset);
-        if (!part.field.isEmpty() && !data->hasField(part.field))
+        if (!part.field.isEmpty() && !data->fieldNames().isEmpty() && !data->hasField(part.field))
             return vn::Status::fail(
                 QStringLiteral("%1: в наборе данных \"%2\" нет поля \"%3\"").arg(owner, part.dataset, part.field));
     }

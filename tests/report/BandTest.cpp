@@ -1,6 +1,5 @@
 // Bands: groups, details, children, conditions, growing and keeping together.
 #include "ReportFixture.h"
-
 #include "report/ReportObject.h"
 
 namespace {
@@ -36,9 +35,9 @@ TEST_F(ReportTest, DetailBandsFollowTheMasterChainToAnyDepth)
                        text(QStringLiteral("-- [Part.PART]")), text(QStringLiteral("листов [COUNT(Sheet)]")))));
     const std::vector<QStringList> pages = prepareTexts();
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], (QStringList{"Фундаменты", "- 1. План", "-- а", "-- б", "- 2. Разрез", "- 3. Узлы",
-                                     "листов 3", "Стены", "- 1. Развертка", "- 2. Армирование", "-- в", "листов 2",
-                                     "Кровля", "Лестницы", "- 1. Марш", "листов 1"}));
+    EXPECT_EQ(pages[0], (QStringList{"Фундаменты", "- 1. План", "-- а", "-- б", "- 2. Разрез", "- 3. Узлы", "листов 3",
+                                     "Стены", "- 1. Развертка", "- 2. Армирование", "-- в", "листов 2", "Кровля",
+                                     "Лестницы", "- 1. Марш", "листов 1"}));
 }
 
 TEST_F(ReportTest, ConditionsChildBandsAndFormats)

@@ -1,12 +1,11 @@
 // A report over real datasets: the master-detail chain of db::DataSet drives the detail band.
-#include "ReportFixture.h"
-
 #include "report/DataSetSource.h"
-#include "support/db/TestDatabase.h"
 
+#include "ReportFixture.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
 #include "db/Transaction.h"
+#include "support/db/TestDatabase.h"
 
 TEST(DataSetSourceTest, ObjectsWithTheirBranchesFromTheDemoDatabase)
 {

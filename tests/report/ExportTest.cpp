@@ -1,6 +1,5 @@
 // Exports read back: PDF through poppler, XLSX through its sheet XML, RTF through the writer hook.
 #include "ReportFixture.h"
-
 #include "report/PdfExporter.h"
 #include "report/RtfExporter.h"
 #include "report/XlsxExporter.h"

@@ -1,6 +1,7 @@
 // Expressions, print conditions and value formats.
-#include "report/Condition.h"
 #include "report/Expression.h"
+
+#include "report/Condition.h"
 #include "report/ValueFormatter.h"
 
 #include <QDate>
@@ -53,7 +54,8 @@ TEST(ExpressionTest, ReferencesAreReplacedAndEverythingElseStaysText)
 
 TEST(ExpressionTest, AggregatesNameTheirDatasetAndField)
 {
-    const report::Expression expression = report::Expression::compile(QStringLiteral("[SUM(Loads.N_VALUE)] [count(Loads)]"));
+    const report::Expression expression =
+        report::Expression::compile(QStringLiteral("[SUM(Loads.N_VALUE)] [count(Loads)]"));
     ASSERT_EQ(expression.parts().size(), 3u);
     EXPECT_EQ(expression.parts()[0].aggregateKey(), QStringLiteral("SUM:LOADS.N_VALUE"));
     EXPECT_EQ(expression.parts()[2].aggregateKey(), QStringLiteral("COUNT:LOADS."));

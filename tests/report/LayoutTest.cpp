@@ -20,8 +20,8 @@ TEST_F(ReportTest, DataBandFillsPagesAndBreaksWhereTheNextRowNoLongerFits)
     };
     const QString header = QStringLiteral("<pageHeader height=\"17\"><text width=\"50\" height=\"5\">Шапка</text>"
                                           "</pageHeader>");
-    const std::vector<Case> cases = {
-        {1, {}, 1, 1}, {27, {}, 1, 27}, {28, {}, 2, 27}, {54, {}, 2, 27}, {55, {}, 3, 27}, {27, header, 2, 26 + 1}};
+    const std::vector<Case> cases = {{1, {}, 1, 1},   {27, {}, 1, 27}, {28, {}, 2, 27},
+                                     {54, {}, 2, 27}, {55, {}, 3, 27}, {27, header, 2, 26 + 1}};
     for (const Case& c : cases) {
         addRows(c.rows);
         load(page(c.header + listBody, QStringLiteral("Rows")));
@@ -48,9 +48,8 @@ TEST_F(ReportTest, PageHeaderAndFooterPrintOnEveryPageAndTheFooterSitsAtTheBotto
     EXPECT_EQ(pages[0].last(), QStringLiteral("Страница 1 из 2"));
     EXPECT_EQ(pages[1].last(), QStringLiteral("Страница 2 из 2"));
     const report::PreparedPage& first = report.document().page(0);
-    const auto footer = std::find_if(first.texts.begin(), first.texts.end(), [](const auto& text) {
-        return text.text.startsWith(QStringLiteral("Страница"));
-    });
+    const auto footer = std::find_if(first.texts.begin(), first.texts.end(),
+                                     [](const auto& text) { return text.text.startsWith(QStringLiteral("Страница")); });
     ASSERT_NE(footer, first.texts.end());
     EXPECT_FLOAT_EQ(footer->y, 297 - 10 - 10 + 2);
 }
@@ -85,19 +84,21 @@ TEST_F(ReportTest, CopiesAppendAndClearLastBuildOneDocument)
     EXPECT_EQ(report.document().pageTexts(4).last(), QStringLiteral("1/2"));
 
     report::Report other(registry);
-    ASSERT_TRUE(other.loadXml(page(QStringLiteral("<reportTitle height=\"10\"><text width=\"50\" height=\"5\">"
-                                                  "Другой</text></reportTitle>"),
-                                   {})
-                                  .toUtf8())
+    ASSERT_TRUE(other
+                    .loadXml(page(QStringLiteral("<reportTitle height=\"10\"><text width=\"50\" height=\"5\">"
+                                                 "Другой</text></reportTitle>"),
+                                  {})
+                                 .toUtf8())
                     .ok());
     ASSERT_TRUE(other.prepare({true, 1}).ok());
     EXPECT_EQ(other.pageCount(), 1);
     EXPECT_EQ(report.pageCount(), 6) << "reports keep their own pages";
 
-    ASSERT_TRUE(report.loadXml(page(QStringLiteral("<reportTitle height=\"10\"><text width=\"50\" height=\"5\">"
-                                                   "Другой</text></reportTitle>"),
-                                    {})
-                                   .toUtf8())
+    ASSERT_TRUE(report
+                    .loadXml(page(QStringLiteral("<reportTitle height=\"10\"><text width=\"50\" height=\"5\">"
+                                                 "Другой</text></reportTitle>"),
+                                  {})
+                                 .toUtf8())
                     .ok());
     ASSERT_TRUE(report.prepare({false, 1}).ok());
     ASSERT_EQ(report.pageCount(), 7);
@@ -146,11 +147,10 @@ TEST_F(ReportTest, ProgressReportsStartEachPageAndEnd)
     std::vector<QString> seen;
     report.setProgressHandler([&seen](const report::Progress& progress) {
         static const char* const names[] = {"start", "page", "end"};
-        seen.push_back(QStringLiteral("%1 %2").arg(QLatin1String(names[static_cast<int>(progress.stage)]))
-                           .arg(progress.page));
+        seen.push_back(
+            QStringLiteral("%1 %2").arg(QLatin1String(names[static_cast<int>(progress.stage)])).arg(progress.page));
     });
     ASSERT_TRUE(report.prepare().ok());
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("start 0"), QStringLiteral("page 1"),
-                                          QStringLiteral("page 2"), QStringLiteral("page 3"),
-                                          QStringLiteral("end 3")}));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("start 0"), QStringLiteral("page 1"), QStringLiteral("page 2"),
+                                          QStringLiteral("page 3"), QStringLiteral("end 3")}));
 }

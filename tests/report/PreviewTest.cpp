@@ -1,6 +1,5 @@
 // The preview offscreen: zoom, outline, going to pages, finding text, saving; the progress window.
 #include "ReportFixture.h"
-
 #include "report/PageCanvas.h"
 #include "report/PreviewWidget.h"
 #include "report/PreviewWindow.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PrintQt.h"
-
 #include "report/DataRegistry.h"
 #include "report/MemoryDataSource.h"
 #include "report/Report.h"
@@ -10,7 +9,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

@@ -83,7 +83,8 @@ TEST_F(RichTextTest, WithoutSplitATallBodyStartsOnAFreshPageAndIsCutThere)
     addRows(1);
     prepareTexts();
     EXPECT_EQ(report.pageCount(), 2) << "the body and the summary";
-    EXPECT_TRUE(report.warnings().join(QString()).contains(QStringLiteral("выше страницы"))) << report.warnings().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(report.warnings().join(QString()).contains(QStringLiteral("выше страницы")))
+        << report.warnings().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(RichTextTest, UnreadableBodyIsLeftOutWithAWarning)

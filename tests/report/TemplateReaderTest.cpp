@@ -1,6 +1,7 @@
 // The template file format: what it reads and how it refuses what it does not know.
-#include "report/ReportTemplate.h"
 #include "report/TemplateReader.h"
+
+#include "report/ReportTemplate.h"
 
 #include <QTemporaryDir>
 
@@ -84,8 +85,8 @@ TEST(TemplateReaderTest, RefusesWhatItDoesNotKnowNamingTheLine)
     for (const Case& c : cases) {
         const auto loaded = read(QString::fromUtf8(c.xml));
         ASSERT_FALSE(loaded.ok()) << c.xml;
-        EXPECT_TRUE(loaded.error().contains(QString::fromUtf8(c.error))) << c.xml << " -> "
-                                                                         << loaded.error().toStdString();
+        EXPECT_TRUE(loaded.error().contains(QString::fromUtf8(c.error)))
+            << c.xml << " -> " << loaded.error().toStdString();
     }
 }
 

@@ -21,8 +21,18 @@ struct BandGroup {
 // A horizontal strip of a page. Data bands repeat for every row of their dataset and hold their own header,
 // footer, groups and nested detail bands; any band may hold a child band printed right after it.
 struct Band {
-    enum class Kind { ReportTitle, ReportSummary, PageHeader, PageFooter, Data, Header, Footer, GroupHeader,
-                      GroupFooter, Child };
+    enum class Kind {
+        ReportTitle,
+        ReportSummary,
+        PageHeader,
+        PageFooter,
+        Data,
+        Header,
+        Footer,
+        GroupHeader,
+        GroupFooter,
+        Child
+    };
 
     Kind kind = Kind::Data;
     double height = 0;
@@ -51,8 +61,7 @@ struct Band {
     std::unique_ptr<Band> child;
 
     // Every band below this one (header, footer, groups, details, child), depth first, this one first.
-    template <typename F>
-    void forEachBand(F&& visit)
+    template <typename F> void forEachBand(F&& visit)
     {
         visit(*this);
         auto visitOwned = [&](const std::unique_ptr<Band>& band) {

@@ -1,7 +1,7 @@
 #include "report/PdfExporter.h"
 
-#include "report/PagePainter.h"
 #include "report/PageGeometry.h"
+#include "report/PagePainter.h"
 #include "report/PreparedDocument.h"
 #include "report/Units.h"
 

@@ -25,7 +25,7 @@ constexpr double tolerance = 0.001;
 
 QString bandLabel(const Band& band)
 {
-    static const char* const names[] = {"reportTitle", "reportSummary", "pageHeader", "pageFooter", "data",
+    static const char* const names[] = {"reportTitle", "reportSummary", "pageHeader",  "pageFooter",  "data",
                                         "header",      "footer",        "groupHeader", "groupFooter", "child"};
     QString label = QLatin1String(names[static_cast<int>(band.kind)]);
     if (!band.dataset.isEmpty())
@@ -564,8 +564,8 @@ void ReportBuilder::placeItem(const Pending& item, const QRectF& bandRect)
         }
         break;
     case ReportObject::Kind::Line:
-        page.lines.push_back({f(rect.left()), f(rect.top()), f(rect.right()), f(rect.bottom()),
-                              f(object.frameWidth), object.frameColor.rgba()});
+        page.lines.push_back({f(rect.left()), f(rect.top()), f(rect.right()), f(rect.bottom()), f(object.frameWidth),
+                              object.frameColor.rgba()});
         break;
     case ReportObject::Kind::Picture:
         if (!item.image.isNull())

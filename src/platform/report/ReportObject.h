@@ -8,7 +8,14 @@
 namespace report {
 
 // Which of the four sides of an object get a frame line.
-enum FrameSide : unsigned { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+enum FrameSide : unsigned {
+    FrameNone = 0,
+    FrameLeft = 1,
+    FrameTop = 2,
+    FrameRight = 4,
+    FrameBottom = 8,
+    FrameAll = 15
+};
 
 // One printable object of a band. Positions are millimetres from the band's top left corner.
 struct ReportObject {

@@ -11,9 +11,9 @@ const std::initializer_list<const char*> bandAttributes = {
     "height", "newPage", "keepTogether", "split", "repeat", "printOnFirstPage", "printIfEmpty", "printIf", "dataset"};
 
 const std::initializer_list<const char*> objectAttributes = {
-    "name",  "left",       "top",        "width", "height", "font",   "size",     "style",    "color",
-    "align", "valign",     "wrap",       "rotation", "grow", "stretch", "frame",   "frameWidth", "frameColor",
-    "fill",  "format",     "printIf",    "visible", "field", "keepAspect", "lineWidth"};
+    "name",  "left",   "top",     "width",    "height", "font",       "size",     "style",      "color",
+    "align", "valign", "wrap",    "rotation", "grow",   "stretch",    "frame",    "frameWidth", "frameColor",
+    "fill",  "format", "printIf", "visible",  "field",  "keepAspect", "lineWidth"};
 
 bool parseFrame(const QString& text, unsigned& frame)
 {
@@ -186,8 +186,10 @@ std::unique_ptr<Band> TemplateReader::readBand(Band::Kind kind)
 bool TemplateReader::readBandContent(Band& band)
 {
     static const QHash<QString, ReportObject::Kind> objects = {
-        {QStringLiteral("text"), ReportObject::Kind::Text},       {QStringLiteral("line"), ReportObject::Kind::Line},
-        {QStringLiteral("rect"), ReportObject::Kind::Rect},       {QStringLiteral("picture"), ReportObject::Kind::Picture},
+        {QStringLiteral("text"), ReportObject::Kind::Text},
+        {QStringLiteral("line"), ReportObject::Kind::Line},
+        {QStringLiteral("rect"), ReportObject::Kind::Rect},
+        {QStringLiteral("picture"), ReportObject::Kind::Picture},
         {QStringLiteral("richText"), ReportObject::Kind::RichText}};
     const bool data = band.kind == Band::Kind::Data;
     while (m_xml.readNextStartElement()) {
@@ -345,8 +347,9 @@ bool TemplateReader::readObjectStyle(ReportObject& object)
 bool TemplateReader::checkAttributes(std::initializer_list<const char*> allowed)
 {
     for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
-        const bool known = std::any_of(allowed.begin(), allowed.end(),
-                                       [&attribute](const char* name) { return attribute.name() == QLatin1String(name); });
+        const bool known = std::any_of(allowed.begin(), allowed.end(), [&attribute](const char* name) {
+            return attribute.name() == QLatin1String(name);
+        });
         if (!known)
             return fail(QStringLiteral("у элемента <%1> нет атрибута %2").arg(m_xml.name(), attribute.name()));
     }

@@ -5,11 +5,10 @@
 #include <QFile>
 #include <QMap>
 
-#include <xlsxwriter.h>
-
 #include <cmath>
 #include <map>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace report {
 
@@ -80,7 +79,7 @@ vn::Status XlsxExporter::write(const PreparedDocument& document, const QString& 
     const std::vector<long> columns = columnEdges(document);
     for (size_t c = 0; c < columns.size(); ++c) {
         const double next = c + 1 < columns.size() ? static_cast<double>(columns[c + 1]) * gridStep
-                                                    : static_cast<double>(columns[c]) * gridStep + 25;
+                                                   : static_cast<double>(columns[c]) * gridStep + 25;
         const double widthMm = next - static_cast<double>(columns[c]) * gridStep;
         // Excel measures columns in widths of the digit zero, about 1.9 mm in its default font.
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widthMm / 1.9, nullptr);

@@ -2,6 +2,9 @@
 #include "ReportFixture.h"
 #include "report/ReportObject.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace {
 
 QString text(const QString& content, const QString& attributes = {})
@@ -157,4 +160,28 @@ TEST_F(ReportTest, CodeFindsObjectsByNameToHideThemOrChangeTheirFont)
     EXPECT_EQ(style.font.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(style.font.pointSize(), 14);
     EXPECT_TRUE(style.font.bold());
+}
+
+TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
+{
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    report::MemoryDataSource images({QStringLiteral("IMAGE")});
+    images.addRow({png});
+    images.addRow({QVariant()});
+    images.addRow({QByteArray("not a picture")});
+    registry.add(QStringLiteral("Images"), &images);
+    load(page(QStringLiteral("<data dataset=\"Images\" height=\"30\"><picture left=\"5\" width=\"40\" height=\"30\" "
+                             "field=\"Images.IMAGE\" frame=\"all\"/></data>"),
+              QStringLiteral("Images")));
+    prepareTexts();
+    const report::PreparedPage& sheet = report.document().page(0);
+    ASSERT_EQ(sheet.pictures.size(), 1u);
+    EXPECT_EQ(sheet.pictures[0].image.size(), stamp.size());
+    EXPECT_FLOAT_EQ(sheet.pictures[0].x, 10 + 5);
+    EXPECT_EQ(sheet.lines.size(), 3u * 4) << "frames are drawn for every row";
 }

@@ -1,0 +1,177 @@
+// A list report of 20,000 rows prepared and written to PDF, against a plain QPdfWriter loop drawing the same
+// strings at the same positions. Prints the time ratio (target: within 2x) and the memory of the prepared pages
+// against the memory of the raw strings (target: under 3x).
+#include "report/DataRegistry.h"
+#include "report/MemoryDataSource.h"
+#include "report/PdfExporter.h"
+#include "report/Report.h"
+#include "report/Units.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int rowCount = 20000;
+// A4, margins 10 mm, a 10 mm page header, a 10 mm page footer, rows of 5 mm: 51 rows a page.
+constexpr double rowHeight = 5;
+constexpr int rowsPerPage = 51;
+
+const char* const listTemplate = R"(<report font="DejaVu Sans" size="9">
+<page size="A4" left="10" top="10" right="10" bottom="10"/>
+<dataset name="Rows"/>
+<pageHeader height="10"><text width="190" height="6" style="bold">Ведомость документов</text></pageHeader>
+<pageFooter height="10"><text top="4" width="190" height="5" align="right">Лист [Page] из [TotalPages]</text></pageFooter>
+<data dataset="Rows" height="5">
+<text width="15" height="5" align="right">[N]</text>
+<text left="18" width="35" height="5">[CODE]</text>
+<text left="55" width="105" height="5">[NAME]</text>
+<text left="162" width="28" height="5" align="right" format="0.00">[AMOUNT]</text>
+</data></report>)";
+
+struct Fixture {
+    Fixture()
+        : rows({QStringLiteral("N"), QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")})
+    {
+        for (int i = 1; i <= rowCount; ++i) {
+            rows.addRow({i, QStringLiteral("КЖ-%1.%2").arg(i / 100).arg(i % 100, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("Пояснительная записка, лист %1").arg(i % 97), i * 1.25});
+        }
+        registry.add(QStringLiteral("Rows"), &rows);
+    }
+
+    report::MemoryDataSource rows;
+    report::DataRegistry registry;
+    QTemporaryDir dir;
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+size_t rawStringBytes(const QString& text)
+{
+    return sizeof(QString) + sizeof(QArrayData) + sizeof(QChar) * (static_cast<size_t>(text.size()) + 1);
+}
+
+void BM_ReportPrepareAndPdf(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    report::Report report(f.registry);
+    if (!report.loadXml(listTemplate).ok()) {
+        state.SkipWithError("template");
+        return;
+    }
+    for (auto _ : state) {
+        if (!report.prepare().ok() ||
+            !report::PdfExporter::write(report.document(), f.dir.filePath(QStringLiteral("report.pdf"))).ok()) {
+            state.SkipWithError("prepare or export failed");
+            return;
+        }
+    }
+    size_t raw = 0;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        for (const report::PreparedPage::Text& text : report.document().page(i).texts)
+            raw += rawStringBytes(text.text);
+    }
+    state.counters["pages"] = report.pageCount();
+    state.counters["memory_ratio"] = static_cast<double>(report.document().memoryUsage()) / static_cast<double>(raw);
+}
+
+// What the engine must draw, done by hand: the same strings, fonts, rectangles and alignment.
+void BM_PlainPdfLoop(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QLocale locale;
+    QFont plain(QStringLiteral("DejaVu Sans"), 9);
+    QFont bold = plain;
+    bold.setBold(true);
+    plain = report::units::dotFont(plain);
+    bold = report::units::dotFont(bold);
+    const auto dots = [](double x, double y, double w, double h) {
+        return QRectF(report::units::toDots(x), report::units::toDots(y), report::units::toDots(w),
+                      report::units::toDots(h));
+    };
+    const int pages = (rowCount + rowsPerPage - 1) / rowsPerPage;
+    const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine;
+    for (auto _ : state) {
+        QPdfWriter writer(f.dir.filePath(QStringLiteral("plain.pdf")));
+        writer.setResolution(static_cast<int>(report::units::dotsPerInch));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        report::units::scaleToDots(painter);
+        f.rows.first();
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.setFont(bold);
+            painter.drawText(dots(10, 10, 190, 6), left, QStringLiteral("Ведомость документов"));
+            painter.setFont(plain);
+            for (int row = 0; row < rowsPerPage && !f.rows.eof(); ++row, f.rows.next()) {
+                const double y = 20 + row * rowHeight;
+                painter.drawText(dots(10, y, 15, 5), right, f.rows.value(QStringLiteral("N")).toString());
+                painter.drawText(dots(28, y, 35, 5), left, f.rows.value(QStringLiteral("CODE")).toString());
+                painter.drawText(dots(65, y, 105, 5), left, f.rows.value(QStringLiteral("NAME")).toString());
+                painter.drawText(dots(172, y, 28, 5), right,
+                                 locale.toString(f.rows.value(QStringLiteral("AMOUNT")).toDouble(), 'f', 2)
+                                     .remove(locale.groupSeparator()));
+            }
+            painter.drawText(dots(10, 281, 190, 5), right, QStringLiteral("Лист %1 из %2").arg(page + 1).arg(pages));
+        }
+    }
+}
+
+BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PlainPdfLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Keeps the time per iteration and the counters of each benchmark so that main() can print the ratios.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const auto memory = run.counters.find("memory_ratio");
+            if (memory != run.counters.end())
+                memoryRatio = memory->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+    double memoryRatio = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double engine = reporter.times["BM_ReportPrepareAndPdf"];
+    const double plain = reporter.times["BM_PlainPdfLoop"];
+    if (engine > 0 && plain > 0)
+        std::printf("report prepare + PDF / plain QPdfWriter loop: %.2fx (target: at most 2x)\n", engine / plain);
+    if (reporter.memoryRatio > 0)
+        std::printf("prepared pages / raw strings memory: %.2fx (target: under 3x)\n", reporter.memoryRatio);
+    benchmark::Shutdown();
+    return 0;
+}

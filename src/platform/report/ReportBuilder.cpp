@@ -1,0 +1,695 @@
+#include "report/ReportBuilder.h"
+
+#include "report/DataSource.h"
+#include "report/PreparedDocument.h"
+#include "report/ReportTemplate.h"
+#include "report/Units.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+// Page numbers are known only when a band lands on its page, the page total only at the end of the run.
+const QChar pagePlaceholder(0xE001);
+const QChar totalPagesPlaceholder(0xE000);
+constexpr double tolerance = 0.001;
+
+QString bandLabel(const Band& band)
+{
+    static const char* const names[] = {"reportTitle", "reportSummary", "pageHeader",  "pageFooter",  "data",
+                                        "header",      "footer",        "groupHeader", "groupFooter", "child"};
+    QString label = QLatin1String(names[static_cast<int>(band.kind)]);
+    if (!band.dataset.isEmpty())
+        label += QStringLiteral(" \"%1\"").arg(band.dataset);
+    return label;
+}
+
+TextStyle styleOf(const ReportObject& object)
+{
+    TextStyle style;
+    style.font = object.font;
+    style.color = object.color;
+    style.flags = static_cast<int>(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    style.rotation = object.rotation;
+    return style;
+}
+
+// The bottom of the last line of the document that ends at or before limit (dots), past from. With force, the
+// first line past from when none fits, so that a page always takes something.
+double sliceEnd(QTextDocument& document, double from, double limit, bool force)
+{
+    double best = from;
+    double firstBeyond = -1;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const double bottom = box.top() + line.y() + line.height();
+            if (bottom <= from + 0.5)
+                continue;
+            if (bottom <= limit)
+                best = std::max(best, bottom);
+            else if (firstBeyond < 0 || bottom < firstBeyond)
+                firstBeyond = bottom;
+        }
+    }
+    if (best <= from && force)
+        return firstBeyond < 0 ? limit : std::min(firstBeyond, limit);
+    return best;
+}
+
+} // namespace
+
+ReportBuilder::ReportBuilder(const ReportTemplate& reportTemplate, const BuildInputs& inputs,
+                             PreparedDocument& document)
+    : m_template(reportTemplate)
+    , m_inputs(inputs)
+    , m_document(document)
+    , m_resolver([this](const ExpressionPart& part) { return resolve(part); })
+{
+}
+
+ReportBuilder::~ReportBuilder() = default;
+
+vn::Status ReportBuilder::run()
+{
+    if (vn::Status compiled = compile(); !compiled)
+        return compiled;
+    const PageSetup& page = m_template.page;
+    if (page.contentWidth() <= 0 || page.contentBottom() - page.marginTop <= 0)
+        return vn::Status::fail(QStringLiteral("Поля страницы не оставляют места для отчета"));
+    m_bottom = page.contentBottom() - (m_template.pageFooter ? m_template.pageFooter->height : 0);
+    if (m_bottom - page.marginTop <= 0)
+        return vn::Status::fail(QStringLiteral("Нижний колонтитул не оставляет места для отчета"));
+
+    newPage();
+    if (m_template.reportTitle)
+        emitBand(*m_template.reportTitle);
+    for (const std::unique_ptr<Band>& band : m_template.dataBands)
+        runData(*band);
+    if (m_template.reportSummary)
+        emitBand(*m_template.reportSummary);
+    finishPage();
+
+    const QString total = QString::number(m_pageNumber);
+    for (const auto& [page, index] : m_totalPagesTexts)
+        m_document.page(page).texts[index].text.replace(totalPagesPlaceholder, total);
+    return {};
+}
+
+// --- Preparation ---------------------------------------------------------------------------------------------------
+
+vn::Status ReportBuilder::compile()
+{
+    for (const QString& name : m_template.datasets) {
+        if (!source(name))
+            return vn::Status::fail(QStringLiteral("Набор данных \"%1\" не найден").arg(name));
+    }
+    for (Band* band : const_cast<ReportTemplate&>(m_template).allBands()) {
+        if (vn::Status compiled = compileBand(*band); !compiled)
+            return compiled;
+    }
+    return {};
+}
+
+vn::Status ReportBuilder::compileBand(const Band& band)
+{
+    CompiledBand& compiled = m_bands[&band];
+    QString error;
+    if (!Condition::parse(band.printIf, compiled.condition, &error))
+        return vn::Status::fail(QStringLiteral("Полоса %1: %2").arg(bandLabel(band), error));
+    if (band.kind == Band::Kind::Data) {
+        if (vn::Status known = checkDataset(band.dataset, bandLabel(band)); !known)
+            return known;
+    }
+    for (const ReportObject& object : band.objects) {
+        const QString owner = QStringLiteral("Объект \"%1\"").arg(object.name);
+        CompiledObject item;
+        item.object = &object;
+        item.text = Expression::compile(object.text);
+        item.formatter = ValueFormatter(object.format);
+        if (!Condition::parse(object.printIf, item.condition, &error))
+            return vn::Status::fail(owner + QStringLiteral(": ") + error);
+        if (vn::Status known = checkReferences(item.text, owner); !known)
+            return known;
+        item.usesPage = item.text.refersTo(QStringLiteral("Page"));
+        item.usesTotalPages = item.text.refersTo(QStringLiteral("TotalPages"));
+        if (object.kind == ReportObject::Kind::Text)
+            item.style = m_document.styleIndex(styleOf(object));
+        for (const ExpressionPart& part : item.text.parts()) {
+            const bool aggregate = part.kind == ExpressionPart::Kind::Sum || part.kind == ExpressionPart::Kind::Count;
+            const QString key = aggregate ? part.aggregateKey() : QString();
+            const auto known = std::find_if(compiled.sums.begin(), compiled.sums.end(),
+                                            [&key](const Accumulator& sum) { return sum.key == key; });
+            if (aggregate && known == compiled.sums.end())
+                compiled.sums.push_back(
+                    {key, part.dataset.toUpper(), part.field, part.kind == ExpressionPart::Kind::Count, 0});
+        }
+        compiled.objects.push_back(std::move(item));
+    }
+    return {};
+}
+
+vn::Status ReportBuilder::checkReferences(const Expression& expression, const QString& owner) const
+{
+    for (const ExpressionPart& part : expression.parts()) {
+        const bool named = part.kind == ExpressionPart::Kind::Field || part.kind == ExpressionPart::Kind::Sum ||
+                           part.kind == ExpressionPart::Kind::Count;
+        if (!named)
+            continue;
+        if (vn::Status known = checkDataset(part.dataset, owner); !known)
+            return known;
+        // A dataset never opened may not know its fields yet: then the field is looked for when it prints.
+        DataSource* data = source(part.dataset);
+        if (!part.field.isEmpty() && !data->fieldNames().isEmpty() && !data->hasField(part.field))
+            return vn::Status::fail(
+                QStringLiteral("%1: в наборе данных \"%2\" нет поля \"%3\"").arg(owner, part.dataset, part.field));
+    }
+    return {};
+}
+
+vn::Status ReportBuilder::checkDataset(const QString& name, const QString& owner) const
+{
+    if (!m_template.datasets.contains(name, Qt::CaseInsensitive) || !source(name))
+        return vn::Status::fail(
+            QStringLiteral("%1: набор данных \"%2\" не указан в списке наборов отчета").arg(owner, name));
+    return {};
+}
+
+// --- Bands and data ------------------------------------------------------------------------------------------------
+
+void ReportBuilder::runData(const Band& band)
+{
+    DataSource& data = *source(band.dataset);
+    if (data.master())
+        data.masterMoved();
+    data.first();
+    if (data.eof() && !band.printIfEmpty)
+        return;
+    m_datasetStack.push_back(band.dataset.toUpper());
+    m_lineStack.push_back(0);
+    if (band.header) {
+        emitBand(*band.header);
+        pushRepeat(band.header.get());
+    }
+    std::vector<QVariant> groupValues(band.groups.size());
+    bool firstRow = true;
+    while (!data.eof()) {
+        const size_t changed = firstRow ? 0 : firstChangedGroup(band, groupValues);
+        if (changed < band.groups.size()) {
+            if (!firstRow)
+                closeGroups(band, changed);
+            openGroups(band, changed, groupValues);
+        }
+        firstRow = false;
+        ++m_lineStack.back();
+        runRow(band, data);
+        data.next();
+    }
+    if (!firstRow)
+        closeGroups(band, 0);
+    popRepeat(band.header.get());
+    if (band.footer)
+        emitBand(*band.footer);
+    m_lineStack.pop_back();
+    m_datasetStack.pop_back();
+}
+
+void ReportBuilder::runRow(const Band& band, DataSource& source)
+{
+    if (!bandPrints(band))
+        return;
+    if (band.keepTogether && !m_measuring && !m_pageEmpty) {
+        const double height = measure([&] { rowContent(band, source); });
+        if (height > m_bottom - m_y + tolerance)
+            newPage();
+    }
+    rowContent(band, source);
+}
+
+void ReportBuilder::rowContent(const Band& band, DataSource& /*source*/)
+{
+    if (!m_measuring)
+        accumulate(band.dataset.toUpper());
+    emitBand(band);
+    for (const std::unique_ptr<Band>& detail : band.details)
+        runData(*detail);
+}
+
+void ReportBuilder::openGroups(const Band& band, size_t from, std::vector<QVariant>& values)
+{
+    for (size_t i = from; i < band.groups.size(); ++i) {
+        values[i] = groupValue(band, i);
+        if (const Band* header = band.groups[i].header.get()) {
+            emitBand(*header);
+            pushRepeat(header);
+        }
+    }
+}
+
+void ReportBuilder::closeGroups(const Band& band, size_t from)
+{
+    for (size_t i = band.groups.size(); i-- > from;) {
+        popRepeat(band.groups[i].header.get());
+        if (const Band* footer = band.groups[i].footer.get())
+            emitBand(*footer);
+    }
+}
+
+size_t ReportBuilder::firstChangedGroup(const Band& band, const std::vector<QVariant>& values) const
+{
+    for (size_t i = 0; i < band.groups.size(); ++i) {
+        if (groupValue(band, i) != values[i])
+            return i;
+    }
+    return band.groups.size();
+}
+
+QVariant ReportBuilder::groupValue(const Band& band, size_t group) const
+{
+    const QString& field = band.groups[group].field;
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    DataSource* data = source(dot < 0 ? band.dataset : field.left(dot));
+    return data ? data->value(dot < 0 ? field : field.mid(dot + 1)) : QVariant();
+}
+
+void ReportBuilder::emitBand(const Band& band)
+{
+    if (band.kind != Band::Kind::Data && !bandPrints(band))
+        return;
+    const bool together = band.keepTogether && band.kind != Band::Kind::Data && band.child;
+    if (together && !m_measuring && !m_pageEmpty && !m_inPageSetup) {
+        const double height = measure([&] { emitBand(band); });
+        if (height > m_bottom - m_y + tolerance)
+            newPage();
+    }
+    const BandImage image = render(band);
+    if (m_measuring) {
+        m_measured += image.height;
+    } else {
+        if (band.startNewPage && !m_pageEmpty && !m_inPageSetup)
+            newPage();
+        placeFlowing(band, image);
+        resetSums(band);
+    }
+    if (band.child)
+        emitBand(*band.child);
+}
+
+bool ReportBuilder::bandPrints(const Band& band)
+{
+    m_currentBand = &m_bands.at(&band);
+    return m_currentBand->condition.holds(m_resolver);
+}
+
+double ReportBuilder::measure(const std::function<void()>& content)
+{
+    const bool wasMeasuring = m_measuring;
+    const double wasMeasured = m_measured;
+    m_measuring = true;
+    m_measured = 0;
+    content();
+    const double height = m_measured;
+    m_measuring = wasMeasuring;
+    m_measured = wasMeasured;
+    return height;
+}
+
+void ReportBuilder::pushRepeat(const Band* band)
+{
+    if (band && band->repeatOnNewPage && !m_measuring)
+        m_repeats.push_back(band);
+}
+
+void ReportBuilder::popRepeat(const Band* band)
+{
+    if (!band || m_measuring)
+        return;
+    const auto found = std::find(m_repeats.rbegin(), m_repeats.rend(), band);
+    if (found != m_repeats.rend())
+        m_repeats.erase(std::next(found).base());
+}
+
+// --- Band images ---------------------------------------------------------------------------------------------------
+
+ReportBuilder::BandImage ReportBuilder::render(const Band& band)
+{
+    const CompiledBand& compiled = m_bands.at(&band);
+    BandImage image;
+    image.height = band.height;
+    image.items.reserve(compiled.objects.size());
+    for (const CompiledObject& object : compiled.objects) {
+        m_currentBand = &compiled;
+        if (object.object->visible && object.condition.holds(m_resolver))
+            renderObject(object, image);
+    }
+    for (Pending& item : image.items) {
+        if (item.source->object->stretchToBand)
+            item.rect.setBottom(image.height);
+    }
+    return image;
+}
+
+void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& image)
+{
+    const ReportObject& object = *compiled.object;
+    Pending item;
+    item.source = &compiled;
+    item.rect = object.geometry;
+    double height = object.geometry.height();
+    switch (object.kind) {
+    case ReportObject::Kind::Text:
+        item.text = compiled.text.evaluate(m_resolver, compiled.formatter);
+        if (object.canGrow && !item.text.isEmpty())
+            height = std::max(height, textHeight(item.text, compiled.style, object.geometry.width()));
+        break;
+    case ReportObject::Kind::Picture: {
+        const QVariant value = compiled.text.parts().empty() ? QVariant() : resolve(compiled.text.parts().front());
+        item.image = QImage::fromData(value.toByteArray());
+        break;
+    }
+    case ReportObject::Kind::RichText:
+        item.document = richDocument(compiled, object.geometry.width());
+        if (object.canGrow && item.document)
+            height = std::max(height, units::toMm(item.document->size().height()));
+        image.hasRichText = image.hasRichText || item.document != nullptr;
+        break;
+    case ReportObject::Kind::Line:
+    case ReportObject::Kind::Rect:
+        break;
+    }
+    item.rect.setHeight(height);
+    image.height = std::max(image.height, item.rect.bottom());
+    image.items.push_back(std::move(item));
+}
+
+std::shared_ptr<QTextDocument> ReportBuilder::richDocument(const CompiledObject& compiled, double width)
+{
+    if (compiled.text.parts().empty())
+        return {};
+    const QVariant value = resolve(compiled.text.parts().front());
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    auto document = std::make_shared<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(compiled.object->font);
+    const bool decoded = m_inputs.decodeRichText ? m_inputs.decodeRichText(bytes, document.get())
+                                                 : (document->setPlainText(QString::fromUtf8(bytes)), true);
+    if (!decoded) {
+        warn(QStringLiteral("Объект \"%1\": текст не прочитан").arg(compiled.object->name));
+        return {};
+    }
+    document->documentLayout()->setPaintDevice(units::referenceDevice());
+    document->setTextWidth(units::toDots(width));
+    return document;
+}
+
+double ReportBuilder::textHeight(const QString& text, quint32 style, double width) const
+{
+    const TextStyle& textStyle = m_document.style(style);
+    const bool sideways = textStyle.rotation == 90 || textStyle.rotation == 270;
+    if (sideways)
+        return 0;
+    const QFontMetricsF metrics(textStyle.dotFont);
+    const QRectF bounds(0, 0, units::toDots(width), 1e7);
+    return units::toMm(metrics.boundingRect(bounds, textStyle.flags, text).height());
+}
+
+// --- Pages ---------------------------------------------------------------------------------------------------------
+
+void ReportBuilder::newPage()
+{
+    if (m_pageIndex >= 0)
+        finishPage();
+    const PageSetup& page = m_template.page;
+    m_document.addPage(static_cast<float>(page.width), static_cast<float>(page.height));
+    m_pageIndex = m_document.pageCount() - 1;
+    if (m_firstPage < 0)
+        m_firstPage = m_pageIndex;
+    ++m_pageNumber;
+    m_y = page.marginTop;
+    if (m_inputs.progress)
+        m_inputs.progress({Progress::Stage::Page, m_pageIndex + 1});
+
+    m_inPageSetup = true;
+    const Band* header = m_template.pageHeader.get();
+    if (header && (m_pageNumber > 1 || header->printOnFirstPage))
+        emitBand(*header);
+    const std::vector<const Band*> repeats = m_repeats;
+    for (const Band* band : repeats)
+        emitBand(*band);
+    m_inPageSetup = false;
+    m_pageEmpty = true;
+}
+
+void ReportBuilder::finishPage()
+{
+    const Band* footer = m_template.pageFooter.get();
+    if (!footer || (m_pageNumber == 1 && !footer->printOnFirstPage) || !bandPrints(*footer))
+        return;
+    place(render(*footer), m_template.page.contentBottom() - footer->height);
+    resetSums(*footer);
+}
+
+void ReportBuilder::placeFlowing(const Band& band, const BandImage& image)
+{
+    if (image.height <= m_bottom - m_y + tolerance || m_inPageSetup) {
+        place(image, m_y);
+        m_y += image.height;
+        m_pageEmpty = m_pageEmpty && m_inPageSetup;
+        return;
+    }
+    if (band.allowSplit && image.hasRichText) {
+        placeSplit(image);
+        return;
+    }
+    if (!m_pageEmpty)
+        newPage();
+    if (image.height > m_bottom - m_y + tolerance)
+        warn(QStringLiteral("Полоса %1 выше страницы и обрезана").arg(bandLabel(band)));
+    place(image, m_y);
+    m_y += image.height;
+    m_pageEmpty = false;
+}
+
+void ReportBuilder::placeSplit(const BandImage& image)
+{
+    std::vector<double> consumed(image.items.size(), 0);
+    std::vector<double> ends(image.items.size(), 0);
+    bool first = true;
+    for (;;) {
+        const double top = m_y;
+        bool progressed = false;
+        bool unfinished = false;
+        for (size_t i = 0; i < image.items.size(); ++i) {
+            const Pending& item = image.items[i];
+            ends[i] = consumed[i];
+            if (!item.document)
+                continue;
+            const double room = m_bottom - top - (first ? item.rect.top() : 0);
+            if (room > 0)
+                ends[i] = sliceEnd(*item.document, consumed[i], consumed[i] + units::toDots(room), m_pageEmpty);
+            progressed = progressed || ends[i] > consumed[i];
+            unfinished = unfinished || ends[i] < item.document->size().height() - 0.5;
+        }
+        if (!progressed && !m_pageEmpty) {
+            newPage();
+            continue;
+        }
+        double used = 0;
+        for (size_t i = 0; i < image.items.size(); ++i) {
+            const Pending& item = image.items[i];
+            const double offset = first ? item.rect.top() : 0;
+            if (!item.document && first) {
+                placeItem(item, item.rect.translated(0, top));
+                used = std::max(used, std::min(item.rect.bottom(), m_bottom - top));
+            } else if (item.document && ends[i] > consumed[i]) {
+                const double height = units::toMm(ends[i] - consumed[i]);
+                placeRichSlice(item, QRectF(item.rect.left(), top + offset, item.rect.width(), height),
+                               units::toMm(consumed[i]));
+                used = std::max(used, offset + height);
+                consumed[i] = ends[i];
+            }
+        }
+        first = false;
+        m_y = top + used;
+        m_pageEmpty = false;
+        if (!unfinished)
+            return;
+        newPage();
+    }
+}
+
+void ReportBuilder::place(const BandImage& image, double top)
+{
+    for (const Pending& item : image.items) {
+        const QRectF rect = item.rect.translated(0, top);
+        if (item.document)
+            placeRichSlice(item, rect, 0);
+        else
+            placeItem(item, rect);
+    }
+}
+
+void ReportBuilder::placeItem(const Pending& item, const QRectF& bandRect)
+{
+    const ReportObject& object = *item.source->object;
+    const QRectF rect = bandRect.translated(m_template.page.marginLeft, 0);
+    PreparedPage& page = m_document.page(m_pageIndex);
+    const auto f = [](double value) { return static_cast<float>(value); };
+    if (object.fill.isValid())
+        page.fills.push_back({f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), object.fill.rgba()});
+    switch (object.kind) {
+    case ReportObject::Kind::Text:
+        if (!item.text.isEmpty()) {
+            QString text = item.text;
+            if (item.source->usesPage)
+                text.replace(pagePlaceholder, QString::number(m_pageNumber));
+            if (item.source->usesTotalPages)
+                m_totalPagesTexts.emplace_back(m_pageIndex, page.texts.size());
+            page.texts.push_back(
+                {std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), item.source->style});
+        }
+        break;
+    case ReportObject::Kind::Line:
+        page.lines.push_back({f(rect.left()), f(rect.top()), f(rect.right()), f(rect.bottom()), f(object.frameWidth),
+                              object.frameColor.rgba()});
+        break;
+    case ReportObject::Kind::Picture:
+        if (!item.image.isNull())
+            page.pictures.push_back(
+                {item.image, f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), object.keepAspect});
+        break;
+    case ReportObject::Kind::Rect:
+    case ReportObject::Kind::RichText:
+        break;
+    }
+    placeFrame(object, rect);
+}
+
+void ReportBuilder::placeFrame(const ReportObject& object, const QRectF& rect)
+{
+    if (object.frame == FrameNone || object.kind == ReportObject::Kind::Line)
+        return;
+    PreparedPage& page = m_document.page(m_pageIndex);
+    const auto f = [](double value) { return static_cast<float>(value); };
+    const auto line = [&](QPointF a, QPointF b) {
+        page.lines.push_back({f(a.x()), f(a.y()), f(b.x()), f(b.y()), f(object.frameWidth), object.frameColor.rgba()});
+    };
+    if (object.frame & FrameTop)
+        line(rect.topLeft(), rect.topRight());
+    if (object.frame & FrameBottom)
+        line(rect.bottomLeft(), rect.bottomRight());
+    if (object.frame & FrameLeft)
+        line(rect.topLeft(), rect.bottomLeft());
+    if (object.frame & FrameRight)
+        line(rect.topRight(), rect.bottomRight());
+}
+
+void ReportBuilder::placeRichSlice(const Pending& item, const QRectF& bandRect, double sourceTop)
+{
+    const QRectF rect = bandRect.translated(m_template.page.marginLeft, 0);
+    const auto f = [](double value) { return static_cast<float>(value); };
+    m_document.page(m_pageIndex)
+        .richTexts.push_back(
+            {item.document, f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), f(sourceTop)});
+    placeFrame(*item.source->object, rect);
+}
+
+// --- Values --------------------------------------------------------------------------------------------------------
+
+QVariant ReportBuilder::resolve(const ExpressionPart& part) const
+{
+    switch (part.kind) {
+    case ExpressionPart::Kind::Field: {
+        DataSource* data = source(part.dataset);
+        return data ? data->value(part.field) : QVariant();
+    }
+    case ExpressionPart::Kind::Name:
+        return resolveName(part.text);
+    case ExpressionPart::Kind::Sum:
+    case ExpressionPart::Kind::Count: {
+        const QString key = part.aggregateKey();
+        for (const Accumulator& sum : m_currentBand->sums) {
+            if (sum.key == key)
+                return sum.count ? QVariant(static_cast<qlonglong>(sum.value)) : QVariant(sum.value);
+        }
+        return {};
+    }
+    case ExpressionPart::Kind::Literal:
+        break;
+    }
+    return part.text;
+}
+
+QVariant ReportBuilder::resolveName(const QString& name) const
+{
+    if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+        return QString(pagePlaceholder);
+    if (name.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+        return QString(totalPagesPlaceholder);
+    if (name.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+        return m_lineStack.empty() ? QVariant() : QVariant(m_lineStack.back());
+    if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+        return QDate::currentDate();
+    const QString upper = name.toUpper();
+    const auto variable = m_inputs.variables.constFind(upper);
+    if (variable != m_inputs.variables.constEnd())
+        return *variable;
+    if (m_inputs.values) {
+        if (std::optional<QVariant> value = m_inputs.values(name))
+            return *value;
+    }
+    if (!m_datasetStack.empty()) {
+        DataSource* data = source(m_datasetStack.back());
+        if (data && data->hasField(name))
+            return data->value(name);
+    }
+    warn(QStringLiteral("Неизвестное имя [%1]").arg(name));
+    return {};
+}
+
+DataSource* ReportBuilder::source(const QString& name) const
+{
+    return m_inputs.sources.value(name.toUpper(), nullptr);
+}
+
+void ReportBuilder::accumulate(const QString& dataset)
+{
+    for (auto& [band, compiled] : m_bands) {
+        for (Accumulator& sum : compiled.sums) {
+            if (sum.dataset != dataset)
+                continue;
+            if (sum.count)
+                sum.value += 1;
+            else
+                sum.value += source(dataset)->value(sum.field).toDouble();
+        }
+    }
+}
+
+void ReportBuilder::resetSums(const Band& band)
+{
+    for (Accumulator& sum : m_bands.at(&band).sums)
+        sum.value = 0;
+}
+
+void ReportBuilder::warn(const QString& text) const
+{
+    if (!m_warnings.contains(text))
+        m_warnings << text;
+}
+
+} // namespace report

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QTextDocument;
+
+namespace report {
+
+// Values the host computes ("LayoutCount", "Building_Album"): a name it does not know gives std::nullopt.
+using ValueProvider = std::function<std::optional<QVariant>(const QString& name)>;
+// Fills the document from the bytes of a rich-text field; false when the bytes cannot be read.
+using RichTextDecoder = std::function<bool(const QByteArray& data, QTextDocument* into)>;
+// Writes a document as rich text (the RTF export).
+using RichTextWriter = std::function<QByteArray(const QTextDocument& document)>;
+
+// Where preparing is: started, a page begun (its number in the document), finished.
+struct Progress {
+    enum class Stage { Started, Page, Finished };
+    Stage stage = Stage::Started;
+    int page = 0;
+};
+using ProgressHandler = std::function<void(const Progress&)>;
+
+} // namespace report

@@ -1,0 +1,187 @@
+// Bands: groups, details, children, conditions, growing and keeping together.
+#include "ReportFixture.h"
+#include "report/ReportObject.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+QString text(const QString& content, const QString& attributes = {})
+{
+    return QStringLiteral("<text width=\"100\" height=\"5\" %1>%2</text>").arg(attributes, content);
+}
+
+} // namespace
+
+TEST_F(ReportTest, GroupsOpenAndCloseWhereTheFieldChangesWithTheirOwnSums)
+{
+    load(page(QStringLiteral("<data dataset=\"Album\" height=\"5\">%1"
+                             "<group field=\"KIND\"><header height=\"5\">%2</header>"
+                             "<footer height=\"5\">%3</footer></group>"
+                             "<footer height=\"5\">%4</footer></data>")
+                  .arg(text(QStringLiteral("[Album.NAME]")), text(QStringLiteral("Вид [Album.KIND]")),
+                       text(QStringLiteral("альбомов [COUNT(Album)], экз. [SUM(Album.COPIES)]")),
+                       text(QStringLiteral("всего [SUM(Album.COPIES)]")))));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (QStringList{"Вид КЖ", "Фундаменты", "Стены", "альбомов 2, экз. 5", "Вид КМ", "Кровля",
+                                     "Лестницы", "альбомов 2, экз. 5", "всего 10"}));
+}
+
+TEST_F(ReportTest, DetailBandsFollowTheMasterChainToAnyDepth)
+{
+    load(page(QStringLiteral("<data dataset=\"Album\" height=\"5\">%1"
+                             "<data dataset=\"Sheet\" height=\"5\">%2<data dataset=\"Part\" height=\"5\">%3</data>"
+                             "<footer height=\"5\">%4</footer></data></data>")
+                  .arg(text(QStringLiteral("[NAME]")), text(QStringLiteral("- [Line]. [TITLE]")),
+                       text(QStringLiteral("-- [Part.PART]")), text(QStringLiteral("листов [COUNT(Sheet)]")))));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (QStringList{"Фундаменты", "- 1. План", "-- а", "-- б", "- 2. Разрез", "- 3. Узлы", "листов 3",
+                                     "Стены", "- 1. Развертка", "- 2. Армирование", "-- в", "листов 2", "Кровля",
+                                     "Лестницы", "- 1. Марш", "листов 1"}));
+}
+
+TEST_F(ReportTest, ConditionsChildBandsAndFormats)
+{
+    load(page(QStringLiteral("<data dataset=\"Sheet\" height=\"5\" printIf=\"[Sheet.PRICE] &gt;= 2\">"
+                             "%1%2<child height=\"5\">%3</child></data>")
+                  .arg(text(QStringLiteral("[TITLE] [PRICE]"), QStringLiteral("format=\"0.000\"")),
+                       QStringLiteral("<text left=\"120\" width=\"30\" height=\"5\" printIf=\"[PRICE] &gt; 5 "
+                                      "and [TITLE] &lt;&gt; 'Армирование'\">дорого</text>"),
+                       text(QStringLiteral("[MADE]"), QStringLiteral("format=\"mm.yy\"")))));
+    sheets.setMaster(nullptr, {});
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (QStringList{"Разрез 2,250", "04.24", "Развертка 10,000", "дорого", "12.23",
+                                     "Армирование 20,000", "Марш 3,000", "01.24"}));
+}
+
+TEST_F(ReportTest, GrowingTextMakesItsBandTallerAndStretchedCellsFollow)
+{
+    const QString longText = QStringLiteral("слово ").repeated(200);
+    albums.clear();
+    albums.addRow({1, longText, QStringLiteral("КЖ"), 1});
+    albums.addRow({2, QStringLiteral("коротко"), QStringLiteral("КЖ"), 1});
+    load(page(QStringLiteral("<data dataset=\"Album\" height=\"6\">"
+                             "<text width=\"60\" height=\"6\" wrap=\"true\" grow=\"true\">[NAME]</text>"
+                             "<text left=\"60\" width=\"20\" height=\"6\" stretch=\"true\" frame=\"all\">[ID]</text>"
+                             "</data>"),
+              QStringLiteral("Album")));
+    prepareTexts();
+    const report::PreparedPage& sheet = report.document().page(0);
+    ASSERT_EQ(sheet.texts.size(), 4u);
+    const float grown = sheet.texts[0].height;
+    EXPECT_GT(grown, 30);
+    EXPECT_FLOAT_EQ(sheet.texts[1].height, grown) << "the stretched cell";
+    EXPECT_FLOAT_EQ(sheet.texts[2].y, 10 + grown) << "the next row starts below the grown one";
+    EXPECT_FLOAT_EQ(sheet.texts[3].height, 6);
+}
+
+TEST_F(ReportTest, KeepTogetherMovesARowWithItsDetailsAndNewPageStartsOne)
+{
+    // 27 rows of 10 mm fit; the album block of 30 mm starting at 260 mm would be split.
+    addRows(26);
+    load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\">%1</data>"
+                             "<data dataset=\"Album\" height=\"10\" keepTogether=\"true\">%2"
+                             "<data dataset=\"Sheet\" height=\"10\">%3</data></data>")
+                  .arg(text(QStringLiteral("[Rows.TEXT]")), text(QStringLiteral("[Album.NAME]")),
+                       text(QStringLiteral("[Sheet.TITLE]"))),
+              QStringLiteral("Rows,Album,Sheet")));
+    std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 26);
+    EXPECT_EQ(pages[1].mid(0, 4), (QStringList{"Фундаменты", "План", "Разрез", "Узлы"}));
+
+    load(page(QStringLiteral("<data dataset=\"Album\" height=\"10\" newPage=\"true\">%1</data>")
+                  .arg(text(QStringLiteral("[Album.NAME]"))),
+              QStringLiteral("Album")));
+    pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 4u) << "a new page before each album but the first";
+    EXPECT_EQ(pages[3], QStringList{"Лестницы"});
+}
+
+TEST_F(ReportTest, RepeatedHeaderPrintsAgainOnEachPageOfItsData)
+{
+    addRows(60);
+    load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\"><header height=\"7\" repeat=\"true\">%1</header>"
+                             "%2</data>")
+                  .arg(text(QStringLiteral("Номер")), text(QStringLiteral("[TEXT]"))),
+              QStringLiteral("Rows")));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 3u);
+    for (const QStringList& texts : pages)
+        EXPECT_EQ(texts.first(), QStringLiteral("Номер"));
+    EXPECT_EQ(pages[1][1], QStringLiteral("row 28"));
+}
+
+TEST_F(ReportTest, VariablesPrintAsTypedAndTheHostSuppliesComputedValues)
+{
+    load(page(QStringLiteral("<reportTitle height=\"20\">%1%2%3</reportTitle>")
+                  .arg(text(QStringLiteral("[Author]"), QStringLiteral("name=\"Memo_author\"")),
+                       text(QStringLiteral("[LayoutCount] / [Building_Album]"), QStringLiteral("top=\"5\"")),
+                       text(QStringLiteral("[Unknown]"), QStringLiteral("top=\"10\""))),
+              {}));
+    const QString typed = QStringLiteral("'О'Брайен' [Album.NAME] [Page] \"цитата\"");
+    report.setVariable(QStringLiteral("Author"), typed);
+    report.setValueProvider([](const QString& name) -> std::optional<QVariant> {
+        if (name == QLatin1String("LayoutCount"))
+            return 4;
+        if (name == QLatin1String("Building_Album"))
+            return QStringLiteral("Корпус 1.Фундаменты");
+        return std::nullopt;
+    });
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (QStringList{typed, QStringLiteral("4 / Корпус 1.Фундаменты")}));
+    EXPECT_EQ(report.warnings(), QStringList{QStringLiteral("Неизвестное имя [Unknown]")});
+}
+
+TEST_F(ReportTest, CodeFindsObjectsByNameToHideThemOrChangeTheirFont)
+{
+    load(page(QStringLiteral("<reportTitle height=\"20\">%1%2</reportTitle>")
+                  .arg(text(QStringLiteral("Филиал"), QStringLiteral("name=\"Memo_branche\"")),
+                       text(QStringLiteral("Здание"), QStringLiteral("name=\"Memo_building\" top=\"5\""))),
+              {}));
+    ASSERT_EQ(report.findObject(QStringLiteral("Nothing")), nullptr);
+    report::ReportObject* building = report.findObject(QStringLiteral("Memo_building"));
+    report::ReportObject* branche = report.findObject(QStringLiteral("Memo_branche"));
+    ASSERT_NE(building, nullptr);
+    ASSERT_NE(branche, nullptr);
+    building->visible = false;
+    branche->font.setFamily(QStringLiteral("DejaVu Serif"));
+    branche->font.setPointSize(14);
+    branche->font.setBold(true);
+
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages[0], QStringList{QStringLiteral("Филиал")});
+    const report::TextStyle& style = report.document().style(report.document().page(0).texts[0].style);
+    EXPECT_EQ(style.font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(style.font.pointSize(), 14);
+    EXPECT_TRUE(style.font.bold());
+}
+
+TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
+{
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    report::MemoryDataSource images({QStringLiteral("IMAGE")});
+    images.addRow({png});
+    images.addRow({QVariant()});
+    images.addRow({QByteArray("not a picture")});
+    registry.add(QStringLiteral("Images"), &images);
+    load(page(QStringLiteral("<data dataset=\"Images\" height=\"30\"><picture left=\"5\" width=\"40\" height=\"30\" "
+                             "field=\"Images.IMAGE\" frame=\"all\"/></data>"),
+              QStringLiteral("Images")));
+    prepareTexts();
+    const report::PreparedPage& sheet = report.document().page(0);
+    ASSERT_EQ(sheet.pictures.size(), 1u);
+    EXPECT_EQ(sheet.pictures[0].image.size(), stamp.size());
+    EXPECT_FLOAT_EQ(sheet.pictures[0].x, 10 + 5);
+    EXPECT_EQ(sheet.lines.size(), 3u * 4) << "frames are drawn for every row";
+}

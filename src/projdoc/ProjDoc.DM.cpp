@@ -33,11 +33,12 @@ const QString kObjectInsert = QStringLiteral(
     ":CH_OBJECT_S_NAME, :CH_OBJECT_F_NAME, :CH_CONTRACTORNAME, :CH_COMMENT)");
 const QString kObjectUpdate = QStringLiteral(
     "execute procedure RSP_UPD_ROBJECT(:OLD_ID, :F_BRANCHE_AVAILBLE, :F_BUILDING_AVAILBLE, :CH_NEXT_LEVEL_NAME, "
-    ":FK_STATUS_ID, :CH_OBJECT_S_NAME, :CH_OBJECT_F_NAME, :CH_CONTRACTORNAME, :CH_COMMENT)");
+    ":FK_STATUS_ID, :CH_OBJECT_S_NAME, :CH_OBJECT_F_NAME, :CH_CONTRACTORNAME, :CH_COMMENT, :OLD_N_ROW_VERSION)");
 const QString kObjectDelete = QStringLiteral("execute procedure RSP_DEL_ROBJECT(:OLD_ID)");
 
 const QString kBrancheColumns = QStringLiteral(
-    "ID, FK_OBJECT_ID, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, CH_NEXT_LEVEL_NAME, CH_BRANCHE_F_NAME, CH_VIEW_NAME");
+    "ID, FK_OBJECT_ID, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, CH_NEXT_LEVEL_NAME, CH_BRANCHE_F_NAME, CH_VIEW_NAME, "
+    "N_ROW_VERSION");
 const QString kBrancheSelect =
     QStringLiteral("select %1 from RV01_BRANCHE where FK_OBJECT_ID = :ID order by N_BRANCHE_NUMBER")
         .arg(kBrancheColumns);
@@ -48,7 +49,7 @@ const QString kBrancheInsert = QStringLiteral(
     ":CH_BRANCHE_F_NAME, :ID)");
 const QString kBrancheUpdate =
     QStringLiteral("execute procedure RSP_UPD_RBRANCHE(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BRANCHE_NUMBER, "
-                   ":CH_BRANCHE_S_NAME, :CH_BRANCHE_F_NAME)");
+                   ":CH_BRANCHE_S_NAME, :CH_BRANCHE_F_NAME, :OLD_N_ROW_VERSION)");
 const QString kBrancheDelete = QStringLiteral("execute procedure RSP_DEL_RBRANCHE(:OLD_ID)");
 
 const QString kBuildingSelect =
@@ -59,13 +60,13 @@ const QString kBuildingInsert = QStringLiteral(
     ":CH_BUILDING_F_NAME, :ID)");
 const QString kBuildingUpdate =
     QStringLiteral("execute procedure RSP_UPD_RBUILDING(:OLD_ID, :MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BUILDING_NUMBER, "
-                   ":CH_BUILDING_S_NAME, :CH_BUILDING_F_NAME)");
+                   ":CH_BUILDING_S_NAME, :CH_BUILDING_F_NAME, :OLD_N_ROW_VERSION)");
 const QString kBuildingDelete = QStringLiteral("execute procedure RSP_DEL_RBUILDING(:OLD_ID)");
 
 const QString kAlbumColumns = QStringLiteral(
     "ID, FK_BUILDING_ID, FK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBUM_NUMBER, CH_ALBUM_S_NAME, NAME, FK_PAPERFORM_ID, "
     "CH_OWN_ALBUMSHIFR, CH_OWN_BASESHIFR, CH_OWN_ORG_SNAME, CH_OWN_ORG_FNAME, CH_OWN_ORGHEADPOSITION, "
-    "CH_OWN_ORGHEADFIO, FK_BRANCHE_ID, CH_CONTRACTORNAME, CH_SRO, CH_COMMENT");
+    "CH_OWN_ORGHEADFIO, FK_BRANCHE_ID, CH_CONTRACTORNAME, CH_SRO, CH_COMMENT, N_ROW_VERSION");
 const QString kAlbumValues =
     QStringLiteral(":FK_BUILDING_ID, :FK_ALBTYPE_ID, :N_ALBUM_NUMBER, :CH_ALBUM_S_NAME, :NAME, :FK_PAPERFORM_ID, "
                    ":CH_OWN_ALBUMSHIFR, :CH_OWN_BASESHIFR, :CH_OWN_ORG_SNAME, :CH_OWN_ORG_FNAME, :CH_OWN_ORGHEADFIO, "
@@ -73,21 +74,23 @@ const QString kAlbumValues =
 const QString kAlbumSelect = QStringLiteral("select %1 from RV01_ALBUM").arg(kAlbumColumns);
 const QString kAlbumRefresh = QStringLiteral("select %1 from RV01_ALBUM where ID = :OLD_ID").arg(kAlbumColumns);
 const QString kAlbumInsert = QStringLiteral("execute procedure RSP_INS_RALBUM(%1, :ID)").arg(kAlbumValues);
-const QString kAlbumUpdate = QStringLiteral("execute procedure RSP_UPD_RALBUM(:OLD_ID, %1)").arg(kAlbumValues);
+const QString kAlbumUpdate =
+    QStringLiteral("execute procedure RSP_UPD_RALBUM(:OLD_ID, %1, :OLD_N_ROW_VERSION)").arg(kAlbumValues);
 const QString kAlbumDelete = QStringLiteral("execute procedure RSP_DEL_RALBUM(:OLD_ID)");
 
 const QString kIssuedColumns = QStringLiteral(
     "ch_album_s_name, n_album_number, name, fk_building_id, id, N_ISSUED_NUMBER, fk_album_id, fk_status_id, "
     "fk_rep_user_id, fk_norm_checker_id, fk_checker_id, n_issued_inumber, ch_albstady_s_name, ch_albtype_s_name, "
     "REP_USER_FULLNAME, ISSUED_FOLDER, FK_ALBSTADY_ID, FK_ALBTYPE_ID, FK_ACCESSTYPE, ACCESSTYPE_NAME, CH_COMMENT, "
-    "CH_ALB_ISS_COMMENT");
+    "CH_ALB_ISS_COMMENT, N_ROW_VERSION");
 const QString kIssuedSelect =
     QStringLiteral("select %1 from rv01_issues i order by i.n_album_number, i.n_issued_number").arg(kIssuedColumns);
 const QString kIssuedRefresh = QStringLiteral("select %1 from rv01_issues i where i.ID = :OLD_ID").arg(kIssuedColumns);
 // Given the album's highest issue, the procedure makes the next one and answers its key.
 const QString kIssuedInsert = QStringLiteral("SElect ID from RSP_RISSUED_CREATENEXT(:id)");
 const QString kIssuedUpdate = QStringLiteral(
-    "execute procedure RSP_UPD_RISSUED(:OLD_ID, :FK_STATUS_ID, :FK_REP_USER_ID, :FK_NORM_CHECKER_ID, :FK_CHECKER_ID)");
+    "execute procedure RSP_UPD_RISSUED(:OLD_ID, :FK_STATUS_ID, :FK_REP_USER_ID, :FK_NORM_CHECKER_ID, :FK_CHECKER_ID, "
+    ":OLD_N_ROW_VERSION)");
 const QString kIssuedDelete = QStringLiteral("execute procedure RSP_DEL_RISSUED(:OLD_ID)");
 
 // The branch, building and album keys are read as well, so that the update below, which writes them back, keeps
@@ -95,7 +98,7 @@ const QString kIssuedDelete = QStringLiteral("execute procedure RSP_DEL_RISSUED(
 const QString kAssignmentColumns = QStringLiteral(
     "n_order_inumber, ch_contractor_sname, ch_albtypefrom_s_name, ch_albtype_s_name, ch_comment, CH_GROUPNAMES, "
     "d_datecr, n_i_object_inumber, ID, fk_albtype_id, fk_object_id, fk_contractor_id, ORDER_FOLDER, FK_BRANCHE_ID, "
-    "FK_BUILDING_ID, FK_ALBUM_ID");
+    "FK_BUILDING_ID, FK_ALBUM_ID, N_ROW_VERSION");
 const QString kAssignmentSelect =
     QStringLiteral("select %1 from rv_rorders o where o.fk_object_id = :ID order by n_order_inumber")
         .arg(kAssignmentColumns);
@@ -107,7 +110,8 @@ const QString kAssignmentInsert =
 const QString kAssignmentUpdate = QStringLiteral(
     "UPDATE RV_RORDERS SET ID = :ID, FK_OBJECT_ID = :FK_OBJECT_ID, FK_BRANCHE_ID = :FK_BRANCHE_ID, "
     "FK_BUILDING_ID = :FK_BUILDING_ID, FK_ALBUM_ID = :FK_ALBUM_ID, FK_CONTRACTOR_ID = :FK_CONTRACTOR_ID, "
-    "N_ORDER_INUMBER = :N_ORDER_INUMBER, D_DATECR = :D_DATECR, FK_ALBTYPE_ID = :FK_ALBTYPE_ID WHERE ID = :OLD_ID");
+    "N_ORDER_INUMBER = :N_ORDER_INUMBER, D_DATECR = :D_DATECR, FK_ALBTYPE_ID = :FK_ALBTYPE_ID, "
+    "N_ROW_VERSION = :OLD_N_ROW_VERSION WHERE ID = :OLD_ID");
 const QString kAssignmentDelete = QStringLiteral("execute procedure RSP_DEL_RORDERS(:OLD_ID)");
 
 const QString kContractorColumns = QStringLiteral(

@@ -182,6 +182,71 @@ TEST_F(ModuleEditorsTest, AnAlbumTheServerRefusesStaysOpenWithTheErrorShownOnce)
     EXPECT_EQ(column(QStringLiteral("select count(*) from RALBUM")), QStringList{"5"});
 }
 
+// Another user's change committed while an editor is open is not overwritten: the save is refused with the
+// "changed by another user" text, the editor stays open with what was typed, and the other user's value stays.
+TEST_F(ModuleEditorsTest, ARowChangedByAnotherUserSinceTheEditorOpenedIsNotOverwritten)
+{
+    const struct {
+        const char* what;
+        const char* action;
+        projdoc::TProjdocGridTag grid;
+        qint64 branch;
+        const char* field;
+        const char* otherUser;
+        const char* stored;
+    } cases[] = {
+        {"object", "acEditObject", gObject, 0, "CH_OBJECT_F_NAME",
+         "update ROBJECT set CH_OBJECT_F_NAME = 'Изменено другим' where ID = 1",
+         "select CH_OBJECT_F_NAME from ROBJECT where ID = 1"},
+        {"branche", "acEditBranche", gBranche, 1, "CH_BRANCHE_F_NAME",
+         "update RBRANCHE set CH_BRANCHE_F_NAME = 'Изменено другим' where ID = 1",
+         "select CH_BRANCHE_F_NAME from RBRANCHE where ID = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showStructure();
+        ASSERT_TRUE(goTo(1, c.branch));
+        enter(c.grid);
+        shownErrors.clear();
+        bool keptOpen = false;
+        QString typed;
+        onNextEditor<QDialog>([&](QDialog& editor) {
+            administer(QString::fromUtf8(c.otherUser));
+            auto* memo = editor.findChild<QPlainTextEdit*>(QString::fromLatin1(c.field));
+            ASSERT_NE(memo, nullptr);
+            memo->setPlainText(QStringLiteral("Моя правка"));
+            keptOpen = !ok(editor);
+            typed = memo->toPlainText();
+            cancel(editor);
+        });
+        run(QString::fromLatin1(c.action));
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(typed, QStringLiteral("Моя правка"));
+        ASSERT_EQ(shownErrors.size(), 1) << shownErrors.join(u'|').toStdString();
+        EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("одновременно изменена другим пользователем")))
+            << shownErrors.first().toStdString();
+        EXPECT_EQ(column(QString::fromUtf8(c.stored)), QStringList{QStringLiteral("Изменено другим")});
+    }
+}
+
+// Without another user in between, saving twice in a row works: each save reads the row's new version back.
+TEST_F(ModuleEditorsTest, TwoSavesInARowBothLand)
+{
+    showStructure();
+    ASSERT_TRUE(goTo(1));
+    enter(gObject);
+    for (const char* text : {"Первая правка", "Вторая правка"}) {
+        onNextEditor<QDialog>([&](QDialog& editor) {
+            editor.findChild<QPlainTextEdit*>(QStringLiteral("CH_OBJECT_F_NAME"))->setPlainText(QString::fromUtf8(text));
+            EXPECT_TRUE(ok(editor));
+        });
+        run(QStringLiteral("acEditObject"));
+        EXPECT_EQ(column(QStringLiteral("select CH_OBJECT_F_NAME from ROBJECT where ID = 1")),
+                  QStringList{QString::fromUtf8(text)});
+    }
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+}
+
 TEST_F(ModuleEditorsTest, EditingAnAlbumShowsItsRightsAndTheNumberStaysAboveOne)
 {
     showStructure();

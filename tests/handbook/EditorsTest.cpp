@@ -200,6 +200,45 @@ TEST_F(EditorsTest, AChangeTheServerRefusesShowsItsBracedTextOnceAndKeepsTheEdit
               QStringLiteral("Руководитель группы"));
 }
 
+// A handbook row another user changed while the window was open is not overwritten: the save is refused with the
+// changed-by-another-user text, the window keeps the edit, and the other user's value stays.
+TEST_F(EditorsTest, ARowChangedByAnotherUserSinceTheWindowOpenedIsNotOverwritten)
+{
+    signIn(QStringLiteral("VNADMIN"), true);
+    struct Case {
+        QString code;
+        db::Value key;
+        QString field;
+        QString otherUser;
+        QString stored;
+    };
+    for (const Case& c :
+         {Case{"POS", 1, "CH_POSNAME", "update RPOSITION set CH_POSNAME = 'Другой' where PK_POSITION_ID = 1",
+               "select CH_POSNAME from RPOSITION where PK_POSITION_ID = 1"},
+          Case{"STD", 1, "CH_ALBSTADY_S_NAME", "update RALBSTADY set CH_ALBSTADY_S_NAME = 'Др' where ID = 1",
+               "select CH_ALBSTADY_S_NAME from RALBSTADY where ID = 1"}}) {
+        SCOPED_TRACE(c.code.toStdString());
+        const int before = static_cast<int>(form->shown.size());
+        QString otherValue;
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            database.administer(c.otherUser);
+            otherValue = scalar(c.stored);
+            typeInto(window.HandBookEditFrame(), c.field, QStringLiteral("Моё"));
+            pressOk(window);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.dsetData.fieldValue(c.field).toString(), QStringLiteral("Моё"));
+            return pressCancel(window);
+        });
+        EXPECT_FALSE(ExecuteHandBook(data));
+        ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
+        EXPECT_TRUE(form->shown.back().userMessage.contains(QStringLiteral("одновременно изменена")))
+            << form->shown.back().userMessage.toStdString();
+        EXPECT_EQ(scalar(c.stored), otherValue);
+        EXPECT_NE(otherValue, QStringLiteral("Моё"));
+    }
+}
+
 TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnection)
 {
     signIn(QStringLiteral("IVANOV"), false);

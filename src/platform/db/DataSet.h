@@ -54,6 +54,11 @@ class Transaction;
 //
 // Errors: every database failure passes db::ErrorHandler once (through db::Statement) and reaches the caller as a
 // db::Error (or db::SilentAbort); the dataset's own refusals (no insert text, unknown field) go the same way.
+//
+// Where the work is done: the dataset keeps the state, the current row and the signals; db/detail holds its parts,
+// RowStore (rows in memory, local sort and filter), SelectCursor (the select and its cursor), ModifyStatements (the
+// insert, update, delete and refresh texts), MasterLink (master and details) and NotificationGate (disabled
+// controls). Editing and cached updates are in DataSet.Editing.cpp.
 class DataSet : public QObject {
     Q_OBJECT
 public:

@@ -22,7 +22,6 @@ public:
     MasterLink& operator=(const MasterLink&) = delete;
 
     DataSet* master() const;
-    bool hasMaster() const { return m_master != nullptr; }
     // False (and nothing changes) when the master follows this dataset already: the tie would make a loop.
     bool setMaster(MasterLink* master);
     void setOpenWithMaster(bool on) { m_openWithMaster = on; }

@@ -327,6 +327,37 @@ TEST_F(DataSetBrowseTest, DisabledControlsHoldBackNotifications)
     EXPECT_EQ(people->currentRow(), 2);
 }
 
+TEST_F(DataSetBrowseTest, HasCurrentRowOnlyWhenOpenAndOnARow)
+{
+    addPeople({"Анна", "Борис"});
+    auto people = personList();
+    EXPECT_FALSE(people->hasCurrentRow()) << "not opened yet";
+    people->open();
+    EXPECT_TRUE(people->hasCurrentRow());
+
+    const int name = people->fieldIndex(u"NAME");
+    people->setFilter([name](const db::RecordValues& row) { return row[name].toString() == "Вера"; });
+    EXPECT_FALSE(people->hasCurrentRow()) << "every row filtered away";
+    people->append();
+    EXPECT_TRUE(people->hasCurrentRow()) << "on the new row";
+    people->cancel();
+    EXPECT_FALSE(people->hasCurrentRow());
+    people->clearFilter();
+    EXPECT_TRUE(people->hasCurrentRow());
+
+    people->deleteRecord();
+    people->deleteRecord();
+    EXPECT_TRUE(people->isOpen());
+    EXPECT_FALSE(people->hasCurrentRow()) << "the last row deleted";
+    people->reopen();
+    EXPECT_FALSE(people->hasCurrentRow());
+    addPeople({"Вера"});
+    people->reopen();
+    EXPECT_TRUE(people->hasCurrentRow());
+    people->close();
+    EXPECT_FALSE(people->hasCurrentRow()) << "closed with rows";
+}
+
 TEST_F(DataSetBrowseTest, ClosedDatasetKeepsItsFieldsAndRefusesToMove)
 {
     addPeople({"А"});

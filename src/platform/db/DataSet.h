@@ -5,6 +5,11 @@
 #include "db/DynVars.h"
 #include "db/NamedConditions.h"
 #include "db/Value.h"
+#include "db/detail/MasterLink.h"
+#include "db/detail/ModifyStatements.h"
+#include "db/detail/NotificationGate.h"
+#include "db/detail/RowStore.h"
+#include "db/detail/SelectCursor.h"
 
 #include <QObject>
 #include <QString>
@@ -20,9 +25,7 @@
 namespace db {
 
 class Error;
-class Statement;
 class Transaction;
-class UpdateCache;
 
 // The rows of a select text held in memory, with the statements that change them: what a data module's list is.
 //
@@ -51,6 +54,11 @@ class UpdateCache;
 //
 // Errors: every database failure passes db::ErrorHandler once (through db::Statement) and reaches the caller as a
 // db::Error (or db::SilentAbort); the dataset's own refusals (no insert text, unknown field) go the same way.
+//
+// Where the work is done: the dataset keeps the state, the current row and the signals; db/detail holds its parts,
+// RowStore (rows in memory, local sort and filter), SelectCursor (the select and its cursor), ModifyStatements (the
+// insert, update, delete and refresh texts), MasterLink (master and details) and NotificationGate (disabled
+// controls). Editing and cached updates are in DataSet.Editing.cpp.
 class DataSet : public QObject {
     Q_OBJECT
 public:
@@ -91,14 +99,14 @@ public:
     const QString& baseSelectSql() const { return m_selectSql; }
     // The text that open() runs: the base text with the applied conditions.
     QString selectSql() const;
-    void setInsertSql(const QString& sql) { m_insertSql = sql; }
-    void setUpdateSql(const QString& sql) { m_updateSql = sql; }
-    void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
-    void setRefreshSql(const QString& sql) { m_refreshSql = sql; }
-    const QString& insertSql() const { return m_insertSql; }
-    const QString& updateSql() const { return m_updateSql; }
-    const QString& deleteSql() const { return m_deleteSql; }
-    const QString& refreshSql() const { return m_refreshSql; }
+    void setInsertSql(const QString& sql) { m_modify.setSql(ModifyStatements::Kind::Insert, sql); }
+    void setUpdateSql(const QString& sql) { m_modify.setSql(ModifyStatements::Kind::Update, sql); }
+    void setDeleteSql(const QString& sql) { m_modify.setSql(ModifyStatements::Kind::Delete, sql); }
+    void setRefreshSql(const QString& sql) { m_modify.setSql(ModifyStatements::Kind::Refresh, sql); }
+    const QString& insertSql() const { return m_modify.sql(ModifyStatements::Kind::Insert); }
+    const QString& updateSql() const { return m_modify.sql(ModifyStatements::Kind::Update); }
+    const QString& deleteSql() const { return m_modify.sql(ModifyStatements::Kind::Delete); }
+    const QString& refreshSql() const { return m_modify.sql(ModifyStatements::Kind::Refresh); }
 
     // --- Options --------------------------------------------------------------------------------------------------
     // Read the row again through the refresh text after each post (on by default; no effect without refresh text).
@@ -142,12 +150,12 @@ public:
     // A detail reopens when the master opens or reopens, and when the values it takes from the master's current row
     // change; it closes with the master unless told to ignore that. Null detaches.
     void setMaster(DataSet* master);
-    DataSet* master() const { return m_master; }
+    DataSet* master() const { return m_link.master(); }
     // Open this detail whenever the master opens, also when it was never opened (off by default: a detail opened once
     // follows its master, and one closed together with its master opens with it again).
-    void setOpenWithMaster(bool on) { m_openWithMaster = on; }
+    void setOpenWithMaster(bool on) { m_link.setOpenWithMaster(on); }
     // Stay open when the master closes.
-    void setIgnoreMasterClose(bool on) { m_ignoreMasterClose = on; }
+    void setIgnoreMasterClose(bool on) { m_link.setIgnoreMasterClose(on); }
 
     // --- Named conditions -----------------------------------------------------------------------------------------
     // Changing the list does not change the select text until applyConditions().
@@ -177,14 +185,16 @@ public:
     void fetchAll();
     // Fetches up to `rows` more rows; false when none came.
     bool fetchMore(int rows);
-    bool isFetchedAll() const { return !m_cursorOpen; }
+    bool isFetchedAll() const { return !m_cursor.isOpen(); }
 
     // --- Navigation -----------------------------------------------------------------------------------------------
     // Leaving an edited row posts it first.
-    int recordCount() const { return visibleCount(); }
-    bool isEmpty() const { return visibleCount() == 0; }
+    int recordCount() const { return m_rows.count(); }
+    bool isEmpty() const { return m_rows.count() == 0; }
     // The current row number, -1 when there is none.
     int currentRow() const { return m_current; }
+    // Open and on a row: the field values are that row's.
+    bool hasCurrentRow() const { return isOpen() && m_current >= 0; }
     bool isBof() const { return m_bof; }
     bool isEof() const { return m_eof; }
     void first();
@@ -258,11 +268,11 @@ public:
     // not have are skipped. The sort is kept and applied again at every open.
     void setSort(std::vector<SortField> fields);
     void clearSort() { setSort({}); }
-    const std::vector<SortField>& sort() const { return m_sort; }
+    const std::vector<SortField>& sort() const { return m_rows.sortFields(); }
     // Hides the rows the filter refuses; kept across reopen. Rows posted later stay visible until the next filter.
     void setFilter(RowFilter filter);
     void clearFilter() { setFilter({}); }
-    bool isFiltered() const { return static_cast<bool>(m_filter); }
+    bool isFiltered() const { return m_rows.hasFilter(); }
 
     // --- Locate ---------------------------------------------------------------------------------------------------
     // Moves to the first row whose fields match the values; false (and no move) when none does.
@@ -276,7 +286,7 @@ public:
     // them once (a reset when rows came or went).
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return m_disableCount > 0; }
+    bool controlsDisabled() const { return m_gate.isDisabled(); }
 
     // Disables the controls for a scope. Enabling them may reopen details, which may fail: that error goes on
     // unless the scope is already left by another one.
@@ -340,31 +350,14 @@ signals:
     void layoutChanged();
 
 private:
-    struct StoredRow {
-        RecordValues values;
-        quint32 id = 0;
-    };
-    enum class ModifyKind { Insert, Update, Delete, Refresh };
-
-    // Storage and visible rows.
-    int visibleCount() const;
-    int storageIndex(int row) const { return m_filtered ? m_visible[static_cast<size_t>(row)] : row; }
-    StoredRow& storedRow(int row) { return m_rows[static_cast<size_t>(storageIndex(row))]; }
-    const StoredRow& storedRow(int row) const { return m_rows[static_cast<size_t>(storageIndex(row))]; }
-    int storageOfId(quint32 id) const;
-    int insertStoredRow(int row, RecordValues values);
-    void eraseVisibleRow(int row);
+    // Rows and fetching.
+    void readOpeningRows();
+    bool lazyFetchUpTo(int row);
+    void announceFetched(std::vector<RecordValues> rows);
     void removeVisibleRow(int row);
     // Removes the row and moves the current row to its neighbour when it was the one removed.
     void removeRowAndFollow(int row);
-    void rebuildVisible();
     void clearRows();
-
-    // Fetching.
-    std::vector<StoredRow> readRows(int limit);
-    bool lazyFetchUpTo(int row);
-    void closeCursor();
-    void bindSelectParams(Statement& statement) const;
 
     // Editing.
     void requireOpen(const char* operation) const;
@@ -374,34 +367,19 @@ private:
     void postToCache();
     void finishPost(Transaction& transaction);
     bool refreshRow(int row, Transaction& transaction);
-    void refreshAppliedRows(const std::vector<std::pair<quint32, RecordValues>>& written);
-    Value convertForField(int field, Value value) const;
+    // The row stayed (values read again) or left the list.
+    void showRefreshedRow(int row, bool found);
+    void refreshAppliedRows(const ModifyStatements::WrittenRows& written);
     void commitIfAuto(Transaction& transaction);
-
-    // Statements.
-    const QString& modifySql(ModifyKind kind) const;
-    Statement& modifyStatement(ModifyKind kind, Transaction& transaction);
-    void runModify(ModifyKind kind, Transaction& transaction, const RecordValues& values, const RecordValues& old,
-                   RecordValues* outputs);
-    void bindModifyParams(Statement& statement, const RecordValues& values, const RecordValues& old) const;
-    Value modifyParamValue(QStringView name, const RecordValues& values, const RecordValues& old) const;
-    bool readBack(Statement& statement, RecordValues& into) const;
+    bool emptyAsNull(const QString& field) const;
     [[noreturn]] void fail(const QString& message) const;
 
-    // Sorting and locating.
-    void applySort();
-    bool rowMatches(int row, const std::vector<int>& fields, const std::vector<Value>& values,
-                    LocateOptions options) const;
-
-    // Master and details.
-    void addDetail(DataSet* detail);
-    void removeDetail(DataSet* detail);
-    std::vector<Value> masterBindings() const;
-    void notifyDetails(bool masterReopened);
-    void masterChanged(bool masterReopened);
-    void masterClosed();
+    // Sorting and filtering, the rows being open.
+    void sortOpenRows();
+    void filterOpenRows();
 
     // Notifications.
+    void notifyDetails(bool masterReopened);
     void setState(State state);
     void setCurrent(int row);
     void emitScroll();
@@ -410,6 +388,9 @@ private:
     // A change of many rows: a reset for views (while controls are disabled, one reset for all of them).
     void beginStructureChange();
     void endStructureChange();
+    // Rows come, go or move: true when views are told of them one change at a time; with controls disabled they
+    // become part of one reset.
+    bool beginRowChange();
     void enableControlsAfterFailure() noexcept;
 
     Transaction* m_transaction = nullptr;
@@ -419,10 +400,7 @@ private:
     QString m_selectSql;
     QString m_appliedSelectSql;
     bool m_conditionsApplied = false;
-    QString m_insertSql;
-    QString m_updateSql;
-    QString m_deleteSql;
-    QString m_refreshSql;
+    ModifyStatements m_modify{*this};
 
     bool m_refreshAfterPost = true;
     bool m_refreshAfterDelete = false;
@@ -435,42 +413,22 @@ private:
 
     DynVars m_params;
     NamedConditions m_conditions;
-
-    DataSet* m_master = nullptr;
-    std::vector<DataSet*> m_details;
-    bool m_openWithMaster = false;
-    bool m_ignoreMasterClose = false;
-    bool m_closedWithMaster = false;
-    std::vector<Value> m_boundMasterValues;
+    MasterLink m_link{*this};
 
     State m_state = State::Inactive;
     std::shared_ptr<const ColumnList> m_columns;
-    std::vector<StoredRow> m_rows;
-    std::vector<int> m_visible;
-    bool m_filtered = false;
-    quint32 m_nextRowId = 1;
+    SelectCursor m_cursor;
+    RowStore m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
     RecordValues m_oldValues;
     int m_rowBeforeInsert = -1;
 
-    std::unique_ptr<Statement> m_select;
-    bool m_cursorOpen = false;
-    std::unique_ptr<Statement> m_modify[4];
-
     bool m_cachedUpdates = false;
-    std::unique_ptr<UpdateCache> m_cache;
+    UpdateCache m_cache;
 
-    std::vector<SortField> m_sort;
-    RowFilter m_filter;
-
-    int m_disableCount = 0;
-    bool m_resetBegun = false;
-    bool m_suppressedScroll = false;
-    bool m_suppressedData = false;
-    bool m_suppressedMaster = false;
-    bool m_suppressedMasterReopen = false;
+    NotificationGate m_gate;
 
     RecordHandler m_onNewRecord;
     CheckHandler m_onBeforePost;

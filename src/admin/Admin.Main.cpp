@@ -382,7 +382,7 @@ void TAdminFrame::pageChanged()
 
 qint64 TAdminFrame::currentObjectID() const
 {
-    if (!m_objects || !m_objects->isOpen() || m_objects->currentRow() < 0)
+    if (!m_objects || !m_objects->hasCurrentRow())
         return 0;
     return m_objects->fieldValue(u"ID").toInt64();
 }
@@ -416,7 +416,7 @@ void TAdminFrame::acShowUserControlTabSheetExecute()
     // The organisations are edited elsewhere through this same list, so an open one is current and is left alone.
     common::OpenDataSetStdCompare(m_datasets.dsetRoles);
     common::OpenDataSetStdCompare(m_datasets.dsetOrganisation);
-    if (list.isOpen() && list.currentRow() >= 0)
+    if (list.hasCurrentRow())
         common::RefreshAndLocate(list, QStringLiteral("ID"), list.fieldValue(u"ID"));
     else if (list.isOpen())
         list.reopen();
@@ -428,7 +428,7 @@ void TAdminFrame::acShowUserControlTabSheetExecute()
 void TAdminFrame::fillLookups()
 {
     const auto keyOf = [this](const char* field) {
-        return users().isOpen() && users().currentRow() >= 0 ? users().fieldValue(QString::fromLatin1(field)).toInt64()
+        return users().hasCurrentRow() ? users().fieldValue(QString::fromLatin1(field)).toInt64()
                                                              : 0;
     };
     if (m_datasets.dsetOrganisation.isOpen())
@@ -444,7 +444,7 @@ void TAdminFrame::updateUserActions()
 {
     const db::DataSet& list = users();
     const bool editing = list.isEditing();
-    const bool hasUser = list.isOpen() && list.currentRow() >= 0 && !editing;
+    const bool hasUser = list.hasCurrentRow() && !editing;
     ui::SetActionEnabled(acEditUser, hasUser);
     ui::SetActionEnabled(acAddUser, list.isOpen() && !editing);
     ui::SetActionEnabled(acChangePWD, hasUser);

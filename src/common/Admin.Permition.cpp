@@ -240,7 +240,7 @@ void TfrmPermition::showLetter(const QString& letter)
 
 void TfrmPermition::updateChangeEnabled()
 {
-    const bool hasGrant = m_lists->dsetGrantPermission.isOpen() && m_lists->dsetGrantPermission.currentRow() >= 0;
+    const bool hasGrant = m_lists->dsetGrantPermission.hasCurrentRow();
     ui::SetActionEnabled(acCommPermissionChange,
                          hasGrant && !ui::GetActionHelpKeyword(acCommPermissionChange).isEmpty());
 }

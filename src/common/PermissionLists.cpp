@@ -88,7 +88,7 @@ void TPermissionLists::CloseDatasets()
 
 bool TPermissionLists::GrantPermission()
 {
-    if (!dsetNotGrantedUsers.isOpen() || dsetNotGrantedUsers.currentRow() < 0)
+    if (!dsetNotGrantedUsers.hasCurrentRow())
         return false;
     const db::Value userId = dsetNotGrantedUsers.fieldValue(u"ID");
     bool granted = false;
@@ -108,7 +108,7 @@ bool TPermissionLists::GrantPermission()
 
 bool TPermissionLists::ChangePermission(const QString& letter)
 {
-    if (!isOneLetter(letter) || !dsetGrantPermission.isOpen() || dsetGrantPermission.currentRow() < 0)
+    if (!isOneLetter(letter) || !dsetGrantPermission.hasCurrentRow())
         return false;
     try {
         if (!dsetGrantPermission.isEditing())
@@ -125,7 +125,7 @@ bool TPermissionLists::ChangePermission(const QString& letter)
 void TPermissionLists::RevokePermission()
 {
     try {
-        if (dsetGrantPermission.isOpen() && dsetGrantPermission.currentRow() >= 0)
+        if (dsetGrantPermission.hasCurrentRow())
             dsetGrantPermission.deleteRecord();
     } catch (const db::Error&) {
         // Shown by the error handler; the grant stays.
@@ -136,7 +136,7 @@ void TPermissionLists::RevokePermission()
 
 void TPermissionLists::ConfirmRevokePermission()
 {
-    if (!dsetGrantPermission.isOpen() || dsetGrantPermission.currentRow() < 0)
+    if (!dsetGrantPermission.hasCurrentRow())
         return;
     if (WarningBox(QStringLiteral("Удалить полномочия?")) == IDYES)
         RevokePermission();
@@ -144,7 +144,7 @@ void TPermissionLists::ConfirmRevokePermission()
 
 QString TPermissionLists::CurrentLetter() const
 {
-    if (!dsetGrantPermission.isOpen() || dsetGrantPermission.currentRow() < 0)
+    if (!dsetGrantPermission.hasCurrentRow())
         return {};
     const QString letter = dsetGrantPermission.fieldValue(u"FK_ACCESSTYPE").toString().trimmed();
     return isOneLetter(letter) ? letter : QString();

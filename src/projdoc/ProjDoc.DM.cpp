@@ -182,7 +182,7 @@ QString placeholderInn()
 
 qint64 currentKey(const db::DataSet& dataSet)
 {
-    if (!dataSet.isOpen() || dataSet.currentRow() < 0 || dataSet.isEditing())
+    if (!dataSet.hasCurrentRow() || dataSet.isEditing())
         return 0;
     return dataSet.fieldValue(u"ID").toInt64();
 }

@@ -30,7 +30,7 @@ bool inBrowse(const db::DataSet& dataSet)
 // The field of the current row; null when the list is closed or empty.
 db::Value current(const db::DataSet& dataSet, QStringView field)
 {
-    if (!dataSet.isOpen() || dataSet.isEmpty() || dataSet.currentRow() < 0)
+    if (!dataSet.hasCurrentRow())
         return db::Value::null();
     return dataSet.fieldValue(field);
 }

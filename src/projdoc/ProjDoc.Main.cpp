@@ -33,11 +33,6 @@ std::vector<TProjDoc*>& liveFrames()
     return frames;
 }
 
-bool hasCurrentRow(const db::DataSet& dataSet)
-{
-    return dataSet.isOpen() && !dataSet.isEmpty() && dataSet.currentRow() >= 0;
-}
-
 QString nextLevelCaption(const db::DataSet& dataSet, const QString& fallback)
 {
     const QString name = common::GetFieldValueDef(dataSet, QStringLiteral("CH_NEXT_LEVEL_NAME"), QString());
@@ -173,8 +168,8 @@ void TProjDoc::activateActiveGrid()
 void TProjDoc::OnScrollObject()
 {
     const db::DataSet& objects = dm().dsetObject;
-    const bool branches = hasCurrentRow(objects) && objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
-    const bool buildings = hasCurrentRow(objects) && objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
+    const bool branches = objects.hasCurrentRow() && objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
+    const bool buildings = objects.hasCurrentRow() && objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
     const int structureTab = pcBrancheBuilding->indexOf(tshStructure);
     if (!branches && !buildings) {
         common::ActivateTabSheet(tshStadyTypes);
@@ -230,11 +225,11 @@ void TProjDoc::pcBrancheBuildingChange()
 void TProjDoc::UpdateMainToolbar()
 {
     btnCreateObject->setEnabled(true);
-    btnCreateBranche->setEnabled(hasCurrentRow(dm().dsetObject));
-    btnCreateBuilding->setEnabled(hasCurrentRow(dm().dsetBranche));
-    btnCreateAlbum->setEnabled(hasCurrentRow(dm().dsetBuilding));
-    btnCreateNextIssued->setEnabled(hasCurrentRow(dm().dsetIssued));
-    btnCreateAssignment->setEnabled(hasCurrentRow(dm().dsetObject));
+    btnCreateBranche->setEnabled(dm().dsetObject.hasCurrentRow());
+    btnCreateBuilding->setEnabled(dm().dsetBranche.hasCurrentRow());
+    btnCreateAlbum->setEnabled(dm().dsetBuilding.hasCurrentRow());
+    btnCreateNextIssued->setEnabled(dm().dsetIssued.hasCurrentRow());
+    btnCreateAssignment->setEnabled(dm().dsetObject.hasCurrentRow());
 }
 
 // A click runs the button's action as the action itself would run: only while it is enabled and the list is not

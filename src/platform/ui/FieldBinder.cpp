@@ -256,7 +256,7 @@ void FieldBinder::fieldChanged(int field)
 
 db::Value FieldBinder::currentValue(const QString& field) const
 {
-    if (!m_dataSet || !m_dataSet->isOpen() || m_dataSet->currentRow() < 0 || !m_dataSet->hasField(field))
+    if (!m_dataSet || !m_dataSet->hasCurrentRow() || !m_dataSet->hasField(field))
         return db::Value::null();
     return m_dataSet->fieldValue(field);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempDatabase.h"
+#include "DbTest.h"
 
 #include "db/DataSet.h"
 #include "db/Value.h"

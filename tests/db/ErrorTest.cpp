@@ -1,4 +1,4 @@
-#include "TempDatabase.h"
+#include "DbTest.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "db/Statement.h"

@@ -1,6 +1,6 @@
 #include "db/ParsedSql.h"
 
-#include "TempDatabase.h"
+#include "DbTest.h"
 #include "db/Statement.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "db/ScriptRunner.h"
 
-#include "TempDatabase.h"
+#include "DbTest.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 

@@ -1,4 +1,4 @@
-#include "TempDatabase.h"
+#include "DbTest.h"
 
 #include "db/ShutdownSignal.h"
 

@@ -1,6 +1,6 @@
 #include "db/Statement.h"
 
-#include "TempDatabase.h"
+#include "DbTest.h"
 #include "db/ContextVariable.h"
 #include "db/DynVars.h"
 #include "db/Error.h"

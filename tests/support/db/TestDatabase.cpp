@@ -30,10 +30,12 @@ QString makeSharedFolder()
 
 } // namespace
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(Content content)
     : m_dir(makeSharedFolder())
     , m_path(QDir(m_dir).filePath(QStringLiteral("test.fdb")))
 {
+    if (content == Content::Empty)
+        return;
     if (!QFile::copy(templatePath(), m_path))
         ADD_FAILURE() << "cannot copy the template database " << templatePath().toStdString();
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -49,6 +51,14 @@ QString TestDatabase::serverPath() const
 {
     const QString server = testServer();
     return server.isEmpty() ? QString() : server + QLatin1Char(':') + m_path;
+}
+
+db::ConnectParams TestDatabase::sysdbaParams() const
+{
+    db::ConnectParams p;
+    p.database = m_path;
+    p.user = QStringLiteral("SYSDBA");
+    return p;
 }
 
 db::ConnectParams TestDatabase::params(const QString& user) const

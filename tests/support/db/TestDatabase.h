@@ -15,7 +15,10 @@ namespace vntest {
 // file can be opened embedded (path()) or through the loopback server (serverPath()).
 class TestDatabase {
 public:
-    TestDatabase();
+    // Demo: a copy of the template. Empty: only the place; the test creates the database there (createDatabase).
+    enum class Content { Demo, Empty };
+
+    explicit TestDatabase(Content content = Content::Demo);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -24,6 +27,8 @@ public:
     // "127.0.0.1:/path" when VARNEL_TEST_FB_SERVER names the loopback server; empty otherwise.
     QString serverPath() const;
 
+    // Embedded parameters for SYSDBA (no password: the embedded engine takes the account as given).
+    db::ConnectParams sysdbaParams() const;
     // Embedded parameters for a demo account: VNADMIN signs in with RDB$ADMIN, anybody else with VN_USERS.
     db::ConnectParams params(const QString& user = QStringLiteral("VNADMIN")) const;
 

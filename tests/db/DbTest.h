@@ -3,13 +3,14 @@
 #include "db/Attachment.h"
 #include "db/Transaction.h"
 
+#include "support/db/TestDatabase.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// A fresh embedded database (WIN1251, dialect 3) in a temporary folder for each test, with one connection
-// and one write transaction.
+// A fresh empty embedded database (WIN1251, dialect 3) for each test, in the test database's place, with one
+// connection and one write transaction.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -19,11 +20,11 @@ protected:
     void run(std::initializer_list<const char*> statements);
     // The parameters of the test database (embedded, SYSDBA).
     db::ConnectParams params() const;
-    QString path() const { return m_dir.filePath(QStringLiteral("test.fdb")); }
+    QString path() const { return m_database.path(); }
 
     db::Attachment attachment;
     db::Transaction transaction{attachment};
 
 private:
-    QTemporaryDir m_dir;
+    vntest::TestDatabase m_database{vntest::TestDatabase::Content::Empty};
 };

@@ -1,11 +1,10 @@
-#include "TempDatabase.h"
+#include "DbTest.h"
 
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 
 void DbTest::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
     db::ErrorHandler::uninstall();
     attachment.createDatabase(params());
 }
@@ -29,8 +28,5 @@ void DbTest::run(std::initializer_list<const char*> statements)
 
 db::ConnectParams DbTest::params() const
 {
-    db::ConnectParams p;
-    p.database = path();
-    p.user = QStringLiteral("SYSDBA");
-    return p;
+    return m_database.sysdbaParams();
 }

@@ -47,10 +47,11 @@ QString image(const QTextDocument& document, const QTextImageFormat& format)
 {
     QByteArray data = document.resource(QTextDocument::ImageResource, QUrl(format.name())).toByteArray();
     QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    const QImage picture = reader.read();
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray kind = QImageReader::imageFormat(&buffer);
+    const QImage picture = QImage::fromData(data);
     return QStringLiteral("[image %1 %2x%3 shown %4x%5 crc %6]")
-        .arg(QString::fromLatin1(reader.format()))
+        .arg(QString::fromLatin1(kind))
         .arg(picture.width())
         .arg(picture.height())
         .arg(number(format.width()), number(format.height()))

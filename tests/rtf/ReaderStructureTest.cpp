@@ -87,6 +87,14 @@ TEST(ReaderTableTest, BoundsTheColumnCount)
     EXPECT_EQ(document.toPlainText().count(u'c'), 500); // surplus cells share the last column, nothing is lost
 }
 
+TEST(ReaderTableTest, BoundsCellEdges)
+{
+    QTextDocument document;
+    const QString dump =
+        read("{\\rtf1\\trowd\\cellx-2147483648\\cellx2147483647\\pard\\intbl a\\cell b\\cell\\row}", document);
+    EXPECT_TRUE(dump.contains(QStringLiteral("T 1x2 widths=[0:0.00 1:4224.00]"))) << dump.toStdString();
+}
+
 TEST(ReaderPictureTest, ReadsPngAndJpegWithTheirSizes)
 {
     const QByteArray png = rtftest::encodedImage("PNG", 5, 4);

@@ -63,4 +63,20 @@ TEST(WriterTest, SharesTheTextWidthAmongColumnsWithoutFixedWidth)
     EXPECT_TRUE(rtf.contains("\\cellx9638")) << rtf.toStdString();
 }
 
+TEST(WriterTest, BoundsAbsurdLengths)
+{
+    QTextDocument document;
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 1e12)});
+    QTextCursor cursor(&document);
+    QTextBlockFormat indented;
+    indented.setLeftMargin(1e12);
+    cursor.setBlockFormat(indented);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.insertTable(1, 1, format);
+    const QByteArray rtf = rtf::writeRtf(document);
+    EXPECT_TRUE(rtf.contains("\\cellx31680")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\li1000000000")) << rtf.toStdString();
+}
+
 } // namespace

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kTextWidthTwips = 9638; // A4 less 2 cm margins: where columns of no fixed width share out
 constexpr int kMinColumnTwips = 300;
+constexpr int kMaxColumnTwips = 31680; // 22 inches, the widest page
 
 using FrameItem = std::variant<QTextBlock, QTextFrame*>;
 
@@ -231,9 +232,10 @@ QList<int> DocumentWriter::cellBoundaries(const QTextTable* table) const
         if (length.type() == QTextLength::FixedLength)
             widths[c] = units::pixelsToTwips(length.rawValue());
         else if (length.type() == QTextLength::PercentageLength)
-            widths[c] = qRound(kTextWidthTwips * length.rawValue() / 100);
+            widths[c] = units::pixelsToTwips(units::twipsToPixels(kTextWidthTwips) * length.rawValue() / 100);
         else
             continue;
+        widths[c] = std::clamp(widths[c], 1, kMaxColumnTwips);
         used += widths[c];
         --shared;
     }

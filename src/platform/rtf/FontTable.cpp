@@ -15,7 +15,7 @@ void FontTable::entryCharset(int charset)
     m_entry.codepage = Codepage::fromCharset(charset, 0); // the ANSI set leaves the document's code page
 }
 
-void FontTable::entryCodepage(int codepage)
+void FontTable::entryCodepageWord(int codepage)
 {
     if (codepage > 0 && codepage < 100000)
         m_entry.codepage = codepage;
@@ -36,7 +36,7 @@ void FontTable::entryGroupEnd()
     commitEntry();
 }
 
-int FontTable::entryCodepage(int ansiCodepage) const
+int FontTable::entryTextCodepage(int ansiCodepage) const
 {
     return m_entry.codepage ? m_entry.codepage : ansiCodepage;
 }

@@ -14,11 +14,11 @@ public:
     // Parts of the \fonttbl destination as they arrive.
     void entryNumber(int number);
     void entryCharset(int charset);
-    void entryCodepage(int codepage);
+    void entryCodepageWord(int codepage); // \cpgN
     void entryText(const QString& text);
     void entryGroupEnd();
     // The code page the name of the entry being read is written in.
-    int entryCodepage(int ansiCodepage) const;
+    int entryTextCodepage(int ansiCodepage) const;
 
     // Family of font `number` (-1: the default font); empty when the table has no such font.
     QString family(int number) const;

@@ -3,8 +3,10 @@
 #include "rtf/Codepage.h"
 #include "rtf/FormatWords.h"
 
-#include <QHash>
-
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace rtf {
@@ -16,10 +18,17 @@ const QString kTooDeep = QStringLiteral("слишком глубокая вло�
 const QString kAfterEnd = QStringLiteral("после конца документа идут лишние данные");
 const QString kBadHex = QStringLiteral("неверный код символа после \\'");
 
+using WordSet = std::unordered_set<std::string_view>;
+
+std::string_view view(QByteArrayView word)
+{
+    return {word.data(), size_t(word.size())};
+}
+
 // Destinations whose content is not part of the body text.
 bool isSkippedDestination(QByteArrayView word)
 {
-    static const QList<QByteArray> words = {
+    static const WordSet words = {
         "stylesheet", "info",        "header",     "headerl", "headerr",   "headerf",
         "footer",     "footerl",     "footerr",    "footerf", "footnote",  "annotation",
         "ftnsep",     "ftnsepc",     "ftncn",      "aftnsep", "aftnsepc",  "aftncn",
@@ -27,22 +36,24 @@ bool isSkippedDestination(QByteArrayView word)
         "txe",        "rxe",         "comment",    "revtbl",  "listtable", "listoverridetable",
         "pgdsctbl",   "template",    "datafield",  "objdata", "themedata", "colorschememapping",
         "datastore",  "latentstyles"};
-    return words.contains(word);
+    return words.contains(view(word));
 }
 
 // Destinations whose text is body text, known so that "\*" before them does not hide them.
 bool isBodyDestination(QByteArrayView word)
 {
-    return word == "fldrslt" || word == "field" || word == "shppict" || word == "listtext" || word == "pntext";
+    static const WordSet words = {"fldrslt", "field", "shppict", "listtext", "pntext"};
+    return words.contains(view(word));
 }
 
 QChar specialCharacter(QByteArrayView word)
 {
-    static const QHash<QByteArray, char16_t> characters = {
+    static const std::unordered_map<std::string_view, char16_t> characters = {
         {"emdash", 0x2014},    {"endash", 0x2013},    {"emspace", 0x2003}, {"enspace", 0x2002},
         {"qmspace", 0x2005},   {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"tab", u'\t'},      {"line", QChar::LineSeparator}};
-    return QChar(characters.value(word.toByteArray(), 0));
+    const auto it = characters.find(view(word));
+    return it == characters.end() ? QChar() : QChar(it->second);
 }
 
 bool isControlCharacter(QChar c)
@@ -233,7 +244,7 @@ void Parser::destinationContentWord(const Token& token)
         else if (word == "fcharset")
             m_fonts.entryCharset(token.param);
         else if (word == "cpg")
-            m_fonts.entryCodepage(token.param);
+            m_fonts.entryCodepageWord(token.param);
         break;
     case Destination::ColorTable:
         if (word == "red" || word == "green" || word == "blue")
@@ -430,7 +441,7 @@ void Parser::problem(const QString& what)
 int Parser::textCodepage() const
 {
     if (destination() == Destination::FontTable)
-        return m_fonts.entryCodepage(m_ansiCodepage);
+        return m_fonts.entryTextCodepage(m_ansiCodepage);
     return m_fonts.codepage(m_stack.top().chars.font, m_ansiCodepage);
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kDefaultBorderTwips = 15;
 constexpr int kMaxBorderTwips = 1440;
+constexpr int kMaxEdgeTwips = 31680; // 22 inches, the widest page
 
 } // namespace
 
@@ -31,7 +32,7 @@ void TableBuilder::startRowDefinition()
 void TableBuilder::addCellBoundary(int twips)
 {
     if (m_boundaries.size() < kMaxColumns)
-        m_boundaries.append(twips);
+        m_boundaries.append(std::clamp(twips, -kMaxEdgeTwips, kMaxEdgeTwips));
     m_borderOpen = false;
 }
 

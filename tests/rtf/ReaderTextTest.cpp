@@ -50,7 +50,7 @@ const std::vector<TextCase> textCases = {
      QStringLiteral("—–•‘’“”")},
     {"tabs, line breaks, paragraphs", "{\\rtf1 a\\tab b\\line c\\par d}", QStringLiteral("a\tb\u2028c\nd")},
     {"line ends are no text, an escaped one ends a paragraph", "{\\rtf1 a\r\nb\\\nc}", QStringLiteral("ab\nc")},
-    {"control characters are dropped", "{\\rtf1 a\x01\x1f b}", QStringLiteral("a b")},
+    {"control characters are dropped", "{\\rtf1 a\x01\x1f b\\u1?\\u0? c}", QStringLiteral("a b c")},
     {"a final \\par adds no empty paragraph", "{\\rtf1 a\\par b\\par}", QStringLiteral("a\nb")},
     {"but an empty paragraph before it stays", "{\\rtf1 a\\par\\par}", QStringLiteral("a\n")},
     {"header, styles, info and unknown optional destinations are skipped",

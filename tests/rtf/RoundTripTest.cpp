@@ -162,6 +162,15 @@ const std::vector<RoundTripCase> roundTripCases = {
          QTextTable* second = table(c, 2, {150}, 2);
          fillCells(second, {QStringLiteral("c"), QStringLiteral("d")});
      }},
+    {"a formatted empty paragraph after a final table",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         c.insertText(QStringLiteral("x"), arial());
+         QTextTable* t = table(c, 1, {100}, 1);
+         fillCells(t, {QStringLiteral("a")});
+         afterTable(c, t);
+         c.setBlockFormat(aligned(Qt::AlignHCenter));
+     }},
     {"an empty paragraph between tables",
      [](QTextDocument& d) {
          QTextCursor c(&d);

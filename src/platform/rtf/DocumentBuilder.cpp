@@ -75,8 +75,12 @@ void DocumentBuilder::endRow()
 void DocumentBuilder::finish(const ParaState& para)
 {
     flush();
-    if (m_table.isOpen())
-        return;
+    if (m_table.isOpen()) {
+        if (para.inTable)
+            return;
+        m_table.close(); // the paragraph after the table only got its format
+        m_freshBlock = false;
+    }
     if (blockIsFreshAndEmpty())
         m_cursor.deletePreviousChar();
     else

@@ -200,14 +200,16 @@ void Parser::controlWord(const Token& token)
         m_stack.top().destination = Destination::Skip; // an optional destination this reader does not know
         return;
     }
+    if (word == "u") {
+        unicode(token.param); // font names may hold Unicode too
+        return;
+    }
     if (destination() != Destination::Body) {
         destinationContentWord(token);
         return;
     }
-    if (word == "u")
-        unicode(token.param);
-    else if (!FormatWords::apply(word, token.param, token.hasParam, m_stack.top()) && !headerWord(word, token.param) &&
-             !tableWord(word, token.param))
+    if (!FormatWords::apply(word, token.param, token.hasParam, m_stack.top()) && !headerWord(word, token.param) &&
+        !tableWord(word, token.param))
         bodyWord(word);
 }
 
@@ -387,14 +389,14 @@ void Parser::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    QString text = m_decoder.decode(m_bytes, textCodepage());
+    const QString text = m_decoder.decode(m_bytes, textCodepage());
     m_bytes.clear();
-    text.removeIf(isControlCharacter);
     emitText(text);
 }
 
-void Parser::emitText(const QString& text)
+void Parser::emitText(QString text)
 {
+    text.removeIf(isControlCharacter);
     switch (destination()) {
     case Destination::Body:
         m_builder.addText(text, m_stack.top());

@@ -45,7 +45,7 @@ private:
     void textBytes(QByteArrayView bytes);
     void hexByte(unsigned char byte);
     void flushBytes();
-    void emitText(const QString& text);
+    void emitText(QString text);
     void finishPicture(const GroupState& state);
     void checkAfterEnd();
     void problem(const QString& what);

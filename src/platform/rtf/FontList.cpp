@@ -18,7 +18,7 @@ QByteArray FontList::table() const
     QByteArray out = "{\\fonttbl";
     for (qsizetype i = 0; i < m_families.size(); ++i) {
         QString name = m_families[i];
-        name.remove(u';'); // the separator of the table
+        name.removeIf([](QChar c) { return c == u';' || c.unicode() < 0x20; }); // ";" ends the name
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + TextEncoder::encode(name) + ";}";
     }
     return out + '}';

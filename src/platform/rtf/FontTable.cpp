@@ -26,7 +26,7 @@ void FontTable::entryText(const QString& text)
     for (const QChar c : text) {
         if (c == u';')
             commitEntry();
-        else
+        else if (c.unicode() >= 0x20) // a tab is no part of a name
             m_entry.name += c;
     }
 }

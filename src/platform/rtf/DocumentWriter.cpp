@@ -1,0 +1,252 @@
+#include "rtf/DocumentWriter.h"
+
+#include "rtf/PictureEncoder.h"
+#include "rtf/TextEncoder.h"
+#include "rtf/Units.h"
+
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+constexpr int kTextWidthTwips = 9638; // A4 less 2 cm margins: where columns of no fixed width share out
+constexpr int kMinColumnTwips = 300;
+constexpr int kMaxColumnTwips = 31680; // 22 inches, the widest page
+
+using FrameItem = std::variant<QTextBlock, QTextFrame*>;
+
+std::vector<FrameItem> itemsOf(const QTextFrame* frame)
+{
+    std::vector<FrameItem> items;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame())
+            items.emplace_back(child);
+        else
+            items.emplace_back(it.currentBlock());
+    }
+    return items;
+}
+
+bool isBlock(const FrameItem& item)
+{
+    return std::holds_alternative<QTextBlock>(item);
+}
+
+bool isEmpty(const QTextBlock& block)
+{
+    return block.length() <= 1;
+}
+
+// The paragraphs of a cell, those of tables nested in it flattened in order.
+QList<QTextBlock> blocksOf(const QTextTableCell& cell)
+{
+    QList<QTextBlock> blocks;
+    const QTextDocument* document = cell.firstCursorPosition().document();
+    for (QTextBlock block = document->findBlock(cell.firstPosition());
+         block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+        blocks.append(block);
+    return blocks;
+}
+
+QByteArray number(double pixels)
+{
+    return QByteArray::number(units::pixelsToTwips(pixels));
+}
+
+} // namespace
+
+DocumentWriter::DocumentWriter(const QTextDocument& document)
+    : m_document(document)
+{
+    m_fonts.index(document.defaultFont().family()); // font 0, the \deff
+}
+
+QByteArray DocumentWriter::write()
+{
+    writeFrame(m_document.rootFrame());
+    return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + m_fonts.table() + '\n' + m_colors.table() + '\n' + m_body +
+           "}\n";
+}
+
+// Paragraphs are separated by \par. A table follows the paragraph before it directly, so an empty first
+// paragraph before a table is left out; a final empty paragraph gets a \par of its own, as word processors
+// end a document with one that readers drop.
+void DocumentWriter::writeFrame(const QTextFrame* frame)
+{
+    const std::vector<FrameItem> items = itemsOf(frame);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!isBlock(items[i])) {
+            QTextFrame* child = std::get<QTextFrame*>(items[i]);
+            if (const auto* table = qobject_cast<const QTextTable*>(child))
+                writeTable(table);
+            else
+                writeFrame(child);
+            continue;
+        }
+        const QTextBlock& block = std::get<QTextBlock>(items[i]);
+        const bool last = i + 1 == items.size();
+        if (i == 0 && !last && !isBlock(items[i + 1]) && isEmpty(block))
+            continue;
+        writeParagraph(block, false, last ? "" : "\\par\n");
+        if (last && i > 0 && isEmpty(block) && isBlock(items[i - 1]))
+            m_body += "\\par\n";
+    }
+}
+
+void DocumentWriter::writeTable(const QTextTable* table)
+{
+    const QList<int> boundaries = cellBoundaries(table);
+    for (int row = 0; row < table->rows(); ++row) {
+        writeRowDefinition(table, boundaries);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row && cell.column() == column)
+                writeCell(cell);
+            else
+                m_body += "\\pard\\intbl\\cell\n"; // covered by a spanning cell
+        }
+        m_body += "\\row\n";
+    }
+}
+
+void DocumentWriter::writeRowDefinition(const QTextTable* table, const QList<int>& boundaries)
+{
+    const QTextTableFormat format = table->format();
+    const bool bordered = format.borderStyle() != QTextFrameFormat::BorderStyle_None && format.border() > 0;
+    m_body += "\\trowd\\trgaph" + number(format.cellPadding()) + "\\trleft0";
+    for (const int boundary : boundaries) {
+        if (bordered) {
+            for (const char* side : {"t", "l", "b", "r"})
+                m_body += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(format.border());
+        }
+        m_body += "\\cellx" + QByteArray::number(boundary);
+    }
+    m_body += '\n';
+}
+
+void DocumentWriter::writeCell(const QTextTableCell& cell)
+{
+    const QList<QTextBlock> blocks = blocksOf(cell);
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        writeParagraph(blocks[i], true, i + 1 == blocks.size() ? "\\cell\n" : "\\par\n");
+}
+
+void DocumentWriter::writeParagraph(const QTextBlock& block, bool inTable, const char* ending)
+{
+    m_body += inTable ? "\\pard\\intbl" : "\\pard";
+    writeParagraphFormat(block.blockFormat());
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        writeFragment(it.fragment());
+    m_body += ending;
+}
+
+void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format)
+{
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignHCenter)
+        m_body += "\\qc";
+    else if (horizontal & Qt::AlignRight)
+        m_body += "\\qr";
+    else if (horizontal & Qt::AlignJustify)
+        m_body += "\\qj";
+    const auto length = [this](const char* word, double pixels) {
+        if (units::pixelsToTwips(pixels) != 0)
+            m_body += word + number(pixels);
+    };
+    length("\\li", format.leftMargin());
+    length("\\ri", format.rightMargin());
+    length("\\fi", format.textIndent());
+    length("\\sb", format.topMargin());
+    length("\\sa", format.bottomMargin());
+    for (const QTextOption::Tab& tab : format.tabPositions()) {
+        if (tab.type == QTextOption::RightTab)
+            m_body += "\\tqr";
+        else if (tab.type == QTextOption::CenterTab)
+            m_body += "\\tqc";
+        else if (tab.type == QTextOption::DelimiterTab)
+            m_body += "\\tqdec";
+        m_body += "\\tx" + number(tab.position);
+    }
+}
+
+void DocumentWriter::writeFragment(const QTextFragment& fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        const QByteArray picture =
+            PictureEncoder::encode(m_document.resource(QTextDocument::ImageResource, QUrl(image.name())), image);
+        for (int i = 0; i < fragment.length(); ++i)
+            m_body += picture;
+        return;
+    }
+    m_body += '{';
+    writeCharFormat(format);
+    m_body += ' ' + TextEncoder::encode(fragment.text()) + '}';
+}
+
+void DocumentWriter::writeCharFormat(const QTextCharFormat& format)
+{
+    const QFont defaultFont = m_document.defaultFont();
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = families.isEmpty() ? defaultFont.family() : families.first();
+    double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultFont.pointSizeF();
+    if (points <= 0)
+        points = 12;
+    m_body += "\\f" + QByteArray::number(m_fonts.index(family)) + "\\fs" + QByteArray::number(qRound(points * 2));
+    if (format.fontWeight() > QFont::Medium)
+        m_body += "\\b";
+    if (format.fontItalic())
+        m_body += "\\i";
+    if (format.fontUnderline())
+        m_body += "\\ul";
+    if (format.fontStrikeOut())
+        m_body += "\\strike";
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        m_body += "\\super";
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        m_body += "\\sub";
+    if (format.foreground().style() != Qt::NoBrush)
+        m_body += "\\cf" + QByteArray::number(m_colors.index(format.foreground().color()));
+    if (format.background().style() != Qt::NoBrush)
+        m_body += "\\chcbpat" + QByteArray::number(m_colors.index(format.background().color()));
+}
+
+// Right edges of the columns in twips: fixed and percentage widths as given, the rest shared equally.
+QList<int> DocumentWriter::cellBoundaries(const QTextTable* table) const
+{
+    const int columns = table->columns();
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    QList<int> widths(columns, -1);
+    int used = 0;
+    int shared = columns;
+    for (int c = 0; c < columns && c < constraints.size(); ++c) {
+        const QTextLength& length = constraints[c];
+        if (length.type() == QTextLength::FixedLength)
+            widths[c] = units::pixelsToTwips(length.rawValue());
+        else if (length.type() == QTextLength::PercentageLength)
+            widths[c] = units::pixelsToTwips(units::twipsToPixels(kTextWidthTwips) * length.rawValue() / 100);
+        else
+            continue;
+        widths[c] = std::clamp(widths[c], 1, kMaxColumnTwips);
+        used += widths[c];
+        --shared;
+    }
+    const int share = shared > 0 ? std::max(kMinColumnTwips, (kTextWidthTwips - used) / shared) : 0;
+    QList<int> boundaries;
+    int right = 0;
+    for (const int width : std::as_const(widths)) {
+        right += width > 0 ? width : share;
+        boundaries.append(right);
+    }
+    return boundaries;
+}
+
+} // namespace rtf

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "rtf/State.h"
+
+#include <QByteArrayView>
+
+namespace rtf {
+
+// The control words that change character and paragraph properties, applied to a group's state.
+class FormatWords {
+public:
+    // False when `word` is not a formatting word.
+    static bool apply(QByteArrayView word, int param, bool hasParam, GroupState& state);
+};
+
+} // namespace rtf

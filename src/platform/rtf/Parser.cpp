@@ -1,0 +1,450 @@
+#include "rtf/Parser.h"
+
+#include "rtf/Codepage.h"
+#include "rtf/FormatWords.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace rtf {
+
+namespace {
+
+const QString kTruncated = QStringLiteral("документ обрывается, не закончившись");
+const QString kTooDeep = QStringLiteral("слишком глубокая вложенность групп");
+const QString kAfterEnd = QStringLiteral("после конца документа идут лишние данные");
+const QString kBadHex = QStringLiteral("неверный код символа после \\'");
+
+using WordSet = std::unordered_set<std::string_view>;
+
+std::string_view view(QByteArrayView word)
+{
+    return {word.data(), size_t(word.size())};
+}
+
+// Destinations whose content is not part of the body text.
+bool isSkippedDestination(QByteArrayView word)
+{
+    static const WordSet words = {
+        "stylesheet", "info",        "header",     "headerl", "headerr",   "headerf",
+        "footer",     "footerl",     "footerr",    "footerf", "footnote",  "annotation",
+        "ftnsep",     "ftnsepc",     "ftncn",      "aftnsep", "aftnsepc",  "aftncn",
+        "pntxta",     "pntxtb",      "nonshppict", "fldinst", "xe",        "tc",
+        "txe",        "rxe",         "comment",    "revtbl",  "listtable", "listoverridetable",
+        "pgdsctbl",   "template",    "datafield",  "objdata", "themedata", "colorschememapping",
+        "datastore",  "latentstyles"};
+    return words.contains(view(word));
+}
+
+// Destinations whose text is body text, known so that "\*" before them does not hide them.
+bool isBodyDestination(QByteArrayView word)
+{
+    static const WordSet words = {"fldrslt", "field", "shppict", "listtext", "pntext"};
+    return words.contains(view(word));
+}
+
+QChar specialCharacter(QByteArrayView word)
+{
+    static const std::unordered_map<std::string_view, char16_t> characters = {
+        {"emdash", 0x2014},    {"endash", 0x2013},    {"emspace", 0x2003}, {"enspace", 0x2002},
+        {"qmspace", 0x2005},   {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"tab", u'\t'},      {"line", QChar::LineSeparator}};
+    const auto it = characters.find(view(word));
+    return it == characters.end() ? QChar() : QChar(it->second);
+}
+
+bool isControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t';
+}
+
+} // namespace
+
+Parser::Parser(QByteArrayView rtf, QTextDocument* document)
+    : m_tokens(rtf)
+    , m_builder(document, m_fonts, m_colors)
+    , m_ansiCodepage(Codepage::kWestern)
+{
+}
+
+void Parser::run()
+{
+    while (!m_ended) {
+        const Token token = m_tokens.next();
+        if (token.kind == Token::Kind::End)
+            break;
+        handle(token);
+    }
+    flushBytes();
+    if (m_ended) {
+        checkAfterEnd();
+    } else {
+        problem(kTruncated);
+        m_lastPara = m_stack.top().para;
+    }
+    m_builder.finish(m_lastPara);
+}
+
+void Parser::handle(const Token& token)
+{
+    if (token.kind != Token::Kind::Text && token.kind != Token::Kind::HexByte)
+        flushBytes();
+    if (m_ignoredDepth > 0) {
+        skipIgnoredGroups(token);
+        return;
+    }
+    if (m_fallbackToSkip > 0 && skipFallback(token))
+        return;
+    if (token.kind != Token::Kind::ControlWord && !(token.kind == Token::Kind::ControlSymbol && token.symbol == '*'))
+        m_starred = false;
+    switch (token.kind) {
+    case Token::Kind::GroupStart:
+        beginGroup();
+        break;
+    case Token::Kind::GroupEnd:
+        endGroup();
+        break;
+    case Token::Kind::ControlWord:
+        controlWord(token);
+        break;
+    case Token::Kind::ControlSymbol:
+        controlSymbol(token.symbol);
+        break;
+    case Token::Kind::HexByte:
+        hexByte(token.byte);
+        break;
+    case Token::Kind::BadHex:
+        problem(kBadHex);
+        break;
+    case Token::Kind::Text:
+        textBytes(token.text);
+        break;
+    case Token::Kind::End:
+        break;
+    }
+}
+
+// After \uN the next unicodeSkip characters are the fallback for readers without Unicode; a group
+// boundary ends the fallback early.
+bool Parser::skipFallback(const Token& token)
+{
+    switch (token.kind) {
+    case Token::Kind::GroupStart:
+    case Token::Kind::GroupEnd:
+    case Token::Kind::End:
+        m_fallbackToSkip = 0;
+        return false;
+    case Token::Kind::Text: {
+        const qsizetype skipped = std::min<qsizetype>(m_fallbackToSkip, token.text.size());
+        m_fallbackToSkip -= int(skipped);
+        textBytes(token.text.sliced(skipped));
+        return true;
+    }
+    case Token::Kind::ControlWord:
+        if (token.text == "bin" && token.hasParam)
+            m_tokens.readBinary(token.param);
+        --m_fallbackToSkip;
+        return true;
+    default:
+        --m_fallbackToSkip;
+        return true;
+    }
+}
+
+void Parser::skipIgnoredGroups(const Token& token)
+{
+    if (token.kind == Token::Kind::GroupStart)
+        ++m_ignoredDepth;
+    else if (token.kind == Token::Kind::GroupEnd)
+        --m_ignoredDepth;
+    else if (token.kind == Token::Kind::ControlWord && token.text == "bin" && token.hasParam)
+        m_tokens.readBinary(token.param);
+}
+
+void Parser::beginGroup()
+{
+    m_fallbackToSkip = 0;
+    if (!m_stack.push()) {
+        ++m_ignoredDepth;
+        problem(kTooDeep);
+    }
+}
+
+void Parser::endGroup()
+{
+    const GroupState& closing = m_stack.top();
+    if (closing.destination == Destination::Picture && m_stack.parent().destination != Destination::Picture)
+        finishPicture(closing);
+    if (closing.destination == Destination::FontTable)
+        m_fonts.entryGroupEnd();
+    if (m_stack.depth() == 1)
+        m_lastPara = closing.para; // the document's closing brace ends its last paragraph
+    m_stack.pop();
+    m_ended = m_stack.depth() == 0;
+}
+
+void Parser::controlWord(const Token& token)
+{
+    const QByteArrayView word = token.text;
+    if (word == "bin") {
+        binary(token.hasParam ? token.param : 0);
+        return;
+    }
+    const bool starred = std::exchange(m_starred, false);
+    if (destination() == Destination::Skip || destinationWord(word))
+        return;
+    if (starred) {
+        m_stack.top().destination = Destination::Skip; // an optional destination this reader does not know
+        return;
+    }
+    if (word == "u") {
+        unicode(token.param); // font names may hold Unicode too
+        return;
+    }
+    if (destination() != Destination::Body) {
+        destinationContentWord(token);
+        return;
+    }
+    if (!FormatWords::apply(word, token.param, token.hasParam, m_stack.top()) && !headerWord(word, token.param) &&
+        !tableWord(word, token.param))
+        bodyWord(word);
+}
+
+bool Parser::destinationWord(QByteArrayView word)
+{
+    Destination& destination = m_stack.top().destination;
+    if (isSkippedDestination(word)) {
+        destination = Destination::Skip;
+    } else if (word == "fonttbl") {
+        destination = Destination::FontTable;
+    } else if (word == "colortbl") {
+        destination = Destination::ColorTable;
+    } else if (word == "pict") {
+        destination = destination == Destination::Body ? Destination::Picture : Destination::Skip;
+        m_picture.reset();
+    } else if (word == "object") {
+        destination = Destination::Object;
+    } else if (word == "result") {
+        if (destination == Destination::Object)
+            destination = Destination::Body;
+    } else {
+        return isBodyDestination(word);
+    }
+    return true;
+}
+
+void Parser::destinationContentWord(const Token& token)
+{
+    const QByteArrayView word = token.text;
+    switch (destination()) {
+    case Destination::FontTable:
+        if (word == "f")
+            m_fonts.entryNumber(token.param);
+        else if (word == "fcharset")
+            m_fonts.entryCharset(token.param);
+        else if (word == "cpg")
+            m_fonts.entryCodepageWord(token.param);
+        break;
+    case Destination::ColorTable:
+        if (word == "red" || word == "green" || word == "blue")
+            m_colors.component(word[0], token.param);
+        break;
+    case Destination::Picture:
+        m_picture.controlWord(word, token.param, token.hasParam);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Parser::headerWord(QByteArrayView word, int param)
+{
+    if (word == "ansi")
+        m_ansiCodepage = Codepage::kWestern;
+    else if (word == "mac")
+        m_ansiCodepage = 10000;
+    else if (word == "pc")
+        m_ansiCodepage = 437;
+    else if (word == "pca")
+        m_ansiCodepage = 850;
+    else if (word == "ansicpg")
+        m_ansiCodepage = param > 0 && param < 100000 ? param : m_ansiCodepage;
+    else if (word == "deff")
+        m_fonts.setDefaultFont(param);
+    else
+        return false;
+    return true;
+}
+
+bool Parser::tableWord(QByteArrayView word, int param)
+{
+    TableBuilder& table = m_builder.table();
+    if (word == "trowd")
+        table.startRowDefinition();
+    else if (word == "cellx")
+        table.addCellBoundary(param);
+    else if (word == "trgaph")
+        table.setCellGap(param);
+    else if (word == "clbrdrt" || word == "clbrdrl" || word == "clbrdrb" || word == "clbrdrr")
+        table.cellBorderSide();
+    else if (word == "brdrt" || word == "brdrl" || word == "brdrb" || word == "brdrr" || word == "box")
+        table.otherBorderSide();
+    else if (word == "brdrw")
+        table.borderWidth(param);
+    else if (word == "brdrnone" || word == "brdrnil")
+        table.noBorder();
+    else if (word == "cell")
+        m_builder.endCell(m_stack.top().para);
+    else if (word == "row")
+        m_builder.endRow();
+    else
+        return false;
+    return true;
+}
+
+void Parser::bodyWord(QByteArrayView word)
+{
+    // Paragraphs of nested tables are flattened into the outer cell.
+    if (word == "par" || word == "sect" || word == "page" || word == "nestcell") {
+        m_builder.endParagraph(m_stack.top().para);
+        return;
+    }
+    const QChar special = specialCharacter(word);
+    if (!special.isNull())
+        emitText(QString(special));
+}
+
+void Parser::controlSymbol(char symbol)
+{
+    switch (symbol) {
+    case '*':
+        m_starred = true;
+        break;
+    case '\\':
+    case '{':
+    case '}':
+        textBytes(QByteArrayView(&symbol, 1));
+        break;
+    case '~':
+        emitText(QString(QChar(0x00A0)));
+        break;
+    case '-':
+        emitText(QString(QChar(0x00AD)));
+        break;
+    case '_':
+        emitText(QString(QChar(0x2011)));
+        break;
+    case '\n':
+    case '\r':
+        if (destination() == Destination::Body)
+            m_builder.endParagraph(m_stack.top().para);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::binary(int count)
+{
+    const QByteArrayView bytes = m_tokens.readBinary(count);
+    if (bytes.size() < count)
+        problem(kTruncated);
+    if (destination() == Destination::Picture)
+        m_picture.binary(bytes);
+}
+
+void Parser::unicode(int code)
+{
+    const int unit = code < 0 ? code + 0x10000 : code;
+    if (unit > 0 && unit <= 0xFFFF)
+        emitText(QString(QChar(char16_t(unit))));
+    m_fallbackToSkip = m_stack.top().unicodeSkip;
+}
+
+void Parser::textBytes(QByteArrayView bytes)
+{
+    switch (destination()) {
+    case Destination::Picture:
+        m_picture.hexText(bytes);
+        break;
+    case Destination::Skip:
+    case Destination::Object:
+        break;
+    default:
+        m_bytes.append(bytes);
+        break;
+    }
+}
+
+void Parser::hexByte(unsigned char byte)
+{
+    if (destination() != Destination::Picture)
+        textBytes(QByteArrayView(reinterpret_cast<const char*>(&byte), 1));
+}
+
+void Parser::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QString text = m_decoder.decode(m_bytes, textCodepage());
+    m_bytes.clear();
+    emitText(text);
+}
+
+void Parser::emitText(QString text)
+{
+    text.removeIf(isControlCharacter);
+    switch (destination()) {
+    case Destination::Body:
+        m_builder.addText(text, m_stack.top());
+        break;
+    case Destination::FontTable:
+        m_fonts.entryText(text);
+        break;
+    case Destination::ColorTable:
+        m_colors.entryText(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::finishPicture(const GroupState& state)
+{
+    const vn::Result<Picture> picture = m_picture.finish();
+    if (!picture)
+        problem(picture.error());
+    else if (!picture->data.isEmpty())
+        m_builder.addPicture(*picture, state);
+}
+
+void Parser::checkAfterEnd()
+{
+    for (Token token = m_tokens.next(); token.kind != Token::Kind::End; token = m_tokens.next()) {
+        const bool blank =
+            token.kind == Token::Kind::Text && std::all_of(token.text.begin(), token.text.end(),
+                                                           [](char c) { return c == ' ' || c == '\t' || c == '\0'; });
+        if (!blank) {
+            problem(kAfterEnd);
+            return;
+        }
+    }
+}
+
+void Parser::problem(const QString& what)
+{
+    if (!m_problems.contains(what))
+        m_problems.append(what);
+}
+
+int Parser::textCodepage() const
+{
+    if (destination() == Destination::FontTable)
+        return m_fonts.entryTextCodepage(m_ansiCodepage);
+    return m_fonts.codepage(m_stack.top().chars.font, m_ansiCodepage);
+}
+
+} // namespace rtf

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "rtf/ColorTable.h"
+#include "rtf/DocumentBuilder.h"
+#include "rtf/FontTable.h"
+#include "rtf/PictureDecoder.h"
+#include "rtf/StateStack.h"
+#include "rtf/TextDecoder.h"
+#include "rtf/Tokenizer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+class QTextDocument;
+
+namespace rtf {
+
+// Reads RTF tokens into a document: keeps the group states, sends each destination's content to its
+// handler and the body to the document builder. Damaged input is read as far as it goes; what was wrong
+// is gathered as problems instead of stopping.
+class Parser {
+public:
+    static constexpr int kMaxDepth = 128;
+
+    Parser(QByteArrayView rtf, QTextDocument* document);
+
+    void run();
+    const QStringList& problems() const { return m_problems; }
+
+private:
+    void handle(const Token& token);
+    bool skipFallback(const Token& token);
+    void skipIgnoredGroups(const Token& token);
+    void beginGroup();
+    void endGroup();
+    void controlWord(const Token& token);
+    bool destinationWord(QByteArrayView word);
+    void destinationContentWord(const Token& token);
+    bool headerWord(QByteArrayView word, int param);
+    bool tableWord(QByteArrayView word, int param);
+    void bodyWord(QByteArrayView word);
+    void controlSymbol(char symbol);
+    void binary(int count);
+    void unicode(int code);
+    void textBytes(QByteArrayView bytes);
+    void hexByte(unsigned char byte);
+    void flushBytes();
+    void emitText(QString text);
+    void finishPicture(const GroupState& state);
+    void checkAfterEnd();
+    void problem(const QString& what);
+    int textCodepage() const;
+    Destination destination() const { return m_stack.top().destination; }
+
+    Tokenizer m_tokens;
+    StateStack m_stack{kMaxDepth};
+    FontTable m_fonts;
+    ColorTable m_colors;
+    PictureDecoder m_picture;
+    TextDecoder m_decoder;
+    DocumentBuilder m_builder;
+    QByteArray m_bytes; // text bytes not yet decoded
+    ParaState m_lastPara;
+    int m_ansiCodepage;
+    int m_fallbackToSkip = 0; // bytes of \uN fallback text still to skip
+    int m_ignoredDepth = 0;   // groups nested beyond kMaxDepth, skipped
+    bool m_starred = false;
+    bool m_ended = false;
+    QStringList m_problems;
+};
+
+} // namespace rtf

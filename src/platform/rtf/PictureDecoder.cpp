@@ -1,0 +1,119 @@
+#include "rtf/PictureDecoder.h"
+
+#include "rtf/Units.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace rtf {
+
+namespace {
+
+constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
+constexpr double kMaxSidePixels = 20000; // far beyond any page; keeps layout and painting sane
+constexpr int kMaxScalePercent = 10000;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+void PictureDecoder::reset()
+{
+    *this = PictureDecoder();
+}
+
+void PictureDecoder::controlWord(QByteArrayView word, int param, bool hasParam)
+{
+    const int value = hasParam ? param : 0;
+    if (word == "pngblip")
+        m_kind = Kind::Png;
+    else if (word == "jpegblip")
+        m_kind = Kind::Jpeg;
+    else if (word == "picw")
+        m_width = value;
+    else if (word == "pich")
+        m_height = value;
+    else if (word == "picwgoal")
+        m_goalWidth = value;
+    else if (word == "pichgoal")
+        m_goalHeight = value;
+    else if (word == "picscalex")
+        m_scaleX = value;
+    else if (word == "picscaley")
+        m_scaleY = value;
+}
+
+void PictureDecoder::hexText(QByteArrayView text)
+{
+    for (const char c : text) {
+        const int digit = hexDigit(c);
+        if (digit < 0) {
+            m_badHex = m_badHex || !isBlank(c);
+            continue;
+        }
+        if (m_nibble < 0) {
+            m_nibble = digit;
+        } else {
+            append(static_cast<char>(m_nibble * 16 + digit));
+            m_nibble = -1;
+        }
+    }
+}
+
+void PictureDecoder::binary(QByteArrayView bytes)
+{
+    for (const char byte : bytes)
+        append(byte);
+}
+
+void PictureDecoder::append(char byte)
+{
+    if (m_data.size() < kMaxPictureBytes)
+        m_data.append(byte);
+    else
+        m_tooLarge = true;
+}
+
+vn::Result<Picture> PictureDecoder::finish() const
+{
+    if (m_kind == Kind::Unsupported)
+        return Picture{};
+    if (m_tooLarge)
+        return vn::Result<Picture>::fail(QStringLiteral("рисунок больше допустимого размера"));
+    QByteArray data = m_data;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, m_kind == Kind::Png ? "png" : "jpeg");
+    const QImage image = reader.read();
+    if (image.isNull() || m_badHex)
+        return vn::Result<Picture>::fail(QStringLiteral("рисунок повреждён"));
+    return Picture{m_data, displaySize(image.size())};
+}
+
+QSizeF PictureDecoder::displaySize(QSize natural) const
+{
+    const auto side = [](int goalTwips, int pixels, int fallback, int scale) {
+        const double base = goalTwips > 0 ? units::twipsToPixels(goalTwips) : (pixels > 0 ? pixels : fallback);
+        const int percent = scale > 0 ? std::min(scale, kMaxScalePercent) : 100;
+        return std::clamp(base * percent / 100.0, 1.0, kMaxSidePixels);
+    };
+    return {side(m_goalWidth, m_width, natural.width(), m_scaleX),
+            side(m_goalHeight, m_height, natural.height(), m_scaleY)};
+}
+
+} // namespace rtf

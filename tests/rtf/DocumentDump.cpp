@@ -1,0 +1,137 @@
+#include "DocumentDump.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+namespace rtftest {
+
+namespace {
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+} // namespace
+
+QString describeCharFormat(const QTextDocument& document, const QTextCharFormat& format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    QStringList parts = {families.isEmpty() ? document.defaultFont().family() : families.first(),
+                         number(format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                                               : document.defaultFont().pointSizeF())};
+    if (format.fontWeight() > QFont::Medium)
+        parts << QStringLiteral("b");
+    if (format.fontItalic())
+        parts << QStringLiteral("i");
+    if (format.fontUnderline())
+        parts << QStringLiteral("u");
+    if (format.fontStrikeOut())
+        parts << QStringLiteral("s");
+    if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
+        parts << QStringLiteral("v%1").arg(format.verticalAlignment());
+    if (format.foreground().style() != Qt::NoBrush)
+        parts << QStringLiteral("fg") + format.foreground().color().name();
+    if (format.background().style() != Qt::NoBrush)
+        parts << QStringLiteral("bg") + format.background().color().name();
+    return parts.join(u',');
+}
+
+namespace {
+
+QString image(const QTextDocument& document, const QTextImageFormat& format)
+{
+    QByteArray data = document.resource(QTextDocument::ImageResource, QUrl(format.name())).toByteArray();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray kind = QImageReader::imageFormat(&buffer);
+    const QImage picture = QImage::fromData(data);
+    return QStringLiteral("[image %1 %2x%3 shown %4x%5 crc %6]")
+        .arg(QString::fromLatin1(kind))
+        .arg(picture.width())
+        .arg(picture.height())
+        .arg(number(format.width()), number(format.height()))
+        .arg(qChecksum(data));
+}
+
+} // namespace
+
+QString describeBlockFormat(const QTextBlockFormat& format)
+{
+    QString text = QStringLiteral("align=%1 li=%2 ri=%3 fi=%4 sb=%5 sa=%6")
+                       .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
+                       .arg(number(format.leftMargin()), number(format.rightMargin()), number(format.textIndent()),
+                            number(format.topMargin()), number(format.bottomMargin()));
+    for (const QTextOption::Tab& tab : format.tabPositions())
+        text += QStringLiteral(" tab%1@%2").arg(int(tab.type)).arg(number(tab.position));
+    return text;
+}
+
+namespace {
+
+QString block(const QTextDocument& document, const QTextBlock& paragraph)
+{
+    QString text = QStringLiteral("P(%1)").arg(describeBlockFormat(paragraph.blockFormat()));
+    for (auto it = paragraph.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().isImageFormat())
+            text += image(document, fragment.charFormat().toImageFormat());
+        else
+            text +=
+                QStringLiteral(" {%1|%2}").arg(fragment.text(), describeCharFormat(document, fragment.charFormat()));
+    }
+    return text;
+}
+
+QString table(const QTextTable& table)
+{
+    const QTextTableFormat format = table.format();
+    QStringList widths;
+    for (const QTextLength& length : format.columnWidthConstraints())
+        widths << QStringLiteral("%1:%2").arg(int(length.type())).arg(number(length.rawValue()));
+    const bool bordered = format.borderStyle() != QTextFrameFormat::BorderStyle_None && format.border() > 0;
+    return QStringLiteral("T %1x%2 widths=[%3] border=%4 padding=%5")
+        .arg(table.rows())
+        .arg(table.columns())
+        .arg(widths.join(u' '), number(bordered ? format.border() : 0), number(format.cellPadding()));
+}
+
+QString cellPrefix(const QTextBlock& paragraph)
+{
+    QTextCursor cursor(paragraph);
+    const QTextTable* owner = cursor.currentTable();
+    if (!owner)
+        return {};
+    const QTextTableCell cell = owner->cellAt(cursor);
+    return QStringLiteral("  cell %1,%2 ").arg(cell.row()).arg(cell.column());
+}
+
+} // namespace
+
+QString dumpDocument(const QTextDocument& document)
+{
+    QStringList lines;
+    const QTextTable* lastTable = nullptr;
+    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
+        const QTextTable* owner = QTextCursor(paragraph).currentTable();
+        if (owner && owner != lastTable)
+            lines << table(*owner);
+        lastTable = owner;
+        lines << cellPrefix(paragraph) + block(document, paragraph);
+    }
+    return lines.join(u'\n');
+}
+
+QString textOf(const QTextDocument& document)
+{
+    QStringList paragraphs;
+    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next())
+        paragraphs << paragraph.text();
+    return paragraphs.join(u'\n');
+}
+
+} // namespace rtftest

@@ -1,5 +1,6 @@
 // The preview offscreen: zoom, outline, going to pages, finding text, saving; the progress window.
 #include "ReportFixture.h"
+#include "rtf/RtfReader.h"
 #include "report/PageCanvas.h"
 #include "report/PreviewWidget.h"
 #include "report/PreviewWindow.h"
@@ -7,6 +8,7 @@
 
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -105,8 +107,12 @@ TEST_F(PreviewTest, PagesArePaintedAndSavingAsksForAFileAndReportsFailures)
     answer = dir.filePath(QStringLiteral("saved.rtf"));
     preview.saveRtf();
     EXPECT_EQ(asked, (QStringList{"PDF (*.pdf)", "Excel (*.xlsx)", "RTF (*.rtf)"}));
-    ASSERT_EQ(failures.size(), 1) << "RTF without a writer";
-    EXPECT_EQ(failures.first().first().toString(), QStringLiteral("Запись в RTF не подключена"));
+    EXPECT_TRUE(failures.isEmpty()) << "the RTF layer writes by default";
+    QFile rtf(answer);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(rtf.readAll(), &back).ok());
+    EXPECT_FALSE(back.toPlainText().trimmed().isEmpty());
 }
 
 TEST_F(PreviewTest, PreviewWindowGoesToThePageTypedAndSaysWhenItCloses)

@@ -1,6 +1,7 @@
 // Rich texts from a field: decoded through the hook, grown to their length and run on over pages.
 #include "ReportFixture.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -38,6 +39,32 @@ protected:
 
     report::MemoryDataSource memos{{QStringLiteral("TITLE"), QStringLiteral("BODY")}};
 };
+
+// Bodies stored as RTF print their text and formatting through the RTF layer without any hook of the caller's;
+// a body stored as plain text prints as it stands.
+TEST_F(RichTextTest, RtfAndPlainBodiesPrintThroughTheDefaultDecoder)
+{
+    memos.clear();
+    memos.addRow({QStringLiteral("RTF"),
+                  QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 {\\b \\'c6\\'e8\\'f0"
+                             "\\'ed\\'fb\\'e9} \\'f2\\'e5\\'ea\\'f1\\'f2\\par}")});
+    memos.addRow({QStringLiteral("Plain"), QStringLiteral("Просто {текст}").toUtf8()});
+    loadMemo(false);
+    prepareTexts();
+    const report::PreparedDocument& document = report.document();
+    QStringList bodies;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        for (const report::PreparedPage::RichText& slice : document.page(i).richTexts) {
+            bodies << slice.document->toPlainText().trimmed();
+        }
+    }
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0], QStringLiteral("Жирный текст"));
+    EXPECT_EQ(bodies[1], QStringLiteral("Просто {текст}"));
+    QTextCursor cursor(document.page(0).richTexts.front().document->begin());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    EXPECT_TRUE(cursor.charFormat().font().bold()) << "the RTF's bold is kept";
+}
 
 TEST_F(RichTextTest, LongBodySplitsAcrossPagesAtLineBoundaries)
 {

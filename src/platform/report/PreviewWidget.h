@@ -2,6 +2,8 @@
 
 #include "base/Result.h"
 #include "report/ReportHooks.h"
+#include "report/RtfHooks.h"
+#include "report/RtfHooks.h"
 
 #include <QString>
 #include <QWidget>
@@ -86,7 +88,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     PageCanvas* m_canvas = nullptr;
     FileChooser m_chooseFile;
-    RichTextWriter m_rtfWriter;
+    RichTextWriter m_rtfWriter = rtfWriter();
     int m_lastPage = -1;
     int m_findPage = 0;
     int m_findItem = -1;

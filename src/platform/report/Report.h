@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "report/PreparedDocument.h"
 #include "report/ReportHooks.h"
+#include "report/RtfHooks.h"
 
 #include <QHash>
 #include <QString>
@@ -55,7 +56,7 @@ public:
     void clearVariables();
 
     void setValueProvider(ValueProvider provider) { m_values = std::move(provider); }
-    // How rich-text fields become documents; without one the bytes are read as plain UTF-8 text.
+    // How rich-text fields become documents; the RTF layer by default (rtfDecoder()).
     void setRichTextDecoder(RichTextDecoder decoder) { m_decoder = std::move(decoder); }
     void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
 
@@ -74,7 +75,7 @@ private:
     QString m_fileName;
     QHash<QString, QString> m_variables;
     ValueProvider m_values;
-    RichTextDecoder m_decoder;
+    RichTextDecoder m_decoder = rtfDecoder();
     ProgressHandler m_progress;
     PreparedDocument m_document;
     QStringList m_warnings;

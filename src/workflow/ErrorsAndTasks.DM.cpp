@@ -24,8 +24,10 @@ const QString kErrorsModify = QStringLiteral(
     ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE )");
 const QString kErrorsRefresh = QStringLiteral("select * from RV_ERROR where RV_ERROR.PK_ERROR_ID = :OLD_PK_ERROR_ID");
 const QString kLoeSelect = QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID");
+// The error and the answer are parameters of their own: under the names of the error list's fields they would take
+// the values of whatever error that list shows.
 const QString kLoeInsert = QStringLiteral(
-    "EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :PK_ERROR_ID, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT )");
+    "EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT )");
 const QString kLoeRefresh =
     QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID and PK_LOE_ID = :OLD_PK_LOE_ID");
 const QString kCheckSql = QStringLiteral("execute procedure RSP_CHECK4ERRORS");
@@ -238,7 +240,8 @@ void TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const 
     }
     dsetLoe.append();
     try {
-        dsetLoe.setParam(u"FK_SOLUTION_STATUS_ID", solutionStatus);
+        dsetLoe.setParam(u"ANSWER_ERROR_ID", errorId);
+        dsetLoe.setParam(u"ANSWER_STATUS_ID", solutionStatus);
         dsetLoe.setFieldValue(u"CH_MESSAGE_TEXT", messageText);
         dsetLoe.post();
     } catch (...) {

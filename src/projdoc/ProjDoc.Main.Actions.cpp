@@ -169,8 +169,8 @@ void TProjDoc::createIssueActions()
     newAction(QStringLiteral("acShowGeneralDataForm"), QStringLiteral("Общие данные"), kIssueGrid,
               QStringLiteral("generalData"), &TProjDoc::acShowGeneralDataFormExecute);
     // A new documentation error against the current issue, in the errors module's dialog.
-    QAction* newError = newAction(QStringLiteral("acNewError"), QStringLiteral("Новая ошибка"), kIssueGrid,
-                                  QString(), nullptr);
+    QAction* newError =
+        newAction(QStringLiteral("acNewError"), QStringLiteral("Новая ошибка"), kIssueGrid, QString(), nullptr);
     newError->setToolTip(QStringLiteral("Создать новую ошибку"));
     m_actions->setExecuteHandler(newError, [this] {
         const auto& show = ProjDocServices().showNewError;

@@ -19,15 +19,15 @@ namespace workflow {
 namespace {
 
 const QString kErrorsSelect = QStringLiteral("select * from RV_ERROR");
-const QString kErrorsModify = QStringLiteral(
-    "EXECUTE PROCEDURE RSP_INS_ERROR ( :PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , "
-    ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE )");
+const QString kErrorsModify =
+    QStringLiteral("EXECUTE PROCEDURE RSP_INS_ERROR ( :PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , "
+                   ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE )");
 const QString kErrorsRefresh = QStringLiteral("select * from RV_ERROR where RV_ERROR.PK_ERROR_ID = :OLD_PK_ERROR_ID");
 const QString kLoeSelect = QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID");
 // The error and the answer are parameters of their own: under the names of the error list's fields they would take
 // the values of whatever error that list shows.
-const QString kLoeInsert = QStringLiteral(
-    "EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT )");
+const QString kLoeInsert =
+    QStringLiteral("EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT )");
 const QString kLoeRefresh =
     QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID and PK_LOE_ID = :OLD_PK_LOE_ID");
 const QString kCheckSql = QStringLiteral("execute procedure RSP_CHECK4ERRORS");
@@ -105,16 +105,16 @@ void TdmErrorsAndTasks::setUpActions()
                                         ShowErrorEdit(*this, atSolutionError, id);
                                 });
     ui::SetActionCategory(acSolutionError, QStringLiteral("ER04"));
-    acReOpenError =
-        addAction("acReOpenError", QStringLiteral("Возобновить"),
-                  QStringLiteral("Возобновить ошибку (перевести в требующие решения)"), QStringLiteral("reopen"), [this] {
-                      if (const qint64 id = CurrentErrorId())
-                          ShowErrorEdit(*this, atReOpenError, id);
-                  });
+    acReOpenError = addAction("acReOpenError", QStringLiteral("Возобновить"),
+                              QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
+                              QStringLiteral("reopen"), [this] {
+                                  if (const qint64 id = CurrentErrorId())
+                                      ShowErrorEdit(*this, atReOpenError, id);
+                              });
     acCloseError = addAction("acCloseError", QStringLiteral("Закрыть"), QStringLiteral("Закрыть ошибку"),
                              QStringLiteral("close"), [this] { acCloseErrorExecute(); });
-    acCheck4Errors = addAction("acCheck4Errors", QStringLiteral("acCheck4Errors"), QString(), QString(),
-                               [this] { Check4Errors(); });
+    acCheck4Errors =
+        addAction("acCheck4Errors", QStringLiteral("acCheck4Errors"), QString(), QString(), [this] { Check4Errors(); });
 }
 
 // Closing cannot be undone by the user who closes, so it is asked first.

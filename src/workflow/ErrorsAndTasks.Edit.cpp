@@ -272,8 +272,7 @@ bool TfrmErrorEdit::prepareSolutionError()
         return false;
     }
     leHeader->setText(m_dm.dsetErrors.fieldValue(u"CH_HEADER").toString());
-    common::FillComboBoxEx(*cbSolutionStatus, m_dm.dsetSolutionStatus, QStringLiteral("NAME"), QStringLiteral("ID"),
-                           0);
+    common::FillComboBoxEx(*cbSolutionStatus, m_dm.dsetSolutionStatus, QStringLiteral("NAME"), QStringLiteral("ID"), 0);
     // Opening an error to answer it is looking at it.
     if (m_dm.dsetErrors.fieldValue(u"D_I_READ").isNullOrUnassigned())
         m_dm.MarkErrorRead(ID);

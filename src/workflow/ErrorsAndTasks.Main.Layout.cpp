@@ -1,5 +1,3 @@
-#include "workflow/ErrorsAndTasks.Main.h"
-
 #include "common/Common.Datasets.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
@@ -7,6 +5,7 @@
 #include "workflow/ErrorsAndTasks.CellLook.h"
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Images.h"
+#include "workflow/ErrorsAndTasks.Main.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,8 +40,8 @@ QToolBar* TErrorsAndTasksFrame::createToolBar()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(24, 24));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (QAction* action : {m_dm.acReOpenError, m_dm.acSolutionError, m_dm.acCloseError,
-                            m_dm.Context().common->acOpenDirectory})
+    for (QAction* action :
+         {m_dm.acReOpenError, m_dm.acSolutionError, m_dm.acCloseError, m_dm.Context().common->acOpenDirectory})
         ToolBar1->addAction(action);
     for (QAction* action : ToolBar1->actions()) {
         if (QWidget* button = ToolBar1->widgetForAction(action))

@@ -151,8 +151,8 @@ void TErrorsAndTasksFrame::ApplyErrorFilter()
         errors.close();
         errors.cancelConditions();
         errors.conditions().clear();
-        errors.conditions().set(QStringLiteral("C1"), toMe ? QStringLiteral("IAM_ANS_USER=1")
-                                                           : QStringLiteral("IAM_QUS_USER=1"));
+        errors.conditions().set(QStringLiteral("C1"),
+                                toMe ? QStringLiteral("IAM_ANS_USER=1") : QStringLiteral("IAM_QUS_USER=1"));
         if (const qint64 solution = common::GetComboBoxExKey(*cbeSolutionStatus); toMe && solution != 0)
             errors.conditions().set(QStringLiteral("C3"), QStringLiteral("FK_SOLUTION_STATUS_ID=%1").arg(solution));
         if (const qint64 status = common::GetComboBoxExKey(*cbeErrorStatus); status != 0)
@@ -199,8 +199,7 @@ void TErrorsAndTasksFrame::StartReadDwell()
 {
     const db::DataSet& errors = m_dm.dsetErrors;
     const qint64 id = m_dm.CurrentErrorId();
-    const bool unread = m_showing && OnAssignedToMe() && id != 0 &&
-                        errors.state() == db::DataSet::State::Browse &&
+    const bool unread = m_showing && OnAssignedToMe() && id != 0 && errors.state() == db::DataSet::State::Browse &&
                         errors.fieldValue(u"D_I_READ").isNullOrUnassigned();
     if (!unread) {
         m_readTimer.stop();

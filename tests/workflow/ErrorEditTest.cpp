@@ -74,7 +74,8 @@ TEST_F(ErrorEditTest, ANewErrorIsAssignedToTheIssuesResponsibleUserByDefault)
 TEST_F(ErrorEditTest, SavingWithoutAnAssigneeSaysSoAndKeepsTheDialogOpen)
 {
     // The responsible user of issue 5 may no longer sign in, so he is not in the list.
-    administer(QStringLiteral("insert into RUSERS (ID, NAME, CH_FAMILY_NAME, N_STATUS) values (50, 'GONE', 'Ушедший', 0)"));
+    administer(
+        QStringLiteral("insert into RUSERS (ID, NAME, CH_FAMILY_NAME, N_STATUS) values (50, 'GONE', 'Ушедший', 0)"));
     administer(QStringLiteral("update RISSUED set FK_REP_USER_ID = 50 where ID = 5"));
     dialogs.expectError(workflow::TfrmErrorEdit::kNoAssigneeText).expectError(workflow::TfrmErrorEdit::kNoAssigneeText);
     onNextDialog(*admin, [](workflow::TfrmErrorEdit& dialog) {

@@ -1,6 +1,5 @@
 // The periodic check for waiting errors and the count at sign-in, against the counts the server gives.
 #include "ErrorsFixture.h"
-
 #include "session/ConnectionManager.h"
 #include "workflow/ErrorsAndTasks.Register.h"
 

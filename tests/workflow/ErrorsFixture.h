@@ -60,7 +60,8 @@ struct ErrorsUser {
                               .value(0)
                               .toInt64();
         manager->Components().ExecProc(
-            QStringLiteral("execute procedure RSP_INS_ERROR(:ID, :ISSUE, 5, 1, :USER_ID, :HEADER, 7, 'Текст', :DEADLINE)"),
+            QStringLiteral(
+                "execute procedure RSP_INS_ERROR(:ID, :ISSUE, 5, 1, :USER_ID, :HEADER, 7, 'Текст', :DEADLINE)"),
             {id, issue, assignee, header, deadline});
         return id;
     }

@@ -1,6 +1,5 @@
 // The module "Ошибки документации" of two users side by side.
 #include "ErrorsFixture.h"
-
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridModel.h"

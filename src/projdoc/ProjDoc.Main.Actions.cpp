@@ -168,6 +168,18 @@ void TProjDoc::createIssueActions()
         ->setShortcut(Qt::Key_Return);
     newAction(QStringLiteral("acShowGeneralDataForm"), QStringLiteral("Общие данные"), kIssueGrid,
               QStringLiteral("generalData"), &TProjDoc::acShowGeneralDataFormExecute);
+    // A new documentation error against the current issue, in the errors module's dialog.
+    QAction* newError =
+        newAction(QStringLiteral("acNewError"), QStringLiteral("Новая ошибка"), kIssueGrid, QString(), nullptr);
+    newError->setToolTip(QStringLiteral("Создать новую ошибку"));
+    m_actions->setExecuteHandler(newError, [this] {
+        const auto& show = ProjDocServices().showNewError;
+        const db::Value issue = currentId(dm().dsetIssued);
+        if (!show)
+            common::InfoBox(NotAvailableText());
+        else if (!issue.isNullOrUnassigned())
+            show(issue.toInt64());
+    });
     newAction(QStringLiteral("acNewPrintBill"), QStringLiteral("Создать заявку на печать"), kIssueGrid,
               QStringLiteral("printBill"), &TProjDoc::acNewPrintBillExecute);
     newAction(QStringLiteral("acShowWorkTime"), QStringLiteral("Рабочее время"), kIssueGrid, QStringLiteral("workTime"),
@@ -224,8 +236,7 @@ void TProjDoc::createContextMenu()
     add({"acCreateNextIssued", "acCommentIssue", "acSetIssued2Work", "acMoveObjectToArchive", "acBackObjectFromArchive",
          "acGetObjectCopies", "acMoveIssueToArchive", "acBackIssueFromArchive", "acGetIssueCopies", "acSync"});
     ppmProjDoc->addSeparator();
-    // The errors module adds its "new error" item after "Общие данные" when it is part of the program.
-    add({"acShowGeneralDataForm", "acNewPrintBill", "acShowWorkTime", "acShowSpec"});
+    add({"acShowGeneralDataForm", "acNewError", "acNewPrintBill", "acShowWorkTime", "acShowSpec"});
 }
 
 // --- Objects ---------------------------------------------------------------------------------------------------------

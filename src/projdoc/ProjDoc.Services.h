@@ -51,6 +51,8 @@ struct TProjDocServices {
     std::function<void(qint64 buildingId)> showGroupAlbumInsert;
     std::function<void(const QString& folder, TSyncDirection direction)> showSyncForm;
     std::function<void()> showEditPrintBill;
+    // The new-error dialog of the errors module for the issue.
+    std::function<void(qint64 issueId)> showNewError;
     // Runs an action of the main window by its object name (the general-data, work-time and specification modules).
     std::function<void(const QString& actionName)> runMainAction;
     // Runs a record editor modally and answers its result; QDialog::exec when empty.

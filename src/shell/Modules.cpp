@@ -11,6 +11,12 @@
 #include "session/ClientManager.h"
 #include "shell/Main.h"
 #include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.Context.h"
+#include "workflow/ErrorsAndTasks.DM.h"
+#include "workflow/ErrorsAndTasks.Edit.h"
+#include "workflow/ErrorsAndTasks.Register.h"
+
+#include <QPointer>
 
 namespace shell {
 
@@ -45,17 +51,53 @@ db::DataSet* registerPaperForms()
     return projdoc::ProjDoc2_DMExists() ? &projdoc::ProjDoc2_DM().dsetPaperForm_L : nullptr;
 }
 
+// The error tracker of the program, made with the main window's data modules.
+QPointer<workflow::TdmErrorsAndTasks>& errorTracker()
+{
+    static QPointer<workflow::TdmErrorsAndTasks> tracker;
+    return tracker;
+}
+
+workflow::TdmErrorsAndTasks* currentErrorTracker()
+{
+    return errorTracker().data();
+}
+
+qint64 registerCurrentIssue()
+{
+    if (!projdoc::ProjDoc2_DMExists())
+        return 0;
+    const db::DataSet& issues = projdoc::ProjDoc2_DM().dsetIssued;
+    return issues.isOpen() && !issues.isEmpty() ? issues.fieldValue(u"ID").toInt64() : 0;
+}
+
+void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
+{
+    workflow::TErrorsContext context;
+    context.manager = &manager;
+    context.common = &common::dmCommonDatasets();
+    context.currentIssueId = registerCurrentIssue;
+    auto* tracker = new workflow::TdmErrorsAndTasks(context, mainForm);
+    workflow::ConnectErrorsCheck(manager.ConnectionManager(), *tracker);
+    errorTracker() = tracker;
+}
+
+void showNewError(qint64 issueId)
+{
+    if (workflow::TdmErrorsAndTasks* tracker = currentErrorTracker())
+        workflow::ShowErrorEdit(*tracker, workflow::atNewError, issueId);
+}
+
 } // namespace
 
 session::TMainFormServices ProgramServices()
 {
     session::TMainFormServices services;
-    // A module not registered here tells the user it is not available. The waiting-errors count stays 0 until the
-    // errors module answers it.
-    services.getErrorCount = [] { return 0; };
+    // A module not registered here tells the user it is not available.
     services.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<projdoc::TProjDoc>());
     admin::RegisterAdminModule(services, registerObjects);
     common::RegisterTunning(services, registerPaperForms);
+    workflow::RegisterErrorsModule(services, currentErrorTracker);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.createDataModules = [](QWidget* mainForm) {
         session::TClientManager& manager = session::ClientManager();
@@ -63,12 +105,14 @@ session::TMainFormServices ProgramServices()
         if (!common::dmCommonDatasetsExists())
             new common::TdmCommonDatasets(manager.Components(), mainForm);
         new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
+        createErrorTracker(manager, mainForm);
     };
 
     projdoc::TProjDocServices& projDoc = projdoc::ProjDocServices();
     if (!projDoc.executeHandBook)
         projDoc.executeHandBook = executeHandBook;
     projDoc.runMainAction = runMainAction;
+    projDoc.showNewError = showNewError;
     return services;
 }
 

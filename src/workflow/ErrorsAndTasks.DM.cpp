@@ -1,0 +1,263 @@
+#include "workflow/ErrorsAndTasks.DM.h"
+
+#include "base/Logging.h"
+#include "common/Common.Datasets.h"
+#include "common/DataUtils.h"
+#include "common/Utils.h"
+#include "db/ErrorHandler.h"
+#include "db/SilentAbort.h"
+#include "session/ClientManager.h"
+#include "ui/ActionUtils.h"
+#include "workflow/ErrorsAndTasks.Edit.h"
+#include "workflow/ErrorsAndTasks.Images.h"
+
+#include <QAction>
+#include <QDialog>
+
+namespace workflow {
+
+namespace {
+
+const QString kErrorsSelect = QStringLiteral("select * from RV_ERROR");
+const QString kErrorsModify =
+    QStringLiteral("EXECUTE PROCEDURE RSP_INS_ERROR ( :PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , "
+                   ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE )");
+const QString kErrorsRefresh = QStringLiteral("select * from RV_ERROR where RV_ERROR.PK_ERROR_ID = :OLD_PK_ERROR_ID");
+const QString kLoeSelect = QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID");
+// The error and the answer are parameters of their own: under the names of the error list's fields they would take
+// the values of whatever error that list shows.
+const QString kLoeInsert =
+    QStringLiteral("EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT )");
+const QString kLoeRefresh =
+    QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID and PK_LOE_ID = :OLD_PK_LOE_ID");
+const QString kCheckSql = QStringLiteral("execute procedure RSP_CHECK4ERRORS");
+const QString kCloseSql = QStringLiteral("EXECUTE PROCEDURE RSP_CLOSE_ERROR(:PK_ERROR_ID)");
+const QString kReadSql = QStringLiteral("EXECUTE PROCEDURE RSP_SETDATE_IREAD_ERROR(:PK_ERROR_ID)");
+
+} // namespace
+
+const QString TdmErrorsAndTasks::kNewErrorsText = QStringLiteral("Появились новые ошибки");
+const QString TdmErrorsAndTasks::kCloseQuestion = QStringLiteral("Закрыть ошибку?");
+const QString TdmErrorsAndTasks::kErrorGoneText = QStringLiteral("Ошибка больше не входит в ваш список");
+
+TdmErrorsAndTasks::TdmErrorsAndTasks(TErrorsContext context, QObject* parent)
+    : QObject(parent)
+    , dsetErrors(context.manager->Components().pFIBTransaction, QStringLiteral("dsetErrors"), this)
+    , dsetLoe(context.manager->Components().pFIBTransaction, QStringLiteral("dsetLoe"), this)
+    , dsetSolutionStatus(context.manager->Components().pFIBTransaction, QStringLiteral("dsetSolutionStatus"), this)
+    , dsetErrosStatus(context.manager->Components().pFIBTransaction, QStringLiteral("dsetErrosStatus"), this)
+    , aclErrors(this)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("dmErrorsAndTasks"));
+    setUpDataSets();
+    setUpActions();
+}
+
+TdmErrorsAndTasks::~TdmErrorsAndTasks()
+{
+    dsetLoe.close();
+    dsetErrors.close();
+}
+
+void TdmErrorsAndTasks::setUpDataSets()
+{
+    db::Transaction& update = m_context.manager->Components().pFIBUpdateTransaction;
+    dsetErrors.setSelectSql(kErrorsSelect);
+    dsetErrors.setInsertSql(kErrorsModify);
+    dsetErrors.setUpdateSql(kErrorsModify);
+    dsetErrors.setRefreshSql(kErrorsRefresh);
+    dsetErrors.setGenerator(QStringLiteral("GEN_RERROR_ID"), QStringLiteral("PK_ERROR_ID"));
+    dsetLoe.setSelectSql(kLoeSelect);
+    dsetLoe.setInsertSql(kLoeInsert);
+    dsetLoe.setRefreshSql(kLoeRefresh);
+    dsetLoe.setMaster(&dsetErrors);
+    dsetLoe.setOpenWithMaster(true);
+    for (db::DataSet* dataSet : {&dsetErrors, &dsetLoe}) {
+        dataSet->setUpdateTransaction(&update);
+        dataSet->setAutoCommit(true);
+    }
+    dsetSolutionStatus.setSelectSql(QStringLiteral("select * from RV_SOLUTION_STATUS"));
+    dsetErrosStatus.setSelectSql(QStringLiteral("select * from RV_ERROR_STATUS"));
+}
+
+QAction* TdmErrorsAndTasks::addAction(const char* name, const QString& text, const QString& hint,
+                                      const QString& picture, std::function<void()> handler)
+{
+    QAction* action = aclErrors.addAction(QString::fromLatin1(name), text);
+    action->setToolTip(hint.isEmpty() ? text : hint);
+    action->setIcon(ErrorsIcon(picture));
+    aclErrors.setExecuteHandler(action, std::move(handler));
+    return action;
+}
+
+void TdmErrorsAndTasks::setUpActions()
+{
+    acNewError = addAction("acNewError", QStringLiteral("Новая ошибка"), QStringLiteral("Создать новую ошибку"),
+                           QStringLiteral("newError"), [this] {
+                               const qint64 issue = m_context.currentIssueId ? m_context.currentIssueId() : 0;
+                               if (issue > 0)
+                                   ShowErrorEdit(*this, atNewError, issue);
+                           });
+    acSolutionError = addAction("acSolutionError", QStringLiteral("Решить"), QStringLiteral("Решить ошибку"),
+                                QStringLiteral("solve"), [this] {
+                                    if (const qint64 id = CurrentErrorId())
+                                        ShowErrorEdit(*this, atSolutionError, id);
+                                });
+    ui::SetActionCategory(acSolutionError, QStringLiteral("ER04"));
+    acReOpenError = addAction("acReOpenError", QStringLiteral("Возобновить"),
+                              QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
+                              QStringLiteral("reopen"), [this] {
+                                  if (const qint64 id = CurrentErrorId())
+                                      ShowErrorEdit(*this, atReOpenError, id);
+                              });
+    acCloseError = addAction("acCloseError", QStringLiteral("Закрыть"), QStringLiteral("Закрыть ошибку"),
+                             QStringLiteral("close"), [this] { acCloseErrorExecute(); });
+    acCheck4Errors =
+        addAction("acCheck4Errors", QStringLiteral("acCheck4Errors"), QString(), QString(), [this] { Check4Errors(); });
+}
+
+// Closing cannot be undone by the user who closes, so it is asked first.
+void TdmErrorsAndTasks::acCloseErrorExecute()
+{
+    const qint64 id = CurrentErrorId();
+    if (id == 0 || common::WarningBox(kCloseQuestion) != common::IDYES)
+        return;
+    ShowErrorEdit(*this, atCloseError, id);
+}
+
+bool TdmErrorsAndTasks::connected() const
+{
+    return m_context.manager->Connected();
+}
+
+int TdmErrorsAndTasks::ExecDialog(QDialog& dialog)
+{
+    return m_execDialog ? m_execDialog(dialog) : dialog.exec();
+}
+
+// --- Waiting errors --------------------------------------------------------------------------------------------------
+
+std::optional<int> TdmErrorsAndTasks::CountWaitingErrors()
+{
+    try {
+        std::optional<db::ErrorHandler::Suspension> quiet;
+        if (m_checkFailing)
+            quiet.emplace();
+        const db::Value count = m_context.common->ExecProcResult(kCheckSql);
+        m_checkFailing = false;
+        return static_cast<int>(count.toInt64());
+    } catch (const std::exception& error) {
+        qCWarning(lcApp) << "the check for waiting documentation errors failed:" << error.what();
+        m_checkFailing = true;
+        return std::nullopt;
+    }
+}
+
+int TdmErrorsAndTasks::GetErrorCount()
+{
+    return CountWaitingErrors().value_or(0);
+}
+
+int TdmErrorsAndTasks::SignInErrorCount()
+{
+    m_checkFailing = false;
+    const int count = GetErrorCount();
+    SetErrorCount(count);
+    return count;
+}
+
+void TdmErrorsAndTasks::SetErrorCount(int count)
+{
+    m_lastErrorCount = count;
+}
+
+void TdmErrorsAndTasks::Check4Errors()
+{
+    if (!connected() || !m_context.manager->IsAutoRefreshable)
+        return;
+    const std::optional<int> count = CountWaitingErrors();
+    if (!count)
+        return;
+    const int previous = m_lastErrorCount;
+    m_lastErrorCount = *count;
+    if (*count <= previous)
+        return;
+    if (dsetErrors.state() == db::DataSet::State::Browse)
+        dsetErrors.reopen();
+    common::InfoBox(kNewErrorsText);
+}
+
+// --- The workflow ----------------------------------------------------------------------------------------------------
+
+void TdmErrorsAndTasks::OpenErrors()
+{
+    common::OpenDataSetAnsiCompare(dsetErrors);
+    common::OpenDataSetAnsiCompare(dsetLoe);
+    common::OpenDataSetAnsiCompare(dsetSolutionStatus);
+}
+
+qint64 TdmErrorsAndTasks::CurrentErrorId() const
+{
+    if (!dsetErrors.isOpen() || dsetErrors.isEmpty())
+        return 0;
+    return dsetErrors.fieldValue(u"PK_ERROR_ID").toInt64();
+}
+
+bool TdmErrorsAndTasks::LocateError(qint64 errorId)
+{
+    if (CurrentErrorId() == errorId)
+        return true;
+    if (dsetErrors.isOpen() && dsetErrors.locate(u"PK_ERROR_ID", errorId))
+        return true;
+    // Not in the list as it was read: it may have come since, from another user.
+    dsetErrors.close();
+    OpenErrors();
+    return dsetErrors.isOpen() && dsetErrors.locate(u"PK_ERROR_ID", errorId);
+}
+
+void TdmErrorsAndTasks::CloseError(qint64 errorId)
+{
+    m_context.common->ExecDBProc(kCloseSql, {errorId});
+    if (dsetErrors.isOpen())
+        dsetErrors.reopen();
+}
+
+void TdmErrorsAndTasks::MarkErrorRead(qint64 errorId)
+{
+    if (errorId == 0)
+        return;
+    m_context.common->ExecDBProc(kReadSql, {errorId});
+    if (CurrentErrorId() == errorId && dsetErrors.state() == db::DataSet::State::Browse)
+        dsetErrors.refreshRecord();
+}
+
+void TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText)
+{
+    if (!LocateError(errorId)) {
+        common::ErrorBox(kErrorGoneText);
+        throw db::SilentAbort();
+    }
+    dsetLoe.append();
+    try {
+        dsetLoe.setParam(u"ANSWER_ERROR_ID", errorId);
+        dsetLoe.setParam(u"ANSWER_STATUS_ID", solutionStatus);
+        dsetLoe.setFieldValue(u"CH_MESSAGE_TEXT", messageText);
+        dsetLoe.post();
+    } catch (...) {
+        dsetLoe.cancel();
+        throw;
+    }
+    dsetLoeAfterPost();
+}
+
+// The answered error's new state and the history the server wrote show at once.
+void TdmErrorsAndTasks::dsetLoeAfterPost()
+{
+    if (dsetErrors.state() == db::DataSet::State::Browse && !dsetErrors.isEmpty())
+        dsetErrors.refreshRecord();
+    dsetLoe.close();
+    dsetLoe.open();
+}
+
+} // namespace workflow

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "db/DataSet.h"
+#include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.Context.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QDialog;
+
+namespace workflow {
+
+// The documentation errors of the signed-in user: the list of errors the user raised or was assigned (dsetErrors),
+// the history of the current error (dsetLoe, its detail), the two status lists, the workflow actions and the
+// periodic check for waiting errors.
+//
+// Every list reads through the read transaction; errors and answers are posted through the update transaction and
+// committed at once, only through the server's procedures, which check who may do what. The workflow actions act on
+// the current error of dsetErrors; the dialog they open then keeps to the error it was opened for.
+class TdmErrorsAndTasks : public QObject {
+    Q_OBJECT
+public:
+    // Error status: in work, closed. Solution status: the assignee has to answer.
+    static constexpr qint64 kStatusInWork = 1;
+    static constexpr qint64 kStatusClosed = 3;
+    static constexpr qint64 kSolutionRequired = 7;
+
+    explicit TdmErrorsAndTasks(TErrorsContext context, QObject* parent = nullptr);
+    ~TdmErrorsAndTasks() override;
+    TdmErrorsAndTasks(const TdmErrorsAndTasks&) = delete;
+    TdmErrorsAndTasks& operator=(const TdmErrorsAndTasks&) = delete;
+
+    const TErrorsContext& Context() const { return m_context; }
+
+    // The number of errors waiting for the user, 0 when the question fails.
+    int GetErrorCount();
+    // The same, but nothing when the question failed. A failure is logged every time and shown (through the database
+    // error dialog) only the first time in a row, so a check that keeps failing does not keep opening dialogs.
+    std::optional<int> CountWaitingErrors();
+    // At sign-in: the count of the new session, which also becomes the last count seen (0 when the question failed),
+    // so the next user is told of errors beyond what the sign-in told, not of what another session had seen.
+    int SignInErrorCount();
+    // The next check announces only errors beyond this number.
+    void SetErrorCount(int count);
+    int LastErrorCount() const { return m_lastErrorCount; }
+
+    // The periodic check: while connected and refreshes are allowed, asks for the count and, when it rose, reopens
+    // the error list (only while it is open and not being edited) and says "Появились новые ошибки". A failed
+    // question leaves the last count as it was.
+    void Check4Errors();
+
+    // Opens the error list (while connected), with the history of its current error and the solution states.
+    void OpenErrors();
+
+    // Moves dsetErrors to the error (opening or reopening it once when the error is not in it); false when the list,
+    // as it is filtered, does not hold it.
+    bool LocateError(qint64 errorId);
+    // The key of the current error, 0 when there is none.
+    qint64 CurrentErrorId() const;
+    // Closes the error (RSP_CLOSE_ERROR), then reopens the list when it is open. A refusal goes on to the caller.
+    void CloseError(qint64 errorId);
+    // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.
+    void MarkErrorRead(qint64 errorId);
+    // Answers the error as its assignee through the history list (RSP_SOLVE_ERROR), then reads the error row and the
+    // history again. solutionStatus 0 when none was chosen (the server refuses it).
+    void SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText);
+
+    // Runs the error dialog modally; QDialog::exec unless a test put its own run here.
+    void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }
+    int ExecDialog(QDialog& dialog);
+
+    db::DataSet dsetErrors;
+    db::DataSet dsetLoe;
+    db::DataSet dsetSolutionStatus;
+    db::DataSet dsetErrosStatus;
+
+    ui::ActionList aclErrors;
+    QAction* acNewError;
+    QAction* acSolutionError;
+    QAction* acReOpenError;
+    QAction* acCloseError;
+    QAction* acCheck4Errors;
+
+    static const QString kNewErrorsText;
+    static const QString kCloseQuestion;
+    static const QString kErrorGoneText;
+
+private:
+    void setUpDataSets();
+    void setUpActions();
+    QAction* addAction(const char* name, const QString& text, const QString& hint, const QString& picture,
+                       std::function<void()> handler);
+    void dsetLoeAfterPost();
+    bool connected() const;
+    void acCloseErrorExecute();
+
+    TErrorsContext m_context;
+    std::function<int(QDialog&)> m_execDialog;
+    int m_lastErrorCount = 0;
+    bool m_checkFailing = false;
+};
+
+} // namespace workflow

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "base/ManualClock.h"
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
+#include "common/Common.Datasets.h"
+#include "db/Error.h"
+#include "db/ErrorHandler.h"
+#include "db/SilentAbort.h"
+#include "session/ClientManager.h"
+#include "support/db/TestDatabase.h"
+#include "support/ui/FakeDesktop.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.DM.h"
+#include "workflow/ErrorsAndTasks.Edit.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// One signed-in user of the error tracker: a client manager on its own connection, its shared data module and its
+// error tracker data module.
+struct ErrorsUser {
+    ErrorsUser(const vntest::TestDatabase& database, const QString& account, const QString& workFolder)
+    {
+        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+                                                            std::make_unique<vn::MemorySecretStore>());
+        session::TDBConnectSetting param;
+        param.UserName = account;
+        param.Password = QStringLiteral("embedded-ignores-it");
+        param.Database = database.path();
+        EXPECT_TRUE(manager->Connect(param));
+        common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
+        common->SetWorkFolderSource([workFolder] { return workFolder; });
+        workflow::TErrorsContext context;
+        context.manager = manager.get();
+        context.common = common.get();
+        context.currentIssueId = [this] { return currentIssue; };
+        dm = std::make_unique<workflow::TdmErrorsAndTasks>(context);
+    }
+    ~ErrorsUser()
+    {
+        dm.reset();
+        common.reset();
+        manager.reset();
+    }
+
+    // Raises an error through the procedure, as this user; answers its key.
+    qint64 raise(qint64 issue, qint64 assignee, const QString& header = QStringLiteral("Замечание"),
+                 const db::Value& deadline = db::Value::null())
+    {
+        const qint64 id = manager->Components()
+                              .ExecProc(QStringLiteral("select gen_id(GEN_RERROR_ID, 1) from rdb$database"))
+                              .value(0)
+                              .toInt64();
+        manager->Components().ExecProc(
+            QStringLiteral(
+                "execute procedure RSP_INS_ERROR(:ID, :ISSUE, 5, 1, :USER_ID, :HEADER, 7, 'Текст', :DEADLINE)"),
+            {id, issue, assignee, header, deadline});
+        return id;
+    }
+    void answer(qint64 error, qint64 solution = 4, const QString& text = QStringLiteral("Исправлено"))
+    {
+        manager->Components().ExecProc(QStringLiteral("execute procedure RSP_SOLVE_ERROR(:ID, :SOLUTION, :TEXT)"),
+                                       {error, solution, text});
+    }
+    void close(qint64 error)
+    {
+        manager->Components().ExecProc(QStringLiteral("execute procedure RSP_CLOSE_ERROR(:ID)"), {error});
+    }
+    bool run(QAction* action) { return dm->aclErrors.execute(action); }
+
+    std::unique_ptr<session::TClientManager> manager;
+    std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<workflow::TdmErrorsAndTasks> dm;
+    qint64 currentIssue = 0;
+};
+
+// Two users side by side on a fresh demo database: the administrator VNADMIN (key 1), who raises errors, and the
+// designer IVANOV (key 2), who answers them. IVANOV sees the issues 1, 2, 4, 5 and 6, not issue 3 (album 2 is denied
+// to him). Database errors are recorded as the error dialog shows them, once each; message boxes are scripted.
+class ErrorsFixture : public ::testing::Test {
+protected:
+    static constexpr qint64 kAdmin = 1;
+    static constexpr qint64 kIvanov = 2;
+    static constexpr qint64 kIssue = 1;
+    static constexpr qint64 kHiddenIssue = 3;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        db::ErrorHandler::install([this](db::Error& error, db::Attachment*) {
+            shownErrors << error.message();
+            return db::ErrorDecision::Raise;
+        });
+        m_previousHandler = ui::setExceptionHandler([this](std::exception_ptr error, QWidget*) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const db::SilentAbort&) {
+                return true;
+            } catch (db::Error& dbError) {
+                if (!dbError.shown())
+                    shownErrors << dbError.message();
+                dbError.setShown(true);
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        admin = std::make_unique<ErrorsUser>(database, QStringLiteral("VNADMIN"), work.path());
+        ivanov = std::make_unique<ErrorsUser>(database, QStringLiteral("IVANOV"), work.path());
+    }
+
+    void TearDown() override
+    {
+        ivanov.reset();
+        admin.reset();
+        ui::setExceptionHandler(std::move(m_previousHandler));
+        db::ErrorHandler::uninstall();
+    }
+
+    // The next error dialog of the user runs work instead of a modal loop; the dialog's result comes back.
+    void onNextDialog(ErrorsUser& user, std::function<void(workflow::TfrmErrorEdit&)> work)
+    {
+        user.dm->SetExecDialog([this, work](QDialog& dialog) {
+            auto* editor = dynamic_cast<workflow::TfrmErrorEdit*>(&dialog);
+            EXPECT_NE(editor, nullptr);
+            dialogTitles << dialog.windowTitle();
+            dialog.show();
+            if (editor)
+                work(*editor);
+            if (dialog.isVisible())
+                dialog.reject();
+            return dialog.result();
+        });
+    }
+
+    // The first column of every row sql answers, read as the administrator on a connection of its own.
+    QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
+    {
+        return database.column(sql, values);
+    }
+    QString field(const QString& column, qint64 error) const
+    {
+        const QStringList values =
+            database.column(QStringLiteral("select %1 from RERROR where PK_ERROR_ID = :ID").arg(column), {error});
+        return values.isEmpty() ? QStringLiteral("<none>") : values.first();
+    }
+    void administer(const QString& sql, const std::vector<db::Value>& values = {}) const
+    {
+        database.administer(sql, values);
+    }
+
+    vntest::TestDatabase database;
+    QTemporaryDir work;
+    vntest::ScriptedDialogs dialogs;
+    vntest::FakeDesktop desktop;
+    std::unique_ptr<ErrorsUser> admin;
+    std::unique_ptr<ErrorsUser> ivanov;
+    QStringList shownErrors;
+    QStringList dialogTitles;
+
+private:
+    ui::ExceptionHandler m_previousHandler;
+};

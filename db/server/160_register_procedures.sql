@@ -7,7 +7,7 @@
    optional last argument IN_ID (the drawn key, used when given), without it they use the generator's current
    value when that key is still free (the value the client has just drawn), else a new one. They return the key
    they used as ID, so a caller that copies outputs back gets the right key even when two users race. The client
-   draws those keys through RSP_GET_NEXT_ID: users hold no right on the generators themselves, with which they
+   draws those keys through RSP_GET_NEXT_ID (970_key_generators.sql): users hold no right on the generators themselves, with which they
    could wind a generator back and make every later insert fail.
 
    Update procedures take an optional last argument IN_ROW_VERSION, the row's N_ROW_VERSION as the caller read it:
@@ -18,21 +18,6 @@
 SET AUTODDL ON;
 
 SET TERM ^ ;
-
-/* The next key of one of the generators the client draws from itself before it posts a new row. */
-CREATE PROCEDURE RSP_GET_NEXT_ID (GENERATOR_NAME VARCHAR(31))
-RETURNS (NEXT_ID DM_TABLEID) AS
-BEGIN
-  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXCEPTION REX_ACCESS_DENIED;
-  GENERATOR_NAME = UPPER(TRIM(GENERATOR_NAME));
-  IF (GENERATOR_NAME = 'GEN_RBRANCHE_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RBRANCHE_ID;
-  ELSE IF (GENERATOR_NAME = 'GEN_RBUILDING_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RBUILDING_ID;
-  ELSE IF (GENERATOR_NAME = 'GEN_RALBUM_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RALBUM_ID;
-  ELSE IF (GENERATOR_NAME = 'GEN_RORDERS_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RORDERS_ID;
-  ELSE IF (GENERATOR_NAME = 'GEN_RCONTRACTORS_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RCONTRACTORS_ID;
-  ELSE EXCEPTION NOT_VALID '{Ключи этого генератора не выдаются}';
-  SUSPEND;
-END^
 
 /* Creates the single branch / building of a level the object hides, so that albums always have a building. */
 CREATE PROCEDURE RSP11_ENSURE_OBJECT_STRUCTURE (OBJECT_ID DM_TABLEID) AS

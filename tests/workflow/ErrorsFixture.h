@@ -56,7 +56,7 @@ struct ErrorsUser {
                  const db::Value& deadline = db::Value::null())
     {
         const qint64 id = manager->Components()
-                              .ExecProc(QStringLiteral("select gen_id(GEN_RERROR_ID, 1) from rdb$database"))
+                              .ExecProc(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RERROR_ID')"))
                               .value(0)
                               .toInt64();
         manager->Components().ExecProc(

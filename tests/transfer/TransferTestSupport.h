@@ -57,6 +57,7 @@ inline void writeFile(const QString& path, const QByteArray& content, const QDat
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     f.write(content);
+    f.flush(); // a later flush would stamp the file with the current time again
     if (modified.isValid())
         f.setFileTime(modified, QFileDevice::FileModificationTime);
 }

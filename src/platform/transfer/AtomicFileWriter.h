@@ -18,6 +18,8 @@ public:
     // Creates the target's missing folders and the temporary file.
     vn::Status open();
     bool write(QByteArrayView data);
+    // The descriptor of the temporary file, for copies the kernel does.
+    int handle() const { return m_file.handle(); }
     // Gives the file the modification time (when valid) and renames it over the target.
     vn::Status commit(const QDateTime& modified);
 

@@ -5,11 +5,15 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 namespace transfer {
 
 namespace {
 
 constexpr qint64 chunkSize = 1 << 20;
+// Pieces the kernel copies at once (no data passes through the program); small enough to stop within a second.
+constexpr qint64 kernelChunkSize = 64LL << 20;
 
 } // namespace
 
@@ -38,8 +42,22 @@ vn::Status NetworkFolderStore::copy(const QString& from, const QString& to, cons
     if (vn::Status opened = target.open(); !opened)
         return opened;
     const qint64 total = source.size();
-    QByteArray buffer(static_cast<qsizetype>(std::min(total, chunkSize)), Qt::Uninitialized);
-    for (qint64 done = 0; done < total;) {
+    qint64 done = 0;
+    while (done < total) {
+        if (cancelled())
+            return cancelledFailure();
+        const ssize_t copied = ::copy_file_range(source.handle(), nullptr, target.handle(), nullptr,
+                                                 static_cast<size_t>(std::min(total - done, kernelChunkSize)), 0);
+        if (copied <= 0)
+            break; // not on these file systems: copy through the program below
+        done += copied;
+        reportProgress(done, total);
+        pump();
+    }
+    if (!source.seek(done))
+        return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(from, source.errorString()));
+    QByteArray buffer(static_cast<qsizetype>(std::min(total - done, chunkSize)), Qt::Uninitialized);
+    while (done < total) {
         if (cancelled())
             return cancelledFailure();
         const qint64 got = source.read(buffer.data(), buffer.size());

@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -122,9 +121,10 @@ void runCurl(Kind kind, const QStringList& names, bool upload)
     if (kind == Kind::Ftp) {
         QFile netrc(configDir.filePath(QStringLiteral("netrc")));
         if (netrc.open(QIODevice::WriteOnly))
-            netrc.write(QStringLiteral("machine %1 login %2 password %3\n")
-                            .arg(env("VARNEL_TEST_FTP_HOST"), env("VARNEL_TEST_FTP_USER"), env("VARNEL_TEST_FTP_PASSWORD"))
-                            .toUtf8());
+            netrc.write(
+                QStringLiteral("machine %1 login %2 password %3\n")
+                    .arg(env("VARNEL_TEST_FTP_HOST"), env("VARNEL_TEST_FTP_USER"), env("VARNEL_TEST_FTP_PASSWORD"))
+                    .toUtf8());
         config.write(QStringLiteral("netrc-file = \"%1\"\n").arg(netrc.fileName()).toUtf8());
     } else {
         config.write(QStringLiteral("user = \"%1:\"\nkey = \"%2\"\npubkey = \"%3\"\nhostpubsha256 = \"%4\"\n")
@@ -155,8 +155,7 @@ void runStore(Kind kind, const QStringList& names, bool upload)
     }
 }
 
-template <typename Job>
-void measure(benchmark::State& state, const std::string& name, Job job)
+template <typename Job> void measure(benchmark::State& state, const std::string& name, Job job)
 {
     double total = 0;
     for (auto _ : state) {

@@ -62,8 +62,7 @@ public:
     // not owned, until the next PrepareFiles. A listing that fails ends the preparation with its message and
     // nothing flagged; a stop during the listings leaves nothing flagged either.
     vn::Status PrepareFiles(TTransferDirection direction, transfer::DocumentStore& store, const QString& localFolder,
-                            const QString& remoteFolder, bool includeSubFolder, bool compareSize,
-                            bool compareDateTime);
+                            const QString& remoteFolder, bool includeSubFolder, bool compareSize, bool compareDateTime);
     // Copies every flagged file, one at a time, until done or stopped.
     void CopyFiles();
 

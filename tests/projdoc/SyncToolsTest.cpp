@@ -88,9 +88,12 @@ TEST_F(SyncToolsTest, ComparesByNameSizeAndDate)
         bool copied;
     };
     const Case cases[] = {
-        {"one second newer.txt", 10, 1, 10, false}, {"three seconds newer.txt", 10, 3, 10, true},
-        {"a day older.txt", 10, -86400, 10, false}, {"other size.txt", 10, 0, 11, true},
-        {"absent.txt", 10, 0, -1, true},            {"dest newer other size.txt", 10, -86400, 12, false},
+        {"one second newer.txt", 10, 1, 10, false},
+        {"three seconds newer.txt", 10, 3, 10, true},
+        {"a day older.txt", 10, -86400, 10, false},
+        {"other size.txt", 10, 0, 11, true},
+        {"absent.txt", 10, 0, -1, true},
+        {"dest newer other size.txt", 10, -86400, 12, false},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);

@@ -1,7 +1,6 @@
-#include "TransferTestSupport.h"
-
 #include "transfer/DatabaseStore.h"
 
+#include "TransferTestSupport.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
 #include "support/db/TestDatabase.h"
@@ -34,16 +33,14 @@ TEST_P(DirectoryAnswerTest, ReadsOrRefusesTheAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, DirectoryAnswerTest,
-    testing::Values(AnswerCase{"", true, 0},
-                    AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\n\\D\\1\\b c\\д.pdf*5000000000*01.02.2024 10:20:30",
-                               true, 2},
-                    AnswerCase{"\\d\\1\\a.txt*3*01.02.2024 10:20:30\r\n", true, 1},
-                    AnswerCase{"CODE: 3 path not found", false, 0},
-                    AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\nCODE: 5", false, 0},
-                    AnswerCase{"\\D\\1\\a.txt*x*01.02.2024 10:20:30\n", false, 0},
-                    AnswerCase{"\\D\\1\\a.txt*3*31.02.2024 10:20:30\n", false, 0},
-                    AnswerCase{"\\Other\\a.txt*3*01.02.2024 10:20:30\n", false, 0},
-                    AnswerCase{"\\D\\1\\a.txt*3\n", false, 0}));
+    testing::Values(
+        AnswerCase{"", true, 0},
+        AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\n\\D\\1\\b c\\д.pdf*5000000000*01.02.2024 10:20:30", true, 2},
+        AnswerCase{"\\d\\1\\a.txt*3*01.02.2024 10:20:30\r\n", true, 1}, AnswerCase{"CODE: 3 path not found", false, 0},
+        AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\nCODE: 5", false, 0},
+        AnswerCase{"\\D\\1\\a.txt*x*01.02.2024 10:20:30\n", false, 0},
+        AnswerCase{"\\D\\1\\a.txt*3*31.02.2024 10:20:30\n", false, 0},
+        AnswerCase{"\\Other\\a.txt*3*01.02.2024 10:20:30\n", false, 0}, AnswerCase{"\\D\\1\\a.txt*3\n", false, 0}));
 
 TEST(DirectoryAnswerTest, NamesAreRelativeWithSlashesAndTimesLocal)
 {

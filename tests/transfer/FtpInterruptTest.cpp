@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "transfer/FtpStore.h"
 
 #include <QProcess>
@@ -109,10 +108,12 @@ TEST_F(FtpInterruptTest, AServerKilledDuringADownloadLeavesNoPartialFileAndTheNe
     writeFile(local(QStringLiteral("keep.txt")), "keep");
     {
         transfer::FtpStore store(ftp.server());
-        store.setCallbacks({{}, [&](qint64 done, qint64) {
+        store.setCallbacks({{},
+                            [&](qint64 done, qint64) {
                                 if (done > (4 << 20))
                                     ftp.kill();
-                            }, {}});
+                            },
+                            {}});
         EXPECT_FALSE(store.download(QStringLiteral("big.bin"), local(QStringLiteral("big.bin")), {}).ok());
     }
     EXPECT_EQ(filesBelow(dir.filePath(QStringLiteral("local"))), QStringList{QStringLiteral("keep.txt")});
@@ -130,10 +131,12 @@ TEST_F(FtpInterruptTest, AServerKilledDuringAnUploadLeavesNoFileUnderItsNameAndT
     QFile::rename(root() + QStringLiteral("/big.bin"), local(QStringLiteral("up.bin")));
     {
         transfer::FtpStore store(ftp.server());
-        store.setCallbacks({{}, [&](qint64 done, qint64) {
+        store.setCallbacks({{},
+                            [&](qint64 done, qint64) {
                                 if (done > (4 << 20))
                                     ftp.kill();
-                            }, {}});
+                            },
+                            {}});
         EXPECT_FALSE(store.upload(local(QStringLiteral("up.bin")), QStringLiteral("in/up.bin"), {}).ok());
     }
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/in/up.bin")));

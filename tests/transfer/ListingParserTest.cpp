@@ -39,24 +39,25 @@ TEST_P(ListingEntryTest, ReadsTheEntry)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ListingEntryTest,
-    testing::Values(
-        EntryCase{"type=file;size=1234;modify=20240131120005;perm=r; План этажа.pdf", ListingFormat::Machine,
-                  "План этажа.pdf", false, 1234, QDateTime(QDate(2024, 1, 31), QTime(12, 0, 5), QTimeZone::utc()),
-                  true},
-        EntryCase{"Type=dir;Modify=20240131120005.250; sub dir", ListingFormat::Machine, "sub dir", true, 0,
-                  QDateTime(QDate(2024, 1, 31), QTime(12, 0, 5, 250), QTimeZone::utc()), true},
-        EntryCase{"type=file;size=5000000000;modify=20231201000000;  lead.txt", ListingFormat::Machine, " lead.txt",
-                  false, 5000000000LL, QDateTime(QDate(2023, 12, 1), QTime(0, 0), QTimeZone::utc()), true},
-        EntryCase{"-rw-r--r--   1 user     group        1234 Jan 05 12:07 two  spaces.txt", ListingFormat::Long,
-                  "two  spaces.txt", false, 1234, QDateTime(QDate(2024, 1, 5), QTime(12, 7)), false},
-        EntryCase{"drwxr-xr-x    2 root     root         4096 Dec 12 21:11 Чертежи", ListingFormat::Long, "Чертежи",
-                  true, 4096, QDateTime(QDate(2023, 12, 12), QTime(21, 11)), false},
-        EntryCase{"-rw-r--r--    1 1000 3 Jan  2  2020 a.txt", ListingFormat::Long, "a.txt", false, 3,
-                  QDateTime(QDate(2020, 1, 2), QTime(0, 0)), false},
-        EntryCase{"01-31-24  01:05PM       <DIR>          Папка", ListingFormat::Long, "Папка", true, 0,
-                  QDateTime(QDate(2024, 1, 31), QTime(13, 5)), false},
-        EntryCase{"12-01-1999  12:30AM             987654 old file.doc", ListingFormat::Long, "old file.doc", false,
-                  987654, QDateTime(QDate(1999, 12, 1), QTime(0, 30)), false}));
+    testing::Values(EntryCase{"type=file;size=1234;modify=20240131120005;perm=r; План этажа.pdf",
+                              ListingFormat::Machine, "План этажа.pdf", false, 1234,
+                              QDateTime(QDate(2024, 1, 31), QTime(12, 0, 5), QTimeZone::utc()), true},
+                    EntryCase{"Type=dir;Modify=20240131120005.250; sub dir", ListingFormat::Machine, "sub dir", true, 0,
+                              QDateTime(QDate(2024, 1, 31), QTime(12, 0, 5, 250), QTimeZone::utc()), true},
+                    EntryCase{"type=file;size=5000000000;modify=20231201000000;  lead.txt", ListingFormat::Machine,
+                              " lead.txt", false, 5000000000LL,
+                              QDateTime(QDate(2023, 12, 1), QTime(0, 0), QTimeZone::utc()), true},
+                    EntryCase{"-rw-r--r--   1 user     group        1234 Jan 05 12:07 two  spaces.txt",
+                              ListingFormat::Long, "two  spaces.txt", false, 1234,
+                              QDateTime(QDate(2024, 1, 5), QTime(12, 7)), false},
+                    EntryCase{"drwxr-xr-x    2 root     root         4096 Dec 12 21:11 Чертежи", ListingFormat::Long,
+                              "Чертежи", true, 4096, QDateTime(QDate(2023, 12, 12), QTime(21, 11)), false},
+                    EntryCase{"-rw-r--r--    1 1000 3 Jan  2  2020 a.txt", ListingFormat::Long, "a.txt", false, 3,
+                              QDateTime(QDate(2020, 1, 2), QTime(0, 0)), false},
+                    EntryCase{"01-31-24  01:05PM       <DIR>          Папка", ListingFormat::Long, "Папка", true, 0,
+                              QDateTime(QDate(2024, 1, 31), QTime(13, 5)), false},
+                    EntryCase{"12-01-1999  12:30AM             987654 old file.doc", ListingFormat::Long,
+                              "old file.doc", false, 987654, QDateTime(QDate(1999, 12, 1), QTime(0, 30)), false}));
 
 TEST(ListingParserTest, KeepsTheLastLineWithoutLineFeedAndSkipsDotsLinksAndTotals)
 {

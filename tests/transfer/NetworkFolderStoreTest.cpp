@@ -1,7 +1,7 @@
-#include "TransferTestSupport.h"
-
-#include "transfer/AtomicFileWriter.h"
 #include "transfer/NetworkFolderStore.h"
+
+#include "TransferTestSupport.h"
+#include "transfer/AtomicFileWriter.h"
 
 #include <QTemporaryDir>
 
@@ -23,9 +23,9 @@ TEST_F(NetworkFolderStoreTest, CopiesIntoMissingFoldersWithTheTimeAndListsTheTre
 {
     const QDateTime when = someTime(3);
     writeFile(local(QStringLiteral("Том 1/План этажа.pdf")), "plan", when);
-    ASSERT_TRUE(store.upload(local(QStringLiteral("Том 1/План этажа.pdf")),
-                             store.join(dir.filePath(QStringLiteral("share")), QStringLiteral("\\a b\\Том 1\\План этажа.pdf")),
-                             when));
+    ASSERT_TRUE(store.upload(
+        local(QStringLiteral("Том 1/План этажа.pdf")),
+        store.join(dir.filePath(QStringLiteral("share")), QStringLiteral("\\a b\\Том 1\\План этажа.pdf")), when));
     EXPECT_EQ(readFile(share(QStringLiteral("a b/Том 1/План этажа.pdf"))), "plan");
     EXPECT_EQ(modifiedOf(share(QStringLiteral("a b/Том 1/План этажа.pdf"))), when);
 

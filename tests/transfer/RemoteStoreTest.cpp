@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "transfer/FtpStore.h"
 #include "transfer/SftpStore.h"
 
@@ -8,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace transfertest;
@@ -175,12 +173,14 @@ TEST_P(RemoteStoreTest, AStopEndsTheTransferUnderWayWithinASecond)
     std::atomic_bool stop = false;
     store->setCancelFlag(&stop);
     QElapsedTimer sinceStop;
-    store->setCallbacks({{}, [&](qint64 done, qint64) {
+    store->setCallbacks({{},
+                         [&](qint64 done, qint64) {
                              if (done > (1 << 20) && !stop) {
                                  stop = true;
                                  sinceStop.start();
                              }
-                         }, {}});
+                         },
+                         {}});
     EXPECT_FALSE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), {}).ok());
     ASSERT_TRUE(stop);
     EXPECT_LT(sinceStop.elapsed(), 1000);

@@ -1,5 +1,4 @@
 #include "TransferTestSupport.h"
-
 #include "transfer/SftpStore.h"
 
 #include <QProcess>

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <curl/curl.h>
-
 #include <mutex>
 
 namespace transfer {

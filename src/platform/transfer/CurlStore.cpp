@@ -80,8 +80,8 @@ QString CurlStore::urlOf(const QString& path, bool folder) const
 {
     QString url = scheme() + QStringLiteral("://") + m_server.host + QLatin1Char(':') +
                   QString::number(m_server.port > 0 ? m_server.port : defaultPort());
-    const QStringList names = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(
-        QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList names =
+        QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& name : names)
         url += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
     if (folder || names.isEmpty())
@@ -268,7 +268,8 @@ vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile,
         return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
 
     QString tempName = AtomicFileWriter::temporaryNameFor(nameOf(target));
-    tempName.replace(QStringLiteral("XXXXXX"), QString::number(QRandomGenerator::global()->generate() % 900000 + 100000));
+    tempName.replace(QStringLiteral("XXXXXX"),
+                     QString::number(QRandomGenerator::global()->generate() % 900000 + 100000));
     const QString parent = parentOf(target);
     const QString tempPath = parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName;
 

@@ -1,10 +1,9 @@
 #include "transfer/DatabaseStore.h"
 
-#include "transfer/AtomicFileWriter.h"
-
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
+#include "transfer/AtomicFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +54,8 @@ DatabaseStore::DatabaseStore(db::Attachment& attachment)
 vn::Result<FileList> DatabaseStore::parseDirectoryAnswer(const QString& answer, const QString& folder)
 {
     if (answer.contains(QStringLiteral("CODE:")))
-        return vn::Result<FileList>::fail(QStringLiteral("Сервер не выдал список файлов папки %1: %2")
-                                              .arg(folder, answer.trimmed()));
+        return vn::Result<FileList>::fail(
+            QStringLiteral("Сервер не выдал список файлов папки %1: %2").arg(folder, answer.trimmed()));
     const QString base = withoutTrailingSeparator(folder);
     FileList files;
     for (QString line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -102,13 +101,13 @@ vn::Status DatabaseStore::upload(const QString& localFile, const QString& storeF
         return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(localFile, source.errorString()));
     try {
         db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
-        query.prepare(QStringLiteral(
-            "select RESSTR from RSP01_SAVEFILE (cast(:FBLOB as blob), :FNAME, :FSIZE, :FDATEMOD)"));
+        query.prepare(
+            QStringLiteral("select RESSTR from RSP01_SAVEFILE (cast(:FBLOB as blob), :FNAME, :FSIZE, :FDATEMOD)"));
         query.setParam(QStringLiteral("FBLOB"), content);
         query.setParam(QStringLiteral("FNAME"), storeFile);
         query.setParam(QStringLiteral("FSIZE"), static_cast<qint64>(content.size()));
-        query.setParam(QStringLiteral("FDATEMOD"), modified.isValid() ? db::Value(modified.toLocalTime())
-                                                                      : db::Value::null());
+        query.setParam(QStringLiteral("FDATEMOD"),
+                       modified.isValid() ? db::Value(modified.toLocalTime()) : db::Value::null());
         query.execute();
         query.fetch();
         query.close();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "transfer/DocumentStore.h"
-
 #include "db/Transaction.h"
+#include "transfer/DocumentStore.h"
 
 namespace db {
 class Attachment;

@@ -53,8 +53,8 @@ QStringList FtpStore::finishUpload(const QString& tempPath, const QString& final
     // libcurl has changed into the file's folder for the upload: the commands take bare names.
     QStringList commands{QStringLiteral("RNFR ") + nameOf(tempPath), QStringLiteral("RNTO ") + nameOf(finalPath)};
     if (modified.isValid())
-        commands << QStringLiteral("MFMT %1 %2").arg(modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")),
-                                                     nameOf(finalPath));
+        commands << QStringLiteral("MFMT %1 %2")
+                        .arg(modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")), nameOf(finalPath));
     return commands;
 }
 

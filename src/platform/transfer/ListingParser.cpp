@@ -39,7 +39,8 @@ QDateTime parseMlsdTime(const QString& text)
     time.setTimeZone(QTimeZone::utc());
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     if (dot == 14)
-        time = time.addMSecs(static_cast<qint64>(QStringView(text).mid(15, 3).toString().leftJustified(3, QLatin1Char('0')).toInt()));
+        time = time.addMSecs(
+            static_cast<qint64>(QStringView(text).mid(15, 3).toString().leftJustified(3, QLatin1Char('0')).toInt()));
     return time;
 }
 
@@ -122,8 +123,8 @@ std::optional<ParsedLine> parseUnixLine(const QString& line, QDate today)
 
 std::optional<ParsedLine> parseDosLine(const QString& line)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.*)$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.*)$)"));
     const QRegularExpressionMatch m = re.match(line);
     if (!m.hasMatch())
         return std::nullopt;

@@ -31,6 +31,6 @@ enum class ListingFormat {
 // shorter folder. "." and ".." and links are left out. Years missing from ls-style dates are taken relative to
 // today (a date more than a day ahead is last year's).
 vn::Result<std::vector<ListingEntry>> parseListing(const QByteArray& data, ListingFormat format,
-                                                  QDate today = QDate::currentDate());
+                                                   QDate today = QDate::currentDate());
 
 } // namespace transfer

@@ -32,8 +32,7 @@ vn::Status failure(const QString& what, const fs::path& path, const std::error_c
         QStringLiteral("%1 %2: %3").arg(what, fromFs(path), QString::fromLocal8Bit(error.message())));
 }
 
-template <typename Iterator>
-vn::Result<FileList> collect(const fs::path& root, Iterator it)
+template <typename Iterator> vn::Result<FileList> collect(const fs::path& root, Iterator it)
 {
     FileList files;
     std::error_code error;

@@ -50,9 +50,10 @@ vn::Status SftpStore::configure(CURL* curl)
 {
     const RemoteServer& s = server();
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
-        return vn::Status::fail(QStringLiteral("Ключ сервера SFTP %1 неизвестен: укажите файл known_hosts или отпечаток "
-                                               "SHA-256 ключа. Соединение с непроверенным сервером не выполняется.")
-                                    .arg(s.host));
+        return vn::Status::fail(
+            QStringLiteral("Ключ сервера SFTP %1 неизвестен: укажите файл known_hosts или отпечаток "
+                           "SHA-256 ключа. Соединение с непроверенным сервером не выполняется.")
+                .arg(s.host));
     m_keyCheck = KeyCheck::NotChecked;
     if (!s.hostKeySha256.isEmpty())
         curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, s.hostKeySha256.toUtf8().constData());
@@ -89,8 +90,7 @@ QStringList SftpStore::finishUpload(const QString& tempPath, const QString& fina
     QStringList commands{QStringLiteral("*rm ") + quoted(absolute(finalPath)),
                          QStringLiteral("rename %1 %2").arg(quoted(absolute(tempPath)), quoted(absolute(finalPath)))};
     if (modified.isValid()) {
-        const QString date =
-            QLocale::c().toString(modified.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        const QString date = QLocale::c().toString(modified.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
         commands << QStringLiteral("mtime %1 %2").arg(quoted(date), quoted(absolute(finalPath)));
     }
     return commands;

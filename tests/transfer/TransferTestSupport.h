@@ -73,11 +73,10 @@ inline QDateTime modifiedOf(const QString& path)
     return QFileInfo(path).lastModified();
 }
 
-// A whole second in the past, as every store keeps seconds.
+// A fixed whole second (every store keeps seconds), some days before a fixed day.
 inline QDateTime someTime(int daysAgo)
 {
-    const QDateTime now = QDateTime::currentDateTime().addDays(-daysAgo);
-    return QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
+    return QDateTime(QDate(2024, 5, 10), QTime(12, 0, 0)).addDays(-daysAgo);
 }
 
 // Files left in a folder tree, temporary ones included.

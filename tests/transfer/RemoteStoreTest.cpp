@@ -1,3 +1,4 @@
+#include "OwnFtpServer.h"
 #include "TransferTestSupport.h"
 #include "transfer/FtpStore.h"
 #include "transfer/SftpStore.h"
@@ -41,11 +42,20 @@ protected:
             store = std::make_unique<transfer::SftpStore>(*server);
             remoteFolder = env("VARNEL_TEST_SFTP_ROOT") + QLatin1Char('/') + folderName;
             diskFolder = remoteFolder;
+        } else if (GetParam() == Kind::FtpActive) {
+            // Active sessions disturb passive ones of other tests on the same pyftpdlib: a server of its own.
+            ownFtp = std::make_unique<OwnFtpServer>(dir.filePath(QStringLiteral("ftp-root")));
+            ASSERT_TRUE(ownFtp->start());
+            transfer::RemoteServer server = ownFtp->server();
+            server.passive = false;
+            password = server.password;
+            store = std::make_unique<transfer::FtpStore>(server);
+            remoteFolder = QLatin1Char('/') + folderName;
+            diskFolder = dir.filePath(QStringLiteral("ftp-root")) + remoteFolder;
         } else {
             std::optional<transfer::RemoteServer> server = ftpServer();
             if (!server)
                 GTEST_SKIP() << "no FTP test server (scripts/start-test-servers)";
-            server->passive = GetParam() == Kind::FtpPassive;
             password = server->password;
             store = std::make_unique<transfer::FtpStore>(*server);
             remoteFolder = QLatin1Char('/') + folderName;
@@ -60,6 +70,7 @@ protected:
     QString remote(const QString& name) const { return store->join(remoteFolder, name); }
 
     QTemporaryDir dir;
+    std::unique_ptr<OwnFtpServer> ownFtp;
     std::unique_ptr<transfer::CurlStore> store;
     QString remoteFolder;
     QString diskFolder;

@@ -1,0 +1,259 @@
+// Transfers through the document stores against the same transfers done by the `curl` command (FTP, SFTP) and by
+// `cp -r` (network folder): 1,000 small files and one 200 MB file, each way. Needs the loopback servers of
+// scripts/start-test-servers (source the env file it writes); prints the ratio of each pair at the end.
+#include "transfer/FtpStore.h"
+#include "transfer/NetworkFolderStore.h"
+#include "transfer/SftpStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int smallFileCount = 1000;
+constexpr qint64 bigFileSize = 200LL << 20;
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Seconds per run of each measured job, by name, for the ratios.
+std::map<std::string, double>& timings()
+{
+    static std::map<std::string, double> all;
+    return all;
+}
+
+struct Data {
+    QTemporaryDir dir;
+    QStringList smallNames;
+    Data()
+    {
+        for (int i = 0; i < smallFileCount; ++i) {
+            const QString name = QStringLiteral("d%1/file %2.txt").arg(i / 100).arg(i);
+            smallNames << name;
+            QDir().mkpath(QFileInfo(source(name)).absolutePath());
+            QFile f(source(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(2048 + i, 'a' + static_cast<char>(i % 26)));
+        }
+        QFile big(source(QStringLiteral("big/big.bin")));
+        QDir().mkpath(QFileInfo(big).absolutePath());
+        if (big.open(QIODevice::WriteOnly)) {
+            QByteArray block(1 << 20, 'x');
+            for (qint64 done = 0; done < bigFileSize; done += block.size())
+                big.write(block);
+        }
+    }
+    QString source(const QString& name) const { return dir.filePath(QStringLiteral("src/") + name); }
+    QString target(const QString& name) const { return dir.filePath(QStringLiteral("dst/") + name); }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+enum class Kind { Ftp, Sftp };
+
+std::unique_ptr<transfer::CurlStore> makeStore(Kind kind)
+{
+    transfer::RemoteServer s;
+    if (kind == Kind::Ftp) {
+        s.host = env("VARNEL_TEST_FTP_HOST");
+        s.port = env("VARNEL_TEST_FTP_PORT").toInt();
+        s.user = env("VARNEL_TEST_FTP_USER");
+        s.password = env("VARNEL_TEST_FTP_PASSWORD");
+        return std::make_unique<transfer::FtpStore>(s);
+    }
+    s.host = env("VARNEL_TEST_SFTP_HOST");
+    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
+    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
+    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
+    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    s.hostKeySha256 = env("VARNEL_TEST_SFTP_HOST_KEY_SHA256");
+    return std::make_unique<transfer::SftpStore>(s);
+}
+
+QString remoteFolder(Kind kind)
+{
+    return kind == Kind::Ftp ? QStringLiteral("/bench") : env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench");
+}
+
+QString remoteUrl(Kind kind, const QString& name)
+{
+    const QString base = kind == Kind::Ftp ? env("VARNEL_TEST_FTP_URL") + QStringLiteral("bench/")
+                                           : env("VARNEL_TEST_SFTP_URL") + QStringLiteral("bench/");
+    return base + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
+}
+
+bool serversRun(benchmark::State& state)
+{
+    if (env("VARNEL_TEST_FTP_PORT").isEmpty() || env("VARNEL_TEST_SFTP_PORT").isEmpty()) {
+        state.SkipWithError("source the env file of scripts/start-test-servers first");
+        return false;
+    }
+    return true;
+}
+
+// One curl process for all files, reusing its connection, as the store does.
+void runCurl(Kind kind, const QStringList& names, bool upload)
+{
+    QTemporaryDir configDir;
+    QFile config(configDir.filePath(QStringLiteral("curl.cfg")));
+    if (!config.open(QIODevice::WriteOnly))
+        return;
+    config.write("silent\nshow-error\nftp-create-dirs\ncreate-dirs\n");
+    if (kind == Kind::Ftp) {
+        QFile netrc(configDir.filePath(QStringLiteral("netrc")));
+        if (netrc.open(QIODevice::WriteOnly))
+            netrc.write(
+                QStringLiteral("machine %1 login %2 password %3\n")
+                    .arg(env("VARNEL_TEST_FTP_HOST"), env("VARNEL_TEST_FTP_USER"), env("VARNEL_TEST_FTP_PASSWORD"))
+                    .toUtf8());
+        config.write(QStringLiteral("netrc-file = \"%1\"\n").arg(netrc.fileName()).toUtf8());
+    } else {
+        config.write(QStringLiteral("user = \"%1:\"\nkey = \"%2\"\npubkey = \"%3\"\nhostpubsha256 = \"%4\"\n")
+                         .arg(env("VARNEL_TEST_SFTP_KEY_USER"), env("VARNEL_TEST_SFTP_PRIVATE_KEY"),
+                              env("VARNEL_TEST_SFTP_PUBLIC_KEY"), env("VARNEL_TEST_SFTP_HOST_KEY_SHA256"))
+                         .toUtf8());
+    }
+    for (const QString& name : names) {
+        config.write(QStringLiteral("url = \"%1\"\n").arg(remoteUrl(kind, name)).toUtf8());
+        if (upload)
+            config.write(QStringLiteral("upload-file = \"%1\"\n").arg(data().source(name)).toUtf8());
+        else
+            config.write(QStringLiteral("output = \"%1\"\n").arg(data().target(name)).toUtf8());
+    }
+    config.close();
+    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("--config"), config.fileName()});
+}
+
+void runStore(Kind kind, const QStringList& names, bool upload)
+{
+    std::unique_ptr<transfer::CurlStore> store = makeStore(kind);
+    for (const QString& name : names) {
+        const QString remote = store->join(remoteFolder(kind), name);
+        vn::Status done = upload ? store->upload(data().source(name), remote, QDateTime::currentDateTime())
+                                 : store->download(remote, data().target(name), QDateTime::currentDateTime());
+        if (!done)
+            std::fprintf(stderr, "%s\n", qPrintable(done.error()));
+    }
+}
+
+template <typename Job> void measure(benchmark::State& state, const std::string& name, Job job)
+{
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        job();
+        total += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+    timings()[name] = total / static_cast<double>(state.iterations());
+}
+
+QStringList bigNames()
+{
+    return {QStringLiteral("big/big.bin")};
+}
+
+void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload, bool withCurl)
+{
+    if (!serversRun(state))
+        return;
+    const QStringList names = small ? data().smallNames : bigNames();
+    const std::string name = std::string(kind == Kind::Ftp ? "ftp" : "sftp") + (small ? " 1000 small" : " 200 MB") +
+                             (upload ? " upload" : " download") + (withCurl ? " curl" : " store");
+    if (!upload) // the files must be there to fetch
+        runCurl(kind, names, true);
+    measure(state, name, [&] {
+        if (withCurl)
+            runCurl(kind, names, upload);
+        else
+            runStore(kind, names, upload);
+    });
+}
+
+void BM_NetworkFolder(benchmark::State& state, bool withCp)
+{
+    const QString from = data().dir.filePath(QStringLiteral("src"));
+    const QString to = data().dir.filePath(QStringLiteral("share"));
+    measure(state, withCp ? "network folder cp -r" : "network folder store", [&] {
+        QDir(to).removeRecursively();
+        if (withCp) {
+            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
+            return;
+        }
+        transfer::NetworkFolderStore store;
+        QStringList names = data().smallNames;
+        names << bigNames();
+        for (const QString& name : names)
+            (void)store.upload(data().source(name), store.join(to, name), QDateTime::currentDateTime());
+    });
+}
+
+void registerAll()
+{
+    for (Kind kind : {Kind::Ftp, Kind::Sftp})
+        for (bool small : {true, false})
+            for (bool upload : {true, false})
+                for (bool withCurl : {true, false}) {
+                    const std::string name = std::string(kind == Kind::Ftp ? "Ftp" : "Sftp") +
+                                             (small ? "/Small" : "/Big") + (upload ? "/Upload" : "/Download") +
+                                             (withCurl ? "/curl" : "/store");
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Remote, kind, small, upload, withCurl)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(2)
+                        ->UseRealTime();
+                }
+    for (bool withCp : {true, false})
+        benchmark::RegisterBenchmark(withCp ? "NetworkFolder/cp" : "NetworkFolder/store", BM_NetworkFolder, withCp)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
+}
+
+void printRatios()
+{
+    std::printf("\nstore / reference (target <= 1.20):\n");
+    for (const auto& [name, seconds] : timings()) {
+        const bool isStore = name.size() > 6 && name.compare(name.size() - 6, 6, " store") == 0;
+        if (!isStore)
+            continue;
+        const std::string stem = name.substr(0, name.size() - 6);
+        const auto reference = timings().find(stem + (stem == "network folder" ? " cp -r" : " curl"));
+        if (reference == timings().end() || reference->second <= 0)
+            continue;
+        std::printf("  %-32s %7.3f s vs %7.3f s  ratio %.2f\n", stem.c_str(), seconds, reference->second,
+                    seconds / reference->second);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("vn.transfer.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatios();
+    return 0;
+}

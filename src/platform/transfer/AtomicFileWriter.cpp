@@ -1,0 +1,60 @@
+#include "transfer/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace transfer {
+
+AtomicFileWriter::AtomicFileWriter(QString target)
+    : m_target(std::move(target))
+{
+}
+
+bool AtomicFileWriter::isTemporaryName(const QString& fileName)
+{
+    return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QStringLiteral(".part"));
+}
+
+QString AtomicFileWriter::temporaryNameFor(const QString& fileName)
+{
+    // A dot name that ends in ".part": hidden in listings and never taken for a document.
+    return QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX.part");
+}
+
+vn::Status AtomicFileWriter::open()
+{
+    const QFileInfo info(m_target);
+    if (!QDir().mkpath(info.absolutePath()))
+        return vn::Status::fail(QStringLiteral("Не удалось создать папку %1").arg(info.absolutePath()));
+    m_file.setFileTemplate(info.absolutePath() + QLatin1Char('/') + temporaryNameFor(info.fileName()));
+    if (!m_file.open())
+        return vn::Status::fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_target, m_file.errorString()));
+    // The temporary file is private (0600); documents get the usual permissions.
+    m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ReadOther);
+    return {};
+}
+
+bool AtomicFileWriter::write(QByteArrayView data)
+{
+    return m_file.write(data.data(), data.size()) == data.size();
+}
+
+vn::Status AtomicFileWriter::commit(const QDateTime& modified)
+{
+    if (!m_file.flush())
+        return vn::Status::fail(QStringLiteral("Ошибка записи файла %1: %2").arg(m_target, m_file.errorString()));
+    if (modified.isValid() && !m_file.setFileTime(modified, QFileDevice::FileModificationTime))
+        return vn::Status::fail(QStringLiteral("Не удалось установить время файла %1").arg(m_target));
+    m_file.close();
+    const QByteArray from = QFile::encodeName(m_file.fileName());
+    const QByteArray to = QFile::encodeName(m_target);
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return vn::Status::fail(QStringLiteral("Не удалось заменить файл %1").arg(m_target));
+    m_file.setAutoRemove(false);
+    return {};
+}
+
+} // namespace transfer

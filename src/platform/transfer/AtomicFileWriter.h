@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryFile>
+
+namespace transfer {
+
+// Writes a file under a temporary name beside its target and puts it in place only by commit(), so the target
+// is either its old self or the complete new file. Without a commit the temporary file is removed.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(QString target);
+
+    // Creates the target's missing folders and the temporary file.
+    vn::Status open();
+    bool write(QByteArrayView data);
+    // The descriptor of the temporary file, for copies the kernel does.
+    int handle() const { return m_file.handle(); }
+    // Gives the file the modification time (when valid) and renames it over the target.
+    vn::Status commit(const QDateTime& modified);
+
+    const QString& target() const { return m_target; }
+    // True for the name of a temporary file a writer leaves when it is killed: listings skip these.
+    static bool isTemporaryName(const QString& fileName);
+    // The temporary name a store without local files uses for target's file name.
+    static QString temporaryNameFor(const QString& fileName);
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+};
+
+} // namespace transfer

@@ -1,0 +1,296 @@
+#include "transfer/CurlStore.h"
+
+#include "transfer/AtomicFileWriter.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace transfer {
+
+// The libcurl callbacks; they reach the store through the request context.
+struct CurlCallbacks {
+    static size_t write(char* data, size_t size, size_t count, void* user)
+    {
+        auto* context = static_cast<CurlStore::RequestContext*>(user);
+        const size_t bytes = size * count;
+        if (context->writer) {
+            if (!context->writer->write(QByteArrayView(data, static_cast<qsizetype>(bytes)))) {
+                context->writeFailed = true;
+                return 0;
+            }
+        } else if (context->body) {
+            context->body->append(data, static_cast<qsizetype>(bytes));
+        }
+        return bytes;
+    }
+
+    static size_t read(char* buffer, size_t size, size_t count, void* user)
+    {
+        auto* context = static_cast<CurlStore::RequestContext*>(user);
+        const qint64 got = context->source->read(buffer, static_cast<qint64>(size * count));
+        return got < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(got);
+    }
+
+    static int progress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+    {
+        const auto* context = static_cast<CurlStore::RequestContext*>(user);
+        if (context->store->cancelled())
+            return 1;
+        if (context->writer && downNow > 0)
+            context->store->reportProgress(downNow, downTotal);
+        else if (context->source && upNow > 0)
+            context->store->reportProgress(upNow, upTotal);
+        return 0;
+    }
+
+    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* user)
+    {
+        const auto* context = static_cast<CurlStore::RequestContext*>(user);
+        LogDirection direction = LogDirection::Info;
+        if (type == CURLINFO_HEADER_OUT)
+            direction = LogDirection::Sent;
+        else if (type == CURLINFO_HEADER_IN)
+            direction = LogDirection::Received;
+        else if (type != CURLINFO_TEXT)
+            return 0;
+        const QString text = QString::fromUtf8(data, static_cast<qsizetype>(size));
+        for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.left(4).compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0)
+                line = QStringLiteral("PASS **********");
+            if (!line.isEmpty())
+                context->store->log(direction, line);
+        }
+        return 0;
+    }
+};
+
+CurlStore::CurlStore(RemoteServer server)
+    : m_server(std::move(server))
+{
+    m_context.store = this;
+}
+
+QString CurlStore::urlOf(const QString& path, bool folder) const
+{
+    QString url = scheme() + QStringLiteral("://") + m_server.host + QLatin1Char(':') +
+                  QString::number(m_server.port > 0 ? m_server.port : defaultPort());
+    const QStringList names =
+        QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& name : names)
+        url += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    if (folder || names.isEmpty())
+        url += QLatin1Char('/');
+    return url;
+}
+
+QString CurlStore::parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QString() : path.left(slash);
+}
+
+QString CurlStore::nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+vn::Result<CURL*> CurlStore::begin(const QString& url)
+{
+    m_context = RequestContext{};
+    m_context.store = this;
+    CURL* curl = m_session.fresh();
+    if (vn::Status configured = configure(curl); !configured)
+        return configured.failure();
+    const QByteArray urlBytes = url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData()); // libcurl copies strings it is given
+    curl_easy_setopt(curl, CURLOPT_USERNAME, m_server.user.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_server.password.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_server.connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_server.stallTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlCallbacks::debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &m_context);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlCallbacks::progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_context);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlCallbacks::write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_context);
+    return curl;
+}
+
+vn::Status CurlStore::run()
+{
+    if (cancelled())
+        return cancelledFailure();
+    vn::Status status = m_session.perform([this] {
+        pump();
+        return !cancelled();
+    });
+    if (!status && m_session.lastCode() != CURLE_ABORTED_BY_CALLBACK)
+        return vn::Status::fail(explain(status.error()));
+    if (!status)
+        return cancelledFailure();
+    return status;
+}
+
+vn::Result<QByteArray> CurlStore::fetch(CURL*)
+{
+    QByteArray body;
+    m_context.body = &body;
+    vn::Status status = run();
+    m_context.body = nullptr;
+    if (!status)
+        return status.failure();
+    return body;
+}
+
+vn::Result<FileList> CurlStore::list(const QString& folder, bool recursive)
+{
+    FileList files;
+    vn::Status listed = listInto(folder, QString(), recursive, files);
+    if (listed)
+        return files;
+    if (cancelled())
+        return listed.failure();
+    // A folder that is not there yet (nothing was sent to it) is empty; any other failure stays one.
+    vn::Result<bool> missing = folderMissing(folder);
+    if (missing.ok() && *missing)
+        return FileList{};
+    return listed.failure();
+}
+
+vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files)
+{
+    vn::Result<std::vector<ListingEntry>> entries = readFolder(folder);
+    if (!entries)
+        return entries.failure();
+    QStringList subfolders;
+    for (const ListingEntry& entry : *entries) {
+        if (entry.isFolder) {
+            subfolders << entry.name;
+            continue;
+        }
+        if (AtomicFileWriter::isTemporaryName(entry.name))
+            continue;
+        FileEntry file{prefix + entry.name, entry.size, entry.modified};
+        if (!entry.exactTime) {
+            vn::Result<QDateTime> time = remoteTime(join(folder, entry.name));
+            if (!time)
+                return time.failure();
+            file.modified = *time;
+        }
+        files.push_back(std::move(file));
+    }
+    if (!recursive)
+        return {};
+    for (const QString& name : subfolders) {
+        if (vn::Status sub = listInto(join(folder, name), prefix + name + QLatin1Char('/'), true, files); !sub)
+            return sub;
+    }
+    return {};
+}
+
+vn::Result<bool> CurlStore::folderMissing(const QString& folder)
+{
+    const QString trimmed = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = nameOf(trimmed);
+    if (name.isEmpty())
+        return false;
+    const QString parent = parentOf(trimmed);
+    vn::Result<std::vector<ListingEntry>> entries = readFolder(parent);
+    if (!entries) {
+        vn::Result<bool> parentMissing = folderMissing(parent);
+        if (parentMissing.ok() && *parentMissing)
+            return true;
+        return entries.failure();
+    }
+    for (const ListingEntry& entry : *entries) {
+        if (entry.name == name)
+            return false;
+    }
+    return true;
+}
+
+vn::Result<QDateTime> CurlStore::remoteTime(const QString& path)
+{
+    vn::Result<CURL*> curl = begin(urlOf(path, false));
+    if (!curl)
+        return curl.failure();
+    curl_easy_setopt(*curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(*curl, CURLOPT_FILETIME, 1L);
+    if (vn::Status status = run(); !status)
+        return status.failure();
+    curl_off_t seconds = -1;
+    curl_easy_getinfo(*curl, CURLINFO_FILETIME_T, &seconds);
+    if (seconds < 0)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc());
+}
+
+vn::Status CurlStore::download(const QString& storeFile, const QString& localFile, const QDateTime& modified)
+{
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(storeFile, localFile));
+    AtomicFileWriter writer(localFile);
+    if (vn::Status opened = writer.open(); !opened)
+        return opened;
+    vn::Result<CURL*> curl = begin(urlOf(storeFile, false));
+    if (!curl)
+        return curl.failure();
+    m_context.writer = &writer;
+    vn::Status status = run();
+    const bool writeFailed = m_context.writeFailed;
+    m_context.writer = nullptr;
+    if (writeFailed)
+        return vn::Status::fail(QStringLiteral("Ошибка записи файла %1: %2").arg(localFile, writer.errorString()));
+    if (!status)
+        return status;
+    return writer.commit(modified);
+}
+
+vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+{
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+    const QString target = QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (target.contains(QLatin1Char('\r')) || target.contains(QLatin1Char('\n')) || nameOf(target).isEmpty())
+        return vn::Status::fail(QStringLiteral("Недопустимое имя файла: %1").arg(storeFile));
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
+
+    QString tempName = AtomicFileWriter::temporaryNameFor(nameOf(target));
+    tempName.replace(QStringLiteral("XXXXXX"),
+                     QString::number(QRandomGenerator::global()->generate() % 900000 + 100000));
+    const QString parent = parentOf(target);
+    const QString tempPath = parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName;
+
+    vn::Result<CURL*> curl = begin(urlOf(tempPath, false));
+    if (!curl)
+        return curl.failure();
+    curl_slist* commands = nullptr;
+    for (const QString& command : finishUpload(tempPath, target, modified))
+        commands = curl_slist_append(commands, command.toUtf8().constData());
+    curl_easy_setopt(*curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(*curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+    curl_easy_setopt(*curl, CURLOPT_READFUNCTION, &CurlCallbacks::read);
+    curl_easy_setopt(*curl, CURLOPT_READDATA, &m_context);
+    curl_easy_setopt(*curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, commands);
+    m_context.source = &source;
+    vn::Status status = run();
+    m_context.source = nullptr;
+    curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return status;
+}
+
+} // namespace transfer

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "transfer/CurlSession.h"
+#include "transfer/DocumentStore.h"
+#include "transfer/ListingParser.h"
+#include "transfer/RemoteServer.h"
+
+#include <QStringList>
+
+class QFile;
+
+namespace transfer {
+
+class AtomicFileWriter;
+
+// What FTP and SFTP stores share: one libcurl connection for the run, listings walked folder by folder, downloads
+// into a temporary file beside the target, uploads under a temporary name renamed on the server when complete,
+// missing folders created level by level.
+class CurlStore : public DocumentStore {
+public:
+    explicit CurlStore(RemoteServer server);
+
+    QChar separator() const override { return QLatin1Char('/'); }
+    vn::Result<FileList> list(const QString& folder, bool recursive) override;
+    vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
+    vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) override;
+    void disconnect() override { m_session.reset(); }
+
+protected:
+    virtual QString scheme() const = 0;
+    virtual int defaultPort() const = 0;
+    // Protocol options of every request; a failure refuses the request before it connects.
+    virtual vn::Status configure(CURL* curl) = 0;
+    // The entries of one folder.
+    virtual vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) = 0;
+    // Server commands run after an upload to tempPath: put it at finalPath and give it the time.
+    virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) = 0;
+    // Explains a failure of the last request better than libcurl does, when the store knows more.
+    virtual QString explain(const QString& curlMessage) const { return curlMessage; }
+
+    friend struct CurlCallbacks;
+
+    const RemoteServer& server() const { return m_server; }
+    // The URL of a store path; folder URLs end with '/'.
+    QString urlOf(const QString& path, bool folder) const;
+    // A fresh request with the login and the common options set.
+    vn::Result<CURL*> begin(const QString& url);
+    vn::Status run();
+    // Runs a request that answers a body (a listing) and returns it.
+    vn::Result<QByteArray> fetch(CURL* curl);
+    static QString parentOf(const QString& path);
+    static QString nameOf(const QString& path);
+
+private:
+    vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
+    vn::Result<bool> folderMissing(const QString& folder);
+    vn::Result<QDateTime> remoteTime(const QString& path);
+
+public:
+    // What the libcurl callbacks of the request under way reach.
+    struct RequestContext {
+        const CurlStore* store = nullptr;
+        QByteArray* body = nullptr;
+        AtomicFileWriter* writer = nullptr;
+        QFile* source = nullptr;
+        bool writeFailed = false;
+    };
+
+private:
+    RemoteServer m_server;
+    CurlSession m_session;
+    RequestContext m_context;
+};
+
+} // namespace transfer

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "transfer/CurlStore.h"
+
+namespace transfer {
+
+// A store on an FTP server (plain FTP: the password travels unencrypted). Paths are relative to the login folder.
+// Folders are listed with MLSD where the server offers it (exact times), else with LIST, whose minute-precise
+// times are replaced by the server's MDTM answer for each file.
+class FtpStore : public CurlStore {
+public:
+    explicit FtpStore(RemoteServer server);
+
+protected:
+    QString scheme() const override { return QStringLiteral("ftp"); }
+    int defaultPort() const override { return 21; }
+    vn::Status configure(CURL* curl) override;
+    vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
+    QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
+
+private:
+    vn::Result<std::vector<ListingEntry>> readFolderWith(const QString& folder, ListingFormat format);
+
+    enum class MachineListing { Unknown, Offered, Missing };
+    MachineListing m_machineListing = MachineListing::Unknown;
+};
+
+} // namespace transfer

@@ -1,0 +1,120 @@
+#include "transfer/SftpStore.h"
+
+#include <QLocale>
+
+#include <curl/curl.h>
+
+namespace transfer {
+
+struct SftpKeyCheck {
+    static int check(CURL*, const curl_khkey*, const curl_khkey*, enum curl_khmatch match, void* user)
+    {
+        auto* store = static_cast<SftpStore*>(user);
+        switch (match) {
+        case CURLKHMATCH_OK:
+            store->m_keyCheck = SftpStore::KeyCheck::Matched;
+            return CURLKHSTAT_FINE;
+        case CURLKHMATCH_MISMATCH:
+            store->m_keyCheck = SftpStore::KeyCheck::Changed;
+            return CURLKHSTAT_REJECT;
+        default:
+            store->m_keyCheck = SftpStore::KeyCheck::Unknown;
+            return CURLKHSTAT_REJECT;
+        }
+    }
+};
+
+namespace {
+
+// An argument of libcurl's SFTP commands: quoted, with quotes and backslashes escaped.
+QString quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString absolute(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+} // namespace
+
+SftpStore::SftpStore(RemoteServer server)
+    : CurlStore(std::move(server))
+{
+}
+
+vn::Status SftpStore::configure(CURL* curl)
+{
+    const RemoteServer& s = server();
+    if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
+        return vn::Status::fail(
+            QStringLiteral("Ключ сервера SFTP %1 неизвестен: укажите файл known_hosts или отпечаток "
+                           "SHA-256 ключа. Соединение с непроверенным сервером не выполняется.")
+                .arg(s.host));
+    m_keyCheck = KeyCheck::NotChecked;
+    if (!s.hostKeySha256.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, s.hostKeySha256.toUtf8().constData());
+    if (!s.knownHostsFile.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, s.knownHostsFile.toLocal8Bit().constData());
+        curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, &SftpKeyCheck::check);
+        curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, this);
+    }
+    long auth = CURLSSH_AUTH_PASSWORD;
+    if (!s.privateKeyFile.isEmpty()) {
+        auth |= CURLSSH_AUTH_PUBLICKEY;
+        curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, s.privateKeyFile.toLocal8Bit().constData());
+        if (!s.publicKeyFile.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, s.publicKeyFile.toLocal8Bit().constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, auth);
+    return {};
+}
+
+vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folder)
+{
+    vn::Result<CURL*> curl = begin(urlOf(absolute(folder), true));
+    if (!curl)
+        return curl.failure();
+    vn::Result<QByteArray> body = fetch(*curl);
+    if (!body)
+        return body.failure();
+    return parseListing(*body, ListingFormat::Long);
+}
+
+QStringList SftpStore::finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified)
+{
+    // The server's rename does not replace a file: the old one goes first ("*": no matter when there is none).
+    QStringList commands{QStringLiteral("*rm ") + quoted(absolute(finalPath)),
+                         QStringLiteral("rename %1 %2").arg(quoted(absolute(tempPath)), quoted(absolute(finalPath)))};
+    if (modified.isValid()) {
+        const QString date = QLocale::c().toString(modified.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        commands << QStringLiteral("mtime %1 %2").arg(quoted(date), quoted(absolute(finalPath)));
+    }
+    return commands;
+}
+
+QString SftpStore::explain(const QString& curlMessage) const
+{
+    switch (m_keyCheck) {
+    case KeyCheck::Changed:
+        return QStringLiteral("Ключ сервера SFTP %1 изменился и не совпадает с известным: соединение отклонено. "
+                              "(%2)")
+            .arg(server().host, curlMessage);
+    case KeyCheck::Unknown:
+        return QStringLiteral("Ключ сервера SFTP %1 неизвестен: соединение отклонено. (%2)")
+            .arg(server().host, curlMessage);
+    default:
+        break;
+    }
+    if (curlMessage.contains(QStringLiteral("host key"), Qt::CaseInsensitive) ||
+        curlMessage.contains(QStringLiteral("fingerprint"), Qt::CaseInsensitive) ||
+        curlMessage.contains(QStringLiteral("SHA256"), Qt::CaseInsensitive))
+        return QStringLiteral("Ключ сервера SFTP %1 не совпадает с заданным отпечатком: соединение отклонено. (%2)")
+            .arg(server().host, curlMessage);
+    return curlMessage;
+}
+
+} // namespace transfer

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TransferTestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace transfertest {
+
+// A pyftpdlib server of the test's own, which the test may kill; it serves the same folder when started again.
+class OwnFtpServer {
+public:
+    explicit OwnFtpServer(QString root)
+        : m_root(std::move(root))
+    {
+    }
+    ~OwnFtpServer() { kill(); }
+
+    bool start()
+    {
+        QDir().mkpath(m_root);
+        const QString portFile = m_root + QStringLiteral("/../ftp.port");
+        QFile::remove(portFile);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FTP_ROOT"), m_root);
+        environment.insert(QStringLiteral("FTP_PASSWORD"), password());
+        environment.insert(QStringLiteral("FTP_PORT_FILE"), portFile);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(python(), {QStringLiteral("-c"), QStringLiteral(R"(
+import os
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+authorizer = DummyAuthorizer()
+authorizer.add_user("vn", os.environ.pop("FTP_PASSWORD"), os.environ["FTP_ROOT"], perm="elradfmwMT")
+FTPHandler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", 0), FTPHandler)
+with open(os.environ["FTP_PORT_FILE"] + ".tmp", "w") as f:
+    f.write(str(server.socket.getsockname()[1]))
+os.rename(os.environ["FTP_PORT_FILE"] + ".tmp", os.environ["FTP_PORT_FILE"])
+server.serve_forever()
+)")});
+        for (int i = 0; i < 150 && !QFileInfo::exists(portFile); ++i)
+            QThread::msleep(100);
+        m_port = readFile(portFile).toInt();
+        return m_port > 0;
+    }
+
+    // Debian's interpreter, which has pyftpdlib, before any other python3 on the PATH.
+    static QString python()
+    {
+        return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                     : QStringLiteral("python3");
+    }
+
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    transfer::RemoteServer server() const
+    {
+        transfer::RemoteServer s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = m_port;
+        s.user = QStringLiteral("vn");
+        s.password = password();
+        s.connectTimeoutSeconds = 5;
+        s.stallTimeoutSeconds = 5;
+        return s;
+    }
+
+private:
+    static QString password() { return QStringLiteral("interrupt-test"); }
+
+    QString m_root;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace transfertest

@@ -1,0 +1,208 @@
+#include "OwnFtpServer.h"
+#include "TransferTestSupport.h"
+#include "transfer/FtpStore.h"
+#include "transfer/SftpStore.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace transfertest;
+
+namespace {
+
+enum class Kind { FtpPassive, FtpActive, Sftp };
+
+std::string kindName(const testing::TestParamInfo<Kind>& info)
+{
+    switch (info.param) {
+    case Kind::FtpPassive:
+        return "FtpPassive";
+    case Kind::FtpActive:
+        return "FtpActive";
+    case Kind::Sftp:
+        return "Sftp";
+    }
+    return "Unknown";
+}
+
+// One store on the loopback server of its kind, in a folder of its own.
+class RemoteStoreTest : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        const QString folderName = QStringLiteral("vn-%1").arg(QRandomGenerator::global()->generate());
+        if (GetParam() == Kind::Sftp) {
+            std::optional<transfer::RemoteServer> server = sftpServer();
+            if (!server)
+                GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+            store = std::make_unique<transfer::SftpStore>(*server);
+            remoteFolder = env("VARNEL_TEST_SFTP_ROOT") + QLatin1Char('/') + folderName;
+            diskFolder = remoteFolder;
+        } else if (GetParam() == Kind::FtpActive) {
+            // Active sessions disturb passive ones of other tests on the same pyftpdlib: a server of its own.
+            ownFtp = std::make_unique<OwnFtpServer>(dir.filePath(QStringLiteral("ftp-root")));
+            ASSERT_TRUE(ownFtp->start());
+            transfer::RemoteServer server = ownFtp->server();
+            server.passive = false;
+            password = server.password;
+            store = std::make_unique<transfer::FtpStore>(server);
+            remoteFolder = QLatin1Char('/') + folderName;
+            diskFolder = dir.filePath(QStringLiteral("ftp-root")) + remoteFolder;
+        } else {
+            std::optional<transfer::RemoteServer> server = ftpServer();
+            if (!server)
+                GTEST_SKIP() << "no FTP test server (scripts/start-test-servers)";
+            password = server->password;
+            store = std::make_unique<transfer::FtpStore>(*server);
+            remoteFolder = QLatin1Char('/') + folderName;
+            diskFolder = env("VARNEL_TEST_FTP_ROOT") + remoteFolder;
+        }
+        store->setCallbacks({[this](transfer::LogDirection, const QString& line) { logLines << line; },
+                             [this](qint64 done, qint64) { lastProgress = done; }, [this] { ++pumps; }});
+    }
+
+    QString local(const QString& name) const { return dir.filePath(QStringLiteral("local/") + name); }
+    QString back(const QString& name) const { return dir.filePath(QStringLiteral("back/") + name); }
+    QString remote(const QString& name) const { return store->join(remoteFolder, name); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<OwnFtpServer> ownFtp;
+    std::unique_ptr<transfer::CurlStore> store;
+    QString remoteFolder;
+    QString diskFolder;
+    QString password;
+    QStringList logLines;
+    qint64 lastProgress = 0;
+    int pumps = 0;
+};
+
+TEST_P(RemoteStoreTest, RoundTripsATreeWithCyrillicAndBlankNamesAndTimes)
+{
+    const QStringList names = {QStringLiteral("План этажа.pdf"), QStringLiteral("a b/c  d.txt"),
+                               QStringLiteral("Том 1/Раздел 2/лист 1.dwg"), QStringLiteral("пустой.txt")};
+    for (int i = 0; i < names.size(); ++i) {
+        const QByteArray content = i == 3 ? QByteArray() : names[i].toUtf8().repeated(i + 1);
+        writeFile(local(names[i]), content, someTime(i + 1));
+        ASSERT_TRUE(store->upload(local(names[i]), remote(names[i]), someTime(i + 1)).ok()) << qPrintable(names[i]);
+        EXPECT_EQ(readFile(diskFolder + QLatin1Char('/') + names[i]), content);
+    }
+
+    auto listed = store->list(remoteFolder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    ASSERT_EQ(listed->size(), static_cast<size_t>(names.size()));
+    for (const transfer::FileEntry& file : *listed) {
+        const qsizetype i = names.indexOf(file.name);
+        ASSERT_GE(i, 0) << qPrintable(file.name);
+        EXPECT_EQ(file.size, QFileInfo(local(file.name)).size());
+        EXPECT_EQ(file.modified, someTime(static_cast<int>(i) + 1)) << qPrintable(file.name);
+        ASSERT_TRUE(store->download(remote(file.name), back(file.name), file.modified).ok());
+        EXPECT_EQ(readFile(back(file.name)), readFile(local(file.name)));
+        EXPECT_EQ(modifiedOf(back(file.name)), file.modified);
+    }
+    auto top = store->list(remoteFolder, false);
+    ASSERT_TRUE(top.ok());
+    EXPECT_EQ(top->size(), 2u);
+}
+
+TEST_P(RemoteStoreTest, ReplacesAnExistingFile)
+{
+    writeFile(local(QStringLiteral("a.txt")), "first version");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("a.txt")), remote(QStringLiteral("a.txt")), someTime(2)).ok());
+    writeFile(local(QStringLiteral("a.txt")), "second");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("a.txt")), remote(QStringLiteral("a.txt")), someTime(1)).ok());
+    EXPECT_EQ(readFile(diskFolder + QStringLiteral("/a.txt")), "second");
+    EXPECT_EQ(filesBelow(diskFolder), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_P(RemoteStoreTest, AMissingFolderIsEmptyButAFileInItsPlaceIsAFailure)
+{
+    auto missing = store->list(remoteFolder + QStringLiteral("/нет/такой"), true);
+    ASSERT_TRUE(missing.ok()) << qPrintable(missing.error());
+    EXPECT_TRUE(missing->empty());
+
+    writeFile(local(QStringLiteral("x")), "x");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("x")), remote(QStringLiteral("x")), {}).ok());
+    EXPECT_FALSE(store->list(remote(QStringLiteral("x")), true).ok());
+}
+
+TEST_P(RemoteStoreTest, AFailedDownloadLeavesTheLocalFileAsItWas)
+{
+    writeFile(back(QStringLiteral("doc.txt")), "mine");
+    EXPECT_FALSE(store->download(remote(QStringLiteral("absent.txt")), back(QStringLiteral("doc.txt")), {}).ok());
+    EXPECT_EQ(readFile(back(QStringLiteral("doc.txt"))), "mine");
+    EXPECT_EQ(filesBelow(dir.filePath(QStringLiteral("back"))), QStringList{QStringLiteral("doc.txt")});
+}
+
+TEST_P(RemoteStoreTest, TheLogNeverShowsThePassword)
+{
+    writeFile(local(QStringLiteral("p.txt")), "p");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("p.txt")), remote(QStringLiteral("p.txt")), {}).ok());
+    ASSERT_FALSE(logLines.isEmpty());
+    if (!password.isEmpty()) {
+        EXPECT_TRUE(logLines.contains(QStringLiteral("PASS **********")));
+        for (const QString& line : logLines)
+            EXPECT_FALSE(line.contains(password)) << qPrintable(line);
+    }
+}
+
+TEST_P(RemoteStoreTest, CarriesAFileOfSeveralHundredMegabytes)
+{
+    if (GetParam() == Kind::FtpActive)
+        GTEST_SKIP() << "the passive run covers it";
+    constexpr qint64 size = 300LL << 20;
+    {
+        QFile big(local(QStringLiteral("big.bin")));
+        QDir().mkpath(QFileInfo(big).absolutePath());
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("head");
+        ASSERT_TRUE(big.resize(size)); // sparse: made at once
+        big.seek(size - 4);
+        big.write("tail");
+    }
+    ASSERT_TRUE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), someTime(1)).ok());
+    EXPECT_EQ(QFileInfo(diskFolder + QStringLiteral("/big.bin")).size(), size);
+    EXPECT_EQ(lastProgress, size);
+    ASSERT_TRUE(store->download(remote(QStringLiteral("big.bin")), back(QStringLiteral("big.bin")), someTime(1)).ok());
+    QFile copy(back(QStringLiteral("big.bin")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.size(), size);
+    EXPECT_EQ(copy.read(4), "head");
+    copy.seek(size - 4);
+    EXPECT_EQ(copy.read(4), "tail");
+    EXPECT_GT(pumps, 0);
+}
+
+TEST_P(RemoteStoreTest, AStopEndsTheTransferUnderWayWithinASecond)
+{
+    writeFile(local(QStringLiteral("big.bin")), QByteArray());
+    QFile big(local(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.resize(2LL << 30));
+    std::atomic_bool stop = false;
+    store->setCancelFlag(&stop);
+    QElapsedTimer sinceStop;
+    store->setCallbacks({{},
+                         [&](qint64 done, qint64) {
+                             if (done > (1 << 20) && !stop) {
+                                 stop = true;
+                                 sinceStop.start();
+                             }
+                         },
+                         {}});
+    EXPECT_FALSE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), {}).ok());
+    ASSERT_TRUE(stop);
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_FALSE(QFileInfo::exists(diskFolder + QStringLiteral("/big.bin")));
+    // The next run works on a new connection.
+    stop = false;
+    writeFile(local(QStringLiteral("small.txt")), "small");
+    EXPECT_TRUE(store->upload(local(QStringLiteral("small.txt")), remote(QStringLiteral("small.txt")), {}).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest, testing::Values(Kind::FtpPassive, Kind::FtpActive, Kind::Sftp),
+                         kindName);
+
+} // namespace

@@ -220,6 +220,27 @@ TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnectio
     ExecuteHandBook(data);
 }
 
+// SYSDBA is an administrator to the server whether or not "как администратор" was ticked: the server's answer
+// decides, not the tick.
+TEST_F(EditorsTest, TheServersAnswerNotTheSignInTickDecidesOnAccountOperations)
+{
+    signIn(QStringLiteral("SYSDBA"), false);
+    THandBookData data(QStringLiteral("USR"), haEditRecord, 2);
+    int asked = 0;
+    onNextWindow([&](TfmHBMain& window) {
+        auto* editor = qobject_cast<TFREditUSR*>(window.HandBookEditFrame());
+        editor->SetPasswordPrompt([&](QWidget*) {
+            ++asked;
+            return QString();
+        });
+        editor->acChangePWD->trigger();
+        return pressCancel(window);
+    });
+    ExecuteHandBook(data);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)
 {
     THandBookData data(QStringLiteral("USR"), haEditRecord, 2);

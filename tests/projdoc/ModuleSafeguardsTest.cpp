@@ -1,11 +1,13 @@
 // What keeps the register from storing what the user did not see or mean: the flags a new object shows, required
 // names, freeing an object with its branches hidden, the album of an issue another user added or removed, and the
-// album whose last issue is deleted.
+// album whose last issue is deleted, an assignment without customer.
 #include "ModuleFixture.h"
 #include "projdoc/ProjDoc.EditAlbum.h"
+#include "projdoc/ProjDoc.EditAssignment.h"
 #include "projdoc/ProjDoc.EditObject.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 
 namespace {
@@ -165,6 +167,23 @@ TEST_F(ModuleSafeguardsTest, DeletingTheLastIssueOfAnAlbumDeletesTheAlbumWithIt)
     dialogs.verify();
     EXPECT_EQ(column(remaining), QStringList{QStringLiteral("0|0")});
     EXPECT_LT(dm->dsetAlbum.findRow({QStringLiteral("ID")}, {qint64(3)}), 0);
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+}
+
+TEST_F(ModuleSafeguardsTest, AnAssignmentMayHaveNoCustomer)
+{
+    ASSERT_TRUE(goTo(1));
+    enter(gAssignment);
+    onNextEditor<TfrmEditAssignment>([](TfrmEditAssignment& editor) {
+        editor.ContractorBox()->setEditText(QStringLiteral("  "));
+        editor.AlbTypeLookup()->setCurrentIndex(0);
+        emit editor.AlbTypeLookup()->activated(0);
+        EXPECT_TRUE(ok(editor));
+    });
+    ASSERT_TRUE(run(QStringLiteral("acCreateAssignment")));
+    EXPECT_TRUE(dm->dsetAssignment.fieldValue(u"FK_CONTRACTOR_ID").isNull());
+    EXPECT_EQ(column(QStringLiteral("select count(*) from RORDERS where FK_OBJECT_ID = 1")), QStringList{"2"});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from RCONTRACTORS")), QStringList{"1"});
     EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
 }
 

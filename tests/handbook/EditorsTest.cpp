@@ -107,6 +107,25 @@ TEST_F(EditorsTest, ALookupOpensItsHandBookOnTheRowsKeyAndWritesThePickedKeyAndC
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
+// PKT, TYP and REP keep ordinary boxes a text may be typed into; the other editors' lookups are filled by the
+// lookup only.
+TEST_F(EditorsTest, OnlyThePrintKitSectionAndReportLookupsTakeTypedText)
+{
+    for (const LookupCase& c : lookupCases()) {
+        SCOPED_TRACE((c.code + QLatin1Char(' ') + c.box).toStdString());
+        const bool typeable = QStringList{"PKT", "TYP", "REP"}.contains(c.code);
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            TDBLookupBox* box = lookupBox(window, c.box);
+            EXPECT_NE(box, nullptr);
+            if (box)
+                EXPECT_EQ(!box->lineEdit()->isReadOnly(), typeable);
+            return pressCancel(window);
+        });
+        ExecuteHandBook(data);
+    }
+}
+
 TEST_F(EditorsTest, ALookupLeftWithCancelChangesNothing)
 {
     THandBookData data(QStringLiteral("GRP"), haEditRecord, 2);

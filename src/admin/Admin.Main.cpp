@@ -1,15 +1,15 @@
 #include "admin/Admin.Main.h"
 
-#include "base/Logging.h"
 #include "common/Admin.Permition.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
-#include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "session/ClientManager.h"
+#include "session/ConnectionManager.h"
 #include "session/PassWD.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
@@ -92,7 +92,9 @@ template <class Editor> Editor* named(Editor* editor, const char* name)
 const QString TAdminFrame::kAdminRequiredText =
     QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями");
 const QString TAdminFrame::kPasswordChangedText = QStringLiteral("Пароль изменен");
-const QString TAdminFrame::kRegisteredText = QStringLiteral("Учетная запись зарегистрирована на сервере");
+// A new account gets a password nobody knows, so the administrator is told what comes next.
+const QString TAdminFrame::kRegisteredText = QStringLiteral(
+    "Учетная запись зарегистрирована на сервере. Новой учетной записи задайте пароль кнопкой \"Сменить пароль\".");
 
 TAdminFrame::TAdminFrame()
     : TAdminFrame(common::dmCommonDatasets())
@@ -105,7 +107,10 @@ TAdminFrame::TAdminFrame(common::TdmCommonDatasets& datasets, db::DataSet* objec
     , m_passwordPrompt([](QWidget* owner) { return session::GetNewPassword(owner); })
 {
     setObjectName(QStringLiteral("AdminFrame"));
-    m_isAdministrator = [this] { return ConnectionActsAsAdministrator(*users().transaction()); };
+    m_isAdministrator = [this] { return session::ConnectionActsAsAdministrator(*users().transaction()); };
+    m_changePassword = [this](const QString& userName, const QString& password) {
+        runAccountProcedure(kChangePasswordSql, {userName, password});
+    };
     setupActions();
     setupUi();
     connectSignals();
@@ -500,7 +505,7 @@ void TAdminFrame::acChangePWDExecute()
     const QString password = m_passwordPrompt(this);
     if (password.isEmpty())
         return;
-    runAccountProcedure(kChangePasswordSql, {name, password});
+    m_changePassword(name, password);
     common::InfoBox(kPasswordChangedText);
 }
 
@@ -537,30 +542,17 @@ bool TAdminFrame::UserMaySignIn(const db::Value& status, const db::Value& begin,
     return !end.hasValue() || end.toDate() >= today;
 }
 
-bool ConnectionActsAsAdministrator(db::Transaction& transaction)
-{
-    try {
-        // Asked without RSF_IS_ADMIN, which ordinary users may not run; quietly, since a failure only means no.
-        db::ErrorHandler::Suspension quiet;
-        db::Statement query(transaction, QStringLiteral("qryIsAdmin"));
-        query.prepare(QStringLiteral("select iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN', 1, 0) "
-                                     "from RDB$DATABASE"));
-        query.execute();
-        const bool admin = query.fetch() && query.value(0).toInt64() == 1;
-        query.close();
-        return admin;
-    } catch (const std::exception& error) {
-        qCWarning(lcApp) << "administrator check failed:" << error.what();
-        return false;
-    }
-}
-
 session::TModuleClass AdminModuleClass(std::function<db::DataSet*()> objects)
 {
     session::TModuleClass moduleClass = session::TModuleClass::of<TAdminFrame>();
     moduleClass.create = [objects = std::move(objects)] {
-        return std::unique_ptr<session::TModuleFrame>(
-            new TAdminFrame(common::dmCommonDatasets(), objects ? objects() : nullptr));
+        auto frame = std::make_unique<TAdminFrame>(common::dmCommonDatasets(), objects ? objects() : nullptr);
+        frame->SetAdministratorCheck([] { return session::ClientManager().IsAdministrator(); });
+        // The signed-in account's own password then reaches the reconnect and the remembered password.
+        frame->SetPasswordChange([](const QString& userName, const QString& password) {
+            session::ChangeAccountPassword(session::ClientManager(), userName, password);
+        });
+        return std::unique_ptr<session::TModuleFrame>(std::move(frame));
     };
     return moduleClass;
 }

@@ -53,6 +53,8 @@ public:
     using PasswordPrompt = std::function<QString(QWidget* parent)>;
     // Whether the connection acts as administrator.
     using AdministratorCheck = std::function<bool()>;
+    // Sets an account's password on the server (user name, new password).
+    using PasswordChange = std::function<void(const QString& userName, const QString& password)>;
 
     // The program's shared data module, without object list (see SetObjectList).
     TAdminFrame();
@@ -65,6 +67,9 @@ public:
     void SetObjectList(db::DataSet* objects);
     void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
     void SetAdministratorCheck(AdministratorCheck check) { m_isAdministrator = std::move(check); }
+    // The program's own path for password changes (which follows a change of the signed-in account); without one the
+    // frame runs the procedure itself.
+    void SetPasswordChange(PasswordChange change) { m_changePassword = std::move(change); }
 
     void showingChanged(bool showing) override;
 
@@ -122,6 +127,7 @@ private:
     db::DataSet* m_objects = nullptr;
     PasswordPrompt m_passwordPrompt;
     AdministratorCheck m_isAdministrator;
+    PasswordChange m_changePassword;
     bool m_showing = false;
 
     ui::ActionList* ActionList = nullptr;
@@ -149,10 +155,6 @@ private:
     QComboBox* cbRole = nullptr;
     QButtonGroup* m_statusButtons = nullptr;
 };
-
-// The connection's own answer whether it acts as administrator (SYSDBA, or signed in with RDB$ADMIN); false when
-// the question fails.
-bool ConnectionActsAsAdministrator(db::Transaction& transaction);
 
 // The administration module's frame class, made over the program's shared data module with the object list that
 // objects answers when the frame is created (null: none); the program hands down the register data module's list.

@@ -415,8 +415,10 @@ std::optional<TTunningForm::Values> TTunningForm::collect()
         return std::nullopt;
 
     values.remoteMode = cbRemoteMode->isChecked();
-    values.netFolder = m_showsLocalFolder ? m_netFolderDraft : WorkFolderEdit->text();
-    values.localFolder = m_showsLocalFolder ? WorkFolderEdit->text() : m_localFolderDraft;
+    // Only the folder of the chosen mode is stored; one typed for the other mode lives while the dialog is open.
+    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    values.netFolder = values.remoteMode ? folders.NetWorkFolder : WorkFolderEdit->text();
+    values.localFolder = values.remoteMode ? WorkFolderEdit->text() : folders.LocalWorkFolder;
     values.serverType = qMax(0, cbeRemoteDocServerType->currentIndex());
     values.serverName = ledRemoteDocServerName->text();
     values.port = wholeNumber(ledPort->text()).value_or(kPortWhenUnreadable);

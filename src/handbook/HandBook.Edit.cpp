@@ -136,6 +136,14 @@ TDBLookupBox* TFREdit::AddLookup(TEditForm& form, const QString& label, const QS
     return box;
 }
 
+TDBLookupBox* TFREdit::AddEditableLookup(TEditForm& form, const QString& label, const QString& captionField,
+                                         QAction* action)
+{
+    TDBLookupBox* box = AddLookup(form, label, captionField, action);
+    box->lineEdit()->setReadOnly(false);
+    return box;
+}
+
 TDBLookupBox* TFREdit::AddHandBookLookup(TEditForm& form, const QString& label, const QString& captionField,
                                          const THandBookID& code, const QString& keyField)
 {

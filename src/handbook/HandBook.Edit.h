@@ -68,6 +68,9 @@ protected:
     // A lookup box for captionField running action, under label in form. keyField goes to its help keyword.
     TDBLookupBox* AddLookup(TEditForm& form, const QString& label, const QString& captionField, QAction* action,
                             const QString& keyField = {});
+    // A lookup box whose text may also be typed (the caption field keeps what was typed; the lookup fills both).
+    TDBLookupBox* AddEditableLookup(TEditForm& form, const QString& label, const QString& captionField,
+                                    QAction* action);
     // The generic lookup: the handbook code and the key field travel as the box's dynamic properties.
     TDBLookupBox* AddHandBookLookup(TEditForm& form, const QString& label, const QString& captionField,
                                     const THandBookID& code, const QString& keyField);

@@ -2,6 +2,7 @@
 
 #include "common/DataUtils.h"
 #include "handbook/HandBook.EditForm.h"
+#include "handbook/HandBook.HBMain.h"
 #include "session/ClientManager.h"
 #include "ui/DbGrid.h"
 
@@ -30,7 +31,7 @@ TFREditOPR::~TFREditOPR()
 
 void TFREditOPR::setUpRoles()
 {
-    dsetRoles.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
+    dsetRoles.setUpdateTransaction(&OwnerForm()->pFIBTransaction);
     dsetRoles.setCachedUpdates(true);
     dsetRoles.setSelectSql(QStringLiteral(
         "select o.PK_OPER_ID, r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, oir.FK_PERMITION_VID, oir.FK_ACCESSTYPE, case when "

@@ -51,7 +51,7 @@ TFREditORD::~TFREditORD()
 
 void TFREditORD::setUpGroups()
 {
-    dsetGroups.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
+    dsetGroups.setUpdateTransaction(&OwnerForm()->pFIBTransaction);
     dsetGroups.setCachedUpdates(true);
     dsetGroups.setSelectSql(kGroupsSql);
     // ORD_ID is no field: both texts take it from the select parameter of that name, the assignment's key.

@@ -19,7 +19,7 @@ void TFREditPKT::setupUi()
     acSelectOrg = AddFrameAction(QStringLiteral("acSelectOrg"), [this] {
         SelectFromHandBook(QStringLiteral("ORG"), QStringLiteral("FK_ORG_ID"), QStringLiteral("CH_ORG_S_NAME"));
     });
-    AddLookup(form, QStringLiteral("Организация"), QStringLiteral("CH_ORG_S_NAME"), acSelectOrg);
+    AddEditableLookup(form, QStringLiteral("Организация"), QStringLiteral("CH_ORG_S_NAME"), acSelectOrg);
     form.Number(QStringLiteral("Число копий"), QStringLiteral("N_WBCOPIES_COUNT"));
 }
 

@@ -20,7 +20,7 @@ void TFREditREP::setupUi()
     acSelectReportName = AddFrameAction(QStringLiteral("acSelectReportName"), [this] {
         SelectFromHandBook(QStringLiteral("RNM"), QStringLiteral("PK_REPNAME_ID"), QStringLiteral("REPNAME"));
     });
-    AddLookup(form, QStringLiteral("Наименование отчета"), QStringLiteral("REPNAME"), acSelectReportName);
+    AddEditableLookup(form, QStringLiteral("Наименование отчета"), QStringLiteral("REPNAME"), acSelectReportName);
     form.Edit(QStringLiteral("Наименование процедуры для печати (по умолчанию acDefaultReportPrint)"),
               QStringLiteral("ACTIONNAME"));
     form.Date(QStringLiteral("Период применения с"), QStringLiteral("DATE_BEG"));
@@ -31,11 +31,11 @@ void TFREditREP::setupUi()
                            QStringLiteral("CH_ALBSTADY_F_NAME"), QStringLiteral("PK_ALBSTADY_ID"),
                            QStringLiteral("NAME"));
     });
-    AddLookup(form, QStringLiteral("Стадия"), QStringLiteral("CH_ALBSTADY_F_NAME"), acSelectStady);
+    AddEditableLookup(form, QStringLiteral("Стадия"), QStringLiteral("CH_ALBSTADY_F_NAME"), acSelectStady);
     acSelectFormat = AddFrameAction(QStringLiteral("acSelectFormat"), [this] {
         SelectFromHandBook(QStringLiteral("FRM"), QStringLiteral("PK_PAPERFORM_ID"), QStringLiteral("PAPERFORM_NAME"));
     });
-    AddLookup(form, QStringLiteral("Формат бумаги"), QStringLiteral("PAPERFORM_NAME"), acSelectFormat);
+    AddEditableLookup(form, QStringLiteral("Формат бумаги"), QStringLiteral("PAPERFORM_NAME"), acSelectFormat);
 }
 
 } // namespace handbook

@@ -27,8 +27,8 @@ void TFREditTYP::setupUi()
                            QStringLiteral("CH_ALBSTADY_F_NAME"), QStringLiteral("PK_ALBSTADY_ID"),
                            QStringLiteral("NAME"));
     });
-    AddLookup(form, QStringLiteral("Стадия, к которой относится раздел"), QStringLiteral("CH_ALBSTADY_F_NAME"),
-              acSelectStady);
+    AddEditableLookup(form, QStringLiteral("Стадия, к которой относится раздел"), QStringLiteral("CH_ALBSTADY_F_NAME"),
+                      acSelectStady);
 }
 
 } // namespace handbook

@@ -108,7 +108,7 @@ void TFREditUSR::setupButtons()
 
 bool TFREditUSR::requireAdministrator() const
 {
-    if (session::ClientManager().DBConnectSetting.AsSysdba)
+    if (session::ClientManager().IsAdministrator())
         return true;
     common::ErrorBox(QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями"));
     return false;
@@ -130,8 +130,8 @@ void TFREditUSR::acChangePWDExecute()
     const QString password = m_passwordPrompt(this);
     if (password.isEmpty())
         return;
-    runAccountProcedure(QStringLiteral("execute procedure RSP_CHANGE_PWD (:IN_USER_NAME,:IN_PWD)"),
-                        {userName, password});
+    // The program's one path: a change of the signed-in account's own password reaches the reconnect too.
+    session::ChangeAccountPassword(session::ClientManager(), userName, password);
     common::InfoBox(QStringLiteral("Пароль изменен"));
 }
 

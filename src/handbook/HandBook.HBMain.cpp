@@ -61,12 +61,13 @@ struct TfmHBMain::TCatalogueRow {
 
 TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
     : QDialog(owner)
+    , pFIBTransaction(session::ClientManager().Database(), session::TClientManagerComponents::UpdateOptions())
     , dsetData(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetData"))
     , ActionList(this)
     , m_handBookData(handBookData)
 {
     setObjectName(QStringLiteral("fmHBMain"));
-    dsetData.setUpdateTransaction(&session::ClientManager().Components().pFIBUpdateTransaction);
+    dsetData.setUpdateTransaction(&pFIBTransaction);
     dsetData.setAutoCommit(true);
     dsetData.setRefreshAfterDelete(true);
     setupUi();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 #include "handbook/HandBook.HBData.h"
 #include "ui/ActionList.h"
 
@@ -48,6 +49,9 @@ public:
     // Esc and the close button run acEsc.
     void reject() override;
 
+    // The window's own post transaction: a save that fails rolls back this window's work only, never what other
+    // windows have pending in the program's update transaction.
+    db::Transaction pFIBTransaction;
     db::DataSet dsetData;
     ui::ActionList ActionList;
     QAction* acShowForm;

@@ -4,7 +4,10 @@
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 #include "projdoc/ProjDoc.DM.h"
+#include "session/ClientManager.Components.h"
 
 #include <QDir>
 
@@ -155,13 +158,23 @@ void TProjDoc2_DM::rSetIssued2Work()
     dsetIssued.fullRefresh();
 }
 
+// Counted on the server: the branche list may be filtered.
+qint64 TProjDoc2_DM::brancheCount(const db::Value& objectId)
+{
+    common::QueryLease query = common::OpenCommonQuery(
+        qry, QStringLiteral("select count(*) from RV01_BRANCHE where FK_OBJECT_ID = :ID"), {objectId});
+    return query->fetch() ? query->value(0).toInt64() : 0;
+}
+
 bool TProjDoc2_DM::rFreeobject()
 {
     if (!dsetObject.isOpen() || dsetObject.isEmpty())
         return false;
-    // An object that hides its branches still has the one the server keeps for it: that one does not count.
+    // An object that hides its branches still has the one the server keeps for it: that one does not count, any
+    // other does (the server would delete them all with the object).
     const bool branchesShown = dsetObject.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
-    if (branchesShown && dsetBranche.isOpen() && !dsetBranche.isEmpty()) {
+    const qint64 ownBranches = brancheCount(dsetObject.fieldValue(u"ID")) - (branchesShown ? 0 : 1);
+    if (ownBranches > 0) {
         common::ErrorBox(
             QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
         return false;
@@ -176,8 +189,49 @@ bool TProjDoc2_DM::rFreeobject()
                              .arg(check.problem));
         return false;
     }
+    const QString question = QStringLiteral("Объект \"%1\" будет освобожден (удален из списка). Освободить?")
+                                 .arg(dsetObject.fieldValue(u"CH_OBJECT_S_NAME").toString());
+    if (common::WarningBox(question) != common::IDYES)
+        return false;
+    // A refusal of the server goes on to the action, which shows it.
     dsetObject.deleteRecord();
     return true;
+}
+
+// --- Deleting an album's last issue ----------------------------------------------------------------------------------
+
+int TProjDoc2_DM::AlbumIssueCount(const db::Value& albumId)
+{
+    common::QueryLease query = common::OpenCommonQuery(
+        qry, QStringLiteral("select count(*) from RV_RISSUED where FK_ALBUM_ID = :ID"), {albumId});
+    return query->fetch() ? static_cast<int>(query->value(0).toInt64()) : 0;
+}
+
+void TProjDoc2_DM::DeleteIssueWithAlbum()
+{
+    const db::Value issue = dsetIssued.fieldValue(u"ID");
+    const db::Value album = dsetIssued.fieldValue(u"FK_ALBUM_ID");
+    db::Transaction& transaction = m_context.components->pFIBUpdateTransaction;
+    db::Statement statement(transaction, QStringLiteral("dsetIssued"));
+    try {
+        statement.prepare(QStringLiteral("execute procedure RSP_DEL_RISSUED(:ID)"));
+        statement.setParams({issue});
+        statement.execute();
+        statement.prepare(QStringLiteral("execute procedure RSP_DEL_RALBUM(:ID)"));
+        statement.setParams({album});
+        statement.execute();
+        statement.close();
+        transaction.commitRetaining();
+    } catch (...) {
+        try {
+            transaction.rollbackRetaining();
+        } catch (...) {
+            // The error of the delete is the one the user hears about.
+        }
+        throw;
+    }
+    if (dsetAlbum.isOpen())
+        dsetAlbum.fullRefresh();
 }
 
 // --- Next issue ------------------------------------------------------------------------------------------------------

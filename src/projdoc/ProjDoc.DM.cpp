@@ -450,6 +450,9 @@ void TProjDoc2_DM::dsetObjectNewRecord(db::DataSet& dataSet)
 {
     dataSet.setFieldValue(u"FK_ORG_ID", m_context.currentOrgId());
     dataSet.setFieldValue(u"CH_NEXT_LEVEL_NAME", QStringLiteral("Очереди"));
+    // The table's defaults, so that the editor shows what the row will store.
+    dataSet.setFieldValue(u"F_BRANCHE_AVAILBLE", 1);
+    dataSet.setFieldValue(u"F_BUILDING_AVAILBLE", 1);
 }
 
 qint64 TProjDoc2_DM::nextNumber(const QString& sql, const db::Value& parent)
@@ -478,8 +481,6 @@ void TProjDoc2_DM::dsetAlbumNewRecord(db::DataSet& dataSet)
     const db::Value stage = defaultAlbumStage();
     dataSet.setFieldValue(u"FK_ALBSTADY_ID", stage);
     dataSet.setFieldValue(u"FK_ALBTYPE_ID", defaultAlbumType(stage));
-    dataSet.setFieldValue(u"CH_ALBUM_S_NAME", QStringLiteral("Укажите краткое наименование"));
-    dataSet.setFieldValue(u"NAME", QStringLiteral("Укажите полное наименование (для печати)"));
     SetNewAlbumNumer();
 }
 

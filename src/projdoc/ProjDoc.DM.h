@@ -74,13 +74,19 @@ public:
     void rRenewProjectDocForm();
     // Puts the current issue to work (RSP_SETISSUED2WORK) and reopens the issue list on the same row.
     void rSetIssued2Work();
-    // Frees (deletes) the current object; refused, with a message, when it has branches or its folder holds a file
-    // or cannot be examined. True when the object was freed.
+    // Frees (deletes) the current object after asking; refused, with a message, when it has branches (besides the
+    // one the server keeps for an object that hides them) or its folder holds a file or cannot be examined. True
+    // when the object was freed.
     bool rFreeobject();
     // Creates the next issue of the current issue's album and copies the current issue's folder into the new
     // issue's folder (Next false: only makes the current issue's folder exist). Folder problems are shown and
     // returned; a database error goes on to the caller.
     TNextIssueResult rCreateNextIssued(bool Next);
+    // How many issues the album has (all of them, also those no list shows).
+    int AlbumIssueCount(const db::Value& albumId);
+    // Deletes the current issue together with its album, in one commit: for the album's last issue, which would
+    // otherwise leave an album no list shows. A failure changes nothing and goes on to the caller.
+    void DeleteIssueWithAlbum();
     // The next album number for the album row being edited (its building and type), stored in N_ALBUM_NUMBER.
     int SetNewAlbumNumer();
 
@@ -156,6 +162,8 @@ private:
     db::Value defaultAlbumType(const db::Value& stage);
     qint64 nextNumber(const QString& sql, const db::Value& parent);
     bool numberIsTaken(const QString& sql, const db::Value& id, const db::Value& parent, const db::Value& number);
+
+    qint64 brancheCount(const db::Value& objectId);
 
     // Next issue.
     bool highestIssueIsArchived(const db::Value& albumId);

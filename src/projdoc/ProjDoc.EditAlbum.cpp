@@ -83,12 +83,17 @@ QWidget* TfrmEditAlbum::createMainPage()
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
 
     auto* shortRow = new QHBoxLayout;
-    shortRow->addWidget(boundMemo(QStringLiteral("CH_ALBUM_S_NAME"), 2));
+    QPlainTextEdit* shortName = boundMemo(QStringLiteral("CH_ALBUM_S_NAME"), 2);
+    requireName(shortName, QStringLiteral("Укажите краткое наименование"),
+                QStringLiteral("Укажите краткое наименование альбома."));
+    shortRow->addWidget(shortName);
     shortRow->addWidget(copyButton(QStringLiteral("btn4"), QStringLiteral("Скопировать в полное наименование"),
                                    QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("NAME")));
     form->addRow(QStringLiteral("Краткое наименование"), shortRow);
     auto* fullRow = new QHBoxLayout;
-    fullRow->addWidget(boundMemo(QStringLiteral("NAME"), 3));
+    QPlainTextEdit* fullName = boundMemo(QStringLiteral("NAME"), 3);
+    fullName->setPlaceholderText(QStringLiteral("Укажите полное наименование (для печати)"));
+    fullRow->addWidget(fullName);
     fullRow->addWidget(copyButton(QStringLiteral("btn3"), QStringLiteral("Скопировать в краткое наименование"),
                                   QStringLiteral("NAME"), QStringLiteral("CH_ALBUM_S_NAME")));
     form->addRow(QStringLiteral("Полное наименование"), fullRow);
@@ -288,9 +293,30 @@ bool deleteCurrentIssue(TProjDoc2_DM& dm)
                              .arg(check.problem));
         return false;
     }
-    const QString question = QStringLiteral("Выпуск \"%1\" альбома \"%2\" будет удален. Удалить?")
-                                 .arg(numberText(issues, u"N_Issued_Number"), numberText(issues, u"N_Album_Number"));
-    return common::ConfirmDelete([&issues] { issues.deleteRecord(); }, question);
+    const QString issue = QStringLiteral("Выпуск \"%1\" альбома \"%2\"")
+                              .arg(numberText(issues, u"N_Issued_Number"), numberText(issues, u"N_Album_Number"));
+    // An album without issues would be shown by no list, yet still hold its number and its building.
+    if (dm.AlbumIssueCount(issues.fieldValue(u"FK_ALBUM_ID")) <= 1)
+        return common::ConfirmDelete(
+            [&dm] { dm.DeleteIssueWithAlbum(); },
+            issue + QStringLiteral(" будет удален вместе с альбомом: других выпусков у альбома нет. Удалить?"));
+    return common::ConfirmDelete([&issues] { issues.deleteRecord(); },
+                                 issue + QStringLiteral(" будет удален. Удалить?"));
+}
+
+// The album of the current issue, for editing: a list read before another user added it is read again. False,
+// with a message, when the album is not there even then (deleted, or out of sight meanwhile).
+bool locateIssueAlbum(TProjDoc2_DM& dm)
+{
+    const db::Value album = dm.dsetIssued.fieldValue(u"FK_Album_ID");
+    if (dm.dsetAlbum.locate(u"ID", album))
+        return true;
+    dm.dsetAlbum.fullRefresh();
+    if (dm.dsetAlbum.locate(u"ID", album))
+        return true;
+    common::ErrorBox(QStringLiteral("Альбом выпуска не найден: возможно, он удален другим пользователем. "
+                                    "Обновите список."));
+    return false;
 }
 
 // newAlbum: the key of the album added, null when none was.
@@ -326,11 +352,12 @@ bool EditAlbum(TExecuteAction Action)
     bool changed = false;
     try {
         common::OpenDataSetAnsiCompare(dm.dsetAlbum);
-        if (dm.dsetIssued.isOpen() && !dm.dsetIssued.isEmpty())
+        const bool issueShown = dm.dsetIssued.isOpen() && !dm.dsetIssued.isEmpty();
+        if (issueShown && Action != eaEditsRecord)
             dm.dsetAlbum.locate(u"ID", dm.dsetIssued.fieldValue(u"FK_Album_ID"));
         if (Action == eaDeleteRecord)
             changed = deleteCurrentIssue(dm);
-        else
+        else if (Action == eaAddRecord || (issueShown && locateIssueAlbum(dm)))
             changed = runAlbumEditor(dm, Action, newAlbum);
     } catch (...) {
         ui::runAction(nullptr, [&dm, &issueToLocate] {

@@ -245,7 +245,9 @@ void TfrmEditAssignment::makeFolder()
 void TfrmEditAssignment::SaveRecord()
 {
     db::DataSet& row = EditedDataSet();
-    const db::Value contractor = contractorFor(cbbContractor->currentText());
+    // No customer named: the assignment has none (a contractor without a name is no contractor).
+    const QString customer = cbbContractor->currentText().trimmed();
+    const db::Value contractor = customer.isEmpty() ? db::Value::null() : contractorFor(customer);
     if (row.isEditing()) {
         row.setFieldValue(u"FK_CONTRACTOR_ID", contractor);
         row.post();

@@ -37,7 +37,10 @@ QWidget* TfrmEditObject::createMainPage()
     page->setObjectName(QStringLiteral("tshMain"));
     auto* grid = new QGridLayout(page);
     grid->addWidget(new QLabel(QStringLiteral("Краткое наименование")), 0, 0, 1, 2);
-    grid->addWidget(boundMemo(QStringLiteral("CH_OBJECT_S_NAME"), 2), 1, 0);
+    QPlainTextEdit* shortName = boundMemo(QStringLiteral("CH_OBJECT_S_NAME"), 2);
+    requireName(shortName, QStringLiteral("Укажите краткое наименование"),
+                QStringLiteral("Укажите краткое наименование объекта."));
+    grid->addWidget(shortName, 1, 0);
     grid->addWidget(copyButton(QStringLiteral("btn4"), QStringLiteral("Скопировать в полное наименование"),
                                QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("CH_OBJECT_F_NAME")),
                     1, 1);

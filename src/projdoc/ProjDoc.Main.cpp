@@ -66,6 +66,7 @@ TProjDoc::TProjDoc(QWidget* parent)
     createContextMenu();
     connectSignals();
     connectDataChanges();
+    followToolBarActions();
     LoadSettings();
     liveFrames().push_back(this);
 }
@@ -222,29 +223,55 @@ void TProjDoc::pcBrancheBuildingChange()
 
 // --- Tool bar --------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The tool-bar buttons and the actions they run.
+const std::pair<const char*, const char*> kToolBarActions[] = {
+    {"btnCreateObject", "acCreateObject"},         {"btnCreateBranche", "acCreateBranche"},
+    {"btnCreateBuilding", "acCreateBuilding"},     {"btnCreateAlbum", "acCreateAlbum"},
+    {"btnCreateNextIssued", "acCreateNextIssued"}, {"btnCreateAssignment", "acCreateAssignment"},
+};
+
+} // namespace
+
+// A button does what its action does, so it is enabled only while the action is (the row's letter and status and
+// the active grid decide) and the level above has a current row: never enabled and then silent.
 void TProjDoc::UpdateMainToolbar()
 {
-    btnCreateObject->setEnabled(true);
-    btnCreateBranche->setEnabled(dm().dsetObject.hasCurrentRow());
-    btnCreateBuilding->setEnabled(dm().dsetBranche.hasCurrentRow());
-    btnCreateAlbum->setEnabled(dm().dsetBuilding.hasCurrentRow());
-    btnCreateNextIssued->setEnabled(dm().dsetIssued.hasCurrentRow());
-    btnCreateAssignment->setEnabled(dm().dsetObject.hasCurrentRow());
+    const std::pair<QToolButton*, bool> buttons[] = {
+        {btnCreateObject, true},
+        {btnCreateBranche, dm().dsetObject.hasCurrentRow()},
+        {btnCreateBuilding, dm().dsetBranche.hasCurrentRow()},
+        {btnCreateAlbum, dm().dsetBuilding.hasCurrentRow()},
+        {btnCreateNextIssued, dm().dsetIssued.hasCurrentRow()},
+        {btnCreateAssignment, dm().dsetObject.hasCurrentRow()},
+    };
+    for (const auto& [button, row] : buttons)
+        button->setEnabled(row && ui::GetActionEnabled(toolBarAction(button)));
+}
+
+QAction* TProjDoc::toolBarAction(const QToolButton* button) const
+{
+    for (const auto& [buttonName, actionName] : kToolBarActions) {
+        if (button->objectName() == QLatin1String(buttonName))
+            return action(QString::fromLatin1(actionName));
+    }
+    return nullptr;
+}
+
+void TProjDoc::followToolBarActions()
+{
+    for (QToolButton* button : {btnCreateObject, btnCreateBranche, btnCreateBuilding, btnCreateAlbum,
+                                btnCreateNextIssued, btnCreateAssignment})
+        connect(toolBarAction(button), &QAction::changed, this, &TProjDoc::UpdateMainToolbar);
 }
 
 // A click runs the button's action as the action itself would run: only while it is enabled and the list is not
 // suspended. The focus stays where it was, and so do the active grid and the action states.
 void TProjDoc::btnMainToolBarClick(QToolButton* button)
 {
-    static const std::pair<const char*, const char*> actions[] = {
-        {"btnCreateObject", "acCreateObject"},         {"btnCreateBranche", "acCreateBranche"},
-        {"btnCreateBuilding", "acCreateBuilding"},     {"btnCreateAlbum", "acCreateAlbum"},
-        {"btnCreateNextIssued", "acCreateNextIssued"}, {"btnCreateAssignment", "acCreateAssignment"},
-    };
-    for (const auto& [buttonName, actionName] : actions) {
-        if (button->objectName() == QLatin1String(buttonName))
-            m_actions->execute(action(QString::fromLatin1(actionName)));
-    }
+    if (QAction* run = toolBarAction(button))
+        m_actions->execute(run);
     UpdateTitles();
 }
 

@@ -151,6 +151,8 @@ private:
 
     // Tool bar.
     void btnMainToolBarClick(QToolButton* button);
+    QAction* toolBarAction(const QToolButton* button) const;
+    void followToolBarActions();
 
     // Rules of the current rows.
     void dsrcObjectDataChange();

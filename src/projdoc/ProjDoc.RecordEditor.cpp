@@ -1,6 +1,7 @@
 #include "projdoc/ProjDoc.RecordEditor.h"
 
 #include "common/Admin.Permition.h"
+#include "common/Utils.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.Images.h"
 #include "ui/ActionBoundary.h"
@@ -111,6 +112,25 @@ QCheckBox* TRecordEditor::boundCheck(const QString& field, const QString& captio
     return box;
 }
 
+void TRecordEditor::requireName(QPlainTextEdit* memo, const QString& prompt, const QString& message)
+{
+    memo->setPlaceholderText(prompt);
+    m_requiredNames.push_back({memo, prompt, message});
+}
+
+bool TRecordEditor::requiredNamesGiven()
+{
+    for (const RequiredName& required : m_requiredNames) {
+        const QString name = m_dataSet.fieldValue(required.memo->objectName()).toString().trimmed();
+        if (!name.isEmpty() && name != required.prompt)
+            continue;
+        common::ErrorBox(required.message);
+        required.memo->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QToolButton* TRecordEditor::copyButton(const QString& name, const QString& hint, const QString& fromField,
                                        const QString& toField)
 {
@@ -153,6 +173,8 @@ void TRecordEditor::done(int result)
         // The edit in a line edit is written when it is left: leave it first.
         if (QWidget* focused = focusWidget())
             focused->clearFocus();
+        if (m_dataSet.isEditing() && !requiredNamesGiven())
+            return;
         if (!ui::runAction(this, [this] { SaveRecord(); }))
             return;
     } else {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <vector>
+
 class QCheckBox;
 class QFormLayout;
 class QLineEdit;
@@ -66,6 +68,9 @@ protected:
     QPlainTextEdit* boundMemo(const QString& field, int lines = 3);
     QLineEdit* boundEdit(const QString& field);
     QCheckBox* boundCheck(const QString& field, const QString& caption);
+    // A name that must be given: the prompt is shown while the field is empty, never stored; OK is refused with
+    // message while the field is blank (or still holds the prompt, as rows stored with it once do).
+    void requireName(QPlainTextEdit* memo, const QString& prompt, const QString& message);
     // A button that copies the text of one field into another (the name copy buttons).
     QToolButton* copyButton(const QString& name, const QString& hint, const QString& fromField, const QString& toField);
     // Adds 1 to the number field, or takes 1 off while the number stays at or above floor.
@@ -76,7 +81,15 @@ protected:
     TExecuteAction FEA = eaAddRecord;
 
 private:
+    struct RequiredName {
+        QPlainTextEdit* memo;
+        QString prompt;
+        QString message;
+    };
+
     QWidget* createButtons();
+    // False, with the message shown, when a required name is missing.
+    bool requiredNamesGiven();
     void showPermitionPage(bool shown);
 
     db::DataSet& m_dataSet;
@@ -88,6 +101,7 @@ private:
     QWidget* m_permitionPage = nullptr;
     bool m_permitionTabShown = true;
     common::TfrmPermition* m_permition = nullptr;
+    std::vector<RequiredName> m_requiredNames;
 };
 
 } // namespace projdoc

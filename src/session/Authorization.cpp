@@ -1,6 +1,7 @@
 #include "session/Authorization.h"
 
 #include "session/ClientManager.h"
+#include "ui/Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,16 +212,31 @@ void TAuthorizationForm::acAuthorizeExecute()
 
 int Authorize(QWidget* parent)
 {
-    TDBConnectSetting entered;
-    int result = QDialog::Rejected;
-    {
-        TAuthorizationForm form(ClientManager().DBConnectSetting, parent);
-        result = form.exec();
-        entered.SetEqual(form.DBConnectParam());
+    TDBConnectSetting shown;
+    shown.SetEqual(ClientManager().DBConnectSetting);
+    for (;;) {
+        TDBConnectSetting entered;
+        int result = QDialog::Rejected;
+        {
+            TAuthorizationForm form(shown, parent);
+            result = form.exec();
+            entered.SetEqual(form.DBConnectParam());
+        }
+        if (result != QDialog::Accepted)
+            return result;
+        try {
+            ClientManager().Connect(entered);
+            return result;
+        } catch (const TSignInRefused& refusal) {
+            // Back to the dialog with what was typed; the remember boxes keep the stored choice.
+            ui::currentDialogs().ErrorBox(QString::fromStdString(refusal.what()));
+            shown.UserName = entered.UserName;
+            shown.Password = entered.Password;
+            shown.PrimaryDBServer = entered.PrimaryDBServer;
+            shown.SecondaryDBServer = entered.SecondaryDBServer;
+            shown.Database = entered.Database;
+        }
     }
-    if (result == QDialog::Accepted)
-        ClientManager().Connect(entered);
-    return result;
 }
 
 } // namespace session

@@ -59,7 +59,8 @@ private:
 
 // Shows the sign-in dialog over `parent`; on OK connects with what was entered (a failure has been through the
 // database error dialog and raises, or ends silently when it was not raised further). Returns the dialog's result:
-// QDialog::Accepted or QDialog::Rejected. Cancel leaves an existing connection as it is.
+// QDialog::Accepted or QDialog::Rejected. Cancel leaves an existing connection as it is. A sign-in the program turns
+// down (as administrator by an account that is none) is explained and the dialog shown again.
 int Authorize(QWidget* parent = nullptr);
 
 } // namespace session

@@ -28,10 +28,19 @@ public:
     // goes on through the database error handler. The outputs, when the procedure has any, are the returned row.
     db::Row ExecProc(const QString& sql, const std::vector<db::Value>& values = {});
 
+    // How long a change waits for a row another user is changing before it reports the conflict: long enough for
+    // the other user's post to commit, short enough not to leave the window frozen.
+    static constexpr int kLockTimeoutSeconds = 5;
+    // The write transactions of the program.
+    static db::TransactionOptions UpdateOptions()
+    {
+        return {db::TransactionOptions::Access::Write, kLockTimeoutSeconds};
+    }
+
     db::Attachment pFIBDatabase;
     db::Transaction pFIBTransaction{pFIBDatabase, db::TransactionOptions::read()};
-    db::Transaction pFIBUpdateTransaction{pFIBDatabase, db::TransactionOptions::write()};
-    db::Transaction pFIBProcTransaction{pFIBDatabase, db::TransactionOptions::write()};
+    db::Transaction pFIBUpdateTransaction{pFIBDatabase, UpdateOptions()};
+    db::Transaction pFIBProcTransaction{pFIBDatabase, UpdateOptions()};
     // "Для вызова процедур БД"
     db::Statement pFIBStoredProc{pFIBProcTransaction, QStringLiteral("pFIBStoredProc")};
 };

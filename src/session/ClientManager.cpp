@@ -178,7 +178,7 @@ QVariant TClientManager::GetDBSetting(const QString& pk_set_name)
 
 void TClientManager::SetDBSetting(const QString& name, const QVariant& value)
 {
-    db::Transaction transaction(m_components.pFIBDatabase, db::TransactionOptions::write());
+    db::Transaction transaction(m_components.pFIBDatabase, TClientManagerComponents::UpdateOptions());
     db::Statement proc(transaction, QStringLiteral("SetDBSetting"));
     try {
         proc.prepare(QStringLiteral("execute procedure RSP_SETSETTING(:pk_set_name, :n_type, :ch_text, :f_number, "

@@ -41,6 +41,8 @@ public:
     bool Connected() const;
     // Closes the connection; true when it is still open afterwards.
     bool Disconnect();
+    // The server's answer whether the connection acts as administrator: the one rule for every administrator check.
+    bool IsAdministrator() const { return m_connectionManager.ActsAsAdministrator(); }
     // After a password change: the keep-alive reconnects, and the settings remember, with the new password.
     void PasswordChanged(const QString& newPassword);
 

@@ -3,8 +3,11 @@
 #include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/Error.h"
+#include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
+#include "db/Statement.h"
 #include "session/ClientManager.Components.h"
+#include "session/ParseErrors.h"
 
 namespace session {
 
@@ -12,6 +15,9 @@ namespace {
 
 const QString kAdminRole = QStringLiteral("RDB$ADMIN");
 const QString kUserRole = QStringLiteral("VN_USERS");
+constexpr int kNoPermission = -551;
+constexpr int kLoginFailedSqlCode = -902;
+constexpr qint64 kLoginFailedGdsCode = 335544472; // isc_login
 
 // Clears a flag when the scope ends, however it ends.
 class FlagGuard {
@@ -62,9 +68,16 @@ bool TConnectionManager::Connect(const TDBConnectSetting& dbParam)
     m_dbParam.SetEqual(dbParam);
     const bool result = DoConnect();
     if (Connected()) {
+        if (m_dbParam.AsSysdba && !ActsAsAdministrator()) {
+            Disconnect();
+            throw TSignInRefused(QStringLiteral("Учетная запись \"%1\" не является администратором. Для входа "
+                                                "снимите отметку \"как администратор\".")
+                                     .arg(m_dbParam.UserName)
+                                     .toStdString());
+        }
         SetKeepConnection(true);
         try {
-            m_context.INIT_USERCONTEXT();
+            InitUserContext();
         } catch (...) {
             // The server refused the session: keep-alive must not bring it back.
             Disconnect();
@@ -89,6 +102,46 @@ bool TConnectionManager::DoConnect()
     params.charset = QStringLiteral("UTF8");
     database.attach(params);
     return database.ping();
+}
+
+bool ConnectionActsAsAdministrator(db::Transaction& transaction)
+{
+    try {
+        // Quietly: a refusal (an account without the program's role may not even ask) only means no.
+        const db::ErrorHandler::Suspension quiet;
+        db::Statement query(transaction, QStringLiteral("qryIsAdmin"));
+        query.prepare(QStringLiteral("select B_ADMIN from RV11_SESSION"));
+        query.execute();
+        const bool admin = query.fetch() && query.value(0).toInt64() == 1;
+        query.close();
+        return admin;
+    } catch (const std::exception& error) {
+        qCInfo(lcApp) << "the connection does not act as administrator:" << error.what();
+        return false;
+    }
+}
+
+bool TConnectionManager::ActsAsAdministrator() const
+{
+    return Connected() && ConnectionActsAsAdministrator(m_components.pFIBTransaction);
+}
+
+// An account the database does not know holds none of the program's grants, so the server answers the session
+// procedure with missing rights; to the user that is a wrong name or password.
+void TConnectionManager::InitUserContext()
+{
+    try {
+        const db::ErrorHandler::Suspension quiet;
+        m_context.INIT_USERCONTEXT();
+        return;
+    } catch (db::Error& error) {
+        if (error.sqlCode() != kNoPermission)
+            db::ErrorHandler::raise(std::move(error), &m_components.pFIBDatabase);
+        qCInfo(lcApp).noquote() << "the session was refused for missing rights:" << error.message();
+    }
+    db::Error login(QStringLiteral("Your user name and password are not defined"), kLoginFailedSqlCode,
+                    kLoginFailedGdsCode);
+    db::ErrorHandler::raise(std::move(login), &m_components.pFIBDatabase);
 }
 
 void TConnectionManager::Disconnect()
@@ -128,20 +181,23 @@ void TConnectionManager::Reconnect()
     qCInfo(lcApp) << "the database connection is lost, connecting again";
     m_context.Clear();
     db::Attachment& database = m_components.pFIBDatabase;
+    QString reason;
     try {
         if (DoConnect()) {
-            m_context.INIT_USERCONTEXT();
+            InitUserContext();
             qCInfo(lcApp) << "the database connection is back";
             emit reconnected();
         }
         return;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
         // Shown by the error handler already; the timer stays on and tries again.
+        reason = bracedText(error.message());
     } catch (const db::SilentAbort&) {
     }
     if (database.ping()) {
         // Connected, but the server refused the session values: trying again would only repeat the refusal.
         Disconnect();
+        emit connectionClosed(reason);
         return;
     }
     database.detach();

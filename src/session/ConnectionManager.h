@@ -7,14 +7,28 @@
 #include <QObject>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace db {
 class Attachment;
-}
+class Transaction;
+} // namespace db
 
 namespace session {
 
 class TClientManagerComponents;
 class TLocalSettings;
+
+// A sign-in the program itself turns down after the server let the account in (the connection is closed again);
+// what() is the text for the user.
+class TSignInRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server's answer whether the connection of `transaction` acts as administrator (its own rule, RSF_IS_ADMIN,
+// through the session view); false when the question fails. Every administrator check of the program asks this.
+bool ConnectionActsAsAdministrator(db::Transaction& transaction);
 
 // The one connection of the program: connects with the parameters of a sign-in, keeps the connection alive and
 // runs the periodic errors check while connected.
@@ -33,11 +47,15 @@ public:
     ~TConnectionManager() override;
 
     // Closes a connection first (also when the new one then fails), connects, sets the session values and starts
-    // both timers. A failure goes through the database error handler and raises.
+    // both timers. A failure goes through the database error handler and raises; a sign-in as administrator by an
+    // account that is none raises TSignInRefused.
     bool Connect(const TDBConnectSetting& dbParam);
     // Stops both timers, closes the connection and forgets the session values.
     void Disconnect();
     bool Connected() const;
+    // The server's answer whether this connection acts as administrator; false when not connected or the question
+    // fails (an account without the program's role may not even ask).
+    bool ActsAsAdministrator() const;
 
     bool KeepConnection() const { return m_keepConnectionTimer.isActive(); }
     // On: starts the keep-alive and runs one tick at once. Setting the value it has already does nothing.
@@ -68,9 +86,12 @@ signals:
     void taskCheckDue();
     // The keep-alive rebuilt a lost connection.
     void reconnected();
+    // The keep-alive gave up: the server refused the session of a rebuilt connection, which is closed for good.
+    void connectionClosed(const QString& reason);
 
 private:
     bool DoConnect();
+    void InitUserContext();
     void Reconnect();
     void RestartTaskCheckTimer();
 

@@ -107,11 +107,18 @@ QString GetNewPassword(QWidget* parent)
     return dialog.exec() == QDialog::Accepted ? dialog.password() : QString();
 }
 
-void ChangeDBPassword(TClientManager& manager, const QString& newPassword)
+void ChangeAccountPassword(TClientManager& manager, const QString& userName, const QString& newPassword)
 {
     manager.Components().ExecProc(QStringLiteral("execute procedure RSP_CHANGE_PWD (:IN_USER_NAME,:IN_PWD)"),
-                                  {manager.GetDBContext(QStringLiteral("CURRENT_USER")), newPassword});
-    manager.PasswordChanged(newPassword);
+                                  {userName, newPassword});
+    // Account names are stored in capitals unless they were quoted.
+    if (userName.trimmed().compare(manager.CurrentDBUsername(), Qt::CaseInsensitive) == 0)
+        manager.PasswordChanged(newPassword);
+}
+
+void ChangeDBPassword(TClientManager& manager, const QString& newPassword)
+{
+    ChangeAccountPassword(manager, manager.CurrentDBUsername(), newPassword);
 }
 
 } // namespace session

@@ -37,9 +37,12 @@ private:
 // The new password, or empty text when the user cancelled.
 QString GetNewPassword(QWidget* parent = nullptr);
 
-// Sets the signed-in user's new database password on the server (RSP_CHANGE_PWD, the values bound as parameters)
-// and hands it to the client manager, so that a reconnect and the remembered password use it. A failure goes
-// through the database error dialog.
+// Sets a database account's new password on the server (RSP_CHANGE_PWD, the values bound as parameters, committed
+// outright: the server applies account changes only then). When the account is the signed-in one, the client
+// manager takes the password too, so that a reconnect and the remembered password use it. A failure goes through
+// the database error dialog.
+void ChangeAccountPassword(TClientManager& manager, const QString& userName, const QString& newPassword);
+// ChangeAccountPassword for the signed-in account.
 void ChangeDBPassword(TClientManager& manager, const QString& newPassword);
 
 } // namespace session

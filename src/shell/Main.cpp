@@ -1,13 +1,11 @@
 #include "shell/Main.h"
 
 #include "base/Logging.h"
-#include "db/ErrorHandler.h"
-#include "db/Statement.h"
 #include "session/Authorization.h"
 #include "session/ClientManager.h"
-#include "session/WidgetBounds.h"
 #include "session/PassWD.h"
 #include "session/Version.h"
+#include "session/WidgetBounds.h"
 #include "shell/About.h"
 #include "shell/Hello.h"
 #include "shell/ModuleBar.h"
@@ -70,7 +68,17 @@ TMainForm::TMainForm(session::TMainFormServices services, QWidget* parent)
     session::ClientManager().ApplyLocalSetting(*this, QString());
     if (m_services.createDataModules)
         m_services.createDataModules(this);
+    connect(&session::ClientManager().ConnectionManager(), &session::TConnectionManager::connectionClosed, this,
+            &TMainForm::connectionClosed);
     UpdateConnectionState();
+}
+
+void TMainForm::connectionClosed(const QString& reason)
+{
+    UpdateConnectionState();
+    QString text = QStringLiteral("Соединение с базой данных закрыто: сервер отказал в работе");
+    text += reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (%1).").arg(reason);
+    ui::currentDialogs().InfoBox(text + QStringLiteral(" Для продолжения работы выполните вход заново."));
 }
 
 TMainForm::~TMainForm()
@@ -356,23 +364,7 @@ void TMainForm::acChangePWDExecute()
 
 bool TMainForm::isAdministrator()
 {
-    if (!session::ClientManager().Connected())
-        return false;
-    try {
-        // The server's own rule (RSF_IS_ADMIN), asked without the function, which ordinary users may not execute;
-        // quietly, since a failure only means there is no administration item.
-        db::ErrorHandler::Suspension quiet;
-        db::Statement query(session::ClientManager().Components().pFIBTransaction, QStringLiteral("qryIsAdmin"));
-        query.prepare(QStringLiteral("select iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN', 1, 0) "
-                                     "from RDB$DATABASE"));
-        query.execute();
-        const bool admin = query.fetch() && query.value(0).toInt64() == 1;
-        query.close();
-        return admin;
-    } catch (const std::exception& error) {
-        qCWarning(lcApp) << "administrator check failed:" << error.what();
-        return false;
-    }
+    return session::ClientManager().IsAdministrator();
 }
 
 QString TMainForm::UserInfoText() const
@@ -384,6 +376,10 @@ void TMainForm::UpdateConnectionState()
 {
     const bool connected = session::ClientManager().Connected();
     m_moduleBar->moduleButtons()->setEnabled(connected);
+    // What reads or changes the database waits for a sign-in.
+    for (const char* name :
+         {"acShowUpdateTablesForm", "acPrintKit", "acShowStady", "acTypes", "acFormats", "acChangePWD"})
+        action(QString::fromLatin1(name))->setEnabled(connected);
     action(QStringLiteral("acShowAdminModule"))->setVisible(connected && isAdministrator());
     if (connected) {
         setWindowTitle(QString::fromUtf8(session::kProductName) + QStringLiteral(" - ") +

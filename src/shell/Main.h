@@ -73,6 +73,8 @@ private:
     bool runDBUpdate();
     void acChangePWDExecute();
     bool isAdministrator();
+    // The keep-alive gave the connection up: the window shows it and says why, once.
+    void connectionClosed(const QString& reason);
 
     session::TMainFormServices m_services;
     ui::ActionList* ActionList = nullptr;

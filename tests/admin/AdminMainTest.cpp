@@ -317,7 +317,8 @@ TEST_F(AdminFrameServerTest, ANewUserIsRegisteredAndGivenAPasswordWithWhichHeSig
     driver->choose("cbFK_ROLE_ID", 2);
     ASSERT_TRUE(driver->run("acPostUser"));
 
-    dialogs.expectInfo(admin::TAdminFrame::kRegisteredText);
+    dialogs.expectInfo(QStringLiteral("Учетная запись зарегистрирована на сервере. Новой учетной записи задайте "
+                                      "пароль кнопкой \"Сменить пароль\"."));
     ASSERT_TRUE(driver->run("acUSER_DBREGISTRATION"));
     dialogs.verify();
     EXPECT_FALSE(canSignIn(QString())) << "a registered account has no known password yet";

@@ -275,7 +275,7 @@ TEST_F(TunningTest, CancelEscapeAndClosingStoreNothing)
     }
 }
 
-TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEach)
+TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEachWhileOpen)
 {
     settings->DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
     settings->DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
@@ -302,7 +302,26 @@ TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEach
     click(*form, "btnSave");
     EXPECT_TRUE(settings->DocumentFolderSetting.RemoteMode);
     EXPECT_EQ(settings->DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/typed-local"));
+    EXPECT_EQ(settings->DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/docs"))
+        << "only the folder of the chosen mode is stored";
+}
+
+TEST_F(TunningTest, SavingInNetworkModeLeavesTheStoredLocalFolder)
+{
+    settings->DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
+    settings->DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
+    const auto form = openDialog();
+    QCheckBox* remote = box(*form, "cbRemoteMode");
+    QLineEdit* folder = edit(*form, "WorkFolderEdit");
+    remote->click();
+    folder->setText(QStringLiteral("/home/typed-local"));
+    remote->click();
+    folder->setText(QStringLiteral("/net/typed"));
+
+    click(*form, "btnSave");
+    EXPECT_FALSE(settings->DocumentFolderSetting.RemoteMode);
     EXPECT_EQ(settings->DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/typed"));
+    EXPECT_EQ(settings->DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/local"));
 }
 
 TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)

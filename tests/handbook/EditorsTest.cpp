@@ -107,6 +107,26 @@ TEST_F(EditorsTest, ALookupOpensItsHandBookOnTheRowsKeyAndWritesThePickedKeyAndC
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
+// PKT, TYP and REP keep ordinary boxes a text may be typed into; the other editors' lookups are filled by the
+// lookup only.
+TEST_F(EditorsTest, OnlyThePrintKitSectionAndReportLookupsTakeTypedText)
+{
+    for (const LookupCase& c : lookupCases()) {
+        SCOPED_TRACE((c.code + QLatin1Char(' ') + c.box).toStdString());
+        const bool typeable = QStringList{"PKT", "TYP", "REP"}.contains(c.code);
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([&](TfmHBMain& window) {
+            TDBLookupBox* box = lookupBox(window, c.box);
+            EXPECT_NE(box, nullptr);
+            if (box) {
+                EXPECT_EQ(!box->lineEdit()->isReadOnly(), typeable);
+            }
+            return pressCancel(window);
+        });
+        ExecuteHandBook(data);
+    }
+}
+
 TEST_F(EditorsTest, ALookupLeftWithCancelChangesNothing)
 {
     THandBookData data(QStringLiteral("GRP"), haEditRecord, 2);
@@ -257,6 +277,27 @@ TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnectio
         return pressCancel(window);
     });
     ExecuteHandBook(data);
+}
+
+// SYSDBA is an administrator to the server whether or not "как администратор" was ticked: the server's answer
+// decides, not the tick.
+TEST_F(EditorsTest, TheServersAnswerNotTheSignInTickDecidesOnAccountOperations)
+{
+    signIn(QStringLiteral("SYSDBA"), false);
+    THandBookData data(QStringLiteral("USR"), haEditRecord, 2);
+    int asked = 0;
+    onNextWindow([&](TfmHBMain& window) {
+        auto* editor = qobject_cast<TFREditUSR*>(window.HandBookEditFrame());
+        editor->SetPasswordPrompt([&](QWidget*) {
+            ++asked;
+            return QString();
+        });
+        editor->acChangePWD->trigger();
+        return pressCancel(window);
+    });
+    ExecuteHandBook(data);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)

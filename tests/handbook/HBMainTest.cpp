@@ -137,6 +137,25 @@ TEST_F(HBMainTest, EditReadsTheRowOfTheKeyOrOfTheCallersCondition)
     }
 }
 
+// A save the server refuses (a short name longer than the column) rolls back the window's own work only: a change
+// pending in the program's update transaction survives and can still be committed.
+TEST_F(HBMainTest, AFailedSaveLeavesOtherPendingChangesAlone)
+{
+    db::Statement pending(manager->Components().pFIBUpdateTransaction);
+    pending.prepare(QStringLiteral("update RORGANIZATION set CH_SRO = 'pending' where ID = 1"));
+    pending.execute();
+    THandBookData data(QStringLiteral("STD"), haEditRecord, 1);
+    onNextWindow([this](TfmHBMain& window) {
+        window.dsetData.setFieldValue(u"CH_ALBSTADY_S_NAME", QString(40, u'Ш'));
+        EXPECT_EQ(pressOk(window), QDialog::Rejected) << "the refused save keeps the window open";
+        EXPECT_EQ(shownErrors().size(), 1);
+        return pressCancel(window);
+    });
+    EXPECT_FALSE(ExecuteHandBook(data));
+    manager->Components().pFIBUpdateTransaction.commit();
+    EXPECT_EQ(scalar(QStringLiteral("select CH_SRO from RORGANIZATION where ID = 1")), QStringLiteral("pending"));
+}
+
 TEST_F(HBMainTest, ConditionValuesAreBoundNeverPastedIntoTheText)
 {
     for (const QString& name : {QStringLiteral("x' or '1'='1"), QStringLiteral("ПБ «Варнель»")}) {

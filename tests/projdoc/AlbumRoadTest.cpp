@@ -5,13 +5,10 @@ namespace {
 
 using AlbumRoadTest = ProjDocFixture;
 
-const QString kShortPrompt = QStringLiteral("Укажите краткое наименование");
-const QString kFullPrompt = QStringLiteral("Укажите полное наименование (для печати)");
-
 // Object 1 (the user manages it), branch 1, building 1: its albums are of stage 2 ("Р"), types 5 (КЖ, album 1
 // number 1) and 6 (КМ, album 2 number 1, denied to the user, so its type is not offered); building 2 has album 3
 // of type 5, number 1.
-TEST_F(AlbumRoadTest, NewAlbumTakesTheCurrentRowsPromptsAndTheNextNumber)
+TEST_F(AlbumRoadTest, NewAlbumTakesTheCurrentRowsPlaceAndTheNextNumberWithoutNames)
 {
     ASSERT_TRUE(goTo(1, 1, 1));
     ASSERT_EQ(fieldTexts(dm->dsetObjectStady, QStringLiteral("PK_ALBSTADY_ID")), QStringList{QStringLiteral("2")});
@@ -23,8 +20,9 @@ TEST_F(AlbumRoadTest, NewAlbumTakesTheCurrentRowsPromptsAndTheNextNumber)
     EXPECT_EQ(dm->dsetAlbum.fieldValue(u"FK_BUILDING_ID").toInt64(), 1);
     EXPECT_EQ(dm->dsetAlbum.fieldValue(u"FK_ALBSTADY_ID").toInt64(), 2);
     EXPECT_EQ(dm->dsetAlbum.fieldValue(u"FK_ALBTYPE_ID").toInt64(), 5);
-    EXPECT_EQ(dm->dsetAlbum.fieldValue(u"CH_ALBUM_S_NAME").toString(), kShortPrompt);
-    EXPECT_EQ(dm->dsetAlbum.fieldValue(u"NAME").toString(), kFullPrompt);
+    // The editor shows its prompts; none is stored as a name.
+    EXPECT_TRUE(dm->dsetAlbum.fieldValue(u"CH_ALBUM_S_NAME").isNullOrUnassigned());
+    EXPECT_TRUE(dm->dsetAlbum.fieldValue(u"NAME").isNullOrUnassigned());
     EXPECT_EQ(dm->dsetAlbum.fieldValue(u"N_ALBUM_NUMBER").toInt64(), 2);
     // The key is drawn only at the post.
     EXPECT_TRUE(dm->dsetAlbum.fieldValue(u"ID").isNull());

@@ -61,7 +61,9 @@ protected:
         const QString name = QString::fromUtf8(c.name);
         onNextEditor<TfrmEditAlbum>([&](TfrmEditAlbum& editor) {
             EXPECT_EQ(dm->dsetAlbum.state(), db::DataSet::State::Insert);
-            EXPECT_EQ(memoText(editor, QStringLiteral("CH_ALBUM_S_NAME")), kShortPrompt);
+            EXPECT_TRUE(memoText(editor, QStringLiteral("CH_ALBUM_S_NAME")).isEmpty());
+            EXPECT_EQ(editor.findChild<QPlainTextEdit*>(QStringLiteral("CH_ALBUM_S_NAME"))->placeholderText(),
+                      kShortPrompt);
             EXPECT_EQ(editor.BuildingLookup()->currentText(), QStringLiteral("(1) Корпус 1"));
             EXPECT_EQ(editor.StadyLookup()->currentText(), QStringLiteral("Р"));
             EXPECT_EQ(editor.TypeLookup()->currentText(), QStringLiteral("КЖ"));
@@ -169,6 +171,7 @@ TEST_F(ModuleEditorsTest, AnAlbumTheServerRefusesStaysOpenWithTheErrorShownOnce)
     enter(gIsuies);
     bool keptOpen = false;
     onNextEditor<TfrmEditAlbum>([&](TfrmEditAlbum& editor) {
+        editor.findChild<QPlainTextEdit*>(QStringLiteral("CH_ALBUM_S_NAME"))->setPlainText(QStringLiteral("КЖ2"));
         dm->dsetAlbum.setFieldValue(u"FK_ALBTYPE_ID", db::Value::null());
         keptOpen = !ok(editor);
         EXPECT_EQ(shownErrors.size(), 1) << shownErrors.join(u'|').toStdString();

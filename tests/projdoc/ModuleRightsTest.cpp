@@ -281,6 +281,34 @@ TEST_F(ModuleRightsTest, ToolBarButtonRunsItsActionOnlyInItsOwnGrid)
     EXPECT_EQ(editorTitles, QStringList{QStringLiteral("Создание очереди")});
 }
 
+// A button is enabled exactly when a click would do something: in the button's own grid, with the letter its action
+// needs. IVANOV reads object 2 (R) and manages object 1 (C).
+TEST_F(ModuleRightsTest, ToolBarButtonsAreEnabledOnlyWhenTheirActionIs)
+{
+    struct Case {
+        const char* what;
+        qint64 object;
+        TProjdocGridTag grid;
+        const char* button;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"branche grid, C on the object", 1, gBranche, "btnCreateBranche", true},
+        {"object grid", 1, gObject, "btnCreateBranche", false},
+        {"branche grid, R on the object", 2, gBranche, "btnCreateBranche", false},
+        {"issue grid, C on the object", 1, gIsuies, "btnCreateAlbum", true},
+        {"issue grid, R on the object", 2, gIsuies, "btnCreateAlbum", false},
+        {"assignment grid, R on the object", 2, gAssignment, "btnCreateAssignment", false},
+    };
+    showStructure();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(goTo(c.object));
+        enter(c.grid);
+        EXPECT_EQ(frame->findChild<QToolButton*>(QString::fromLatin1(c.button))->isEnabled(), c.enabled);
+    }
+}
+
 TEST_F(ModuleRightsTest, AHiddenModuleRunsNoAction)
 {
     enter(gObject);

@@ -152,7 +152,12 @@ TEST_F(RegisterTest, ReadOnlyUserCannotChangeThroughTheProcedures)
              dm.rSetIssued2Work();
          },
          change},
-        {"object freed", [](auto& dm) { dm.rFreeobject(); }, "{Недостаточно полномочий для управления доступом}"},
+        {"object freed",
+         [this](auto& dm) {
+             dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет освобожден"));
+             dm.rFreeobject();
+         },
+         "{Недостаточно полномочий для управления доступом}"},
     };
     const QString before =
         column(QStringLiteral(
@@ -375,6 +380,8 @@ TEST_F(RegisterTest, ObjectIsFreedOnlyWhenItsFolderIsSurelyEmpty)
         }
         if (*c.refusal)
             dialogs.expectError(QString::fromUtf8(c.refusal));
+        else
+            dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет освобожден (удален из списка). Освободить?"));
         EXPECT_EQ(dm->rFreeobject(), !*c.refusal);
         dialogs.verify();
         const bool stays = *c.refusal != '\0';

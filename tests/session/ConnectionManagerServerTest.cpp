@@ -1,6 +1,7 @@
 // Sign-in and keep-alive through the loopback Firebird server, where passwords are checked. Runs only when
 // VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
 #include "db/Error.h"
+#include "session/PassWD.h"
 #include "support/app/ClientManagerTestSupport.h"
 #include "support/db/ServerAdmin.h"
 
@@ -158,6 +159,24 @@ TEST_F(ConnectionManagerServerTest, AfterAPasswordChangeTheReconnectUsesTheNewPa
     EXPECT_EQ(handled, 0);
     ASSERT_TRUE(manager->Connected());
     EXPECT_EQ(manager->CurrentDBUsername(), user.name);
+}
+
+// Every password change goes one way: the signed-in account's own new password reaches the reconnect and the
+// settings, another account's leaves them alone.
+TEST_F(ConnectionManagerServerTest, AnAdministratorsOwnNewPasswordReachesTheReconnectAndAnotherAccountsDoesNot)
+{
+    ASSERT_TRUE(manager->Connect(signInTo(admin, admin.password)));
+    session::ChangeAccountPassword(*manager, user.name, QStringLiteral("for-the-user"));
+    EXPECT_EQ(manager->DBConnectSetting.Password, admin.password);
+    EXPECT_EQ(manager->ConnectionManager().DBParam().Password, admin.password);
+
+    const QString newPassword = QStringLiteral("own-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
+    session::ChangeAccountPassword(*manager, admin.name.toLower(), newPassword);
+    EXPECT_EQ(manager->DBConnectSetting.Password, newPassword);
+    killOnServer(attachmentId());
+    manager->ConnectionManager().OnKeepConnectionTimer();
+    ASSERT_TRUE(manager->Connected()) << "the reconnect signs in with the new password";
+    EXPECT_EQ(manager->CurrentDBUsername(), admin.name);
 }
 
 TEST_F(ConnectionManagerServerTest, AReconnectWithAnOutdatedPasswordFailsOnceAndLeavesTheConnectionClosed)

@@ -85,6 +85,28 @@ TEST_F(MainSignInTest, AdministratorSeesTheAdministrationItem)
     form.Actions().execute(form.action(QStringLiteral("acShowAdminModule")));
 }
 
+// The account is closed while the user works; the keep-alive rebuilds the lost attachment and the server refuses
+// the session: the window shows the signed-out state and says why once.
+TEST_F(MainSignInTest, ASessionTheKeepAliveGivesUpShowsTheSignedOutStateAndWhyOnce)
+{
+    vntest::ScriptedDialogs dialogs;
+    shell::TMainForm form(services());
+    signInThrough(form);
+    ASSERT_TRUE(manager->Connected());
+    runAsSysdba(QStringLiteral("update RUSERS set N_STATUS = 0 where NAME = 'IVANOV'"));
+    killAttachment(attachmentId());
+    db::ErrorHandler::install([](db::Error&, db::Attachment*) { return db::ErrorDecision::Raise; });
+    dialogs.expectInfo(QStringLiteral("Соединение с базой данных закрыто: сервер отказал в работе (Работа в системе "
+                                      "для пользователя IVANOV запрещена). Для продолжения работы выполните вход "
+                                      "заново."));
+    manager->ConnectionManager().OnKeepConnectionTimer();
+    dialogs.verify();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Вход в БД не выполнен"));
+    EXPECT_TRUE(form.UserInfoText().isEmpty());
+    EXPECT_FALSE(form.ModuleBar().moduleButtons()->isEnabled());
+    EXPECT_EQ(form.ModuleHost().ShownFrame(), nullptr);
+}
+
 TEST_F(MainSignInTest, WaitingErrorsAreCountedAnnouncedAndTheErrorsModuleShown)
 {
     vntest::ScriptedDialogs dialogs;

@@ -1,5 +1,5 @@
-// The main window without a database: menus, module bar, module actions, services not built in, the close question
-// and the window's own settings.
+// The main window, mostly without a database: menus, module bar, module actions, services not built in, the close
+// question and the window's own settings.
 #include "shell/Main.h"
 
 #include "ModuleFrames.h"
@@ -8,15 +8,16 @@
 #include "session/ClientManager.h"
 #include "shell/ModuleBar.h"
 #include "shell/ModuleHost.h"
+#include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 
 #include <QAction>
-#include <QScreen>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -151,8 +152,7 @@ TEST_F(MainFormTest, CommonDataNeedsAnIssueChosenInProjectDocumentation)
 TEST_F(MainFormTest, RoutinesNotBuiltInSayTheModuleIsNotAvailable)
 {
     shell::TMainForm form;
-    for (const char* name : {"acBackupRestore", "acShowUpdateTablesForm", "acPrintKit", "acShowStady", "acTypes",
-                             "acFormats", "acDoTunning", "acDBUpdate", "acCommonData"}) {
+    for (const char* name : {"acBackupRestore", "acDoTunning", "acDBUpdate", "acCommonData"}) {
         SCOPED_TRACE(name);
         dialogs.expectInfo(kNotAvailable);
         execute(form, name);
@@ -160,8 +160,33 @@ TEST_F(MainFormTest, RoutinesNotBuiltInSayTheModuleIsNotAvailable)
     }
 }
 
+// Handbooks, the handbook exchange and the password change read or change the database: while signed out their
+// items are disabled and do nothing.
+TEST_F(MainFormTest, ItemsThatNeedAConnectionAreDisabledWhileSignedOut)
+{
+    session::TMainFormServices services;
+    int used = 0;
+    services.browseHandBook = [&](const QString&) { ++used; };
+    services.showUpdateTables = [&] { ++used; };
+    shell::TMainForm form(std::move(services));
+    for (const char* name :
+         {"acShowUpdateTablesForm", "acPrintKit", "acShowStady", "acTypes", "acFormats", "acChangePWD"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(form.action(QString::fromLatin1(name))->isEnabled());
+        EXPECT_FALSE(execute(form, name));
+    }
+    EXPECT_EQ(used, 0);
+    for (const char* name : {"acAutorisation", "acAbout", "acDoTunning", "acBackupRestore", "acDBUpdate"})
+        EXPECT_TRUE(form.action(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
 TEST_F(MainFormTest, HandBookActionsBrowseTheirHandBook)
 {
+    vntest::TestDatabase database;
+    session::TDBConnectSetting param;
+    param.UserName = QStringLiteral("IVANOV");
+    param.Database = database.path();
+    ASSERT_TRUE(manager->Connect(param));
     session::TMainFormServices services;
     QStringList browsed;
     services.browseHandBook = [&](const QString& code) { browsed << code; };

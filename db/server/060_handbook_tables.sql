@@ -22,6 +22,11 @@ CREATE TABLE RHANDBOOK (
     CH_EDIT_FORMNAME     VARCHAR(63),
     B_USERS              BOOL DEFAULT 0 NOT NULL,
     N_ROW_VERSION        INTEGER DEFAULT 1 NOT NULL,
+    /* What the server's procedures demand to change (edit, delete) and to add a row: null, nothing beyond each
+       row's own rules; 'ADMIN', an administrator; else the application operation's code. The client disables what
+       the server would refuse. */
+    CH_CHANGE_OPERCODE   VARCHAR(63),
+    CH_INSERT_OPERCODE   VARCHAR(63),
     CONSTRAINT PK_RHANDBOOK PRIMARY KEY (PK_HANDBOOK_ID),
     CONSTRAINT CHK_RHANDBOOK_CODE CHECK (PK_HANDBOOK_ID = UPPER(PK_HANDBOOK_ID) AND TRIM(PK_HANDBOOK_ID) <> '')
 );

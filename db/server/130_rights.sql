@@ -55,6 +55,20 @@ BEGIN
   EXCEPTION REX_ACCESS_DENIED;
 END^
 
+/* 1 when the current user's role may run the application operation (an administrator may always), else 0; the
+   answer RSP_CAN_I_DO gives without a target, for the client to show what it will refuse. */
+CREATE FUNCTION RSF_CAN_I_DO (IN_OPERCODE VARCHAR(63)) RETURNS SMALLINT AS
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN RETURN 1;
+  IF (EXISTS (SELECT 1 FROM ROPERATION o
+              JOIN ROPERATION_INROLE oir ON oir.FK_OPER_ID = o.PK_OPER_ID
+              JOIN RV11_SESSION s ON s.FK_ROLE_ID = oir.FK_ROLE_ID
+              WHERE o.CH_OPERCODE = :IN_OPERCODE AND o.B_OPER_AVAILABLE = 1
+                AND COALESCE(oir.FK_ACCESSTYPE, '') <> 'D')) THEN
+    RETURN 1;
+  RETURN 0;
+END^
+
 /* Refuses an application operation that the current user's role does not have (the name is passed to the
    message as UTF-8, since USING copies the bytes as they are). When the role's entry carries a
    minimum letter and a target is given, the user's letter on the target must reach it as well (the target kind

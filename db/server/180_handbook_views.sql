@@ -4,14 +4,22 @@
 SET AUTODDL ON;
 
 /* Every catalogue row, unfiltered: the handbook window reads the row of any code it is asked to open (also the
-   rows not marked B_USERS), and the catalogue handbook edits them all. */
+   rows not marked B_USERS), and the catalogue handbook edits them all. B_MAY_CHANGE and B_MAY_INSERT answer
+   whether the current user holds what the handbook's procedures demand (1) or would be refused (0). */
 CREATE VIEW RV11_HANDBOOKLIST (
     PK_HANDBOOK_ID, CH_HBNAME, CH_DESC, CH_SELECTSQL, CH_SELECTCOLUMNS, CH_UPDATESQL, CH_INSERTSQL, CH_DELETESQL,
-    CH_REFRESHSQL, CH_KEYFIELDNAME, CH_CAPTIONFIELDNAME, CH_LIST_FORMNAME, CH_EDIT_FORMNAME, B_USERS, N_ROW_VERSION
+    CH_REFRESHSQL, CH_KEYFIELDNAME, CH_CAPTIONFIELDNAME, CH_LIST_FORMNAME, CH_EDIT_FORMNAME, B_USERS, N_ROW_VERSION,
+    B_MAY_CHANGE, B_MAY_INSERT
 ) AS
 SELECT h.PK_HANDBOOK_ID, h.CH_HBNAME, h.CH_DESC, h.CH_SELECTSQL, h.CH_SELECTCOLUMNS, h.CH_UPDATESQL, h.CH_INSERTSQL,
        h.CH_DELETESQL, h.CH_REFRESHSQL, h.CH_KEYFIELDNAME, h.CH_CAPTIONFIELDNAME, h.CH_LIST_FORMNAME,
-       h.CH_EDIT_FORMNAME, h.B_USERS, h.N_ROW_VERSION
+       h.CH_EDIT_FORMNAME, h.B_USERS, h.N_ROW_VERSION,
+       CASE WHEN h.CH_CHANGE_OPERCODE IS NULL THEN 1
+            WHEN h.CH_CHANGE_OPERCODE = 'ADMIN' THEN RSF_IS_ADMIN()
+            ELSE RSF_CAN_I_DO(h.CH_CHANGE_OPERCODE) END,
+       CASE WHEN h.CH_INSERT_OPERCODE IS NULL THEN 1
+            WHEN h.CH_INSERT_OPERCODE = 'ADMIN' THEN RSF_IS_ADMIN()
+            ELSE RSF_CAN_I_DO(h.CH_INSERT_OPERCODE) END
 FROM RHANDBOOK h;
 
 /* Stages for the stage handbook. The album-type and report editors ask it for the key field PK_ALBSTADY_ID while

@@ -578,4 +578,13 @@ VALUES (
     /* форма редактирования */ NULL,
     /* пользовательский */ 1);
 
+/* What each handbook's procedures demand (see RHANDBOOK): the reference handbooks the operation HB_MODIFY, the
+   catalogue, accounts, organisations and operations an administrator. Any signed-in user may add a standard; issue
+   comments, assignments and elements follow each row's own letters. */
+UPDATE RHANDBOOK SET CH_CHANGE_OPERCODE = 'HB_MODIFY', CH_INSERT_OPERCODE = 'HB_MODIFY'
+WHERE PK_HANDBOOK_ID IN ('PKT', 'STD', 'TYP', 'GRP', 'POS', 'REP', 'PRF', 'ELT');
+UPDATE RHANDBOOK SET CH_CHANGE_OPERCODE = 'HB_MODIFY' WHERE PK_HANDBOOK_ID = 'STN';
+UPDATE RHANDBOOK SET CH_CHANGE_OPERCODE = 'ADMIN', CH_INSERT_OPERCODE = 'ADMIN'
+WHERE PK_HANDBOOK_ID IN ('HND', 'USR', 'ORG', 'OPR');
+
 COMMIT WORK;

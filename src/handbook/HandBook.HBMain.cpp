@@ -57,6 +57,8 @@ struct TfmHBMain::TCatalogueRow {
     QString refreshSql;
     QString keyField;
     QString captionField;
+    bool mayInsert = true;
+    bool mayChange = true;
 };
 
 TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
@@ -190,17 +192,23 @@ TfmHBMain::TCatalogueRow TfmHBMain::ReadCatalogueRow() const
     row.refreshSql = list.value(u"CH_REFRESHSQL").toString();
     row.keyField = list.value(u"CH_KEYFIELDNAME").toString().trimmed();
     row.captionField = list.value(u"CH_CAPTIONFIELDNAME").toString().trimmed();
+    row.mayInsert = list.value(u"B_MAY_INSERT").toInt64() != 0;
+    row.mayChange = list.value(u"B_MAY_CHANGE").toInt64() != 0;
     list.close();
     return row;
 }
 
+// What the user may not do is not offered: without the right the dataset gets no text for it, so it cannot insert,
+// edit or delete, and the window says so as it says so of a handbook without such a text.
 void TfmHBMain::AssignTexts(const TCatalogueRow& row)
 {
+    m_mayInsert = row.mayInsert || row.insertSql.trimmed().isEmpty();
+    m_mayChange = row.mayChange || (row.updateSql.trimmed().isEmpty() && row.deleteSql.trimmed().isEmpty());
     dsetData.setSelectSql(row.selectSql);
     dsetData.setRefreshSql(row.refreshSql);
-    dsetData.setUpdateSql(row.updateSql);
-    dsetData.setDeleteSql(row.deleteSql);
-    dsetData.setInsertSql(row.insertSql);
+    dsetData.setUpdateSql(row.mayChange ? row.updateSql : QString());
+    dsetData.setDeleteSql(row.mayChange ? row.deleteSql : QString());
+    dsetData.setInsertSql(row.mayInsert ? row.insertSql : QString());
 }
 
 void TfmHBMain::acShowFormExecute()
@@ -257,6 +265,10 @@ void TfmHBMain::PlaceByAction()
     case haBrowseHandBook:
         if (!m_handBookData.ParamIsNull(QStringLiteral("KeyFieldValue")) && dsetData.fieldCount() > 0)
             dsetData.locate(dsetData.columns().at(0).name, m_handBookData.RecordID());
+        if (!m_mayInsert)
+            AppendCaptionNote(QStringLiteral("Добавление недоступно"));
+        if (!m_mayChange)
+            AppendCaptionNote(QStringLiteral("Редактирование недоступно"));
         ShowFrames();
         break;
     case haInsertRecord:

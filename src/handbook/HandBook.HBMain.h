@@ -34,6 +34,10 @@ public:
     const QString& FormName4LocalSetting() const { return m_formName4LocalSetting; }
     TFREdit* HandBookEditFrame() const { return m_editFrame; }
     TFRList* HandBookListFrame() const { return m_listFrame; }
+    // Whether the signed-in user holds what the server demands to add rows, and to change or delete them (the
+    // catalogue row says what that is); read with the catalogue row.
+    bool MayInsert() const { return m_mayInsert; }
+    bool MayChange() const { return m_mayChange; }
 
     // Reads the catalogue row, opens the handbook, places the row by the action and shows the frame.
     void acShowFormExecute();
@@ -88,6 +92,8 @@ private:
     bool m_closing = false;
     // The window was prepared for showing: its bounds are worth keeping.
     bool m_prepared = false;
+    bool m_mayInsert = true;
+    bool m_mayChange = true;
 };
 
 } // namespace handbook

@@ -79,6 +79,12 @@ QString TFRList::layoutName() const
 
 void TFRList::OnShowFrame()
 {
+    // The nested window would only say that it may not: what the server refuses is not offered.
+    const bool mayInsert = !OwnerForm() || OwnerForm()->MayInsert();
+    const bool mayChange = !OwnerForm() || OwnerForm()->MayChange();
+    acPublicInsertRecord->setEnabled(mayInsert);
+    acPublicEditRecord->setEnabled(mayChange);
+    acPublicDeleteRecord->setEnabled(mayChange);
     if (session::ClientManagerExists())
         session::ClientManager().ApplyLocalSetting(*ehgdList, layoutName());
 }

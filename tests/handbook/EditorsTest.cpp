@@ -4,7 +4,9 @@
 #include "handbook/HandBook.EditPOS.h"
 #include "handbook/HandBook.EditRegistry.h"
 #include "handbook/HandBook.EditUSR.h"
+#include "handbook/HandBook.List.h"
 #include "handbook/HandBook.LookupBox.h"
+#include "ui/ActionUtils.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -190,34 +192,68 @@ TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)
               QStringLiteral("Технолог"));
 }
 
-TEST_F(EditorsTest, AChangeTheServerRefusesShowsItsBracedTextOnceAndKeepsTheEdit)
+// What the server would refuse is not offered: a user without the operation a handbook's procedures demand (the
+// reference handbooks' HB_MODIFY, the administrator's organisations and accounts) finds add, edit and delete
+// disabled and the window saying so, while an administrator finds them enabled.
+TEST_F(EditorsTest, WhatTheServerWouldRefuseIsNotOfferedAndTheWindowSaysSo)
 {
-    signIn(QStringLiteral("IVANOV"), false);
-    struct Case {
-        QString code;
-        db::Value key;
-        QString field;
-        QString message;
-    };
-    for (const Case& c : {Case{"POS", 1, "CH_POSNAME", "Операция \"Изменение справочников\" недоступна для вашей роли"},
-                          Case{"ORG", 1, "CH_ORG_S_NAME", "Операция доступна только администратору"}}) {
-        SCOPED_TRACE(c.code.toStdString());
-        const int before = static_cast<int>(form->shown.size());
-        THandBookData data(c.code, haEditRecord, c.key);
+    const struct {
+        const char* user;
+        const char* code;
+        bool may;
+    } cases[] = {{"IVANOV", "POS", false}, {"IVANOV", "ORG", false}, {"IVANOV", "USR", false},
+                 {"IVANOV", "HND", false}, {"VNADMIN", "POS", true}, {"VNADMIN", "ORG", true}};
+    for (const auto& c : cases) {
+        const QString user = QString::fromLatin1(c.user);
+        const QString code = QString::fromLatin1(c.code);
+        SCOPED_TRACE((user + QLatin1Char(' ') + code).toStdString());
+        signIn(user, user == QStringLiteral("VNADMIN"));
+        THandBookData browse(code, haBrowseHandBook, db::Value::null());
         onNextWindow([&](TfmHBMain& window) {
-            typeInto(window.HandBookEditFrame(), c.field, QStringLiteral("Чужое"));
-            pressOk(window);
-            EXPECT_TRUE(window.isVisible());
-            EXPECT_EQ(window.dsetData.state(), db::DataSet::State::Edit);
-            EXPECT_EQ(window.dsetData.fieldValue(c.field).toString(), QStringLiteral("Чужое"));
+            TFRList* list = window.HandBookListFrame();
+            EXPECT_NE(list, nullptr);
+            if (list) {
+                EXPECT_EQ(list->acPublicInsertRecord->isEnabled(), c.may);
+                EXPECT_EQ(list->acPublicEditRecord->isEnabled(), c.may);
+                EXPECT_EQ(list->acPublicDeleteRecord->isEnabled(), c.may);
+            }
+            EXPECT_EQ(window.windowTitle().contains(QStringLiteral("(Редактирование недоступно)")), !c.may);
+            EXPECT_EQ(window.windowTitle().contains(QStringLiteral("(Добавление недоступно)")), !c.may);
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
-        ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
-        EXPECT_EQ(form->shown.back().userMessage, c.message);
+        ExecuteHandBook(browse);
+
+        THandBookData edit(code, haEditRecord, 1);
+        onNextWindow([&](TfmHBMain& window) {
+            EXPECT_EQ(ui::GetActionEnabled(window.acPostSelectRecord), c.may);
+            EXPECT_EQ(window.windowTitle().endsWith(QStringLiteral(" (Редактирование недоступно)")), !c.may);
+            return pressCancel(window);
+        });
+        ExecuteHandBook(edit);
     }
     EXPECT_EQ(scalar(QStringLiteral("select CH_POSNAME from RPOSITION where PK_POSITION_ID = 1")),
               QStringLiteral("Руководитель группы"));
+}
+
+// What the client cannot know up front (a row's own rules) is still refused by the server: the braced text is shown
+// once and the window keeps the edit.
+TEST_F(EditorsTest, AChangeTheServerRefusesShowsItsBracedTextOnceAndKeepsTheEdit)
+{
+    signIn(QStringLiteral("IVANOV"), false);
+    const int before = static_cast<int>(form->shown.size());
+    // Issue 1 is archived: its comment is kept.
+    THandBookData data(QStringLiteral("ISS"), haEditRecord, 1);
+    onNextWindow([&](TfmHBMain& window) {
+        typeInto(window.HandBookEditFrame(), QStringLiteral("CH_COMMENT"), QStringLiteral("Чужое"));
+        pressOk(window);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.dsetData.state(), db::DataSet::State::Edit);
+        EXPECT_EQ(window.dsetData.fieldValue(u"CH_COMMENT").toString(), QStringLiteral("Чужое"));
+        return pressCancel(window);
+    });
+    EXPECT_FALSE(ExecuteHandBook(data));
+    ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
+    EXPECT_TRUE(form->shown.back().userMessage.contains(QStringLiteral("архив"))) << form->shown.back().userMessage.toStdString();
 }
 
 // A handbook row another user changed while the window was open is not overwritten: the save is refused with the

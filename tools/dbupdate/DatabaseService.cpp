@@ -46,9 +46,8 @@ public:
         if (!password.isEmpty())
             spb->insertString(m_status.get(), isc_spb_password, password.toUtf8().constData());
         const QByteArray name = manager.toUtf8();
-        m_service = db::fb::provider()->attachServiceManager(m_status.get(), name.constData(),
-                                                             spb->getBufferLength(m_status.get()),
-                                                             spb->getBuffer(m_status.get()));
+        m_service = db::fb::provider()->attachServiceManager(
+            m_status.get(), name.constData(), spb->getBufferLength(m_status.get()), spb->getBuffer(m_status.get()));
         spb->dispose();
         if (m_status.failed())
             raise(m_status, m_database);
@@ -68,7 +67,8 @@ public:
             db::fb::util()->getXpbBuilder(m_status.get(), Firebird::IXpbBuilder::SPB_START, nullptr, 0);
         fill(m_status, request);
         if (!m_status.failed())
-            m_service->start(m_status.get(), request->getBufferLength(m_status.get()), request->getBuffer(m_status.get()));
+            m_service->start(m_status.get(), request->getBufferLength(m_status.get()),
+                             request->getBuffer(m_status.get()));
         request->dispose();
         if (m_status.failed())
             raise(m_status, m_database);

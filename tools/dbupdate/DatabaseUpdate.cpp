@@ -2,7 +2,6 @@
 
 #include "DatabaseService.h"
 #include "UpdatePackage.h"
-
 #include "base/Logging.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
@@ -85,7 +84,8 @@ vn::Status DatabaseUpdate::checkAccount(const UpdateAccount& account)
         if (user.compare(u"SYSDBA", Qt::CaseInsensitive) == 0 || role.compare(u"RDB$ADMIN", Qt::CaseInsensitive) == 0)
             return vn::Status::success();
         return vn::Status::fail(
-            QStringLiteral("Пользователь %1 не является администратором базы данных. Обновление невозможно.").arg(user));
+            QStringLiteral("Пользователь %1 не является администратором базы данных. Обновление невозможно.")
+                .arg(user));
     } catch (const db::Error& error) {
         return vn::Status::fail(QStringLiteral("Не удалось подключиться для обновления"), serverText(error));
     }

@@ -32,9 +32,9 @@ struct UpdateAccount {
 class DatabaseUpdate {
 public:
     struct Hooks {
-        std::function<void()> releaseConnections;           // before the shutdown: close the caller's attachments
-        std::function<void(int done, int total)> progress;  // after every statement
-        std::function<void(const QString& line)> log;       // the run's log, line by line
+        std::function<void()> releaseConnections;          // before the shutdown: close the caller's attachments
+        std::function<void(int done, int total)> progress; // after every statement
+        std::function<void(const QString& line)> log;      // the run's log, line by line
     };
 
     DatabaseUpdate(UpdateAccount account, const vn::Clock& clock);

@@ -1,7 +1,6 @@
 #include "DatabaseBuilder.h"
 
 #include "SchemaScripts.h"
-
 #include "base/SystemClock.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
@@ -38,10 +37,9 @@ vn::Status applyScripts(db::Attachment& attachment, const QList<SchemaScript>& s
         });
         auto result = runner.run(script.text);
         if (!result.ok()) {
-            return vn::Status::fail(QStringLiteral("%1: %2").arg(script.name, serverMessage.isEmpty()
-                                                                                  ? result.error()
-                                                                                  : serverMessage),
-                                    failedStatement.trimmed());
+            return vn::Status::fail(
+                QStringLiteral("%1: %2").arg(script.name, serverMessage.isEmpty() ? result.error() : serverMessage),
+                failedStatement.trimmed());
         }
     }
     return vn::Status::success();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SchemaScripts.h"
-
 #include "base/Result.h"
 
 #include <QString>
@@ -15,12 +14,12 @@ class Attachment;
 namespace makedb {
 
 struct BuildOptions {
-    QString path;                                // a local file (embedded engine) or "server:path"
+    QString path; // a local file (embedded engine) or "server:path"
     QString user = QStringLiteral("SYSDBA");
-    QString password;                            // only needed through a server
-    bool demo = false;                           // also load the demo data
-    bool old = false;                            // stop before the carried update: a database of the older version
-    QList<SchemaScript> extraScripts;            // applied after the schema, before the demo data
+    QString password;                 // only needed through a server
+    bool demo = false;                // also load the demo data
+    bool old = false;                 // stop before the carried update: a database of the older version
+    QList<SchemaScript> extraScripts; // applied after the schema, before the demo data
 };
 
 // Creates a database (default character set WIN1251), applies the server schema of the older version and the demo

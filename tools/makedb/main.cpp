@@ -6,7 +6,6 @@
 // Through a server (PATH = "host:/path") the password is taken from the environment variable ISC_PASSWORD.
 #include "DatabaseBuilder.h"
 #include "DemoFolders.h"
-
 #include "base/Logging.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-/* Views of the bill-of-materials reference tables: standards, profiles and classes, element types, configurations. */
+/* Views of the reference tables the older schema has; the specification views come with the update script. */
 
 SET AUTODDL ON;
 
@@ -6,71 +6,5 @@ SET AUTODDL ON;
 CREATE VIEW RV_RSTANDART (PK_STDRT_ID, CH_STDRT_SNAME, CH_STDRT_FNAME) AS
 SELECT s.PK_STDRT_ID, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME
 FROM RSTANDART s;
-
-/* Standards with their origin. B_SYSTEM is 1 below one million (the delivered standards are numbered from 1 to
-   153, those of users from 10001001 on, so the test agrees with the delivered-row boundary of 10000000). */
-CREATE VIEW RV06_STANDART (PK_STDRT_ID, CH_STDRT_SNAME, CH_STDRT_FNAME, B_SYSTEM, CH_DESC, N_ELEMENT_PICTURE_NUM,
-    N_ROW_VERSION
-) AS
-SELECT s.PK_STDRT_ID, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME,
-       IIF(s.PK_STDRT_ID < 1000000, 1, 0),
-       IIF(s.PK_STDRT_ID < 1000000, 'Системный', 'Пользовательский'),
-       s.N_ELEMENT_PICTURE_NUM, s.N_ROW_VERSION
-FROM RSTANDART s;
-
-/* Profiles and classes with their type and standard. N_TYPE (the handbook's choice) 1 profile (PR0), 2 class
-   (CL0, CL1, CL2). */
-CREATE VIEW RV06_PROFILE (
-    PK_PROFILE_ID, FK_STDRT_ID, CH_FULL_NAME, CH_SHORT_NAME, F_MASS, F_AREA, N_ORDER_NUM, FK_TYPE_ID,
-    CH_TYPENAME, CH_STDRT_SNAME, CH_STDRT_FNAME, N_TYPE, N_ROW_VERSION
-) AS
-SELECT p.PK_PROFILE_ID, p.FK_STDRT_ID, p.CH_FULL_NAME, p.CH_SHORT_NAME, p.F_MASS, p.F_AREA, p.N_ORDER_NUM,
-       p.FK_TYPE_ID, t.CH_TYPENAME, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME,
-       CASE WHEN p.FK_TYPE_ID = 'PR0' THEN 1 WHEN p.FK_TYPE_ID IN ('CL0', 'CL1', 'CL2') THEN 2 END, p.N_ROW_VERSION
-FROM R06PROFILE p
-LEFT JOIN RTYPES t ON t.PK_TYPE_ID = p.FK_TYPE_ID
-LEFT JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID;
-
-CREATE VIEW RV06_ELEMENTTYPE (
-    PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME, CH_DESCRIPTION,
-    FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1, B_HAS_CLASS2,
-    CH_RESULT_DESC, N_ROW_VERSION
-) AS
-SELECT t.PK_ELEMENTTYPE_ID, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.N_ELEMENT_PICTURE_NUM, t.CH_ET_NAME, t.CH_DESCRIPTION,
-       t.FK_RESULT_TYPE, t.CH_UNIT_NAME, t.B_TOTAL_CALCULATION, t.B_HAS_PROFILE, t.B_HAS_CLASS0, t.B_HAS_CLASS1,
-       t.B_HAS_CLASS2,
-       CASE t.FK_RESULT_TYPE
-         WHEN 1 THEN 'Масса стали, учитываемая в ведомостях'
-         WHEN 2 THEN 'Масса стали не учитываемая в ведомостях'
-         WHEN 3 THEN 'Объем монолитного бетона'
-         WHEN 4 THEN 'Объем сборного бетона'
-         ELSE '*** не определено ***'
-       END, t.N_ROW_VERSION
-FROM R06ELEMENTTYPE t;
-
-/* Main profiles (PR0) usable in an element type, profiles without a standard are left out. */
-CREATE VIEW RV06_PROFILE_MAIN (
-    FK_ELEMENTTYPE_ID, FK_PROFILE_ID, CH_NAME_PROFILE, CH_SHORT_NAME, F_PROFILE_MASS, F_AREA, N_ORDER_NUM,
-    FK_STDRT_ID, CH_STDRT_SNAME
-) AS
-SELECT ep.FK_ELEMENTTYPE_ID, p.PK_PROFILE_ID, p.CH_FULL_NAME, p.CH_SHORT_NAME, p.F_MASS, p.F_AREA, p.N_ORDER_NUM,
-       s.PK_STDRT_ID, s.CH_STDRT_SNAME || '. ' || COALESCE(s.CH_STDRT_FNAME, '')
-FROM R06ELTYPE_PROFILE ep
-JOIN R06PROFILE p ON p.PK_PROFILE_ID = ep.FK_PROFILE_ID AND p.FK_TYPE_ID = 'PR0'
-JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID;
-
-/* Main classes (CL0) a profile can be made of. */
-CREATE VIEW RV06_CLASS0 (FK_PROFILE_ID, FK_CLASS0_ID, CH_NAME_CLASS0, FK_STDRT_ID, CH_STDRT_SNAME, N_ORDER_NUM) AS
-SELECT pc.FK_PROFILE_ID, c.PK_PROFILE_ID, c.CH_FULL_NAME, s.PK_STDRT_ID,
-       s.CH_STDRT_SNAME || '. ' || COALESCE(s.CH_STDRT_FNAME, ''), c.N_ORDER_NUM
-FROM R06PROFILE_IN_CLASS pc
-JOIN R06PROFILE c ON c.PK_PROFILE_ID = pc.FK_CLASS_ID AND c.FK_TYPE_ID = 'CL0'
-JOIN RSTANDART s ON s.PK_STDRT_ID = c.FK_STDRT_ID;
-
-/* Album configurations. */
-CREATE VIEW RV06_CONFIGLIST (FK_CONFIG_ID, CH_CONFIG_NAME) AS
-SELECT t.PK_TYPE_ID, t.CH_TYPENAME
-FROM RTYPES t
-WHERE t.CH_TYPESUBSYSTEM CONTAINING 'КОНФИГУРАЦИИ АЛЬБОМА';
 
 COMMIT WORK;

@@ -1,4 +1,5 @@
-/* Procedures that write the bill-of-materials reference tables: standards, profiles and classes, element types.
+/* Procedures that write the standards (the update script adds those of profiles, classes and element types, and
+   gives these their later form).
    Changing them is the application operation HB_MODIFY ("Изменение справочников", checked by RSP_CAN_I_DO, an
    administrator may always), except that any signed-in user may add a standard (the general-data editor saves a
    reference document as a standard). Procedures that return a key end with SUSPEND, so they serve both
@@ -8,7 +9,7 @@ SET AUTODDL ON;
 
 SET TERM ^ ;
 
-/* Adds a standard, returns its key (null PK_STDRT_ID: the next key of GEN_R06STANDART_ID). Only an administrator
+/* Adds a standard, returns its key (null PK_STDRT_ID: the next key of GEN_RSTANDART_ID). Only an administrator
    may give a key of the delivered range (below 10000000). */
 CREATE PROCEDURE RSP_INS_RSTANDART (
     PK_STDRT_ID     DM_TABLEID,
@@ -32,7 +33,7 @@ BEGIN
       EXCEPTION NOT_VALID '{Ключи до 10000000 принадлежат поставляемым стандартам}';
     IF (EXISTS (SELECT 1 FROM RSTANDART s WHERE s.PK_STDRT_ID = :PK_STDRT_ID)) THEN EXCEPTION REX_DUPLICATE;
   END
-  NEW_STDRT_ID = COALESCE(PK_STDRT_ID, NEXT VALUE FOR GEN_R06STANDART_ID);
+  NEW_STDRT_ID = COALESCE(PK_STDRT_ID, NEXT VALUE FOR GEN_RSTANDART_ID);
   INSERT INTO RSTANDART (PK_STDRT_ID, CH_STDRT_SNAME, CH_STDRT_FNAME)
   VALUES (:NEW_STDRT_ID, :CH_STDRT_SNAME, :CH_STDRT_FNAME);
   SUSPEND;
@@ -57,131 +58,8 @@ END^
 CREATE PROCEDURE RSP_DEL_RSTANDART (PK_STDRT_ID DM_TABLEID) AS
 BEGIN
   EXECUTE PROCEDURE RSP_CAN_I_DO('HB_MODIFY');
-  IF (EXISTS (SELECT 1 FROM R06PROFILE p WHERE p.FK_STDRT_ID = :PK_STDRT_ID)) THEN
-    EXCEPTION REX_HAS_CHILDREN '{Стандарт используется в профилях и классах}';
   DELETE FROM RSTANDART s WHERE s.PK_STDRT_ID = :PK_STDRT_ID;
   IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-END^
-
-/* Inserts (null key), updates (DEL 0) or deletes (DEL 1) a profile or class, returns its key.
-   The optional N_TYPE is the kind the profile handbook edits: 1 profile (PR0), 2 class (CL0, an additional
-   class CL1 or CL2 stays what it is), null leaves FK_TYPE_ID as it is (the eight-argument call never writes
-   the type). CH_UNIT_NAME is never written here. */
-CREATE PROCEDURE RSP06_PROFILE_IUD (
-    PK_PROFILE_ID  DM_TABLEID,
-    FK_STDRT_ID    DM_TABLEID,
-    CH_FULL_NAME   VARCHAR(1024),
-    CH_SHORT_NAME  VARCHAR(255),
-    F_MASS         DM_PROFILEVALUE,
-    F_AREA         DM_PROFILEVALUE,
-    N_ORDER_NUM    DM_ORDERNUM,
-    DEL            SMALLINT,
-    N_TYPE         SMALLINT = NULL,
-    IN_ROW_VERSION INTEGER = NULL
-)
-RETURNS (NEW_PROFILE_ID DM_TABLEID) AS
-DECLARE VARIABLE old_type DM_TYPEID;
-DECLARE VARIABLE new_type DM_TYPEID;
-BEGIN
-  EXECUTE PROCEDURE RSP_CAN_I_DO('HB_MODIFY');
-  NEW_PROFILE_ID = PK_PROFILE_ID;
-
-  IF (COALESCE(DEL, 0) = 1) THEN
-  BEGIN
-    IF (EXISTS (SELECT 1 FROM R06ELEMENT e
-                WHERE e.FK_PROFILE_ID = :PK_PROFILE_ID OR e.FK_CLASSMAIN = :PK_PROFILE_ID
-                   OR e.FK_CLASSADD1 = :PK_PROFILE_ID OR e.FK_CLASSADD2 = :PK_PROFILE_ID)) THEN
-      EXCEPTION REX_HAS_CHILDREN '{Профиль (класс) используется в спецификациях}';
-    DELETE FROM R06PROFILE p WHERE p.PK_PROFILE_ID = :PK_PROFILE_ID;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    SUSPEND;
-    EXIT;
-  END
-
-  IF (FK_STDRT_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан стандарт}';
-  IF (N_TYPE IS NOT NULL AND N_TYPE NOT IN (1, 2)) THEN EXCEPTION NOT_VALID '{Тип должен быть 1 (профиль) или 2 (класс)}';
-  IF (PK_PROFILE_ID IS NOT NULL) THEN
-  BEGIN
-    SELECT p.FK_TYPE_ID FROM R06PROFILE p WHERE p.PK_PROFILE_ID = :PK_PROFILE_ID INTO :old_type;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-  END
-  new_type = CASE
-               WHEN N_TYPE IS NULL THEN old_type
-               WHEN N_TYPE = 1 THEN 'PR0'
-               WHEN old_type IN ('CL0', 'CL1', 'CL2') THEN old_type
-               ELSE 'CL0'
-             END;
-
-  IF (PK_PROFILE_ID IS NULL) THEN
-  BEGIN
-    NEW_PROFILE_ID = NEXT VALUE FOR GEN_R06PROFILE_ID;
-    INSERT INTO R06PROFILE (PK_PROFILE_ID, FK_STDRT_ID, CH_FULL_NAME, CH_SHORT_NAME, F_MASS, F_AREA, N_ORDER_NUM,
-                            FK_TYPE_ID)
-    VALUES (:NEW_PROFILE_ID, :FK_STDRT_ID, :CH_FULL_NAME, :CH_SHORT_NAME, :F_MASS, :F_AREA, :N_ORDER_NUM, :new_type);
-  END
-  ELSE
-    UPDATE R06PROFILE p SET
-        p.FK_STDRT_ID = :FK_STDRT_ID, p.CH_FULL_NAME = :CH_FULL_NAME, p.CH_SHORT_NAME = :CH_SHORT_NAME,
-        p.F_MASS = :F_MASS, p.F_AREA = :F_AREA, p.N_ORDER_NUM = :N_ORDER_NUM, p.FK_TYPE_ID = :new_type,
-        p.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, p.N_ROW_VERSION)
-    WHERE p.PK_PROFILE_ID = :PK_PROFILE_ID;
-  SUSPEND;
-END^
-
-/* Inserts (null key), updates (DEL 0) or deletes (DEL 1) an element type, returns its key. The columns the type
-   handbook does not edit keep their values, a new type has none of profile, class and computed mass and counts
-   in pieces. The delivered types (keys below 10000000) and types in use are not deleted. */
-CREATE PROCEDURE RSP06_ELEMENTTYPE_IUD (
-    PK_ELEMENTTYPE_ID      DM_TABLEID,
-    CH_ET_NAME             VARCHAR(255),
-    CH_DESCRIPTION         VARCHAR(1024),
-    FK_RESULT_TYPE         SMALLINT,
-    B_HAS_LENGTH           SMALLINT,
-    B_HAS_WIDTH            SMALLINT,
-    N_ELEMENT_PICTURE_NUM  SMALLINT,
-    DEL                    SMALLINT,
-    IN_ROW_VERSION         INTEGER = NULL
-)
-RETURNS (NEW_ELEMENTTYPE_ID DM_TABLEID) AS
-BEGIN
-  EXECUTE PROCEDURE RSP_CAN_I_DO('HB_MODIFY');
-  NEW_ELEMENTTYPE_ID = PK_ELEMENTTYPE_ID;
-
-  IF (COALESCE(DEL, 0) = 1) THEN
-  BEGIN
-    IF (PK_ELEMENTTYPE_ID < 10000000) THEN
-      EXCEPTION NOT_VALID '{Тип элемента поставляется с базой данных и не может быть удален}';
-    IF (EXISTS (SELECT 1 FROM R06ELEMENT e WHERE e.FK_ELEMENTTYPE_ID = :PK_ELEMENTTYPE_ID)) THEN
-      EXCEPTION REX_HAS_CHILDREN '{Тип элемента используется в спецификациях}';
-    DELETE FROM R06ELEMENTTYPE t WHERE t.PK_ELEMENTTYPE_ID = :PK_ELEMENTTYPE_ID;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    SUSPEND;
-    EXIT;
-  END
-
-  IF (COALESCE(TRIM(CH_ET_NAME), '') = '') THEN EXCEPTION REX_VALUE_REQUIRED '{Не указано наименование типа элемента}';
-  IF (FK_RESULT_TYPE IS NOT NULL AND FK_RESULT_TYPE NOT BETWEEN 1 AND 4) THEN
-    EXCEPTION NOT_VALID '{Тип результата должен быть от 1 до 4}';
-
-  IF (PK_ELEMENTTYPE_ID IS NULL) THEN
-  BEGIN
-    NEW_ELEMENTTYPE_ID = NEXT VALUE FOR GEN_R06ELEMENTTYPE_ID;
-    INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-                                CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE,
-                                B_HAS_CLASS0, B_HAS_CLASS1, B_HAS_CLASS2)
-    VALUES (:NEW_ELEMENTTYPE_ID, COALESCE(:B_HAS_LENGTH, 0), COALESCE(:B_HAS_WIDTH, 0), :N_ELEMENT_PICTURE_NUM,
-            TRIM(:CH_ET_NAME), :CH_DESCRIPTION, :FK_RESULT_TYPE, 'шт.', 0, 0, 0, 0, 0);
-  END
-  ELSE
-  BEGIN
-    UPDATE R06ELEMENTTYPE t SET
-        t.CH_ET_NAME = TRIM(:CH_ET_NAME), t.CH_DESCRIPTION = :CH_DESCRIPTION, t.FK_RESULT_TYPE = :FK_RESULT_TYPE,
-        t.B_HAS_LENGTH = COALESCE(:B_HAS_LENGTH, 0), t.B_HAS_WIDTH = COALESCE(:B_HAS_WIDTH, 0),
-        t.N_ELEMENT_PICTURE_NUM = :N_ELEMENT_PICTURE_NUM, t.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, t.N_ROW_VERSION)
-    WHERE t.PK_ELEMENTTYPE_ID = :PK_ELEMENTTYPE_ID;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-  END
-  SUSPEND;
 END^
 
 SET TERM ; ^

@@ -4,6 +4,7 @@
 #include "common/Common.Datasets.h"
 #include "common/Tunning.h"
 #include "handbook/HandBook.Main.h"
+#include "maintenance/Main.DBUpdate.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
@@ -99,6 +100,7 @@ session::TMainFormServices ProgramServices()
     common::RegisterTunning(services, registerPaperForms);
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
+    services.showDBUpdate = [] { maintenance::ShowDBUpdate(MainForm(), session::ClientManager()); };
     services.createDataModules = [](QWidget* mainForm) {
         session::TClientManager& manager = session::ClientManager();
         // The shared data module first: the register's data module works through it.

@@ -1,10 +1,12 @@
 #include "DatabaseBuilder.h"
 
 #include "SchemaScripts.h"
-
+#include "base/SystemClock.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/ScriptRunner.h"
+#include "dbupdate/DatabaseUpdate.h"
+#include "dbupdate/UpdatePackage.h"
 
 #include <QFileInfo>
 
@@ -35,10 +37,9 @@ vn::Status applyScripts(db::Attachment& attachment, const QList<SchemaScript>& s
         });
         auto result = runner.run(script.text);
         if (!result.ok()) {
-            return vn::Status::fail(QStringLiteral("%1: %2").arg(script.name, serverMessage.isEmpty()
-                                                                                  ? result.error()
-                                                                                  : serverMessage),
-                                    failedStatement.trimmed());
+            return vn::Status::fail(
+                QStringLiteral("%1: %2").arg(script.name, serverMessage.isEmpty() ? result.error() : serverMessage),
+                failedStatement.trimmed());
         }
     }
     return vn::Status::success();
@@ -69,7 +70,13 @@ vn::Status DatabaseBuilder::build(const BuildOptions& options)
                                 error.serverMessage().isEmpty() ? error.message() : error.serverMessage());
     }
 
-    vn::Status applied = applyScripts(attachment, scripts, [this](const QString& line) { report(line); });
+    const auto progress = [this](const QString& line) { report(line); };
+    vn::Status applied = applyScripts(attachment, scripts, progress);
+    if (applied.ok() && !options.old) {
+        applied = update(attachment, options);
+        if (applied.ok() && options.demo)
+            applied = applyScripts(attachment, schemaScripts(QStringLiteral(":/db/demo/updated")), progress);
+    }
     if (applied.ok()) {
         attachment.detach();
         return applied;
@@ -83,6 +90,27 @@ vn::Status DatabaseBuilder::build(const BuildOptions& options)
                                 applied.failure().detail);
     }
     return applied;
+}
+
+// The same routine the program's update dialog runs, on the new file nobody else knows of yet: no shutdown and
+// no safety copy. The builder's own connection is let go for the run and taken up again afterwards.
+vn::Status DatabaseBuilder::update(db::Attachment& attachment, const BuildOptions& options) const
+{
+    report(QStringLiteral("update/update.sql"));
+    const vn::SystemClock clock;
+    dbupdate::DatabaseUpdate routine({options.path, options.user, options.password}, clock);
+    routine.setSafeguards(false);
+    routine.setHooks({[&attachment] { attachment.detach(); }, {}, [this](const QString& line) { report(line); }});
+    vn::Status updated = routine.run(dbupdate::UpdatePackage::script());
+    try {
+        attachment.reconnect();
+    } catch (const db::Error& error) {
+        if (updated.ok())
+            return vn::Status::fail(QStringLiteral("Не удалось подключиться после обновления"), error.message());
+    }
+    if (!updated.ok())
+        return vn::Status::fail(QStringLiteral("update/update.sql: ") + updated.error(), updated.failure().detail);
+    return updated;
 }
 
 void DatabaseBuilder::report(const QString& line) const

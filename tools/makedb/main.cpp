@@ -1,10 +1,11 @@
-// varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME]
-// Creates a database for the program: the server schema, and with --demo the demo data; --documents also makes the
-// demo register's document folders under FOLDER (the work folder the program is pointed at).
+// varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME] [--old]
+// Creates a database for the program: the server schema brought up to date by the update script the program
+// carries, and with --demo the demo data; --documents also makes the demo register's document folders under FOLDER
+// (the work folder the program is pointed at). --old stops before the update: a database of the older version
+// (with --demo, the demo data that version can hold), for trying the program's update on it.
 // Through a server (PATH = "host:/path") the password is taken from the environment variable ISC_PASSWORD.
 #include "DatabaseBuilder.h"
 #include "DemoFolders.h"
-
 #include "base/Logging.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     makedb::BuildOptions options;
     options.demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    options.old = args.removeAll(QStringLiteral("--old")) > 0;
     const int userIndex = args.indexOf(QStringLiteral("--user"));
     if (userIndex >= 0 && userIndex + 1 < args.size()) {
         options.user = args.at(userIndex + 1);
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
         args.remove(documentsIndex, 2);
     }
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')) || (!documents.isEmpty() && !options.demo)) {
-        err << "usage: varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME]\n";
+        err << "usage: varnel-makedb PATH [--demo [--documents FOLDER]] [--user NAME] [--old]\n";
         return 2;
     }
     options.path = args.first();

@@ -1,48 +1,7 @@
-/* Delivered rows of the bill-of-materials reference tables: types, element types, words of formulas. */
+/* The words of formulas as the handbook table exchange delivers them (keys below 10000000), so that the demo's
+   formulas can use Russian function names. */
 
 SET AUTODDL ON;
-
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM)
-VALUES ('ASR', 'Архитектурно-строительные решения', 'КОНФИГУРАЦИИ АЛЬБОМА');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM)
-VALUES ('JBK', 'Железобетонные конструкции', 'КОНФИГУРАЦИИ АЛЬБОМА');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM)
-VALUES ('MTK', 'Металлические конструкции', 'КОНФИГУРАЦИИ АЛЬБОМА');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM) VALUES ('CL0', 'Класс основной', 'СПЕЦИФИКАЦИИ');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM) VALUES ('CL1', 'Класс дополнительный 1', 'СПЕЦИФИКАЦИИ');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM) VALUES ('CL2', 'Класс дополнительный 2', 'СПЕЦИФИКАЦИИ');
-INSERT INTO RTYPES (PK_TYPE_ID, CH_TYPENAME, CH_TYPESUBSYSTEM) VALUES ('PR0', 'Профиль основной', 'СПЕЦИФИКАЦИИ');
-
-/* Element types. Columns: key, has length, has width, picture, name, description, result kind, unit, computed
-   mass, has profile, main class, additional classes 1 and 2. */
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (1, 0, 0, 1, 'Контейнер элементов', NULL, NULL, 'шт.', 0, 0, 0, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (2, 1, 0, 2, 'Стержень', NULL, 1, 'шт.', 1, 1, 1, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (3, 1, 1, 4, 'Пластина', NULL, 1, 'шт.', 1, 1, 1, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (4, 1, 0, 5, 'Прокат', NULL, 1, 'шт.', 1, 1, 1, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (5, 0, 0, 3, 'Бетонная смесь', NULL, 3, 'куб.м.', 1, 1, 1, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (6, 0, 0, 6, 'Сборный железобетонный элемент', NULL, 4, 'шт.', 1, 1, 0, 0, 0);
-INSERT INTO R06ELEMENTTYPE (PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME,
-    CH_DESCRIPTION, FK_RESULT_TYPE, CH_UNIT_NAME, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, B_HAS_CLASS1,
-    B_HAS_CLASS2)
-VALUES (7, 0, 0, 7, 'Фундаментный болт', NULL, 1, 'шт.', 1, 1, 1, 0, 0);
 
 /* Words of formulas. Flag 1: words that must not occur in an expression (a formula is evaluated as
    "select <formula> from rdb$database", so nothing may read or change data or leave the expression). Flag 2:

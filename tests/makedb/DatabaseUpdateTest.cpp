@@ -1,0 +1,240 @@
+// The update routine that varnel-makedb and the program's update dialog share, run on real databases of the older
+// version: the carried script, its safety copy and shutdown, and its failures.
+#include "dbupdate/DatabaseUpdate.h"
+
+#include "OldDatabase.h"
+#include "base/ManualClock.h"
+#include "db/Attachment.h"
+#include "db/ErrorHandler.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dbupdate/UpdatePackage.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dbupdate::DatabaseUpdate;
+using dbupdate::UpdatePackage;
+
+const QDateTime kStamp(QDate(2016, 1, 27), QTime(9, 5, 3));
+
+QString shutdownMode(const QString& path)
+{
+    db::Attachment attachment;
+    attachment.attach({path, QStringLiteral("SYSDBA"), {}, QStringLiteral("RDB$ADMIN")});
+    db::Transaction transaction(attachment, db::TransactionOptions::read());
+    db::Statement statement(transaction);
+    statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+    statement.execute();
+    return statement.fetch() ? statement.value(0).toString() : QString();
+}
+
+struct UpdateRun {
+    vn::Status status = vn::Status::success();
+    QStringList log;
+    int released = 0;
+    QString copy;
+};
+
+UpdateRun runUpdate(const OldDatabase& database, const QString& script, const std::function<void()>& duringRun = {})
+{
+    const vn::ManualClock clock(kStamp);
+    DatabaseUpdate routine({database.path(), QStringLiteral("SYSDBA"), {}}, clock);
+    UpdateRun run;
+    bool observed = false;
+    routine.setHooks({[&run] { ++run.released; },
+                      [&](int, int) {
+                          if (duringRun && !observed) {
+                              observed = true;
+                              duringRun();
+                          }
+                      },
+                      [&run](const QString& line) { run.log << line; }});
+    run.status = routine.run(script);
+    run.copy = routine.safetyCopy();
+    return run;
+}
+
+struct CopyName {
+    const char* database;
+    QDateTime when;
+    const char* expected;
+};
+
+TEST(DatabaseUpdateTest, SafetyCopyIsNamedAfterTheDatabaseAndTheTime)
+{
+    const CopyName cases[] = {
+        {"/data/varnel.fdb", kStamp, "/data/varnel.fdb_2016.1.27_9.5.3.bak"},
+        {"/data/varnel.fdb", QDateTime(QDate(2015, 12, 31), QTime(23, 59, 59)),
+         "/data/varnel.fdb_2015.12.31_23.59.59.bak"},
+        {"dbserver:/var/lib/firebird/varnel.fdb", kStamp, "/var/lib/firebird/varnel.fdb_2016.1.27_9.5.3.fbk"},
+        {"dbserver/3051:/db/v.fdb", kStamp, "/db/v.fdb_2016.1.27_9.5.3.fbk"},
+    };
+    for (const CopyName& c : cases)
+        EXPECT_EQ(UpdatePackage::safetyCopyPath(QString::fromUtf8(c.database), c.when), QString::fromUtf8(c.expected))
+            << c.database;
+}
+
+TEST(DatabaseUpdateTest, OnlyVersionsOfThePackageAreAccepted)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"2.2.03.11.150915", true},  {"2.2.03", true},    {"2.2.0", false}, {"", false},
+        {"2.3.02.09.280116", false}, {"2.2.04.01", false}};
+    for (const auto& [version, accepted] : cases)
+        EXPECT_EQ(UpdatePackage::accepts(QString::fromUtf8(version)), accepted) << version;
+}
+
+TEST(DatabaseUpdateTest, CarriedScriptBringsAnOlderDatabaseToTheNewVersion)
+{
+    const db::ErrorHandler::Suspension quiet;
+    OldDatabase database;
+    // A standard of the older database in the delivered range moves to the users' range.
+    database.administer(QStringLiteral("insert into RSTANDART (PK_STDRT_ID, CH_STDRT_SNAME) values (5, 'ТУ старое')"));
+    ASSERT_EQ(
+        database.column(QStringLiteral("select trim(CH_TEXT) from RSP_GETSETTING('ClientVersion')")).value(0).left(6),
+        QStringLiteral("2.2.03"));
+
+    QString modeDuringRun;
+    const UpdateRun run =
+        runUpdate(database, UpdatePackage::script(), [&] { modeDuringRun = shutdownMode(database.path()); });
+
+    ASSERT_TRUE(run.status.ok()) << run.status.error().toStdString() << "\n"
+                                 << run.status.failure().detail.toStdString();
+    EXPECT_EQ(run.released, 1);
+    EXPECT_EQ(modeDuringRun, QStringLiteral("1")) << "multi-user maintenance while the script runs";
+    EXPECT_EQ(shutdownMode(database.path()), QStringLiteral("0")) << "online again afterwards";
+    EXPECT_EQ(run.copy, database.path() + QStringLiteral("_2016.1.27_9.5.3.bak"));
+    EXPECT_TRUE(QFile::exists(run.copy));
+    EXPECT_TRUE(run.log.contains(QStringLiteral("Резервная копия: ") + run.copy));
+    EXPECT_EQ(database.column(QStringLiteral("select CH_TEXT from RSP_GETSETTING('ClientVersion')")),
+              QStringList{UpdatePackage::targetVersion()});
+
+    const QStringList objects = database.column(QStringLiteral(
+        "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME starting with 'R06' "
+        "or RDB$RELATION_NAME starting with 'RV06' union all select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES "
+        "where RDB$PROCEDURE_NAME starting with 'RSP06' or RDB$PROCEDURE_NAME starting with 'RSP11_TRUNC' "
+        "or RDB$PROCEDURE_NAME starting with 'RSP11_EXTRACT'"));
+    for (const char* name : {"R06ELEMENT",
+                             "R06ELEMENTREL",
+                             "R06ELEMENTTYPE",
+                             "R06PROFILE",
+                             "R06ELTYPE_PROFILE",
+                             "R06PROFILE_IN_CLASS",
+                             "R06RESERVEDWORD",
+                             "R06STDRTIMAGES",
+                             "R06STDRTIMAGESBLOBS",
+                             "RV06_ELEMENT",
+                             "RV06_ELEMENTREL",
+                             "RV06_ELEMENTTYPE",
+                             "RV06_PROFILE_MAIN",
+                             "RV06_CLASS0",
+                             "RV06_CONFIGLIST",
+                             "RV06_PROFILE",
+                             "RV06_STANDART",
+                             "RV06_ELEMENTREL_REP_CON",
+                             "RV06_ELEMENTREL_REP_KG",
+                             "RV06_ELEMENTREL_REP_KM",
+                             "RV06_ELEMENTREL_REP_M1",
+                             "RV06_ELEMENTREL_REP_M2",
+                             "RV06_ELEMENTREL_REP_M3",
+                             "RV06_ELEMENTREL_REP_DRAFTS",
+                             "RV06_ELEMENTREL_REP_SPECDETAIL",
+                             "RSP06_ELEMENT_IUD",
+                             "RSP06_ELEMENT_MOVE",
+                             "RSP06_COMPUTE_EXPR",
+                             "RSP06_COMPUTE_ELEMENT_MASS",
+                             "RSP06_SET_CONFIG",
+                             "RSP06_GET_ELEMENTS_QUANTITY",
+                             "RSP06_GET_INCLUDED_MASS",
+                             "RSP06_COPY_ISSUE_ELEM",
+                             "RSP06_CHECK_CYCLE",
+                             "RSP06_PROFILE_IUD",
+                             "RSP11_EXTRACT_DIGITS",
+                             "RSP11_TRUNC"})
+        EXPECT_TRUE(objects.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(database.column(QStringLiteral("select count(*) from R06ELEMENTTYPE where PK_ELEMENTTYPE_ID < 8")),
+              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(database.column(QStringLiteral("select CH_STDRT_SNAME from RSTANDART where PK_STDRT_ID in (5, 10000005) "
+                                             "order by PK_STDRT_ID")),
+              (QStringList{QStringLiteral("ГОСТ 27772-2015"), QStringLiteral("ТУ старое")}));
+    EXPECT_EQ(database.column(QStringLiteral("select count(*) from RSTANDART where PK_STDRT_ID <= 153")),
+              QStringList{QStringLiteral("153")});
+}
+
+TEST(DatabaseUpdateTest, FailingStatementIsLoggedAndTheDatabaseStaysOnline)
+{
+    const db::ErrorHandler::Suspension quiet;
+    OldDatabase database;
+    const QString script = QStringLiteral("SET AUTODDL ON;\n"
+                                          "CREATE TABLE T_BEFORE (A INTEGER);\n"
+                                          "COMMIT WORK;\n"
+                                          "INSERT INTO NO_SUCH_TABLE\n  VALUES (1);\n"
+                                          "CREATE TABLE T_AFTER (A INTEGER);\n");
+    const UpdateRun run = runUpdate(database, script);
+
+    ASSERT_FALSE(run.status.ok());
+    EXPECT_EQ(run.status.error(), QStringLiteral("В процессе обновления произошла ошибка"));
+    EXPECT_TRUE(run.status.failure().detail.contains(run.copy)) << "the failure says where the safety copy is";
+    EXPECT_TRUE(run.log.contains(QStringLiteral("Senser: ScriptRunner")));
+    EXPECT_TRUE(run.log.contains(QStringLiteral("StatementNo: 4 Line:4"))) << run.log.join('\n').toStdString();
+    EXPECT_TRUE(run.log.contains(QStringLiteral("INSERT INTO NO_SUCH_TABLE")));
+    EXPECT_TRUE(std::any_of(run.log.cbegin(), run.log.cend(),
+                            [](const QString& line) { return line.startsWith(u"SQLCode: -204 Msg:"); }));
+    EXPECT_EQ(shutdownMode(database.path()), QStringLiteral("0"));
+    EXPECT_EQ(database.column(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in "
+                                             "('T_BEFORE', 'T_AFTER')")),
+              QStringList{QStringLiteral("1")})
+        << "what was committed before the failure stays, nothing after it runs";
+}
+
+TEST(DatabaseUpdateTest, ScriptOfOneStatementTouchesNothing)
+{
+    OldDatabase database;
+    const UpdateRun run = runUpdate(database, QStringLiteral("SET AUTODDL ON;"));
+    ASSERT_FALSE(run.status.ok());
+    EXPECT_EQ(run.status.error(), QStringLiteral("Скрипт обновления пуст"));
+    EXPECT_EQ(run.released, 0) << "the program's connection is kept";
+    EXPECT_TRUE(run.copy.isEmpty());
+    EXPECT_FALSE(QFile::exists(database.path() + QStringLiteral("_2016.1.27_9.5.3.bak")));
+}
+
+TEST(DatabaseUpdateTest, ExistingSafetyCopyIsNotOverwrittenAndNothingRuns)
+{
+    const db::ErrorHandler::Suspension quiet;
+    OldDatabase database;
+    const QString copy = database.path() + QStringLiteral("_2016.1.27_9.5.3.bak");
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const UpdateRun run = runUpdate(database, UpdatePackage::script());
+    ASSERT_FALSE(run.status.ok());
+    EXPECT_TRUE(run.status.error().contains(copy));
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_EQ(shutdownMode(database.path()), QStringLiteral("0"));
+    EXPECT_EQ(database.column(QStringLiteral("select CH_TEXT from RSP_GETSETTING('ClientVersion')")).value(0).left(6),
+              QStringLiteral("2.2.03"));
+}
+
+TEST(DatabaseUpdateTest, AccountWithoutAdministratorRightsIsRefusedBeforeAnythingIsTouched)
+{
+    const db::ErrorHandler::Suspension quiet;
+    OldDatabase database;
+    const vn::ManualClock clock(kStamp);
+    DatabaseUpdate routine({database.path(), QStringLiteral("IVANOV"), {}}, clock);
+    int released = 0;
+    routine.setHooks({[&released] { ++released; }, {}, {}});
+    const vn::Status status = routine.run(UpdatePackage::script());
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().contains(QStringLiteral("IVANOV"))) << status.error().toStdString();
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(routine.safetyCopy().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace dbupdate {
+
+// The Firebird services the update needs, run as the database administrator: a backup made by the server that holds
+// the database, and the multi-user maintenance shutdown with its way back online. `database` is "server:path" or a
+// local path (the embedded engine then does the work in this process).
+class DatabaseService {
+public:
+    DatabaseService(QString database, QString user, QString password);
+
+    // Writes a gbak backup of the database to `backupPath` (a path on the database's own machine).
+    void backup(const QString& backupPath) const;
+    // Shuts the database down for everyone but administrators at once (Firebird's multi-user maintenance mode).
+    void shutdown() const;
+    // Brings the database back to normal operation.
+    void bringOnline() const;
+
+private:
+    class Session;
+
+    QString m_database;
+    QString m_user;
+    QString m_password; // never logged
+};
+
+} // namespace dbupdate

@@ -524,12 +524,17 @@ BEGIN
   IF (STATUS_ID = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
 END^
 
-/* Copies the contents of an issue into another. The texts, sheets, reference documents, report field values
-   and bill of materials belong to the database update, which replaces this procedure with the full copy. */
+/* The general data's part of the issue copy; its body comes with the general-data schema. */
+CREATE PROCEDURE RSP02_RISSUED_COPY_GDATA (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS
+BEGIN
+END^
+
+/* Copies the contents of an issue into another, each part by its own procedure. */
 CREATE PROCEDURE RSP_RISSUED_COPY (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS
 BEGIN
   IF (SOURCE_ISSUE_ID IS NULL OR DEST_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
   EXECUTE PROCEDURE RSP06_COPY_ISSUE_ELEM(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, NULL, NULL);
+  EXECUTE PROCEDURE RSP02_RISSUED_COPY_GDATA(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID);
 END^
 
 /* Creates the next issue of the source issue's album, responsible: the current user. The album's highest

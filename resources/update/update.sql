@@ -338,15 +338,30 @@ BEGIN
   SUSPEND;
 END^
 
-/* A value cut to DIGITS decimals (at least one), raised by one unit of the last decimal when TRUNC_UPPER is 1 and
-   the cut lost something. */
-CREATE PROCEDURE RSP11_TRUNC (IN_VALUE DOUBLE PRECISION, NUMBER_SIGN INTEGER, TRUNC_UPPER SMALLINT)
-RETURNS (OUT_VALUE DOUBLE PRECISION) AS
-DECLARE VARIABLE digits INTEGER;
+/* Cuts a value to NUMBER_SIGN decimals (1 to 6); with TRUNC_UPPER 1 a value that had more adds one unit of the
+   last decimal, so totals are rounded up. The value is taken as an exact decimal of six places first: a sum that
+   binary floating point carries as 0.30000000000000004 is 0.3 and stays 0.30. */
+CREATE PROCEDURE RSP11_TRUNC (IN_VALUE DOUBLE PRECISION, NUMBER_SIGN SMALLINT, TRUNC_UPPER SMALLINT)
+RETURNS (OUT_VALUE NUMERIC(18, 6)) AS
+DECLARE VARIABLE exact NUMERIC(18, 6);
+DECLARE VARIABLE unit NUMERIC(18, 6) = 1;
+DECLARE VARIABLE i SMALLINT = 0;
 BEGIN
-  digits = MAXVALUE(COALESCE(NUMBER_SIGN, 1), 1);
-  OUT_VALUE = TRUNC(IN_VALUE, digits);
-  IF (TRUNC_UPPER = 1 AND IN_VALUE > OUT_VALUE) THEN OUT_VALUE = OUT_VALUE + POWER(10, -digits);
+  IF (IN_VALUE IS NULL) THEN
+  BEGIN
+    OUT_VALUE = NULL;
+    SUSPEND;
+    EXIT;
+  END
+  NUMBER_SIGN = MINVALUE(MAXVALUE(COALESCE(NUMBER_SIGN, 1), 1), 6);
+  exact = CAST(IN_VALUE AS NUMERIC(18, 6));
+  WHILE (i < NUMBER_SIGN) DO
+  BEGIN
+    unit = unit / 10;
+    i = i + 1;
+  END
+  OUT_VALUE = TRUNC(exact / unit) * unit;
+  IF (TRUNC_UPPER = 1 AND exact > OUT_VALUE) THEN OUT_VALUE = OUT_VALUE + unit;
   SUSPEND;
 END^
 
@@ -607,6 +622,43 @@ JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
 LEFT JOIN RSTANDART sp ON sp.PK_STDRT_ID = e.FK_STDRT_PROFILE_ID
 LEFT JOIN RSTANDART sc ON sc.PK_STDRT_ID = e.FK_STDRT_CLASS0_ID
 LEFT JOIN RSP_GET_ALBSHIFR_V3(i.FK_ALBUM_ID) sh ON 1 = 1;
+
+/* Reference and attached documents: the ones typed by users (with their key), then, without a key and included in
+   the package, the standards of the profiles and classes the issue's bill of materials uses ("Ссылочные
+   документы") and the elements flagged for inclusion ("Прилагаемые документы"; the designation as the bill of
+   materials shows it: the element's own, else the album cipher + ".И-" + its short or position name). */
+CREATE OR ALTER VIEW RV_RREFDOC (
+    PK_REFDOC_ID, FK_ISSUED_ID, CH_REFDOC_SHIFT, CH_REFDOC_NAME, N_ATTACHED, CH_REFDOC_TYPENAME, CH_ORDER_FIELD1,
+    CH_ORDER_FIELD2
+) AS
+SELECT d.PK_REFDOC_ID, d.FK_ISSUED_ID, d.CH_REFDOC_SHIFT, d.CH_REFDOC_NAME, d.N_ATTACHED,
+       CAST('Ссылочные документы' AS VARCHAR(40)), d.CH_REFDOC_SHIFT, d.CH_REFDOC_NAME
+FROM RREFDOC d
+JOIN RISSUED i ON i.ID = d.FK_ISSUED_ID
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+UNION
+SELECT DISTINCT CAST(NULL AS BIGINT), r.FK_ISSUE_ID, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME, 1,
+       CAST('Ссылочные документы' AS VARCHAR(40)), s.CH_STDRT_SNAME, s.CH_STDRT_FNAME
+FROM R06ELEMENTREL r
+JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID OR p.PK_PROFILE_ID = e.FK_CLASSMAIN
+JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID
+UNION
+SELECT DISTINCT CAST(NULL AS BIGINT), r.FK_ISSUE_ID,
+       CAST(SUBSTRING(COALESCE(NULLIF(e.CH_SHIFR, ''), sh.SHIFR_FULL || '.И-'
+                               || COALESCE(NULLIF(e.CH_SHORT_NAME, ''), e.CH_POS_NAME)) FROM 1 FOR 255)
+            AS VARCHAR(255)),
+       COALESCE(NULLIF(e.CH_FULL_NAME, ''), e.CH_SHORT_NAME), 1, CAST('Прилагаемые документы' AS VARCHAR(40)),
+       CAST(SUBSTRING(COALESCE(NULLIF(e.CH_SHIFR, ''), e.CH_POS_NAME) FROM 1 FOR 255) AS VARCHAR(255)),
+       COALESCE(NULLIF(e.CH_FULL_NAME, ''), e.CH_SHORT_NAME)
+FROM R06ELEMENTREL r
+JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+LEFT JOIN RSP_GET_ALBSHIFR_V3(i.FK_ALBUM_ID) sh ON 1 = 1
+WHERE e.B_ADDTOREFDOC = 1;
 
 COMMIT WORK;
 

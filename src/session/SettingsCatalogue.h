@@ -61,6 +61,10 @@ VN_INT_SETTING(LayoutMultiplicity, "Common", "LayoutMultiplicity", 1);
 VN_INT_SETTING(LayoutChangeStatusId, "Common", "LayoutChangeStatusId", 8);
 VN_INT_SETTING(LayoutReasonStatusId, "Common", "LayoutReasonStatusId", 15);
 VN_INT_SETTING(IssueId, "Common", "IssueId", 0);
+// The report preview: zoom in percent, width and visibility of the page outline.
+VN_INT_SETTING(PreviewZoom, "Common", "PreviewZoom", 100);
+VN_INT_SETTING(PreviewOutlineWidth, "Common", "PreviewOutlineWidth", 200);
+VN_BOOL_SETTING(PreviewOutlineVisible, "Common", "PreviewOutlineVisible", true);
 
 // Section "ProjDoc".
 VN_INT_SETTING(AutoReFreshInterval, "ProjDoc", "AutoReFreshInterval", 5);

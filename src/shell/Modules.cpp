@@ -3,12 +3,15 @@
 #include "admin/Admin.Main.h"
 #include "common/Common.Datasets.h"
 #include "common/Tunning.h"
+#include "gdata/GData.Context.h"
+#include "gdata/GData.DM.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.Services.h"
+#include "report/DataRegistry.h"
 #include "session/ClientManager.h"
 #include "shell/Main.h"
 #include "ui/ActionList.h"
@@ -89,6 +92,25 @@ void showNewError(qint64 issueId)
         workflow::ShowErrorEdit(*tracker, workflow::atNewError, issueId);
 }
 
+// The program's one registry of report datasets and the general data's module, which offers its datasets in it;
+// the modules that print are handed the registry from here. Members go in reverse order, so the module takes its
+// datasets back before the registry goes.
+class TReportModules : public QObject {
+public:
+    TReportModules(session::TClientManager& manager, QWidget* mainForm)
+        : QObject(mainForm)
+        , m_gdata(gdata::SessionContext(manager, m_registry, mainForm))
+    {
+    }
+
+    report::DataRegistry& Registry() { return m_registry; }
+    gdata::TGData_DM& GData() { return m_gdata; }
+
+private:
+    report::DataRegistry m_registry;
+    gdata::TGData_DM m_gdata;
+};
+
 } // namespace
 
 session::TMainFormServices ProgramServices()
@@ -108,6 +130,7 @@ session::TMainFormServices ProgramServices()
             new common::TdmCommonDatasets(manager.Components(), mainForm);
         new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
         createErrorTracker(manager, mainForm);
+        new TReportModules(manager, mainForm);
     };
 
     projdoc::TProjDocServices& projDoc = projdoc::ProjDocServices();

@@ -6,6 +6,7 @@
 #include "handbook/HandBook.Main.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.GroupAlbumInsert.h"
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "session/ClientManager.h"
@@ -69,6 +70,9 @@ session::TMainFormServices ProgramServices()
     if (!projDoc.executeHandBook)
         projDoc.executeHandBook = executeHandBook;
     projDoc.runMainAction = runMainAction;
+    projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
+        projdoc::ShowGroupAlbumInsert(projdoc::ProjDoc2_DM(), buildingId);
+    };
     return services;
 }
 

@@ -1,9 +1,6 @@
 #include "ProjDocFixture.h"
-#include "db/Error.h"
-#include "db/ErrorHandler.h"
-#include "db/SilentAbort.h"
+#include "RecordedErrors.h"
 #include "projdoc/ProjDoc.Tree.h"
-#include "ui/ActionBoundary.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -25,21 +22,7 @@ protected:
     void SetUp() override
     {
         ProjDocFixture::SetUp();
-        db::ErrorHandler::install([this](db::Error& error, db::Attachment*) {
-            shownErrors << error.message();
-            return db::ErrorDecision::Raise;
-        });
-        m_previousHandler = ui::setExceptionHandler([](std::exception_ptr error, QWidget*) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const db::Error&) {
-                return true; // shown by the hook above
-            } catch (const db::SilentAbort&) {
-                return true;
-            } catch (...) {
-                return false;
-            }
-        });
+        errors = std::make_unique<RecordedErrors>();
         tree = std::make_unique<TfrmIssueTree>(dm->Context(), &host,
                                                [this](const TNodeData& data) { selections.push_back(data); });
     }
@@ -47,8 +30,7 @@ protected:
     void TearDown() override
     {
         tree.reset();
-        ui::setExceptionHandler(std::move(m_previousHandler));
-        db::ErrorHandler::uninstall();
+        errors.reset();
         ProjDocFixture::TearDown();
     }
 
@@ -87,12 +69,9 @@ protected:
     }
 
     QWidget host;
-    QStringList shownErrors;
+    std::unique_ptr<RecordedErrors> errors;
     std::vector<TNodeData> selections;
     std::unique_ptr<TfrmIssueTree> tree;
-
-private:
-    ui::ExceptionHandler m_previousHandler;
 };
 
 TEST_F(IssueTreeTest, NothingIsReadBeforeTheRebuildAndTheRebuildReadsTheObjectsOnly)
@@ -110,7 +89,7 @@ TEST_F(IssueTreeTest, NothingIsReadBeforeTheRebuildAndTheRebuildReadsTheObjectsO
         EXPECT_TRUE(hasPlaceholder(object)) << i;
         EXPECT_EQ(*TfrmIssueTree::NodeData(object), TNodeData(i + 1, projdoc::tlObject));
     }
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
 }
 
 TEST_F(IssueTreeTest, ExpandingReadsOneLevelAndOnlyRowsWithChildrenCanBeExpanded)
@@ -135,7 +114,7 @@ TEST_F(IssueTreeTest, ExpandingReadsOneLevelAndOnlyRowsWithChildrenCanBeExpanded
     EXPECT_EQ(issue->childCount(), 0);
     issue->setExpanded(true); // nothing lies below an issue
     EXPECT_EQ(issue->childCount(), 0);
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
 }
 
 TEST_F(IssueTreeTest, EveryExpansionShowsTheDatabaseAsItIsThen)
@@ -162,7 +141,7 @@ TEST_F(IssueTreeTest, EveryExpansionShowsTheDatabaseAsItIsThen)
     administer(QStringLiteral("delete from RBUILDING where ID = 3"));
     second->setExpanded(true);
     EXPECT_EQ(second->childCount(), 0);
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
 }
 
 TEST_F(IssueTreeTest, ALevelThatCannotBeReadKeepsTheChildrenAndSaysWhy)
@@ -180,13 +159,13 @@ TEST_F(IssueTreeTest, ALevelThatCannotBeReadKeepsTheChildrenAndSaysWhy)
     object->setExpanded(true);
     EXPECT_EQ(childTexts(object), before);
     EXPECT_TRUE(node(1, projdoc::tlBranche));
-    ASSERT_EQ(shownErrors.size(), 1);
-    EXPECT_TRUE(shownErrors[0].contains(QStringLiteral("RV01_TREEBRANCHE"))) << shownErrors[0].toStdString();
+    ASSERT_EQ(errors->messages.size(), 1);
+    EXPECT_TRUE(errors->messages[0].contains(QStringLiteral("RV01_TREEBRANCHE"))) << errors->messages[0].toStdString();
 
     EXPECT_THROW(tree->ReBuildTree(), db::Error); // refused too: the loaded tree stays
     EXPECT_EQ(tree->Tree()->topLevelItemCount(), 3);
     EXPECT_EQ(childTexts(object), before);
-    EXPECT_EQ(shownErrors.size(), 2);
+    EXPECT_EQ(errors->messages.size(), 2);
 }
 
 TEST_F(IssueTreeTest, SelectingANodeTellsTheOwnerItsRecordAndLevel)

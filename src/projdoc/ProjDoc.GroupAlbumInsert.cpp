@@ -455,11 +455,22 @@ void TfrmGroupAlbumInsert::edCount2AddChange()
     showCount(row);
 }
 
+namespace {
+
+// A key that types into the edit or deletes from it (not Tab, Enter or a shortcut).
+bool isTyping(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return key.key() == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint());
+}
+
+} // namespace
+
 bool TfrmGroupAlbumInsert::eventFilter(QObject* watched, QEvent* event)
 {
     // A count typed while no album type is chosen would belong to nothing.
     if (watched == edCount2Add && event->type() == QEvent::KeyPress && !selectedRow() &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        isTyping(*static_cast<QKeyEvent*>(event))) {
         common::InfoBox(QStringLiteral("Выберите раздел"));
         return true;
     }

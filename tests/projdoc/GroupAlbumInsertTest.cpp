@@ -139,6 +139,7 @@ TEST_F(GroupAlbumInsertTest, ACountNeedsAChosenType)
 {
     open(1);
     list()->clearSelection();
+    QTest::keyClick(dialog->Count2AddEdit(), Qt::Key_Tab); // moving on is no typing
     dialogs.expectInfo(QStringLiteral("Выберите раздел"));
     QTest::keyClicks(dialog->Count2AddEdit(), QStringLiteral("5"));
     dialogs.verify();

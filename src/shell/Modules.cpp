@@ -9,6 +9,7 @@
 #include "maintenance/Main.DBUpdate.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.GroupAlbumInsert.h"
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "report/DataRegistry.h"
@@ -138,6 +139,9 @@ session::TMainFormServices ProgramServices()
         projDoc.executeHandBook = executeHandBook;
     projDoc.runMainAction = runMainAction;
     projDoc.showNewError = showNewError;
+    projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
+        projdoc::ShowGroupAlbumInsert(projdoc::ProjDoc2_DM(), buildingId);
+    };
     return services;
 }
 

@@ -542,24 +542,25 @@ bool TAdminFrame::UserMaySignIn(const db::Value& status, const db::Value& begin,
     return !end.hasValue() || end.toDate() >= today;
 }
 
-session::TModuleClass AdminModuleClass(std::function<db::DataSet*()> objects)
+session::TModuleClass AdminModuleClass(session::TClientManager& manager, std::function<db::DataSet*()> objects)
 {
     session::TModuleClass moduleClass = session::TModuleClass::of<TAdminFrame>();
-    moduleClass.create = [objects = std::move(objects)] {
+    moduleClass.create = [&manager, objects = std::move(objects)] {
         auto frame = std::make_unique<TAdminFrame>(common::dmCommonDatasets(), objects ? objects() : nullptr);
-        frame->SetAdministratorCheck([] { return session::ClientManager().IsAdministrator(); });
+        frame->SetAdministratorCheck([&manager] { return manager.IsAdministrator(); });
         // The signed-in account's own password then reaches the reconnect and the remembered password.
-        frame->SetPasswordChange([](const QString& userName, const QString& password) {
-            session::ChangeAccountPassword(session::ClientManager(), userName, password);
+        frame->SetPasswordChange([&manager](const QString& userName, const QString& password) {
+            session::ChangeAccountPassword(manager, userName, password);
         });
         return std::unique_ptr<session::TModuleFrame>(std::move(frame));
     };
     return moduleClass;
 }
 
-void RegisterAdminModule(session::TMainFormServices& services, std::function<db::DataSet*()> objects)
+void RegisterAdminModule(session::TMainFormServices& services, session::TClientManager& manager,
+                         std::function<db::DataSet*()> objects)
 {
-    services.modules.insert_or_assign(QStringLiteral("TAdminFrame"), AdminModuleClass(std::move(objects)));
+    services.modules.insert_or_assign(QStringLiteral("TAdminFrame"), AdminModuleClass(manager, std::move(objects)));
 }
 
 } // namespace admin

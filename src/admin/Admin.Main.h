@@ -21,6 +21,10 @@ class TdmCommonDatasets;
 class TfrmPermition;
 } // namespace common
 
+namespace session {
+class TClientManager;
+}
+
 namespace db {
 class DataSet;
 class Transaction;
@@ -157,9 +161,11 @@ private:
 };
 
 // The administration module's frame class, made over the program's shared data module with the object list that
-// objects answers when the frame is created (null: none); the program hands down the register data module's list.
-session::TModuleClass AdminModuleClass(std::function<db::DataSet*()> objects);
+// objects answers when the frame is created (null: none); the program hands down its session and the register
+// data module's list.
+session::TModuleClass AdminModuleClass(session::TClientManager& manager, std::function<db::DataSet*()> objects);
 // Adds the administration module as "TAdminFrame" to the main window's modules.
-void RegisterAdminModule(session::TMainFormServices& services, std::function<db::DataSet*()> objects);
+void RegisterAdminModule(session::TMainFormServices& services, session::TClientManager& manager,
+                         std::function<db::DataSet*()> objects);
 
 } // namespace admin

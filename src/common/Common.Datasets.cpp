@@ -45,11 +45,6 @@ const QString kOrganisationModify = QStringLiteral(
     ":FK_NEWOBJECT_ACCESSTYPE, :F_PERM_NEWUSER, :FK_NEWUSER_ACCESSTYPE, :CH_SHIFRTEMPLATE_BASE, "
     ":CH_SHIFRTEMPLATE_END, :CH_SRO)");
 
-QString clientManagerWorkFolder()
-{
-    return session::ClientManager().DocumentFolderSetting.WorkFolder();
-}
-
 } // namespace
 
 TdmCommonDatasets::TdmCommonDatasets(session::TClientManagerComponents& components, QObject* parent)
@@ -74,7 +69,7 @@ TdmCommonDatasets::TdmCommonDatasets(session::TClientManagerComponents& componen
     , acCommGrantPermission(aclCommonAList.addAction(QStringLiteral("acCommGrantPermission"), QString()))
     , acCommRevokePermission(aclCommonAList.addAction(QStringLiteral("acCommRevokePermission"), QString()))
     , m_components(components)
-    , m_workFolder(clientManagerWorkFolder)
+    , m_workFolder([] { return QString(); })
     , m_previous(g_dmCommonDatasets)
 {
     setObjectName(QStringLiteral("dmCommonDatasets"));

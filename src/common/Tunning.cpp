@@ -531,16 +531,17 @@ void TTunningForm::acChangeCompareModeExecute()
     cbxCompareUseDateModif->setEnabled(cbxCompareUseSize->isChecked());
 }
 
-void rDoTunning(QWidget* parent, db::DataSet* paperForms)
+void rDoTunning(QWidget* parent, session::TClientManager& settings, db::DataSet* paperForms)
 {
-    TTunningForm form(session::ClientManager(), TunningLists(dmCommonDatasets(), paperForms), parent);
+    TTunningForm form(settings, TunningLists(dmCommonDatasets(), paperForms), parent);
     form.exec();
 }
 
-void RegisterTunning(session::TMainFormServices& services, std::function<db::DataSet*()> paperForms)
+void RegisterTunning(session::TMainFormServices& services, session::TClientManager& settings,
+                     std::function<db::DataSet*()> paperForms)
 {
-    services.doTunning = [paperForms = std::move(paperForms)] {
-        rDoTunning(QApplication::activeWindow(), paperForms ? paperForms() : nullptr);
+    services.doTunning = [&settings, paperForms = std::move(paperForms)] {
+        rDoTunning(QApplication::activeWindow(), settings, paperForms ? paperForms() : nullptr);
     };
 }
 

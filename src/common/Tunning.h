@@ -164,11 +164,13 @@ private:
     QPushButton* btnCancel = nullptr;
 };
 
-// Shows the settings dialog modally over parent for the program's client manager and shared data module.
-void rDoTunning(QWidget* parent, db::DataSet* paperForms);
+// Shows the settings dialog modally over parent for the session's settings and the shared data module.
+void rDoTunning(QWidget* parent, session::TClientManager& settings, db::DataSet* paperForms);
 
-// Makes the main window's "Параметры" run the settings dialog; paperForms answers the paper-format list when the
-// dialog opens (null while there is none): the program hands down the register data module's.
-void RegisterTunning(session::TMainFormServices& services, std::function<db::DataSet*()> paperForms);
+// Makes the main window's "Параметры" run the settings dialog on the session's settings; paperForms answers the
+// paper-format list when the dialog opens (null while there is none): the program hands down the register data
+// module's.
+void RegisterTunning(session::TMainFormServices& services, session::TClientManager& settings,
+                     std::function<db::DataSet*()> paperForms);
 
 } // namespace common

@@ -1,6 +1,7 @@
 #include "handbook/HandBook.EditOPER.h"
 
 #include "common/DataUtils.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
 #include "session/ClientManager.h"
@@ -16,7 +17,7 @@ namespace handbook {
 
 TFREditOPR::TFREditOPR(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetRoles(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
+    , dsetRoles(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
 {
     setObjectName(QStringLiteral("TFREditOPR"));
     setUpRoles();

@@ -3,6 +3,7 @@
 #include "common/ComboUtils.h"
 #include "common/DataUtils.h"
 #include "db/Statement.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
 #include "session/ClientManager.h"
@@ -36,7 +37,7 @@ const QString kGroupsSql = QStringLiteral(
 
 TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetGroups(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
+    , dsetGroups(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
 {
     setObjectName(QStringLiteral("TFREditORD"));
     setUpGroups();

@@ -4,6 +4,7 @@
 #include "common/Utils.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Edit.h"
 #include "handbook/HandBook.EditRegistry.h"
 #include "handbook/HandBook.List.h"
@@ -63,8 +64,8 @@ struct TfmHBMain::TCatalogueRow {
 
 TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
     : QDialog(owner)
-    , pFIBTransaction(session::ClientManager().Database(), session::TClientManagerComponents::UpdateOptions())
-    , dsetData(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetData"))
+    , pFIBTransaction(HandBookSession().Database(), session::TClientManagerComponents::UpdateOptions())
+    , dsetData(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetData"))
     , ActionList(this)
     , m_handBookData(handBookData)
 {
@@ -86,8 +87,8 @@ TfmHBMain::~TfmHBMain()
     // The frames work on the dataset, so they go before it.
     delete std::exchange(m_editFrame, nullptr);
     delete std::exchange(m_listFrame, nullptr);
-    if (m_prepared && session::ClientManagerExists())
-        session::ClientManager().KeepLocalSetting(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
+    if (m_prepared && HandBookSessionExists())
+        HandBookSession().KeepLocalSetting(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
 }
 
 void TfmHBMain::setupUi()
@@ -172,7 +173,7 @@ void TfmHBMain::CreateFrames()
 
 TfmHBMain::TCatalogueRow TfmHBMain::ReadCatalogueRow() const
 {
-    db::Statement list(session::ClientManager().Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
+    db::Statement list(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
     list.prepare(QStringLiteral("SELECT * from RV11_HANDBOOKLIST\nwhere PK_HANDBOOK_ID=:HANDBOOK_ID"));
     list.setParam(u"HANDBOOK_ID", m_handBookData.HandBookID());
     list.execute();
@@ -232,8 +233,8 @@ void TfmHBMain::acShowFormExecute()
     }
     if (!row.selectColumns.trimmed().isEmpty() && m_listFrame)
         m_listFrame->SetColumns(ApplySelectColumns(row.selectColumns, dsetData));
-    if (session::ClientManagerExists())
-        session::ClientManager().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
+    if (HandBookSessionExists())
+        HandBookSession().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
     m_prepared = true;
     PlaceByAction();
 }

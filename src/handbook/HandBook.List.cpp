@@ -3,6 +3,7 @@
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.HBData.h"
 #include "handbook/HandBook.HBMain.h"
 #include "handbook/HandBook.Main.h"
@@ -85,14 +86,14 @@ void TFRList::OnShowFrame()
     acPublicInsertRecord->setEnabled(mayInsert);
     acPublicEditRecord->setEnabled(mayChange);
     acPublicDeleteRecord->setEnabled(mayChange);
-    if (session::ClientManagerExists())
-        session::ClientManager().ApplyLocalSetting(*ehgdList, layoutName());
+    if (HandBookSessionExists())
+        HandBookSession().ApplyLocalSetting(*ehgdList, layoutName());
 }
 
 void TFRList::OnHideFrame()
 {
-    if (session::ClientManagerExists())
-        session::ClientManager().KeepLocalSetting(*ehgdList, layoutName());
+    if (HandBookSessionExists())
+        HandBookSession().KeepLocalSetting(*ehgdList, layoutName());
 }
 
 void TFRList::SetColumns(std::vector<ui::GridColumn> columns)

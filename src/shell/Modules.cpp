@@ -5,6 +5,7 @@
 #include "common/Tunning.h"
 #include "gdata/GData.Context.h"
 #include "gdata/GData.DM.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
 #include "projdoc/ProjDoc.Context.h"
@@ -114,21 +115,23 @@ private:
 
 } // namespace
 
-session::TMainFormServices ProgramServices()
+session::TMainFormServices ProgramServices(session::TClientManager& manager)
 {
     session::TMainFormServices services;
     // A module not registered here tells the user it is not available.
     services.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<projdoc::TProjDoc>());
-    admin::RegisterAdminModule(services, registerObjects);
-    common::RegisterTunning(services, registerPaperForms);
+    admin::RegisterAdminModule(services, manager, registerObjects);
+    common::RegisterTunning(services, manager, registerPaperForms);
+    handbook::SetHandBookContext({&manager});
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
-    services.showDBUpdate = [] { maintenance::ShowDBUpdate(MainForm(), session::ClientManager()); };
-    services.createDataModules = [](QWidget* mainForm) {
-        session::TClientManager& manager = session::ClientManager();
+    services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
+    services.createDataModules = [&manager](QWidget* mainForm) {
         // The shared data module first: the register's data module works through it.
-        if (!common::dmCommonDatasetsExists())
-            new common::TdmCommonDatasets(manager.Components(), mainForm);
+        if (!common::dmCommonDatasetsExists()) {
+            auto* shared = new common::TdmCommonDatasets(manager.Components(), mainForm);
+            shared->SetWorkFolderSource([&manager] { return manager.DocumentFolderSetting.WorkFolder(); });
+        }
         new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
         createErrorTracker(manager, mainForm);
         new TReportModules(manager, mainForm);

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     clientManager.SetPasswordNotRememberedHandler(
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
-    auto mainForm = std::make_unique<shell::TMainForm>(shell::ProgramServices());
+    auto mainForm = std::make_unique<shell::TMainForm>(shell::ProgramServices(clientManager));
     auto exeptionForm = std::make_unique<session::TExeptionForm>(
         session::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
     auto errorHook = std::make_unique<session::DBErrorHook>(*exeptionForm);

@@ -7,6 +7,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.HBMain.h"
 #include "handbook/HandBook.Main.h"
 #include "session/ClientManager.h"
@@ -58,6 +59,7 @@ protected:
         handbook::SetHandBookRunner({});
         EXPECT_TRUE(scripts.empty()) << scripts.size() << " scripted window(s) never opened";
         common.reset();
+        handbook::SetHandBookContext({});
         manager.reset();
         hook.reset();
         db::ErrorHandler::uninstall();
@@ -79,6 +81,7 @@ protected:
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
                                                             std::make_unique<vn::MemorySecretStore>());
         ASSERT_TRUE(manager->Connect(param));
+        handbook::SetHandBookContext({manager.get()});
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
     }
 

@@ -19,7 +19,7 @@ protected:
     session::TMainFormServices services()
     {
         session::TMainFormServices result;
-        admin::RegisterAdminModule(result, [] { return nullptr; });
+        admin::RegisterAdminModule(result, *manager, [] { return nullptr; });
         result.authorize = [this](QWidget*) {
             manager->Connect(signIn(user, user == QStringLiteral("VNADMIN")));
             return int(QDialog::Accepted);

@@ -42,7 +42,7 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     param.Password = QStringLiteral("embedded-ignores-it");
     param.Database = database.path();
     ASSERT_TRUE(manager.Connect(param));
-    session::TMainFormServices services = shell::ProgramServices();
+    session::TMainFormServices services = shell::ProgramServices(manager);
     ASSERT_TRUE(services.getErrorCount && services.setErrorCount);
     shell::TMainForm form(services);
     auto* tracker = form.findChild<workflow::TdmErrorsAndTasks*>();

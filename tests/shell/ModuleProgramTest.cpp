@@ -34,7 +34,7 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     param.Database = database.path();
     ASSERT_TRUE(manager.Connect(param));
     {
-        shell::TMainForm form(shell::ProgramServices());
+        shell::TMainForm form(shell::ProgramServices(manager));
         ASSERT_TRUE(projdoc::ProjDoc2_DMExists());
         ASSERT_TRUE(common::dmCommonDatasetsExists());
         EXPECT_EQ(projdoc::ProjDoc2_DM().parent(), &form);

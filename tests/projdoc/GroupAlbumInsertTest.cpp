@@ -1,5 +1,5 @@
 #include "ProjDocFixture.h"
-#include "RecordedErrors.h"
+#include "support/app/RecordedErrors.h"
 #include "projdoc/ProjDoc.GroupAlbumInsert.h"
 #include "projdoc/ProjDoc.NumberUpDown.h"
 #include "projdoc/ProjDoc.Services.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ProjDocFixture::SetUp();
-        errors = std::make_unique<RecordedErrors>();
+        errors = std::make_unique<vntest::RecordedErrors>();
         for (int number : {1, 2})
             administer(QStringLiteral("insert into RALBUM (ID, FK_BUILDING_ID, FK_ALBTYPE_ID, N_ALBUM_NUMBER, "
                                       "CH_ALBUM_S_NAME) values (%1, 1, 1, %2, 'ПЗ%2')")
@@ -76,7 +76,7 @@ protected:
             .toInt();
     }
 
-    std::unique_ptr<RecordedErrors> errors;
+    std::unique_ptr<vntest::RecordedErrors> errors;
     std::unique_ptr<TfrmGroupAlbumInsert> dialog;
 };
 

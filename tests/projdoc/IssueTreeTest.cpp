@@ -1,5 +1,5 @@
 #include "ProjDocFixture.h"
-#include "RecordedErrors.h"
+#include "support/app/RecordedErrors.h"
 #include "projdoc/ProjDoc.Tree.h"
 
 #include <QTreeWidget>
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ProjDocFixture::SetUp();
-        errors = std::make_unique<RecordedErrors>();
+        errors = std::make_unique<vntest::RecordedErrors>();
         tree = std::make_unique<TfrmIssueTree>(dm->Context(), &host,
                                                [this](const TNodeData& data) { selections.push_back(data); });
     }
@@ -69,7 +69,7 @@ protected:
     }
 
     QWidget host;
-    std::unique_ptr<RecordedErrors> errors;
+    std::unique_ptr<vntest::RecordedErrors> errors;
     std::vector<TNodeData> selections;
     std::unique_ptr<TfrmIssueTree> tree;
 };

@@ -84,7 +84,7 @@ TEST_F(ModuleActionsTest, AnIssueGoesToTheArchiveAndBack)
     EXPECT_TRUE(enabled(QStringLiteral("acBackIssueFromArchive")));
     ASSERT_TRUE(run(QStringLiteral("acBackIssueFromArchive")));
     EXPECT_NE(column(QStringLiteral("select FK_STATUS_ID from RISSUED where ID = 2")), QStringList{"3"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 // Copies take the folder of the active grid's row; synchronisation needs F and the user's own issue.

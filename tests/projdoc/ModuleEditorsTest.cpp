@@ -92,7 +92,7 @@ protected:
         EXPECT_EQ(dm->dsetIssued.fieldValue(u"fk_rep_user_id").toInt64(), manager->CurrentUserID());
         EXPECT_EQ(frame->Grid(gIsuies)->currentRow(), dm->dsetIssued.currentRow());
         EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("IssueId"), 0), dm->dsetIssued.fieldValue(u"ID").toInt64());
-        EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+        EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
     }
 };
 
@@ -174,14 +174,14 @@ TEST_F(ModuleEditorsTest, AnAlbumTheServerRefusesStaysOpenWithTheErrorShownOnce)
         editor.findChild<QPlainTextEdit*>(QStringLiteral("CH_ALBUM_S_NAME"))->setPlainText(QStringLiteral("КЖ2"));
         dm->dsetAlbum.setFieldValue(u"FK_ALBTYPE_ID", db::Value::null());
         keptOpen = !ok(editor);
-        EXPECT_EQ(shownErrors.size(), 1) << shownErrors.join(u'|').toStdString();
+        EXPECT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
         cancel(editor);
     });
     run(QStringLiteral("acCreateAlbum"));
     EXPECT_TRUE(keptOpen);
-    ASSERT_EQ(shownErrors.size(), 1);
-    EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("Не указан раздел альбома")))
-        << shownErrors.first().toStdString();
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("Не указан раздел альбома")))
+        << shownErrors().first().toStdString();
     EXPECT_EQ(column(QStringLiteral("select count(*) from RALBUM")), QStringList{"5"});
 }
 
@@ -210,7 +210,7 @@ TEST_F(ModuleEditorsTest, ARowChangedByAnotherUserSinceTheEditorOpenedIsNotOverw
         showStructure();
         ASSERT_TRUE(goTo(1, c.branch));
         enter(c.grid);
-        shownErrors.clear();
+        shownErrors().clear();
         bool keptOpen = false;
         QString typed;
         onNextEditor<QDialog>([&](QDialog& editor) {
@@ -225,9 +225,9 @@ TEST_F(ModuleEditorsTest, ARowChangedByAnotherUserSinceTheEditorOpenedIsNotOverw
         run(QString::fromLatin1(c.action));
         EXPECT_TRUE(keptOpen);
         EXPECT_EQ(typed, QStringLiteral("Моя правка"));
-        ASSERT_EQ(shownErrors.size(), 1) << shownErrors.join(u'|').toStdString();
-        EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("одновременно изменена другим пользователем")))
-            << shownErrors.first().toStdString();
+        ASSERT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
+        EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("одновременно изменена другим пользователем")))
+            << shownErrors().first().toStdString();
         EXPECT_EQ(column(QString::fromUtf8(c.stored)), QStringList{QStringLiteral("Изменено другим")});
     }
 }
@@ -247,7 +247,7 @@ TEST_F(ModuleEditorsTest, TwoSavesInARowBothLand)
         EXPECT_EQ(column(QStringLiteral("select CH_OBJECT_F_NAME from ROBJECT where ID = 1")),
                   QStringList{QString::fromUtf8(text)});
     }
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 TEST_F(ModuleEditorsTest, EditingAnAlbumShowsItsRightsAndTheNumberStaysAboveOne)
@@ -318,7 +318,7 @@ TEST_F(ModuleDeleteTest, DeletingAsksFirstAndNoKeepsTheRow)
         EXPECT_EQ(column(c.remaining), QStringList{"0"});
         dialogs.verify();
     }
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
     // The issue list was read again: the deleted issue is gone from it.
     EXPECT_LT(dm->dsetIssued.findRow({QStringLiteral("ID")}, {qint64(2)}), 0);
 }
@@ -365,7 +365,7 @@ TEST_F(ModuleEditorsTest, EditingAnAssignmentShowsItsCustomerAndKeepsItsStructur
                                     "FK_CONTRACTOR_ID from RORDERS where ID = 1")),
               QStringList{QStringLiteral("1|1|1|1")});
     EXPECT_EQ(column(QStringLiteral("select count(*) from RCONTRACTORS")), QStringList{"1"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 TEST_F(ModuleEditorsTest, ChoosingAHigherLevelEmptiesTheLevelsBelow)
@@ -422,7 +422,7 @@ TEST_F(ModuleEditorsTest, NewAssignmentsFindTheirCustomerWithoutRegardToCase)
     }
     EXPECT_EQ(column(QStringLiteral("select count(*) from RORDERS where FK_OBJECT_ID = 1 and FK_CONTRACTOR_ID = 1")),
               QStringList{"2"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 TEST_F(ModuleEditorsTest, ObjectEditorShowsRightsOnlyWhenEditing)

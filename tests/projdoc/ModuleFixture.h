@@ -14,6 +14,7 @@
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "session/ClientManager.h"
+#include "support/app/RecordedErrors.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -44,24 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        db::ErrorHandler::install([this](db::Error& error, db::Attachment*) {
-            shownErrors << error.message();
-            return db::ErrorDecision::Raise;
-        });
-        m_previousHandler = ui::setExceptionHandler([this](std::exception_ptr error, QWidget*) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const db::SilentAbort&) {
-                return true;
-            } catch (db::Error& dbError) {
-                if (!dbError.shown())
-                    shownErrors << dbError.message();
-                dbError.setShown(true);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        });
+        m_errors = std::make_unique<vntest::RecordedErrors>();
         signIn(QStringLiteral("IVANOV"));
     }
 
@@ -69,8 +53,7 @@ protected:
     {
         closeModule();
         projdoc::ProjDocServices() = {};
-        ui::setExceptionHandler(std::move(m_previousHandler));
-        db::ErrorHandler::uninstall();
+        m_errors.reset();
     }
 
     void closeModule()
@@ -184,10 +167,11 @@ protected:
     std::unique_ptr<projdoc::TProjDoc2_DM> dm;
     std::unique_ptr<projdoc::TProjDoc> frame;
     // Database errors as the error dialog showed them.
-    QStringList shownErrors;
+    // Database errors as the error dialog showed them (recorded while the test runs).
+    QStringList& shownErrors() { return m_errors->messages; }
     QStringList editorTitles;
     bool refreshableWhileOpen = true;
 
 private:
-    ui::ExceptionHandler m_previousHandler;
+    std::unique_ptr<vntest::RecordedErrors> m_errors;
 };

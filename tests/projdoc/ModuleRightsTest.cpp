@@ -186,9 +186,9 @@ TEST_F(ModuleRightsTest, TheServerRefusesWhatTheLetterDoesNotAllow)
     };
     for (const auto& [what, bypass] : bypasses) {
         SCOPED_TRACE(what);
-        shownErrors.clear();
+        shownErrors().clear();
         EXPECT_FALSE(ui::runAction(nullptr, bypass));
-        EXPECT_EQ(shownErrors.size(), 1) << shownErrors.join(u'|').toStdString();
+        EXPECT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
         for (db::DataSet* list : {&dm->dsetObject, &dm->dsetBranche})
             if (list->isEditing())
                 list->cancel();

@@ -70,7 +70,7 @@ TEST_F(ModuleSafeguardsTest, RequiredNamesAreRefusedBlankOrAtThePrompt)
     });
     run(QStringLiteral("acCreateAlbum"));
     EXPECT_EQ(column(QStringLiteral("select count(*) from RALBUM")), QStringList{"5"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 // An object that hides its branches keeps one the server made for it; any other branch refuses the freeing (the
@@ -107,7 +107,7 @@ TEST_F(ModuleSafeguardsTest, FreeingAnObjectWithHiddenBranchesCountsItsOtherBran
     EXPECT_TRUE(run(QStringLiteral("actFreeObject")));
     dialogs.verify();
     EXPECT_EQ(column(remaining, {object}), QStringList{"0"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 // Another user adds album 100 with its issue to building 1 after the album list was read: editing that issue's
@@ -167,7 +167,7 @@ TEST_F(ModuleSafeguardsTest, DeletingTheLastIssueOfAnAlbumDeletesTheAlbumWithIt)
     dialogs.verify();
     EXPECT_EQ(column(remaining), QStringList{QStringLiteral("0|0")});
     EXPECT_LT(dm->dsetAlbum.findRow({QStringLiteral("ID")}, {qint64(3)}), 0);
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 TEST_F(ModuleSafeguardsTest, AnAssignmentMayHaveNoCustomer)
@@ -184,7 +184,7 @@ TEST_F(ModuleSafeguardsTest, AnAssignmentMayHaveNoCustomer)
     EXPECT_TRUE(dm->dsetAssignment.fieldValue(u"FK_CONTRACTOR_ID").isNull());
     EXPECT_EQ(column(QStringLiteral("select count(*) from RORDERS where FK_OBJECT_ID = 1")), QStringList{"2"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from RCONTRACTORS")), QStringList{"1"});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(ErrorEditTest, AnAnswerAndACloseActOnTheErrorTheDialogWasOpenedFor)
     });
     ASSERT_TRUE(ivanov->run(ivanov->dm->acSolutionError));
     EXPECT_EQ(dialogTitles, QStringList{QStringLiteral("Решить ошибку")});
-    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(field(QStringLiteral("FK_SOLUTION_STATUS_ID"), first), QStringLiteral("4"));
     EXPECT_EQ(field(QStringLiteral("FK_SOLUTION_STATUS_ID"), second), QStringLiteral("7"));
     // The list and the history show the answer at once.
@@ -308,8 +308,8 @@ TEST_F(ErrorEditTest, ARefusedAnswerLeavesTheDialogOpenAndNothingStored)
         EXPECT_TRUE(dialog.isVisible());
     });
     ASSERT_TRUE(ivanov->run(ivanov->dm->acSolutionError));
-    ASSERT_EQ(shownErrors.size(), 1);
-    EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("Не выбран вариант ответа")));
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("Не выбран вариант ответа")));
     EXPECT_EQ(ivanov->dm->dsetLoe.state(), db::DataSet::State::Browse);
     EXPECT_EQ(field(QStringLiteral("FK_SOLUTION_STATUS_ID"), id), QStringLiteral("7"));
 }

@@ -124,14 +124,14 @@ TEST_F(ErrorsCheckTest, AFailingCheckIsReportedOnceAndNotTakenForNoErrors)
     administer(QStringLiteral("REVOKE EXECUTE ON PROCEDURE RSP_CHECK4ERRORS FROM ROLE VN_USERS GRANTED BY SYSDBA"));
     ErrorsUser refused(database, QStringLiteral("IVANOV"), work.path());
     refused.dm->SetErrorCount(1);
-    shownErrors.clear();
+    shownErrors().clear();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(refused.run(refused.dm->acCheck4Errors));
-    EXPECT_EQ(shownErrors.size(), 1) << shownErrors.join(u'\n').toStdString();
+    EXPECT_EQ(shownErrors().size(), 1) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(refused.dm->LastErrorCount(), 1);
     EXPECT_EQ(refused.dm->CountWaitingErrors(), std::nullopt);
     EXPECT_EQ(refused.dm->GetErrorCount(), 0);
-    EXPECT_EQ(shownErrors.size(), 1);
+    EXPECT_EQ(shownErrors().size(), 1);
 }
 
 TEST_F(ErrorsCheckTest, TheConnectionsCheckTimerRunsTheCheck)

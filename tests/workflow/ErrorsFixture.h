@@ -8,6 +8,7 @@
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
+#include "support/app/RecordedErrors.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -95,24 +96,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        db::ErrorHandler::install([this](db::Error& error, db::Attachment*) {
-            shownErrors << error.message();
-            return db::ErrorDecision::Raise;
-        });
-        m_previousHandler = ui::setExceptionHandler([this](std::exception_ptr error, QWidget*) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const db::SilentAbort&) {
-                return true;
-            } catch (db::Error& dbError) {
-                if (!dbError.shown())
-                    shownErrors << dbError.message();
-                dbError.setShown(true);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        });
+        m_errors = std::make_unique<vntest::RecordedErrors>();
         admin = std::make_unique<ErrorsUser>(database, QStringLiteral("VNADMIN"), work.path());
         ivanov = std::make_unique<ErrorsUser>(database, QStringLiteral("IVANOV"), work.path());
     }
@@ -121,8 +105,7 @@ protected:
     {
         ivanov.reset();
         admin.reset();
-        ui::setExceptionHandler(std::move(m_previousHandler));
-        db::ErrorHandler::uninstall();
+        m_errors.reset();
     }
 
     // The next error dialog of the user runs work instead of a modal loop; the dialog's result comes back.
@@ -163,9 +146,10 @@ protected:
     vntest::FakeDesktop desktop;
     std::unique_ptr<ErrorsUser> admin;
     std::unique_ptr<ErrorsUser> ivanov;
-    QStringList shownErrors;
+    // Database errors as the error dialog showed them (recorded while the test runs).
+    QStringList& shownErrors() { return m_errors->messages; }
     QStringList dialogTitles;
 
 private:
-    ui::ExceptionHandler m_previousHandler;
+    std::unique_ptr<vntest::RecordedErrors> m_errors;
 };

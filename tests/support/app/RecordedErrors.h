@@ -10,8 +10,11 @@
 #include <exception>
 #include <utility>
 
-// While it lives, every database error is recorded as the error dialog would show it (once) and goes on; the action
-// boundary then ends it quietly, as the program's boundary does with an error that was shown.
+namespace vntest {
+
+// While it lives, every database error is recorded as the error dialog would show it (each once, also one raised
+// past the handler that nobody showed yet) and goes on; the action boundary then ends it quietly, as the program's
+// boundary does with an error that was shown.
 class RecordedErrors {
 public:
     RecordedErrors()
@@ -20,12 +23,15 @@ public:
             messages << error.message();
             return db::ErrorDecision::Raise;
         });
-        m_previous = ui::setExceptionHandler([](std::exception_ptr error, QWidget*) {
+        m_previous = ui::setExceptionHandler([this](std::exception_ptr error, QWidget*) {
             try {
                 std::rethrow_exception(error);
-            } catch (const db::Error&) {
-                return true;
             } catch (const db::SilentAbort&) {
+                return true;
+            } catch (db::Error& dbError) {
+                if (!dbError.shown())
+                    messages << dbError.message();
+                dbError.setShown(true);
                 return true;
             } catch (...) {
                 return false;
@@ -47,3 +53,5 @@ public:
 private:
     ui::ExceptionHandler m_previous;
 };
+
+} // namespace vntest

@@ -9,7 +9,6 @@
 #include "ui/DbGridView.h"
 #include "ui/ShellListView.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -17,8 +16,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace projdoc {
 
@@ -279,34 +276,18 @@ QTabWidget* TProjDoc::createIssueTabs()
     return pcIssues;
 }
 
-namespace {
-
-// A column at least as wide as its title, so that no title is cut.
-void fitTitles(ui::DbGrid& grid, std::vector<ui::GridColumn> columns)
-{
-    const QFontMetrics metrics(grid.font());
-    for (ui::GridColumn& column : columns) {
-        if (column.width > 0 && column.kind == ui::GridColumn::Kind::Text)
-            column.width = std::max(column.width, metrics.horizontalAdvance(column.title()) + 18);
-    }
-    grid.setColumns(std::move(columns));
-}
-
-} // namespace
-
 void TProjDoc::setUpGridColumns()
 {
     using ui::GridColumn;
-    fitTitles(*m_grids[gObject],
-              {
-                  GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("C"),
-                                    GridColumn::imagesByIndex(ObjectStatusIcons(), 1), 30),
-                  GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№"), 45),
-                  GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"), 200),
-                  GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 70),
-                  GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 120),
-                  GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
-              });
+    m_grids[gObject]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("C"),
+                          GridColumn::imagesByIndex(ObjectStatusIcons(), 1), 30),
+        GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№"), 45),
+        GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"), 200),
+        GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 70),
+        GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+    });
     m_grids[gObject]->setSearchPanelVisible(true);
 
     for (TProjdocGridTag tag : {gBranche, gBuilding}) {
@@ -321,34 +302,32 @@ void TProjDoc::setUpGridColumns()
         m_grids[tag]->setColumnsFitWidth(true);
     }
 
-    fitTitles(*m_grids[gIsuies],
-              {
-                  GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("С"),
-                                    GridColumn::imagesByIndex(IssueStatusIcons(), 1), 20),
-                  GridColumn::text(QStringLiteral("N_ALBUM_NUMBER"), QStringLiteral("Альбом№"), 50),
-                  GridColumn::text(QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("Наименование"), 160),
-                  GridColumn::text(QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("Выпуск№"), 55),
-                  GridColumn::text(QStringLiteral("N_ISSUED_INUMBER"), QStringLiteral("Инв.№ выпуска"), 85),
-                  GridColumn::text(QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Стадия"), 50),
-                  GridColumn::text(QStringLiteral("CH_ALBTYPE_S_NAME"), QStringLiteral("Раздел"), 50),
-                  GridColumn::text(QStringLiteral("REP_USER_FULLNAME"), QStringLiteral("Ответственный"), 120),
-                  GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
-                  GridColumn::text(QStringLiteral("CH_ALB_ISS_COMMENT"), QStringLiteral("Комментарий"), 160),
-              });
+    m_grids[gIsuies]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("С"),
+                          GridColumn::imagesByIndex(IssueStatusIcons(), 1), 20),
+        GridColumn::text(QStringLiteral("N_ALBUM_NUMBER"), QStringLiteral("Альбом№"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("Наименование"), 160),
+        GridColumn::text(QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("Выпуск№"), 55),
+        GridColumn::text(QStringLiteral("N_ISSUED_INUMBER"), QStringLiteral("Инв.№ выпуска"), 85),
+        GridColumn::text(QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Стадия"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBTYPE_S_NAME"), QStringLiteral("Раздел"), 50),
+        GridColumn::text(QStringLiteral("REP_USER_FULLNAME"), QStringLiteral("Ответственный"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+        GridColumn::text(QStringLiteral("CH_ALB_ISS_COMMENT"), QStringLiteral("Комментарий"), 160),
+    });
     m_grids[gIsuies]->setSearchPanelVisible(true);
 
     GridColumn comment = GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 140);
     comment.hint = QStringLiteral("Комментарий");
-    fitTitles(*m_grids[gAssignment],
-              {
-                  GridColumn::text(QStringLiteral("N_ORDER_INUMBER"), QStringLiteral("Номер"), 50),
-                  GridColumn::text(QStringLiteral("D_DATECR"), QStringLiteral("Дата"), 90),
-                  GridColumn::text(QStringLiteral("ch_albtypefrom_s_name"), QStringLiteral("От раздела"), 75),
-                  GridColumn::text(QStringLiteral("ch_albtype_s_name"), QStringLiteral("К разделу"), 75),
-                  GridColumn::text(QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("Заказчик"), 120),
-                  comment,
-                  GridColumn::text(QStringLiteral("CH_GROUPNAMES"), QStringLiteral("Группы"), 100),
-              });
+    m_grids[gAssignment]->setColumns({
+        GridColumn::text(QStringLiteral("N_ORDER_INUMBER"), QStringLiteral("Номер"), 50),
+        GridColumn::text(QStringLiteral("D_DATECR"), QStringLiteral("Дата"), 90),
+        GridColumn::text(QStringLiteral("ch_albtypefrom_s_name"), QStringLiteral("От раздела"), 75),
+        GridColumn::text(QStringLiteral("ch_albtype_s_name"), QStringLiteral("К разделу"), 75),
+        GridColumn::text(QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("Заказчик"), 120),
+        comment,
+        GridColumn::text(QStringLiteral("CH_GROUPNAMES"), QStringLiteral("Группы"), 100),
+    });
     m_grids[gAssignment]->setSearchPanelVisible(true);
 }
 

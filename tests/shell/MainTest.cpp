@@ -12,11 +12,11 @@
 #include "ui/ActionList.h"
 
 #include <QAction>
-#include <QScreen>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -260,6 +260,16 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
     EXPECT_EQ(form.geometry().left(), 111) << "the Controls entry wins";
     EXPECT_EQ(form.geometry().width(), 650);
     EXPECT_EQ(form.geometry().top(), 60);
+}
+
+TEST_F(MainFormTest, FirstStartTakesMostOfTheScreenCentred)
+{
+    shell::TMainForm form;
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.geometry()));
+    EXPECT_GE(form.width(), screen.width() * 8 / 10);
+    EXPECT_GE(form.height(), screen.height() * 8 / 10);
+    EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 // A settings file written on a larger screen, or damaged, must not make a window larger than the screen (a huge

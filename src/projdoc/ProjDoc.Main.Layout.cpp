@@ -8,6 +8,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/ShellListView.h"
+#include "ui/StandInLabel.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -30,6 +31,11 @@ constexpr int kBuildingBoxHeight = 134;
 constexpr int kAssignmentFolderWidth = 181;
 constexpr int kIssueTabsHeight = 249;
 constexpr QSize kToolButtonSize(39, 38);
+
+// What the empty panes say: the folder lists stay hidden without a current row or without its folder.
+const QString kNoIssueFolderText = QStringLiteral("Выпуск не выбран или его папка ещё не создана");
+const QString kNoAssignmentFolderText = QStringLiteral("Задание не выбрано или его папка ещё не создана");
+const QString kNoIssueTotalText = QStringLiteral("Сводных данных по выпуску нет");
 
 QSplitter* newSplitter(Qt::Orientation orientation, const QString& name, QWidget* parent)
 {
@@ -202,7 +208,9 @@ QWidget* TProjDoc::createAssignmentBox()
     lvAssignment = new ui::ShellListView(gbAssigmFolder);
     lvAssignment->setObjectName(QStringLiteral("lvAssignment"));
     lvAssignment->hide();
-    tightLayout(gbAssigmFolder, 2)->addWidget(lvAssignment);
+    QVBoxLayout* assignmentFolder = tightLayout(gbAssigmFolder, 2);
+    assignmentFolder->addWidget(lvAssignment);
+    assignmentFolder->addWidget(new ui::StandInLabel(lvAssignment, kNoAssignmentFolderText));
     m_assignmentSplitter->addWidget(gbAssigmFolder);
     m_assignmentSplitter->setStretchFactor(0, 1);
     m_assignmentSplitter->setStretchFactor(1, 0);
@@ -245,7 +253,9 @@ QTabWidget* TProjDoc::createIssueTabs()
     lvIssued = new ui::ShellListView(tshIssueFolder);
     lvIssued->setObjectName(QStringLiteral("lvIssued"));
     lvIssued->hide();
-    tightLayout(tshIssueFolder)->addWidget(lvIssued);
+    QVBoxLayout* issueFolder = tightLayout(tshIssueFolder);
+    issueFolder->addWidget(lvIssued);
+    issueFolder->addWidget(new ui::StandInLabel(lvIssued, kNoIssueFolderText));
 
     tshPDFViewer = newPage(QStringLiteral("tshPDFViewer"));
     auto* noFile = new QLabel(QStringLiteral("В данной папке PDF файлов не обнаружено"), tshPDFViewer);
@@ -262,6 +272,7 @@ QTabWidget* TProjDoc::createIssueTabs()
     total->setObjectName(QStringLiteral("reTotalInfo"));
     total->setReadOnly(true);
     total->setFrameShape(QFrame::NoFrame);
+    total->setPlaceholderText(kNoIssueTotalText);
     tightLayout(tshIssueTotal)->addWidget(total);
 
     tshPermition = newPage(QStringLiteral("tshPermition"));

@@ -38,6 +38,12 @@ TFREdit::TFREdit(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
 
 TFREdit::~TFREdit() = default;
 
+QSize TFREdit::FittingSize() const
+{
+    const int frame = 2 * m_scroll->frameWidth();
+    return m_body->sizeHint() + QSize(frame, frame);
+}
+
 void TFREdit::setUpPublicActions()
 {
     acSelectGroup = aclPublicActions.addAction(QStringLiteral("acSelectGroup"), QString());

@@ -236,7 +236,7 @@ void TfmHBMain::FitEditor()
 {
     if (!m_editFrame)
         return;
-    const QSize wanted = m_editFrame->FittingSize() + QSize(0, pnlBottom->height());
+    const QSize wanted = m_editFrame->FittingSize(width()) + QSize(0, pnlBottom->height());
     resize(size().expandedTo(wanted).boundedTo(session::AvailableArea(*this).size()));
 }
 

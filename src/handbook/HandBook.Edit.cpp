@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace handbook {
 
 TFREdit::TFREdit(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
@@ -37,6 +39,17 @@ TFREdit::TFREdit(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
 }
 
 TFREdit::~TFREdit() = default;
+
+QSize TFREdit::FittingSize(int width) const
+{
+    const int frame = 2 * m_scroll->frameWidth();
+    const QSize least = m_body->minimumSizeHint();
+    const int bodyWidth = std::max(width - frame, least.width());
+    // Labels too long for the width go above their editors: the height follows the width.
+    const int bodyHeight =
+        m_body->hasHeightForWidth() ? std::max(m_body->heightForWidth(bodyWidth), least.height()) : least.height();
+    return {bodyWidth + frame, bodyHeight + frame};
+}
 
 void TFREdit::setUpPublicActions()
 {

@@ -43,6 +43,8 @@ public:
     void OnKeyClearField(TDBLookupBox* box, int key);
 
     ui::FieldBinder& Binder() { return m_binder; }
+    // The least size, at least width wide, that shows every editor without scrolling.
+    QSize FittingSize(int width) const;
     // The lookup box that last received a key or ran a lookup.
     TDBLookupBox* FocusedDBCombobox() const { return m_focusedBox; }
 

@@ -10,6 +10,7 @@
 #include "handbook/HandBook.List.h"
 #include "handbook/HandBook.Main.h"
 #include "session/ClientManager.h"
+#include "session/WidgetBounds.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 
@@ -235,8 +236,18 @@ void TfmHBMain::acShowFormExecute()
         m_listFrame->SetColumns(ApplySelectColumns(row.selectColumns, dsetData));
     if (HandBookSessionExists())
         HandBookSession().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
+    FitEditor();
     m_prepared = true;
     PlaceByAction();
+}
+
+// An editor window grows to show all its editors without scrolling, as far as the screen allows.
+void TfmHBMain::FitEditor()
+{
+    if (!m_editFrame)
+        return;
+    const QSize wanted = m_editFrame->FittingSize(width()) + QSize(0, pnlBottom->height());
+    resize(size().expandedTo(wanted).boundedTo(session::AvailableArea(*this).size()));
 }
 
 void TfmHBMain::ApplyEditConditions()

@@ -76,6 +76,7 @@ private:
     TCatalogueRow ReadCatalogueRow() const;
     void AssignTexts(const TCatalogueRow& row);
     void ApplyEditConditions();
+    void FitEditor();
     void BindSelectParams();
     void PlaceByAction();
     void AppendCaptionNote(const QString& note);

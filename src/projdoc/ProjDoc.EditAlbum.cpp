@@ -50,7 +50,6 @@ TfrmEditAlbum::TfrmEditAlbum(QWidget* parent)
     m_pages->addTab(tshPermission, QStringLiteral("Полномочия"));
     setPermitionPage(m_pages, tshPermission);
     placeBody(m_pages);
-    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmEditAlbum::PageControl1Change);
     OpenCloseDataSets(true);
 }
 
@@ -153,7 +152,6 @@ QWidget* TfrmEditAlbum::createExtraPage()
     form->addRow(QStringLiteral("Должность руководителя"), boundEdit(QStringLiteral("CH_OWN_ORGHEADPOSITION")));
     form->addRow(QStringLiteral("ФИО руководителя"), boundEdit(QStringLiteral("CH_OWN_ORGHEADFIO")));
     auto* note = new QLabel(QStringLiteral("Если аттрибут не заполнен, то используется общий аттрибут организации"));
-    note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #555;"));
     form->addRow(note);
     form->addRow(QStringLiteral("Заказчик (если пусто то из используется поле обьекта)"),
@@ -214,12 +212,6 @@ void TfrmEditAlbum::FormShow()
     dblkcbFK_BUILDING_ID->setVisible(buildings);
     fillLookups();
     m_pages->setCurrentIndex(0);
-    PageControl1Change(0);
-}
-
-void TfrmEditAlbum::PageControl1Change(int index)
-{
-    buttonPanel()->setVisible(m_pages->widget(index) != tshPermission);
 }
 
 // The section list belongs to the chosen stage: a section of another stage gives way to the stage's first one.

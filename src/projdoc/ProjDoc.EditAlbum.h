@@ -40,7 +40,6 @@ private:
     QWidget* createExtraPage();
     QComboBox* lookup(const QString& field, int rows = 0);
     void fillLookups();
-    void PageControl1Change(int index);
     // The close-up of the stage, section, branche and building lookups.
     void dblkcbCloseUp(QComboBox* box);
     void followStage();

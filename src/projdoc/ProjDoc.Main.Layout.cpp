@@ -8,8 +8,8 @@
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/ShellListView.h"
+#include "ui/StandInLabel.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -17,8 +17,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace projdoc {
 
@@ -33,6 +31,11 @@ constexpr int kBuildingBoxHeight = 134;
 constexpr int kAssignmentFolderWidth = 181;
 constexpr int kIssueTabsHeight = 249;
 constexpr QSize kToolButtonSize(39, 38);
+
+// What the empty panes say: the folder lists stay hidden without a current row or without its folder.
+const QString kNoIssueFolderText = QStringLiteral("Выпуск не выбран или его папка ещё не создана");
+const QString kNoAssignmentFolderText = QStringLiteral("Задание не выбрано или его папка ещё не создана");
+const QString kNoIssueTotalText = QStringLiteral("Сводных данных по выпуску нет");
 
 QSplitter* newSplitter(Qt::Orientation orientation, const QString& name, QWidget* parent)
 {
@@ -205,7 +208,9 @@ QWidget* TProjDoc::createAssignmentBox()
     lvAssignment = new ui::ShellListView(gbAssigmFolder);
     lvAssignment->setObjectName(QStringLiteral("lvAssignment"));
     lvAssignment->hide();
-    tightLayout(gbAssigmFolder, 2)->addWidget(lvAssignment);
+    QVBoxLayout* assignmentFolder = tightLayout(gbAssigmFolder, 2);
+    assignmentFolder->addWidget(lvAssignment);
+    assignmentFolder->addWidget(new ui::StandInLabel(lvAssignment, kNoAssignmentFolderText));
     m_assignmentSplitter->addWidget(gbAssigmFolder);
     m_assignmentSplitter->setStretchFactor(0, 1);
     m_assignmentSplitter->setStretchFactor(1, 0);
@@ -248,7 +253,9 @@ QTabWidget* TProjDoc::createIssueTabs()
     lvIssued = new ui::ShellListView(tshIssueFolder);
     lvIssued->setObjectName(QStringLiteral("lvIssued"));
     lvIssued->hide();
-    tightLayout(tshIssueFolder)->addWidget(lvIssued);
+    QVBoxLayout* issueFolder = tightLayout(tshIssueFolder);
+    issueFolder->addWidget(lvIssued);
+    issueFolder->addWidget(new ui::StandInLabel(lvIssued, kNoIssueFolderText));
 
     tshPDFViewer = newPage(QStringLiteral("tshPDFViewer"));
     auto* noFile = new QLabel(QStringLiteral("В данной папке PDF файлов не обнаружено"), tshPDFViewer);
@@ -265,6 +272,7 @@ QTabWidget* TProjDoc::createIssueTabs()
     total->setObjectName(QStringLiteral("reTotalInfo"));
     total->setReadOnly(true);
     total->setFrameShape(QFrame::NoFrame);
+    total->setPlaceholderText(kNoIssueTotalText);
     tightLayout(tshIssueTotal)->addWidget(total);
 
     tshPermition = newPage(QStringLiteral("tshPermition"));
@@ -279,34 +287,18 @@ QTabWidget* TProjDoc::createIssueTabs()
     return pcIssues;
 }
 
-namespace {
-
-// A column at least as wide as its title, so that no title is cut.
-void fitTitles(ui::DbGrid& grid, std::vector<ui::GridColumn> columns)
-{
-    const QFontMetrics metrics(grid.font());
-    for (ui::GridColumn& column : columns) {
-        if (column.width > 0 && column.kind == ui::GridColumn::Kind::Text)
-            column.width = std::max(column.width, metrics.horizontalAdvance(column.title()) + 18);
-    }
-    grid.setColumns(std::move(columns));
-}
-
-} // namespace
-
 void TProjDoc::setUpGridColumns()
 {
     using ui::GridColumn;
-    fitTitles(*m_grids[gObject],
-              {
-                  GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("C"),
-                                    GridColumn::imagesByIndex(ObjectStatusIcons(), 1), 30),
-                  GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№"), 45),
-                  GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"), 200),
-                  GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 70),
-                  GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 120),
-                  GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
-              });
+    m_grids[gObject]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("C"),
+                          GridColumn::imagesByIndex(ObjectStatusIcons(), 1), 30),
+        GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№"), 45),
+        GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"), 200),
+        GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 70),
+        GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+    });
     m_grids[gObject]->setSearchPanelVisible(true);
 
     for (TProjdocGridTag tag : {gBranche, gBuilding}) {
@@ -321,34 +313,32 @@ void TProjDoc::setUpGridColumns()
         m_grids[tag]->setColumnsFitWidth(true);
     }
 
-    fitTitles(*m_grids[gIsuies],
-              {
-                  GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("С"),
-                                    GridColumn::imagesByIndex(IssueStatusIcons(), 1), 20),
-                  GridColumn::text(QStringLiteral("N_ALBUM_NUMBER"), QStringLiteral("Альбом№"), 50),
-                  GridColumn::text(QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("Наименование"), 160),
-                  GridColumn::text(QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("Выпуск№"), 55),
-                  GridColumn::text(QStringLiteral("N_ISSUED_INUMBER"), QStringLiteral("Инв.№ выпуска"), 85),
-                  GridColumn::text(QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Стадия"), 50),
-                  GridColumn::text(QStringLiteral("CH_ALBTYPE_S_NAME"), QStringLiteral("Раздел"), 50),
-                  GridColumn::text(QStringLiteral("REP_USER_FULLNAME"), QStringLiteral("Ответственный"), 120),
-                  GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
-                  GridColumn::text(QStringLiteral("CH_ALB_ISS_COMMENT"), QStringLiteral("Комментарий"), 160),
-              });
+    m_grids[gIsuies]->setColumns({
+        GridColumn::image(QStringLiteral("FK_STATUS_ID"), QStringLiteral("С"),
+                          GridColumn::imagesByIndex(IssueStatusIcons(), 1), 20),
+        GridColumn::text(QStringLiteral("N_ALBUM_NUMBER"), QStringLiteral("Альбом№"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBUM_S_NAME"), QStringLiteral("Наименование"), 160),
+        GridColumn::text(QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("Выпуск№"), 55),
+        GridColumn::text(QStringLiteral("N_ISSUED_INUMBER"), QStringLiteral("Инв.№ выпуска"), 85),
+        GridColumn::text(QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Стадия"), 50),
+        GridColumn::text(QStringLiteral("CH_ALBTYPE_S_NAME"), QStringLiteral("Раздел"), 50),
+        GridColumn::text(QStringLiteral("REP_USER_FULLNAME"), QStringLiteral("Ответственный"), 120),
+        GridColumn::text(QStringLiteral("ACCESSTYPE_NAME"), QStringLiteral("Мои полномочия"), 100),
+        GridColumn::text(QStringLiteral("CH_ALB_ISS_COMMENT"), QStringLiteral("Комментарий"), 160),
+    });
     m_grids[gIsuies]->setSearchPanelVisible(true);
 
     GridColumn comment = GridColumn::text(QStringLiteral("CH_COMMENT"), QStringLiteral("Комментарий"), 140);
     comment.hint = QStringLiteral("Комментарий");
-    fitTitles(*m_grids[gAssignment],
-              {
-                  GridColumn::text(QStringLiteral("N_ORDER_INUMBER"), QStringLiteral("Номер"), 50),
-                  GridColumn::text(QStringLiteral("D_DATECR"), QStringLiteral("Дата"), 90),
-                  GridColumn::text(QStringLiteral("ch_albtypefrom_s_name"), QStringLiteral("От раздела"), 75),
-                  GridColumn::text(QStringLiteral("ch_albtype_s_name"), QStringLiteral("К разделу"), 75),
-                  GridColumn::text(QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("Заказчик"), 120),
-                  comment,
-                  GridColumn::text(QStringLiteral("CH_GROUPNAMES"), QStringLiteral("Группы"), 100),
-              });
+    m_grids[gAssignment]->setColumns({
+        GridColumn::text(QStringLiteral("N_ORDER_INUMBER"), QStringLiteral("Номер"), 50),
+        GridColumn::text(QStringLiteral("D_DATECR"), QStringLiteral("Дата"), 90),
+        GridColumn::text(QStringLiteral("ch_albtypefrom_s_name"), QStringLiteral("От раздела"), 75),
+        GridColumn::text(QStringLiteral("ch_albtype_s_name"), QStringLiteral("К разделу"), 75),
+        GridColumn::text(QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("Заказчик"), 120),
+        comment,
+        GridColumn::text(QStringLiteral("CH_GROUPNAMES"), QStringLiteral("Группы"), 100),
+    });
     m_grids[gAssignment]->setSearchPanelVisible(true);
 }
 

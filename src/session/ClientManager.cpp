@@ -357,7 +357,14 @@ void TClientManager::ApplyLocalSetting(QWidget& control, const QString& controlN
 {
     TControlBounds bounds = BoundsOf(control);
     ApplayControlSetting(bounds, controlName);
-    ApplyBounds(control, bounds);
+    // A window not yet shown and with no place kept is left to be placed when shown: centred over its parent.
+    const QString name = (controlName.isEmpty() ? control.objectName() : controlName) + u'.';
+    const bool placeKept = Pairs().contains(kControlsSection, name + QStringLiteral("Left")) ||
+                           Pairs().contains(kControlsSection, name + QStringLiteral("Top"));
+    if (control.isWindow() && !control.isVisible() && !placeKept)
+        ApplySize(control, bounds);
+    else
+        ApplyBounds(control, bounds);
 }
 
 void TClientManager::ApplyLocalSetting(TListViewLayout& list)

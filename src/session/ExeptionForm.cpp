@@ -38,9 +38,20 @@ void TExeptionForm::setupUi()
     PageControl->addTab(m_mainPage, QStringLiteral("Главная"));
     PageControl->addTab(createTechnicalPage(), QStringLiteral("Техническая информация"));
 
+    // The button under the pages, so that the dialog closes from either of them.
+    Button1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(Button1);
+    buttonRow->addStretch();
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(PageControl);
+    layout->setContentsMargins(4, 4, 4, 6);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(buttonRow);
 }
 
 QWidget* TExeptionForm::createMainPage()
@@ -63,23 +74,13 @@ QWidget* TExeptionForm::createMainPage()
     bold.setBold(true);
     mmUserMessge->setFont(bold);
 
-    Button1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), page);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
     auto* messageRow = new QHBoxLayout;
     messageRow->setContentsMargins(0, 10, 5, 0);
     messageRow->addWidget(Image1);
     messageRow->addWidget(mmUserMessge, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(Button1);
-    buttonRow->addStretch();
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(15, 10, 10, 6);
     layout->addLayout(messageRow, 1);
-    layout->addLayout(buttonRow);
     return page;
 }
 

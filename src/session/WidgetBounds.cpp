@@ -67,4 +67,12 @@ void ApplyBounds(QWidget& widget, const TControlBounds& bounds)
         widget.setWindowState(statesOf(*bounds.windowState, widget.windowState()));
 }
 
+void ApplySize(QWidget& window, const TControlBounds& bounds)
+{
+    const QRect available = AvailableArea(window);
+    window.resize(ClampToArea(QRect(available.topLeft(), bounds.geometry.size()), available).size());
+    if (bounds.windowState)
+        window.setWindowState(statesOf(*bounds.windowState, window.windowState()));
+}
+
 } // namespace session

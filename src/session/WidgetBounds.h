@@ -13,6 +13,8 @@ namespace session {
 TControlBounds BoundsOf(const QWidget& widget);
 // A window's bounds are first brought inside the available area of its screen (ClampToArea).
 void ApplyBounds(QWidget& widget, const TControlBounds& bounds);
+// The same for a window's size and state alone: where it appears is left to the window's first showing.
+void ApplySize(QWidget& window, const TControlBounds& bounds);
 
 // Stored bounds made fit for the screen: no larger than the available area, no smaller than a usable window, and
 // moved inside it. A settings file from another screen, or a damaged one, must neither hide the window off screen

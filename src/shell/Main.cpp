@@ -35,6 +35,14 @@ const QString kModuleGroup = QStringLiteral("ModuleGroup");
 const QString kTopMenuGroup = QStringLiteral("TopMenuGroup");
 constexpr QSize kDesignSize(791, 564);
 
+// Without kept bounds the window takes most of the screen, centred: the register shows several lists side by side.
+QRect firstStartBounds(const QRect& available)
+{
+    QRect bounds(QPoint(0, 0), (available.size() * 9 / 10).expandedTo(kDesignSize));
+    bounds.moveCenter(available.center());
+    return bounds;
+}
+
 QIcon moduleIcon(const char* name)
 {
     return QIcon(QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name)));
@@ -400,12 +408,11 @@ void TMainForm::LoadWindowPosition()
 {
     const vn::SettingsStore& store = session::ClientManager().Store();
     const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), kDesignSize);
-    QRect design(QPoint(0, 0), kDesignSize);
-    design.moveCenter(available.center());
-    const QRect bounds(store.integer(kMainWindowSection, QStringLiteral("Left"), design.left()),
-                       store.integer(kMainWindowSection, QStringLiteral("Top"), design.top()),
-                       store.integer(kMainWindowSection, QStringLiteral("Width"), design.width()),
-                       store.integer(kMainWindowSection, QStringLiteral("Height"), design.height()));
+    const QRect first = firstStartBounds(available);
+    const QRect bounds(store.integer(kMainWindowSection, QStringLiteral("Left"), first.left()),
+                       store.integer(kMainWindowSection, QStringLiteral("Top"), first.top()),
+                       store.integer(kMainWindowSection, QStringLiteral("Width"), first.width()),
+                       store.integer(kMainWindowSection, QStringLiteral("Height"), first.height()));
     setGeometry(session::ClampToArea(bounds, available));
     switch (store.integer(kMainWindowSection, QStringLiteral("WindowState"), 0)) {
     case 1:

@@ -69,6 +69,8 @@ QWidget* TModuleBar::createModulesPanel()
     QFont small = caption->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     caption->setFont(small);
+    // The panel keeps its design width; a caption that does not fit takes a second line rather than being cut.
+    caption->setWordWrap(true);
     m_pinButton = new QToolButton(panel);
     m_pinButton->setObjectName(QStringLiteral("btnPinModules"));
     m_pinButton->setIcon(QIcon(QStringLiteral(":/app/icons/pin.svg")));

@@ -12,6 +12,7 @@
 #include "session/Version.h"
 #include "shell/Main.h"
 #include "shell/Modules.h"
+#include "shell/QtTranslations.h"
 #include "ui/ActionList.h"
 #include "ui/Dialogs.h"
 #include "ui/QtDesktop.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     vn::installMessageHandler();
     // The interface is Russian whatever the machine's locale: dates, numbers and sorting as the office reads them.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::unique_ptr<QTranslator> qtTranslations = shell::InstallQtTranslations();
     // A termination signal (log-out, shut-down) ends the program in order, as closing it would, without the question:
     // our own handler from the start, and the database library's callback once that library has taken the signal.
     // exit(), not quit(): quit() would go through the windows' close handlers (the question) and may be refused, and

@@ -10,6 +10,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace handbook;
 
@@ -166,6 +169,26 @@ TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
     }
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(FK_POS_ID, 0) from RGROUP where PK_GROUP_ID = 2")),
               QStringLiteral("0"));
+}
+
+TEST_F(EditorsTest, EditorWindowsShowEveryEditorWithoutScrolling)
+{
+    for (const LookupCase& c : lookupCases()) {
+        SCOPED_TRACE(c.code.toStdString());
+        THandBookData data(c.code, haEditRecord, c.key);
+        onNextWindow([](TfmHBMain& window) {
+            QCoreApplication::processEvents();
+            const auto* scroll = window.HandBookEditFrame()->findChild<QScrollArea*>(QStringLiteral("sbxEdit"));
+            const QRect screen = window.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(window.frameGeometry()));
+            if (window.height() < screen.height()) {
+                EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+            }
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            return pressCancel(window);
+        });
+        EXPECT_FALSE(ExecuteHandBook(data));
+    }
 }
 
 TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)

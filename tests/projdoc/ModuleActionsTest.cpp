@@ -1,8 +1,10 @@
 // What the register module's actions hand to the handbook window, the archive procedures and the synchronisation
 // dialog, and how the lists follow afterwards.
 #include "ModuleFixture.h"
+#include "ui/StandInLabel.h"
 
 #include <QDir>
+#include <QTextEdit>
 
 namespace {
 
@@ -135,6 +137,18 @@ TEST_F(ModuleActionsTest, EnterOpensTheActiveRowsFolderMakingItFirst)
     }
     EXPECT_EQ(folders, (QStringList{QStringLiteral("VARNEL/1"), QStringLiteral("VARNEL/1/ISSUEDS/4"),
                                     QStringLiteral("VARNEL/1/ASSIGNMENTS/1")}));
+}
+
+TEST_F(ModuleActionsTest, EmptyFolderPanesAndSummarySayWhatIsMissing)
+{
+    for (const char* pane : {"tshIssueFolder", "gbAssigmFolder"}) {
+        SCOPED_TRACE(pane);
+        const auto* standIn = frame->findChild<QWidget*>(QString::fromLatin1(pane))->findChild<ui::StandInLabel*>();
+        ASSERT_NE(standIn, nullptr);
+        EXPECT_TRUE(standIn->text().contains(QStringLiteral("папка ещё не создана")));
+    }
+    EXPECT_EQ(frame->findChild<QTextEdit*>(QStringLiteral("reTotalInfo"))->placeholderText(),
+              QStringLiteral("Сводных данных по выпуску нет"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "projdoc/ProjDoc.EditObject.h"
 #include "projdoc/ProjDoc.LevelEditor.h"
 #include "projdoc/ProjDoc.NumberUpDown.h"
+#include "projdoc/ProjDoc.RecordEditor.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -271,6 +272,50 @@ TEST_F(ModuleEditorsTest, EditingAnAlbumShowsItsRightsAndTheNumberStaysAboveOne)
     EXPECT_EQ(editorTitles, QStringList{QStringLiteral("Редактирование альбома")});
     EXPECT_EQ(column(QStringLiteral("select N_ALBUM_NUMBER from RALBUM where ID = 1")), QStringList{"2"});
     EXPECT_EQ(dm->dsetIssued.fieldValue(u"ID").toInt64(), 2);
+}
+
+// Widgets of a page that overlap one another, by name; a page laid out in too little room overlaps its rows.
+QStringList overlapping(QWidget& page)
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isVisible() && !widget->isWindow())
+            shown << widget;
+    }
+    QStringList pairs;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                pairs << shown[i]->objectName() + u'/' + shown[j]->objectName();
+        }
+    }
+    return pairs;
+}
+
+TEST_F(ModuleEditorsTest, EveryPageOfATabbedEditorShowsItsFieldsApartAndTheButtons)
+{
+    showStructure();
+    ASSERT_TRUE(goTo(1, 1, 1));
+    ASSERT_TRUE(dm->dsetIssued.locate(u"ID", 2));
+    for (const char* action : {"acEditAlbum", "acEditObject", "acEditAssignment"}) {
+        SCOPED_TRACE(action);
+        onNextEditor<TRecordEditor>([&](TRecordEditor& editor) {
+            auto* pages = editor.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            ASSERT_NE(pages, nullptr);
+            for (int page = 0; page < pages->count(); ++page) {
+                if (!pages->isTabVisible(page))
+                    continue;
+                SCOPED_TRACE(pages->tabText(page).toStdString());
+                pages->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(editor.OkButton()->isVisible());
+                EXPECT_TRUE(editor.CancelButton()->isVisible());
+                EXPECT_EQ(overlapping(*pages->widget(page)), QStringList());
+            }
+        });
+        EXPECT_TRUE(run(QString::fromLatin1(action)));
+    }
+    EXPECT_EQ(editorTitles.size(), 3);
 }
 
 struct DeleteCase {

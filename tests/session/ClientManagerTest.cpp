@@ -253,13 +253,14 @@ TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
 {
     ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
     db::DataSet issues(manager->Components().pFIBTransaction, QStringLiteral("dsetIssue"));
-    issues.setSelectSql(QStringLiteral("select 1 as CH_NUMBER, 'x' as CH_NAME from rdb$database"));
+    issues.setSelectSql(QStringLiteral("select 1 as CH_NUMBER, 'x' as CH_NAME, 'y' as CH_NOTE from rdb$database"));
     issues.open();
     auto makeGrid = [&issues](int width) {
         auto grid = std::make_unique<ui::DbGrid>(&issues);
         grid->setObjectName(QStringLiteral("dbgdEhIssue"));
         grid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NUMBER"), QStringLiteral("№"), width),
-                          ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование"), width)});
+                          ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование"), width),
+                          ui::GridColumn::text(QStringLiteral("CH_NOTE"), QStringLiteral("Примечание"), width)});
         return grid;
     };
 

@@ -9,6 +9,7 @@
 #include "support/app/LocalSettingsTestSupport.h"
 #include "ui/ShellListView.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -471,6 +472,19 @@ TEST_F(LocalSettingsTest, WindowsKeepBoundsAndState)
     settings->ApplyLocalSetting(again);
     EXPECT_EQ(again.geometry(), QRect(40, 50, 300, 200));
     EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+
+    // Kept sizes alone leave a window to be centred over its parent when it is first shown.
+    QWidget parent;
+    parent.setGeometry(100, 80, 600, 500);
+    parent.show();
+    QDialog dialog(&parent);
+    dialog.setObjectName(QStringLiteral("frmEdit"));
+    settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmEdit.Width"), QStringLiteral("320"));
+    settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmEdit.Height"), QStringLiteral("240"));
+    settings->ApplyLocalSetting(dialog);
+    dialog.show();
+    EXPECT_EQ(dialog.size(), QSize(320, 240));
+    EXPECT_LE((dialog.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 2);
 
     QWidget child(&again);
     child.setGeometry(1, 1, 5, 5);

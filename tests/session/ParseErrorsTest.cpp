@@ -8,7 +8,9 @@
 #include "support/ui/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,23 @@ TEST_F(HandleFIBErrorTest, TechnicalPageHasSixLinesInOrderAndTheDialogOpensOnThe
         QStringLiteral("IBErrorCode: 335544999"),
     };
     EXPECT_EQ(form.shown[0].technicalPage, expected);
+}
+
+TEST_F(HandleFIBErrorTest, TheButtonUnderThePagesClosesTheDialogFromEitherPage)
+{
+    RecordingExeptionForm form(dir.filePath(QStringLiteral("err_rus.txt")));
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("Button1"));
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        form.show();
+        pages->setCurrentIndex(page);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_GT(button->mapTo(&form, QPoint(0, 0)).y(), pages->geometry().bottom());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(HandleFIBErrorTest, AnErrorArrivingWhileTheDialogIsOpenIsNotShownAgain)

@@ -56,6 +56,13 @@ void answerPasswordDialog(const QString& password, const char* button)
     });
 }
 
+TEST(PassWDTest, ButtonsReadInRussian)
+{
+    session::TPasswordDlg dialog;
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(), QStringLiteral("Отмена"));
+}
+
 TEST(PassWDTest, GetNewPasswordGivesTheEntryOnOkAndEmptyTextOnCancel)
 {
     answerPasswordDialog(QStringLiteral("n3w"), "OKBtn");

@@ -287,6 +287,16 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
     EXPECT_EQ(form.geometry().top(), 60);
 }
 
+TEST_F(MainFormTest, FirstStartTakesMostOfTheScreenCentred)
+{
+    shell::TMainForm form;
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.geometry()));
+    EXPECT_GE(form.width(), screen.width() * 8 / 10);
+    EXPECT_GE(form.height(), screen.height() * 8 / 10);
+    EXPECT_LE((form.geometry().center() - screen.center()).manhattanLength(), 2);
+}
+
 // A settings file written on a larger screen, or damaged, must not make a window larger than the screen (a huge
 // size made the window allocate gigabytes) nor put it out of sight; this holds for both places bounds are kept.
 TEST_F(MainFormTest, StoredBoundsAreBroughtInsideTheScreen)

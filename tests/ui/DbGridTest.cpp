@@ -104,8 +104,8 @@ TEST_F(DbGridTest, ShowsTheFieldsAsFormattedText)
 {
     EXPECT_EQ(grid->columnCount(), 6);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Наименование"));
-    EXPECT_EQ(grid->columnWidth(u"CH_NAME"), 150);
-    EXPECT_EQ(grid->columnWidth(u"N_STATUS"), 20);
+    EXPECT_GE(grid->columnWidth(u"CH_NAME"), 150); // or wider, for its texts
+    EXPECT_GE(grid->columnWidth(u"N_STATUS"), 20);
     const QAbstractItemModel* model = grid->model();
     // Dates and decimals as a Russian user reads them; null as nothing.
     EXPECT_EQ(model->index(0, grid->columnOfField(u"D_DATE")).data().toString(), QString("15.03.2024"));
@@ -338,7 +338,10 @@ TEST_F(DbGridTest, LayoutIsKeptAndApplied)
     ui::GridLayoutSettings::keep(*grid, store);
     const QString section = QStringLiteral("Grids");
     EXPECT_EQ(store.text(section, "dbgdEhDocsCH_NAMEWidth"), QString("211"));
-    EXPECT_EQ(store.text(section, "dbgdEhDocsD_DATEWidth"), QString("77"));
+    EXPECT_EQ(store.text(section, "dbgdEhDocsB_FLAGWidth"), QString::number(grid->columnWidth(u"B_FLAG")));
+    // The last one shown stretches: its width is what the others leave, no choice worth keeping.
+    EXPECT_EQ(grid->lastShownField(), QString("D_DATE"));
+    EXPECT_FALSE(store.contains(section, "dbgdEhDocsD_DATEWidth"));
     EXPECT_FALSE(store.contains(section, "dbgdEhDocsF_SUMWidth")); // hidden columns keep their earlier width
     EXPECT_EQ(store.text(section, "dbgdEhDocs.SortedFieldsName"), QString("N_STATUS;CH_NAME"));
     EXPECT_EQ(store.text(section, "dbgdEhDocs.SortedFieldsDir"), QString("True;False"));
@@ -353,7 +356,7 @@ TEST_F(DbGridTest, LayoutIsKeptAndApplied)
     ui::GridLayoutSettings::apply(again, store);
     other->open();
     EXPECT_EQ(again.columnWidth(u"CH_NAME"), 211);
-    EXPECT_EQ(again.columnWidth(u"D_DATE"), 77);
+    EXPECT_EQ(again.columnWidth(u"B_FLAG"), grid->columnWidth(u"B_FLAG"));
     EXPECT_FALSE(again.isColumnVisible(u"F_SUM"));
     EXPECT_TRUE(again.isColumnVisible(u"ID"));
     EXPECT_EQ(again.visualOrder(), grid->visualOrder());
@@ -402,6 +405,96 @@ TEST_F(DbGridTest, EmptyListShowsItsText)
     const QImage emptyPlain = viewportImage();
     EXPECT_NE(emptyWithText, emptyPlain);
     EXPECT_EQ(grid->emptyText(), QString());
+}
+
+// Columns described narrower than their titles or texts; a long name that must not take the whole grid.
+class DbGridFitTest : public DbGridTest {
+protected:
+    void SetUp() override
+    {
+        DbGridTest::SetUp();
+        insertDocs({{7, QString(100, QChar(u'Ш')), 1, 0, QDate(2020, 1, 1), "1.00", 10}});
+        fitted = docsDataSet();
+        fittedGrid = std::make_unique<ui::DbGrid>(fitted.get());
+        fittedGrid->setColumns({ui::GridColumn::text("ID", "Код документа", 10),
+                                ui::GridColumn::text("CH_NAME", "Наименование", 30),
+                                ui::GridColumn::text("D_DATE", "Дата", 25), ui::GridColumn::text("N_STATUS", "С", 90),
+                                ui::GridColumn::text("F_SUM", "Сумма", 10)});
+        fittedGrid->resize(1200, 300);
+    }
+
+    void TearDown() override
+    {
+        fittedGrid.reset();
+        fitted.reset();
+        DbGridTest::TearDown();
+    }
+
+    void showFitted()
+    {
+        fittedGrid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fittedGrid.get()));
+    }
+
+    int width(const char* field) const { return fittedGrid->columnWidth(QString::fromLatin1(field)); }
+    int titleWidth(const char* field) const
+    {
+        return fittedGrid->header()->sectionSizeHint(fittedGrid->columnOfField(QString::fromLatin1(field)));
+    }
+    int textWidth(const QString& text) const { return fittedGrid->view()->fontMetrics().horizontalAdvance(text); }
+
+    std::unique_ptr<db::DataSet> fitted;
+    std::unique_ptr<ui::DbGrid> fittedGrid;
+};
+
+TEST_F(DbGridFitTest, ColumnsFitTitlesAndTextsWhenFirstShown)
+{
+    fitted->open();
+    fittedGrid->setColumnWidth(u"D_DATE", 25); // a kept width
+    showFitted();
+
+    EXPECT_GE(width("ID"), titleWidth("ID"));
+    EXPECT_GE(width("CH_NAME"), textWidth(QStringLiteral("Пояснительная записка")));
+    EXPECT_LT(width("CH_NAME"), textWidth(QString(100, QChar(u'Ш')))); // bounded
+    EXPECT_EQ(width("D_DATE"), 25);
+    EXPECT_EQ(width("N_STATUS"), 90); // wider than its text: the description holds
+}
+
+TEST_F(DbGridFitTest, LastColumnTakesTheWidthLeft)
+{
+    fitted->open();
+    showFitted();
+    int used = 0;
+    for (const char* field : {"ID", "CH_NAME", "D_DATE", "N_STATUS", "F_SUM"})
+        used += width(field);
+    EXPECT_GT(width("F_SUM"), titleWidth("F_SUM"));
+    EXPECT_EQ(used, fittedGrid->view()->viewport()->width());
+
+    // The last shown column is the one that stretches, also when the last one is hidden.
+    fittedGrid->setColumnVisible(u"F_SUM", false);
+    EXPECT_EQ(width("ID") + width("CH_NAME") + width("D_DATE") + width("N_STATUS"),
+              fittedGrid->view()->viewport()->width());
+
+    // Without room left it keeps its own width and the grid scrolls.
+    fittedGrid->resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GE(width("N_STATUS"), 90);
+}
+
+TEST_F(DbGridFitTest, ListOpenedAfterShowFitsWhenItsRowsCome)
+{
+    showFitted();
+    const int titleOnly = width("CH_NAME");
+    EXPECT_GE(titleOnly, titleWidth("CH_NAME"));
+    fitted->open();
+    EXPECT_GE(width("CH_NAME"), textWidth(QStringLiteral("Пояснительная записка")));
+    EXPECT_GT(width("CH_NAME"), titleOnly);
+
+    // Once fitted, reopening keeps what the user made of the widths.
+    fittedGrid->header()->resizeSection(fittedGrid->columnOfField(u"CH_NAME"), 60);
+    fitted->close();
+    fitted->open();
+    EXPECT_EQ(width("CH_NAME"), 60);
 }
 
 TEST_F(DbGridTest, DoubleClickAndEnterReportTheRow)

@@ -37,6 +37,9 @@ std::vector<db::SortField> nextSort(std::vector<db::SortField> sort, const QStri
     return {{field, ascending}};
 }
 
+// A column fitted to its text grows no wider than this: a long name is better cut than pushing the rest away.
+constexpr int kMaxFittedWidth = 400;
+
 } // namespace
 
 DbGrid::DbGrid(QWidget* parent)
@@ -71,6 +74,7 @@ void DbGrid::setupUi()
     m_header = new DbGridHeader(m_view);
     m_header->setObjectName(QStringLiteral("gridHeader"));
     m_view->setHorizontalHeader(m_header);
+    m_header->setStretchLastSection(true);
     layout->addWidget(m_searchPanel);
     layout->addWidget(m_view, 1);
     setFocusProxy(m_view);
@@ -131,6 +135,8 @@ void DbGrid::connectModel()
     });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DbGrid::beginModelChange);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::endModelChange);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitOnFirstRows);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DbGrid::fitOnFirstRows);
     connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, &DbGrid::beginModelChange);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DbGrid::endModelChange);
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &DbGrid::beginModelChange);
@@ -204,8 +210,10 @@ int DbGrid::columnWidth(QStringView field) const
 void DbGrid::setColumnWidth(QStringView field, int width)
 {
     const int column = columnOfField(field);
-    if (column >= 0)
-        m_header->resizeSection(column, width);
+    if (column < 0)
+        return;
+    m_setWidths.insert(field.toString().toUpper());
+    m_header->resizeSection(column, width);
 }
 
 bool DbGrid::isColumnVisible(QStringView field) const
@@ -232,6 +240,16 @@ QStringList DbGrid::visualOrder() const
     return fields;
 }
 
+QString DbGrid::lastShownField() const
+{
+    for (int visual = m_header->count() - 1; visual >= 0; --visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (!m_header->isSectionHidden(logical))
+            return fieldOfColumn(logical);
+    }
+    return {};
+}
+
 void DbGrid::setVisualOrder(const QStringList& fields)
 {
     int place = 0;
@@ -252,6 +270,40 @@ void DbGrid::setTitleVisible(bool visible)
 void DbGrid::setColumnsFitWidth(bool fit)
 {
     m_header->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void DbGrid::fitColumnsToContents()
+{
+    if (!m_model)
+        return;
+    for (int column = 0; column < m_header->count() && column < static_cast<int>(m_columns.size()); ++column) {
+        if (m_header->isSectionHidden(column) || m_header->sectionResizeMode(column) != QHeaderView::Interactive ||
+            m_setWidths.contains(fieldOfColumn(column).toUpper()))
+            continue;
+        const int described = m_columns[static_cast<size_t>(column)].width;
+        const int title = m_header->sectionSizeHint(column);
+        const int text = std::min(m_view->contentWidth(column), kMaxFittedWidth);
+        m_header->resizeSection(column, std::max({described, title, text}));
+    }
+}
+
+void DbGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_fittedOnShow)
+        return;
+    m_fittedOnShow = true;
+    m_fittedWithRows = m_model && m_model->rowCount() > 0;
+    fitColumnsToContents();
+}
+
+// A list opened after the grid was shown fits its texts once, when its first rows come.
+void DbGrid::fitOnFirstRows()
+{
+    if (!m_fittedOnShow || m_fittedWithRows || !m_model || m_model->rowCount() == 0)
+        return;
+    m_fittedWithRows = true;
+    fitColumnsToContents();
 }
 
 // --- Behaviour --------------------------------------------------------------------------------------------------

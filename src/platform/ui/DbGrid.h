@@ -4,6 +4,7 @@
 #include "db/DataSetTypes.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <vector>
@@ -54,9 +55,12 @@ public:
     int columnOfField(QStringView field) const;
     // -1 for a field without column.
     int columnWidth(QStringView field) const;
+    // A width set here (a kept layout, the caller's own) is left alone when the columns fit their contents.
     void setColumnWidth(QStringView field, int width);
     bool isColumnVisible(QStringView field) const;
     void setColumnVisible(QStringView field, bool visible);
+    // The field of the last column shown, which stretches to the grid's right edge; empty without columns.
+    QString lastShownField() const;
     // Every column's field (hidden ones included) in the order the user sees them.
     QStringList visualOrder() const;
     // Puts the named columns first, in this order; names without column are skipped, the rest keep their order.
@@ -64,6 +68,10 @@ public:
     void setTitleVisible(bool visible);
     // The columns share the grid's width instead of keeping their own.
     void setColumnsFitWidth(bool fit);
+    // Widens each visible column without a width set through setColumnWidth to its title and, up to a limit, its
+    // text; never narrower than its description. Done by itself when the grid is first shown and when its first
+    // rows arrive; the last column always takes the width left over.
+    void fitColumnsToContents();
 
     // --- Behaviour ------------------------------------------------------------------------------------------------
     void setReadOnly(bool readOnly);
@@ -101,6 +109,9 @@ signals:
     // The user changed the sort by clicking a title.
     void sortMarkingChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setupUi();
     void connectSignals();
@@ -114,6 +125,7 @@ private:
     void endSearch();
     std::vector<int> searchFields() const;
     int firstVisibleColumn() const;
+    void fitOnFirstRows();
 
     QPointer<db::DataSet> m_dataSet;
     db::DataSetModel* m_source = nullptr;
@@ -122,6 +134,11 @@ private:
     DbGridHeader* m_header = nullptr;
     GridSearchPanel* m_searchPanel = nullptr;
     std::vector<GridColumn> m_columns;
+    // Upper-case fields whose width was set through setColumnWidth.
+    QSet<QString> m_setWidths;
+    // Fitted once shown; fitted with rows once they came.
+    bool m_fittedOnShow = false;
+    bool m_fittedWithRows = false;
     bool m_searchPanelWanted = false;
     bool m_searchFiltering = false;
     bool m_readOnly = true;

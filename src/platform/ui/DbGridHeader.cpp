@@ -35,10 +35,12 @@ void DbGridHeader::mousePressEvent(QMouseEvent* event)
     QHeaderView::mousePressEvent(event);
 }
 
+// Room for the sort mark only where it is drawn, so that unsorted narrow columns fit their titles exactly.
 QSize DbGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    size.rwidth() += markWidth;
+    if (model() && model()->headerData(logicalIndex, orientation(), DbGridModel::SortPositionRole).toInt() > 0)
+        size.rwidth() += markWidth;
     return size;
 }
 

@@ -13,6 +13,8 @@ public:
 
     // Drawn in grey over the viewport while the list has no rows; empty draws nothing.
     void setEmptyText(const QString& text);
+    // The width the column's texts need (measured on the rows in view).
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
     const QString& emptyText() const { return m_emptyText; }
 
 signals:

@@ -41,10 +41,11 @@ void apply(DbGrid& grid, const vn::SettingsStore& store, const QString& gridName
 void keepColumnWidths(const DbGrid& grid, vn::SettingsStore& store, const QString& gridName)
 {
     const QString name = nameOf(grid, gridName);
+    const QString stretched = grid.lastShownField();
     for (int column = 0; column < grid.columnCount(); ++column) {
         const QString field = grid.fieldOfColumn(column);
         const int width = grid.columnWidth(field);
-        if (grid.isColumnVisible(field) && width > 0)
+        if (grid.isColumnVisible(field) && width > 0 && field != stretched)
             store.setValue(section, name + field + QStringLiteral("Width"), QString::number(width));
     }
 }

@@ -12,7 +12,8 @@ class DbGrid;
 
 // Keeps a grid's layout in the section "Grids" of the settings store and applies it again, under the grid name
 // the caller passes (the grid's object name when empty). Names, values joined without separators:
-//   <grid><FIELD>Width          width in pixels of each visible column that is wider than 0
+//   <grid><FIELD>Width          width in pixels of each visible column that is wider than 0, but the last one
+//                               shown, which takes the width the others leave
 //   <grid>.SortedFieldsName     the sort fields, separated by ";"
 //   <grid>.SortedFieldsDir      their directions, "True" ascending, "False" descending, separated by ";"
 //   <grid>.ColumnOrder          every column's field in the order shown, separated by ";"

@@ -305,8 +305,8 @@ void TfrmSync::PrepareFiles()
                                                             fRemoteBaseFolder, true, bySize, byDate);
     UpdateCounters();
     if (!prepared)
-        throw std::runtime_error(MaskedLine(prepared.error(), DocumentFolderSetting.RemoteDocServerPassword)
-                                     .toStdString());
+        throw std::runtime_error(
+            MaskedLine(prepared.error(), DocumentFolderSetting.RemoteDocServerPassword).toStdString());
     if (!m_filesToCopy->Stoped())
         AddLogLine(llOk);
 }

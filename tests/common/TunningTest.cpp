@@ -193,9 +193,15 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     const struct {
         const char* name;
         const char* stored;
-    } common[] = {{"PortNumber", "2222"},      {"FtpPassiveMode", "False"},      {"TASK_CHECKDBINTERVAL", "90"},
-                  {"COMPAREUSESIZE", "True"},  {"COMPAREUSEDATEMODIF", "False"}, {"LayoutPaperFormId", "3"},
-                  {"LayoutMultiplicity", "4"}, {"LayoutChangeStatusId", "9"},    {"LayoutReasonStatusId", "12"},
+    } common[] = {{"PortNumber", "2222"},
+                  {"FtpPassiveMode", "False"},
+                  {"TASK_CHECKDBINTERVAL", "90"},
+                  {"COMPAREUSESIZE", "True"},
+                  {"COMPAREUSEDATEMODIF", "False"},
+                  {"LayoutPaperFormId", "3"},
+                  {"LayoutMultiplicity", "4"},
+                  {"LayoutChangeStatusId", "9"},
+                  {"LayoutReasonStatusId", "12"},
                   {"SftpKnownHostsFile", "/home/u/.ssh/known_hosts"},
                   {"SftpHostKeySha256", "V7ngXeS/7+W4LgsFyRQFQ7115xCm9woQDRrcN7cOfG4"}};
     for (const auto& [name, stored] : common)

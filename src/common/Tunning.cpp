@@ -46,6 +46,9 @@ const QString kRemoteModeInfo = QStringLiteral("В удаленном режим
                                                "рабочую папку с папкой на сервере (операция\n"
                                                "\"Синхронизация\")");
 
+const QString kFtpPlainNote = QStringLiteral("FTP - обычный FTP без шифрования: пароль и файлы передаются по сети "
+                                             "открытым текстом. Для защищенной передачи выберите SFTP.");
+
 QString chooseFolderWithDialog(QWidget* parent, const QString& caption)
 {
     return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
@@ -79,6 +82,8 @@ struct TTunningForm::Values {
     bool passiveMode = true;
     QString userName;
     QString password;
+    QString sftpKnownHosts;
+    QString sftpHostKey;
     QString remoteFolder;
     int refreshInterval = 0;
     std::optional<int> albumType;
@@ -202,12 +207,18 @@ QGroupBox* TTunningForm::createRemoteGroup()
     ledRemoteDocServerUserName = addLineEdit(gbRemoteMode, "ledRemoteDocServerUserName");
     ledRemoteDocServerPassword = addLineEdit(gbRemoteMode, "ledRemoteDocServerPassword");
     ledRemoteDocServerPassword->setEchoMode(QLineEdit::Password);
+    ledSftpKnownHosts = addLineEdit(gbRemoteMode, "ledSftpKnownHosts");
+    ledSftpHostKey = addLineEdit(gbRemoteMode, "ledSftpHostKey");
+    lblFtpPlain = addLabel(gbRemoteMode, "lblFtpPlain", kFtpPlainNote);
+    lblFtpPlain->setWordWrap(true);
     RemoteWorkFolderEdit = addLineEdit(gbRemoteMode, "RemoteWorkFolderEdit");
 
     lblRemoteDocServerName = addLabel(gbRemoteMode, "lblRemoteDocServerName", QStringLiteral("Сервер (имя или IP)"));
     lblPort = addLabel(gbRemoteMode, "lblPort", QStringLiteral("Порт"));
     lblRemoteDocServerUserName = addLabel(gbRemoteMode, "lblRemoteDocServerUserName", QStringLiteral("Пользователь"));
     lblRemoteDocServerPassword = addLabel(gbRemoteMode, "lblRemoteDocServerPassword", QStringLiteral("Пароль"));
+    lblSftpKnownHosts = addLabel(gbRemoteMode, "lblSftpKnownHosts", QStringLiteral("Файл known_hosts"));
+    lblSftpHostKey = addLabel(gbRemoteMode, "lblSftpHostKey", QStringLiteral("Отпечаток ключа (SHA-256)"));
 
     auto* layout = new QFormLayout(gbRemoteMode);
     layout->addRow(addLabel(gbRemoteMode, "lblServerType", QStringLiteral("Тип сервера")), cbeRemoteDocServerType);
@@ -216,6 +227,9 @@ QGroupBox* TTunningForm::createRemoteGroup()
     layout->addRow(cbPassiveMode);
     layout->addRow(lblRemoteDocServerUserName, ledRemoteDocServerUserName);
     layout->addRow(lblRemoteDocServerPassword, ledRemoteDocServerPassword);
+    layout->addRow(lblSftpKnownHosts, ledSftpKnownHosts);
+    layout->addRow(lblSftpHostKey, ledSftpHostKey);
+    layout->addRow(lblFtpPlain);
     layout->addRow(addLabel(gbRemoteMode, "lblRemoteWorkFolder", QStringLiteral("Папка на сервере")),
                    RemoteWorkFolderEdit);
     return gbRemoteMode;
@@ -355,6 +369,8 @@ void TTunningForm::assignRemoteStore()
     cbeRemoteDocServerType->setCurrentIndex(folders.RemoteDocServerType);
     ledPort->setText(QString::number(m_settings.Get(session::settings::PortNumber)));
     cbPassiveMode->setChecked(m_settings.Get(session::settings::FtpPassiveMode));
+    ledSftpKnownHosts->setText(m_settings.Get(session::settings::SftpKnownHostsFile));
+    ledSftpHostKey->setText(m_settings.Get(session::settings::SftpHostKeySha256));
 }
 
 void TTunningForm::assignProjDoc()
@@ -425,6 +441,8 @@ std::optional<TTunningForm::Values> TTunningForm::collect()
     values.passiveMode = cbPassiveMode->isChecked();
     values.userName = ledRemoteDocServerUserName->text();
     values.password = ledRemoteDocServerPassword->text();
+    values.sftpKnownHosts = ledSftpKnownHosts->text().trimmed();
+    values.sftpHostKey = ledSftpHostKey->text().trimmed();
     values.remoteFolder = RemoteWorkFolderEdit->text();
 
     if (m_albumTypesFilled)
@@ -472,6 +490,8 @@ void TTunningForm::store(const Values& values)
     m_settings.Set(session::settings::FtpPassiveMode, values.passiveMode);
     folders.RemoteDocServerUserName = values.userName;
     folders.RemoteDocServerPassword = values.password;
+    m_settings.Set(session::settings::SftpKnownHostsFile, values.sftpKnownHosts);
+    m_settings.Set(session::settings::SftpHostKeySha256, values.sftpHostKey);
     folders.RemoteWorkFolder = values.remoteFolder;
 
     m_settings.AutoReFreshInterval = values.refreshInterval;
@@ -524,6 +544,8 @@ void TTunningForm::acChangeServerTypeExecute()
     setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, cbPassiveMode,
                         lblRemoteDocServerUserName, ledRemoteDocServerUserName, lblRemoteDocServerPassword,
                         ledRemoteDocServerPassword});
+    setShown(type == session::tFTPServer, {lblFtpPlain});
+    setShown(type == session::tSFTPServer, {lblSftpKnownHosts, ledSftpKnownHosts, lblSftpHostKey, ledSftpHostKey});
 }
 
 void TTunningForm::acChangeCompareModeExecute()

@@ -141,6 +141,11 @@ private:
     QLineEdit* ledRemoteDocServerUserName = nullptr;
     QLabel* lblRemoteDocServerPassword = nullptr;
     QLineEdit* ledRemoteDocServerPassword = nullptr;
+    QLabel* lblFtpPlain = nullptr;
+    QLabel* lblSftpKnownHosts = nullptr;
+    QLineEdit* ledSftpKnownHosts = nullptr;
+    QLabel* lblSftpHostKey = nullptr;
+    QLineEdit* ledSftpHostKey = nullptr;
     QLineEdit* RemoteWorkFolderEdit = nullptr;
     QPlainTextEdit* mmInfo = nullptr;
 

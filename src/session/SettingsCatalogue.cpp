@@ -7,6 +7,8 @@ const std::vector<const TSettingDef*>& All()
     static const std::vector<const TSettingDef*> all = {
         &PortNumber,
         &FtpPassiveMode,
+        &SftpKnownHostsFile,
+        &SftpHostKeySha256,
         &TaskCheckInterval,
         &CompareUseSize,
         &CompareUseDateModif,

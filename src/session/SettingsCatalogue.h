@@ -53,6 +53,9 @@ namespace settings {
 // Section "Common": the settings dialog's values and the register's current issue.
 VN_INT_SETTING(PortNumber, "Common", "PortNumber", 21);
 VN_BOOL_SETTING(FtpPassiveMode, "Common", "FtpPassiveMode", true);
+// The SFTP server's host key must be known: a known_hosts file, or the key's base64 SHA-256 fingerprint.
+VN_TEXT_SETTING(SftpKnownHostsFile, "Common", "SftpKnownHostsFile");
+VN_TEXT_SETTING(SftpHostKeySha256, "Common", "SftpHostKeySha256");
 VN_INT_SETTING(TaskCheckInterval, "Common", "TASK_CHECKDBINTERVAL", 60);
 VN_BOOL_SETTING(CompareUseSize, "Common", "COMPAREUSESIZE", true);
 VN_BOOL_SETTING(CompareUseDateModif, "Common", "COMPAREUSEDATEMODIF", true);

@@ -12,6 +12,7 @@
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.GroupAlbumInsert.h"
 #include "projdoc/ProjDoc.Main.h"
+#include "projdoc/ProjDoc.NewSync.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "report/DataRegistry.h"
 #include "session/ClientManager.h"
@@ -144,6 +145,11 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     projDoc.showNewError = showNewError;
     projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
         projdoc::ShowGroupAlbumInsert(projdoc::ProjDoc2_DM(), buildingId);
+    };
+    projDoc.showSyncForm = [](const QString& folder, projdoc::TSyncDirection direction) {
+        projdoc::ShowSyncForm(session::ClientManager(), folder,
+                              direction == projdoc::TSyncDirection::dUpload ? projdoc::dUpload : projdoc::dDownload,
+                              MainForm());
     };
     return services;
 }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,6 +118,8 @@ protected:
         edit(form, "ledRemoteDocServerUserName")->setText(QStringLiteral("docs"));
         edit(form, "ledRemoteDocServerPassword")->setText(QStringLiteral("s3cret'pw"));
         edit(form, "RemoteWorkFolderEdit")->setText(QStringLiteral("/srv/docs"));
+        edit(form, "ledSftpKnownHosts")->setText(QStringLiteral(" /home/u/.ssh/known_hosts "));
+        edit(form, "ledSftpHostKey")->setText(QStringLiteral("V7ngXeS/7+W4LgsFyRQFQ7115xCm9woQDRrcN7cOfG4"));
         edit(form, "lbedAutoRefreshInterval")->setText(QStringLiteral("12"));
         chooseKey(form, "cbeAlbumTypeDefault", 3);
         edit(form, "lbTASK_CHECKDBINTERVAL")->setText(QStringLiteral("90"));
@@ -190,9 +193,17 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     const struct {
         const char* name;
         const char* stored;
-    } common[] = {{"PortNumber", "2222"},      {"FtpPassiveMode", "False"},      {"TASK_CHECKDBINTERVAL", "90"},
-                  {"COMPAREUSESIZE", "True"},  {"COMPAREUSEDATEMODIF", "False"}, {"LayoutPaperFormId", "3"},
-                  {"LayoutMultiplicity", "4"}, {"LayoutChangeStatusId", "9"},    {"LayoutReasonStatusId", "12"}};
+    } common[] = {{"PortNumber", "2222"},
+                  {"FtpPassiveMode", "False"},
+                  {"TASK_CHECKDBINTERVAL", "90"},
+                  {"COMPAREUSESIZE", "True"},
+                  {"COMPAREUSEDATEMODIF", "False"},
+                  {"LayoutPaperFormId", "3"},
+                  {"LayoutMultiplicity", "4"},
+                  {"LayoutChangeStatusId", "9"},
+                  {"LayoutReasonStatusId", "12"},
+                  {"SftpKnownHostsFile", "/home/u/.ssh/known_hosts"},
+                  {"SftpHostKeySha256", "V7ngXeS/7+W4LgsFyRQFQ7115xCm9woQDRrcN7cOfG4"}};
     for (const auto& [name, stored] : common)
         EXPECT_EQ(settings->GetLocalSetting(QString::fromLatin1(name), QString()), QString::fromUtf8(stored)) << name;
 
@@ -204,6 +215,7 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     EXPECT_EQ(combo(*form, "cbeAlbumTypeDefault")->currentText(), QStringLiteral("КР"));
     EXPECT_EQ(checkedStatus(*form, "dbrgCHANGESTATUS"), 9);
     EXPECT_FALSE(box(*form, "cbPassiveMode")->isChecked());
+    EXPECT_EQ(edit(*form, "ledSftpKnownHosts")->text(), QStringLiteral("/home/u/.ssh/known_hosts"));
 }
 
 TEST_F(TunningTest, EmptyOrUnreadablePortAndCheckIntervalFallBackAndEmptyTextsAreStoredEmpty)
@@ -350,6 +362,27 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
     const auto again = openDialog();
     EXPECT_EQ(combo(*again, "cbeRemoteDocServerType")->currentText(), QStringLiteral("FTP"));
     EXPECT_FALSE(edit(*again, "ledPort")->isHidden());
+}
+
+// SFTP asks for the server's host key; FTP says that it is not encrypted.
+TEST_F(TunningTest, SftpShowsItsHostKeyFieldsAndFtpSaysItIsPlain)
+{
+    const struct {
+        session::TServerType type;
+        bool keyShown;
+        bool plainNoteShown;
+    } cases[] = {{session::tNetServer, false, false},
+                 {session::tFTPServer, false, true},
+                 {session::tSFTPServer, true, false},
+                 {session::tSQLServer, false, false}};
+    const auto form = openDialog();
+    for (const auto& c : cases) {
+        combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(c.type);
+        for (const char* field : {"ledSftpKnownHosts", "lblSftpKnownHosts", "ledSftpHostKey", "lblSftpHostKey"})
+            EXPECT_EQ(!part<QWidget>(*form, field)->isHidden(), c.keyShown) << c.type << field;
+        EXPECT_EQ(!part<QLabel>(*form, "lblFtpPlain")->isHidden(), c.plainNoteShown) << c.type;
+    }
+    EXPECT_TRUE(part<QLabel>(*form, "lblFtpPlain")->text().contains(QStringLiteral("без шифрования")));
 }
 
 TEST_F(TunningTest, PassiveModeAndCompareBoxesLeaveATypedFolderAlone)

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Restore of a backup file on this computer over an existing database on a Firebird server.
+# Arguments: server, database path on the server, backup file, user. The password comes in ISC_PASSWORD.
+set -eu
+[ "$#" -eq 4 ] || { echo "usage: $0 server database backup-file user" >&2; exit 2; }
+exec gbak -rep -v -user "$4" "$3" "$1:$2"

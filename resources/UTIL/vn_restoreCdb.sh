@@ -3,4 +3,4 @@
 # Arguments: server, database path on the server, backup file, user. The password comes in ISC_PASSWORD.
 set -eu
 [ "$#" -eq 4 ] || { echo "usage: $0 server database backup-file user" >&2; exit 2; }
-exec gbak -c -v -user "$4" "$3" "$1:$2"
+exec gbak -c -user "$4" "$3" "$1:$2"

@@ -1,5 +1,8 @@
 #include "maintenance/BackupRestore.h"
 
+#include "db/Attachment.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 #include "dbupdate/DatabaseService.h"
 #include "maintenance/UtilCommand.h"
 #include "ui/ActionBoundary.h"
@@ -62,6 +65,18 @@ void pause(int ms)
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+}
+
+// Whether the database is shut down, as an administrator attached over the server sees it.
+bool isShutDown(const QString& database, const QString& user, const QString& password)
+{
+    db::Attachment attachment;
+    attachment.attach({database, user, password, {}});
+    db::Transaction transaction(attachment, db::TransactionOptions::read());
+    db::Statement statement(transaction);
+    statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+    statement.execute();
+    return statement.fetch() && statement.value(0).toInt64() != 0;
 }
 
 } // namespace
@@ -348,16 +363,16 @@ void TfrmBackupRestore::btnRestoreClick()
                  {leServer->text().trimmed(), leRestoreDB->text().trimmed(), file, leUser->text().trimmed()},
                  lePasswd->text());
     ShowInfoPanel(false);
+    // The database stopped for the restore goes back to work, whether the restore replaced it or not.
+    if (replace && isShutDown(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()))
+        dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).bringOnline();
     if (result.succeeded()) {
         ui::currentDialogs().InfoBox(QStringLiteral("Восстановление завершено: ") + leRestoreDB->text().trimmed());
         return;
     }
     QString text = outcomeText(QStringLiteral("Восстановление не выполнено"), result);
-    if (replace) {
-        // The old database is still there, stopped: it goes back to work.
-        dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).bringOnline();
+    if (replace)
         text += QStringLiteral("\nПрежняя база данных возвращена в работу.");
-    }
     ui::currentDialogs().ErrorBox(text);
 }
 

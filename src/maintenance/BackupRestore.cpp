@@ -5,14 +5,18 @@
 #include "db/Transaction.h"
 #include "dbupdate/DatabaseService.h"
 #include "maintenance/UtilCommand.h"
+#include "session/ClientManager.h"
+#include "session/RuntimeFiles.h"
 #include "ui/ActionBoundary.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -403,6 +407,30 @@ void TfrmBackupRestore::acStartupDBExecute()
         return;
     dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).bringOnline();
     ui::currentDialogs().InfoBox(QStringLiteral("База данных готова к работе"));
+}
+
+TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
+{
+    TBackupRestoreContext context;
+    context.server = manager.DBConnectSetting.PrimaryDBServer;
+    context.databasePath = manager.DBConnectSetting.Database;
+    context.programFolder = QCoreApplication::applicationDirPath();
+    context.utilFolder = session::findRuntimeFile(QStringLiteral("UTIL"));
+    context.today = QDate::currentDate();
+    context.releaseConnection = [&manager] { manager.Disconnect(); };
+    context.chooseBackupFile = [](QWidget* parent, const QString& start) {
+        QFileDialog dialog(parent, QStringLiteral("Файл архива"), start, QStringLiteral("Архивы базы данных (*.fbk)"));
+        dialog.setDefaultSuffix(QStringLiteral("fbk"));
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    return context;
+}
+
+void ShowBackupRestore(QWidget* mainForm, session::TClientManager& manager)
+{
+    TfrmBackupRestore dialog(BackupRestoreContext(manager), mainForm);
+    dialog.exec();
 }
 
 } // namespace maintenance

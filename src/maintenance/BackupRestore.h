@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
+namespace session {
+class TClientManager;
+}
+
 namespace maintenance {
 
 // What the backup-and-restore dialog needs of the program.
@@ -81,5 +85,10 @@ private:
 // The restore database a backup file suggests: the folder of `storedDatabase` and the file's name up to its
 // extension, with ".fdb".
 QString RestoreDatabaseFor(const QString& backupFile, const QString& storedDatabase);
+
+// The context of the signed-in program.
+TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager);
+// Shows the dialog modally over the main window.
+void ShowBackupRestore(QWidget* mainForm, session::TClientManager& manager);
 
 } // namespace maintenance

@@ -7,6 +7,7 @@
 #include "gdata/GData.DM.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
+#include "maintenance/Maintenance.Services.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.GroupAlbumInsert.h"
@@ -124,6 +125,9 @@ session::TMainFormServices ProgramServices()
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [] { maintenance::ShowDBUpdate(MainForm(), session::ClientManager()); };
+    maintenance::RegisterMaintenanceServices(
+        services, [] { return static_cast<QWidget*>(MainForm()); },
+        [](const QString& code) { handbook::BrowseHandBook(code); });
     services.createDataModules = [](QWidget* mainForm) {
         session::TClientManager& manager = session::ClientManager();
         // The shared data module first: the register's data module works through it.

@@ -272,3 +272,23 @@ TEST_F(TableExchangeTest, ALongLoadReportsItsRowsAFewTimesASecond)
 }
 
 } // namespace
+
+namespace {
+
+// The files shipped in TBL are the save of the demo's reference data; a fresh save that differs is left behind for
+// a look (its folder is named in the failure).
+TEST_F(TableExchangeTest, DeliveredFilesAreTheSaveOfTheDemoReferenceData)
+{
+    save(dir.path());
+    for (const auto& table : exchangedTables()) {
+        QFile fresh(maintenance::tableFilePath(dir.path(), table.name));
+        QFile delivered(maintenance::tableFilePath(QStringLiteral(VARNEL_TBL_DIR), table.name));
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        const bool same = delivered.open(QIODevice::ReadOnly) && fresh.readAll() == delivered.readAll();
+        if (!same)
+            dir.setAutoRemove(false);
+        EXPECT_TRUE(same) << table.name.toStdString() << " differs; the fresh save is in " << dir.path().toStdString();
+    }
+}
+
+} // namespace

@@ -265,6 +265,18 @@ TEST_F(BackupRestoreServerTest, BackupAndRestoreUnderANewNameGiveTheSameRows)
     form->btnRestoreClick();
     EXPECT_EQ(rows(restored, kSample), rows(database.path(), kSample));
     EXPECT_FALSE(rows(restored, kSample).isEmpty());
+
+    // Over the original: a change made after the backup is gone, and the database works again.
+    const QStringList before = rows(database.path(), kSample);
+    database.administer(QStringLiteral("update RORGANIZATION set CH_ORG_S_NAME = 'после архивации'"));
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
+    form->btnRestoreClick();
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
 }
 
 TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInTheMonitoringTable)

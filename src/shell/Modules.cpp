@@ -8,6 +8,7 @@
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
+#include "maintenance/Maintenance.Services.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.GroupAlbumInsert.h"
@@ -127,6 +128,9 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
+    maintenance::RegisterMaintenanceServices(
+        services, manager, [] { return static_cast<QWidget*>(MainForm()); },
+        [](const QString& code) { handbook::BrowseHandBook(code); });
     services.createDataModules = [&manager](QWidget* mainForm) {
         // The shared data module first: the register's data module works through it.
         if (!common::dmCommonDatasetsExists()) {

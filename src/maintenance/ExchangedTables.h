@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace maintenance {
+
+// Rows with keys below this one are delivered with the program; users' rows lie above and never travel.
+constexpr qint64 kFirstUserKey = 10000000;
+
+// One reference table that travels as a table file.
+struct ExchangedTable {
+    QString name;         // also the file's base name
+    QString expectedRows; // shown as "из N" while loading
+    QString keyColumn;
+    QStringList columns; // in the order of the file and of the statements
+    QString loadSql;
+    QString saveSql;
+};
+
+// The four tables in the order of loading and saving: profiles before the two tables that refer to them.
+const std::vector<ExchangedTable>& exchangedTables();
+
+} // namespace maintenance

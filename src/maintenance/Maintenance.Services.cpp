@@ -1,0 +1,32 @@
+#include "maintenance/Maintenance.Services.h"
+
+#include "common/Common.Datasets.h"
+#include "maintenance/BackupRestore.h"
+#include "maintenance/DBService.h"
+#include "maintenance/Main.UpdateTables.h"
+#include "session/ClientManager.h"
+#include "session/MainFormServices.h"
+
+#include <typeindex>
+
+namespace maintenance {
+
+void RegisterMaintenanceServices(session::TMainFormServices& services, session::TClientManager& manager,
+                                 std::function<QWidget*()> mainForm,
+                                 std::function<void(const QString& code)> openHandBook)
+{
+    services.showBackupRestore = [&manager, mainForm] { ShowBackupRestore(mainForm(), manager); };
+    services.showUpdateTables = [&manager, mainForm] { ShowUpdateTables(mainForm(), manager.Database()); };
+    session::TModuleClass moduleClass{std::type_index(typeid(TDBServiceFrame)), {}};
+    moduleClass.create = [&manager, openHandBook = std::move(openHandBook)] {
+        TDBServiceContext context;
+        context.datasets = &common::dmCommonDatasets();
+        context.readTransaction = &manager.Components().pFIBTransaction;
+        context.isAdministrator = [&manager] { return manager.IsAdministrator(); };
+        context.openHandBook = openHandBook;
+        return std::unique_ptr<session::TModuleFrame>(std::make_unique<TDBServiceFrame>(std::move(context)));
+    };
+    services.modules.insert_or_assign(QStringLiteral("TDBServiceFrame"), std::move(moduleClass));
+}
+
+} // namespace maintenance

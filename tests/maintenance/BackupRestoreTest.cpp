@@ -1,0 +1,341 @@
+// The backup-and-restore dialog: its field checks and defaults, the scripts' arguments as a recording stub sees
+// them, and backup, restore, stop and start against the loopback Firebird server.
+#include "maintenance/BackupRestore.h"
+
+#include "db/Attachment.h"
+#include "db/ErrorHandler.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/db/TestDatabase.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionBoundary.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using maintenance::TfrmBackupRestore;
+
+const QDate kToday(2016, 1, 27);
+
+void writeScript(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class BackupRestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { previousDialogs = ui::setCurrentDialogs(&dialogs); }
+    void TearDown() override
+    {
+        ui::setCurrentDialogs(previousDialogs);
+        dialogs.verify();
+    }
+
+    std::unique_ptr<TfrmBackupRestore> dialog(const QString& utilFolder, const QString& storedPath)
+    {
+        maintenance::TBackupRestoreContext context;
+        context.server = QStringLiteral("dbhost");
+        context.databasePath = storedPath;
+        context.programFolder = QStringLiteral("/opt/varnel");
+        context.utilFolder = utilFolder;
+        context.today = kToday;
+        context.releaseConnection = [this] { ++released; };
+        context.chooseBackupFile = [this](QWidget*, const QString&) { return chosenFile; };
+        context.settleMs = 0;
+        return std::make_unique<TfrmBackupRestore>(std::move(context));
+    }
+
+    static void fill(TfrmBackupRestore& form, const std::vector<std::pair<const char*, QString>>& values)
+    {
+        for (const auto& [name, value] : values)
+            form.edit(QString::fromLatin1(name))->setText(value);
+    }
+
+    const db::ErrorHandler::Suspension quiet;
+    vntest::ScriptedDialogs dialogs;
+    ui::Dialogs* previousDialogs = nullptr;
+    QTemporaryDir util;
+    int released = 0;
+    QString chosenFile;
+};
+
+TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile)
+{
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Архивация\\Восстановление"));
+    EXPECT_EQ(form->edit(QStringLiteral("leServer"))->text(), QStringLiteral("dbhost"));
+    EXPECT_EQ(form->edit(QStringLiteral("leUser"))->text(), QStringLiteral("SYSDBA"));
+    EXPECT_TRUE(form->edit(QStringLiteral("lePasswd"))->text().isEmpty());
+    EXPECT_EQ(form->edit(QStringLiteral("leBackupDB"))->text(), QStringLiteral("/data/varnel.fdb"));
+    EXPECT_EQ(form->edit(QStringLiteral("leBackupFile"))->text(),
+              QStringLiteral("/opt/varnel/DBBackup/varnel_2016-01-27.fbk"));
+
+    const std::pair<const char*, const char*> restores[] = {
+        {"/backups/old.fbk", "/data/old.fdb"},
+        {"/backups/old.fbk.fbk", "/data/old.fdb"},
+        {"/backups/old.2015.fbk", "/data/old.2015.fdb"},
+        {"/backups/plain", "/data/plain.fdb"},
+    };
+    for (const auto& [file, database] : restores) {
+        form->edit(QStringLiteral("leRestoreFile"))->setText(QString::fromUtf8(file));
+        EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), QString::fromUtf8(database)) << file;
+    }
+
+    chosenFile.clear();
+    form->chooseBackupFile(form->edit(QStringLiteral("leRestoreFile")));
+    EXPECT_EQ(form->edit(QStringLiteral("leRestoreFile"))->text(), QStringLiteral("/backups/plain"))
+        << "a cancelled choice keeps the field";
+
+    dialogs.expectInfo(QStringLiteral("Внимание: вся информация в заменяемой базе будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+}
+
+TEST_F(BackupRestoreTest, FieldsAreCheckedInOrderAndNothingRunsBeforeAllAreFilled)
+{
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")), "touch \"$0.ran\"\n");
+    struct Case {
+        const char* emptied;
+        const char* message;
+    };
+    const Case backup[] = {{"leServer", "Укажите сервер"},
+                           {"leUser", "Укажите пользователя"},
+                           {"lePasswd", "Укажите пароль"},
+                           {"leBackupFile", "Укажите файл для архивной копии"},
+                           {"leBackupDB", "Укажите базу данных"}};
+    const Case restore[] = {{"leServer", "Укажите сервер"},
+                            {"lePasswd", "Укажите пароль"},
+                            {"leRestoreFile", "Укажите архивную копию"},
+                            {"leRestoreDB", "Укажите базу данных"}};
+    const Case control[] = {{"leUser", "Укажите пользователя"}, {"leControlledDB", "Укажите базу данных"}};
+    const auto run = [&](const Case& c, void (TfrmBackupRestore::*action)()) {
+        auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+        fill(*form, {{"lePasswd", QStringLiteral("secret")},
+                     {"leRestoreFile", QStringLiteral("/b/x.fbk")},
+                     {"leControlledDB", QStringLiteral("/data/varnel.fdb")}});
+        // Every field before the emptied one is filled, so its message is the first one.
+        form->edit(QString::fromLatin1(c.emptied))->setText(QStringLiteral("  "));
+        dialogs.expectError(QString::fromUtf8(c.message));
+        (form.get()->*action)();
+        dialogs.verify();
+    };
+    for (const Case& c : backup)
+        run(c, &TfrmBackupRestore::btnBackupClick);
+    for (const Case& c : restore)
+        run(c, &TfrmBackupRestore::btnRestoreClick);
+    for (const Case& c : control) {
+        run(c, &TfrmBackupRestore::acStopDBExecute);
+        run(c, &TfrmBackupRestore::acStartupDBExecute);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh.ran"))));
+    EXPECT_EQ(released, 0);
+}
+
+TEST_F(BackupRestoreTest, TypedValuesReachTheScriptIntactAndThePasswordOnlyInTheEnvironment)
+{
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_restoreCdb.sh")),
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
+                "printf '%s' \"$ISC_PASSWORD\" > \"$0.password\"\n");
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    const QString server = QStringLiteral("db host;rm -rf x&");
+    const QString database = QStringLiteral("/data/new base 'a' \"b\".fdb");
+    const QString file = util.filePath(QStringLiteral("my backup; $(echo x) & `y`.fbk"));
+    const QString password = QStringLiteral("p a'ss\"; echo &");
+    fill(*form, {{"leServer", server},
+                 {"leUser", QStringLiteral("SYS DBA")},
+                 {"lePasswd", password},
+                 {"leRestoreFile", file},
+                 {"leRestoreDB", database}});
+    dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
+    form->btnRestoreClick();
+    const QString script = QDir(util.path()).filePath(QStringLiteral("vn_restoreCdb.sh"));
+    EXPECT_EQ(readAll(script + QStringLiteral(".args")),
+              QStringList({server, database, file, QStringLiteral("SYS DBA"), {}}).join(u'\n'));
+    EXPECT_EQ(readAll(script + QStringLiteral(".password")), password);
+}
+
+TEST_F(BackupRestoreTest, AFailingScriptIsReportedWithItsExitAndLastLines)
+{
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")),
+                "echo 'gbak: ERROR:I/O error during \"open\" operation'\necho 'gbak:Exiting before completion'\n"
+                "exit 3\n");
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    fill(*form,
+         {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("out/varnel.fbk"))}});
+    dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 3):\ngbak: ERROR:I/O error during "
+                                       "\"open\" operation\ngbak:Exiting before completion"));
+    form->btnBackupClick();
+    EXPECT_TRUE(QDir(util.filePath(QStringLiteral("out"))).exists()) << "the backup's folder is made";
+
+    QFile::remove(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")));
+    dialogs.expectError(QStringLiteral("Файл не найден "));
+    form->btnBackupClick();
+    EXPECT_FALSE(dialogs.shownTexts().join(u'\n').contains(QStringLiteral("secret")));
+}
+
+// Against the loopback server with the shipped scripts.
+class BackupRestoreServerTest : public BackupRestoreTest {
+protected:
+    void SetUp() override
+    {
+        if (vntest::testServer().isEmpty())
+            GTEST_SKIP() << "no loopback Firebird server";
+        BackupRestoreTest::SetUp();
+    }
+
+    std::unique_ptr<TfrmBackupRestore> serverDialog(const QString& storedPath)
+    {
+        auto form = dialog(QStringLiteral(VARNEL_UTIL_DIR), storedPath);
+        fill(*form, {{"leServer", vntest::testServer()}, {"lePasswd", vntest::sysdbaPassword()}});
+        return form;
+    }
+
+    static db::ConnectParams overServer(const QString& path, const QString& user = QStringLiteral("SYSDBA"))
+    {
+        db::ConnectParams params;
+        params.database = vntest::testServer() + u':' + path;
+        params.user = user;
+        params.password = vntest::sysdbaPassword();
+        return params;
+    }
+
+    // MON$SHUTDOWN_MODE as an administrator sees it over the server: 0 online, 1 multi-user maintenance.
+    static int shutdownMode(const QString& path)
+    {
+        db::Attachment attachment;
+        attachment.attach(overServer(path));
+        db::Transaction transaction(attachment, db::TransactionOptions::read());
+        db::Statement statement(transaction);
+        statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+        statement.execute();
+        return statement.fetch() ? static_cast<int>(statement.value(0).toInt64()) : -1;
+    }
+
+    static QStringList rows(const QString& path, const QString& sql)
+    {
+        db::Attachment attachment;
+        attachment.attach(overServer(path));
+        db::Transaction transaction(attachment, db::TransactionOptions::read());
+        db::Statement statement(transaction);
+        statement.prepare(sql);
+        statement.execute();
+        QStringList out;
+        while (statement.fetch())
+            out << statement.value(0).toString();
+        return out;
+    }
+
+    vntest::TestDatabase database;
+    QTemporaryDir backups;
+};
+
+const QString kSample =
+    QStringLiteral("select ID || '|' || coalesce(CH_ORG_S_NAME, '') from RORGANIZATION order by ID");
+
+TEST_F(BackupRestoreServerTest, BackupAndRestoreUnderANewNameGiveTheSameRows)
+{
+    auto form = serverDialog(database.path());
+    const QString file = backups.filePath(QStringLiteral("copy.fbk"));
+    form->edit(QStringLiteral("leBackupFile"))->setText(file);
+    dialogs.expectInfo(QStringLiteral("Архивация завершена"));
+    form->btnBackupClick();
+    ASSERT_TRUE(QFile::exists(file));
+
+    form->edit(QStringLiteral("leRestoreFile"))->setText(file);
+    const QString restored = QFileInfo(database.path()).absolutePath() + QStringLiteral("/copy.fdb");
+    EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), restored);
+    dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
+    form->btnRestoreClick();
+    EXPECT_EQ(rows(restored, kSample), rows(database.path(), kSample));
+    EXPECT_FALSE(rows(restored, kSample).isEmpty());
+
+    // Over the original: a change made after the backup is gone, and the database works again.
+    const QStringList before = rows(database.path(), kSample);
+    database.administer(QStringLiteral("update RORGANIZATION set CH_ORG_S_NAME = 'после архивации'"));
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
+    form->btnRestoreClick();
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
+TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInTheMonitoringTable)
+{
+    db::Attachment other;
+    other.attach(overServer(database.path(), QStringLiteral("SYSDBA")));
+    auto form = serverDialog(QStringLiteral("/elsewhere.fdb"));
+    form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("База данных остановлена"));
+    form->acStopDBExecute();
+    EXPECT_EQ(shutdownMode(database.path()), 1);
+    EXPECT_EQ(released, 0) << "another database than the program's own";
+    EXPECT_ANY_THROW({
+        db::Transaction transaction(other);
+        db::Statement statement(transaction);
+        statement.prepare(QStringLiteral("select 1 from RDB$DATABASE"));
+        statement.execute();
+    }) << "the attachment made before the stop is gone";
+
+    dialogs.expectInfo(QStringLiteral("База данных готова к работе"));
+    form->acStartupDBExecute();
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
+TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineAndSaysSo)
+{
+    const QString broken = backups.filePath(QStringLiteral("broken.fbk"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is no backup");
+    }
+    const QStringList before = rows(database.path(), kSample);
+    auto form = serverDialog(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    form->edit(QStringLiteral("leRestoreFile"))->setText(broken);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Перед обновлением все пользователи"));
+    dialogs.expectError(QStringLiteral("Прежняя база данных возвращена в работу."));
+    form->btnRestoreClick();
+    EXPECT_EQ(released, 1) << "the program's own database: its connection is closed first";
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(QStringLiteral("Восстановление не выполнено (код "
+                                                                         "завершения")));
+}
+
+TEST_F(BackupRestoreServerTest, ANoAnswerToTheReplaceWarningStopsNothing)
+{
+    auto form = serverDialog(database.path());
+    form->edit(QStringLiteral("leRestoreFile"))->setText(backups.filePath(QStringLiteral("x.fbk")));
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    dialogs.expectWarning(ui::Answer::No, QStringLiteral("Продолжить?"));
+    form->btnRestoreClick();
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
+} // namespace

@@ -38,6 +38,17 @@ protected:
         frame->showingChanged(true);
     }
 
+    // The frame and the data module made anew on the same session and settings, as after closing the program.
+    void restartModule()
+    {
+        frame.reset();
+        dm.reset();
+        projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
+        context.workFolder = [this] { return work.path(); };
+        dm = std::make_unique<projdoc::TProjDoc2_DM>(context);
+        restartFrame();
+    }
+
     // Lets queued work run until done answers true (at most two seconds).
     template <class Done> static bool waitFor(Done done)
     {

@@ -294,28 +294,6 @@ void TProjDoc::acGetCopiesExecute()
         common::InfoBox(NotAvailableText());
 }
 
-// The active grid decides which folder opens: the issue's, the assignment's, or else the object's. A folder that
-// does not exist yet is made first.
-void TProjDoc::actOpenDirectoryExecute()
-{
-    QString folder;
-    if (FActiveGridTag == gIsuies)
-        folder = folderOf(dm().dsetIssued, u"ISSUED_FOLDER");
-    else if (FActiveGridTag == gAssignment)
-        folder = folderOf(dm().dsetAssignment, u"ORDER_FOLDER");
-    else
-        folder = folderOf(dm().dsetObject, u"OBJECT_FOLDER");
-    if (folder.isEmpty())
-        return;
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Папку \"%1\" не удалось создать.").arg(folder).toStdString());
-    if (FActiveGridTag == gIsuies)
-        ShowIssuedFolder();
-    else if (FActiveGridTag == gAssignment)
-        ShowAssignmentFolder();
-    ui::currentDesktop().openFolder(folder);
-}
-
 // --- Branches and buildings ----------------------------------------------------------------------------------------
 
 void TProjDoc::acCreateBrancheExecute()
@@ -510,11 +488,6 @@ void TProjDoc::acCreateAssignmentExecute()
 void TProjDoc::acEditAssignmentExecute()
 {
     EditAssignment(eaEditsRecord, currentId(dm().dsetObject).toInt64());
-}
-
-// The group filter of the assignments belongs to the module's filters.
-void TProjDoc::acFilterOrderExecute()
-{
 }
 
 // --- Without a grid --------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "projdoc/ProjDoc.GroupBox.h"
 #include "projdoc/ProjDoc.Images.h"
 #include "projdoc/ProjDoc.Main.h"
+#include "projdoc/ProjDoc.PdfView.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/ShellListView.h"
@@ -258,22 +259,16 @@ QTabWidget* TProjDoc::createIssueTabs()
     issueFolder->addWidget(new ui::StandInLabel(lvIssued, kNoIssueFolderText));
 
     tshPDFViewer = newPage(QStringLiteral("tshPDFViewer"));
-    auto* noFile = new QLabel(QStringLiteral("В данной папке PDF файлов не обнаружено"), tshPDFViewer);
-    noFile->setObjectName(QStringLiteral("lbNoFile"));
-    noFile->setAlignment(Qt::AlignCenter);
-    noFile->setWordWrap(true);
-    QFont noFileFont(QStringLiteral("Tahoma"));
-    noFileFont.setPixelSize(24);
-    noFile->setFont(noFileFont);
-    tightLayout(tshPDFViewer)->addWidget(noFile);
+    m_pdfView = new TPdfView(tshPDFViewer);
+    tightLayout(tshPDFViewer)->addWidget(m_pdfView);
 
     tshIssueTotal = newPage(QStringLiteral("tshIssueTotal"));
-    auto* total = new QTextEdit(tshIssueTotal);
-    total->setObjectName(QStringLiteral("reTotalInfo"));
-    total->setReadOnly(true);
-    total->setFrameShape(QFrame::NoFrame);
-    total->setPlaceholderText(kNoIssueTotalText);
-    tightLayout(tshIssueTotal)->addWidget(total);
+    reTotalInfo = new QTextEdit(tshIssueTotal);
+    reTotalInfo->setObjectName(QStringLiteral("reTotalInfo"));
+    reTotalInfo->setReadOnly(true);
+    reTotalInfo->setFrameShape(QFrame::NoFrame);
+    reTotalInfo->setPlaceholderText(kNoIssueTotalText);
+    tightLayout(tshIssueTotal)->addWidget(reTotalInfo);
 
     tshPermition = newPage(QStringLiteral("tshPermition"));
     tightLayout(tshPermition);

@@ -1,6 +1,5 @@
 #include "projdoc/ProjDoc.Main.h"
 
-#include "common/Admin.Permition.h"
 #include "common/ControlUtils.h"
 #include "common/DataUtils.h"
 #include "projdoc/ProjDoc.DM.h"
@@ -17,6 +16,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -61,6 +61,11 @@ TProjDoc::TProjDoc(QWidget* parent)
 {
     m_actions->setObjectName(QStringLiteral("actlst1"));
     setupUi();
+    createFilterPanels();
+    createFolderBars();
+    tmrRenew = new QTimer(this);
+    tmrRenew->setObjectName(QStringLiteral("tmrRenew"));
+    connect(tmrRenew, &QTimer::timeout, this, [this] { ui::runAction(this, [this] { tmrRenewTimer(); }); });
     setUpGridColumns();
     createActions();
     createContextMenu();
@@ -314,53 +319,6 @@ void TProjDoc::showingChanged(bool showing)
 void TProjDoc::UpdateTitles()
 {
     UpdateFilterMarks();
-}
-
-// --- Hooks of the filters, folders and kept settings ---------------------------------------------------------------
-
-void TProjDoc::UpdateFilterMarks()
-{
-}
-
-void TProjDoc::FilterObject()
-{
-    db::DataSet& objects = dm().dsetObject;
-    if (objects.isOpen())
-        common::RefreshAndLocate(objects, QStringLiteral("ID"), objects.fieldValue(u"ID"));
-}
-
-void TProjDoc::refillGroupList()
-{
-}
-
-void TProjDoc::ShowAssignmentFolder()
-{
-}
-
-void TProjDoc::ShowIssuedFolder()
-{
-    if (FfrmPermition && pcIssues->currentWidget() == tshPermition)
-        FfrmPermition->SetTarget(dm().dsetIssued.isOpen() ? dm().dsetIssued.fieldValue(u"FK_ALBUM_ID").toInt64() : 0);
-}
-
-void TProjDoc::LoadSettings()
-{
-}
-
-void TProjDoc::SaveSettings()
-{
-    SavePosition();
-}
-
-void TProjDoc::SavePosition()
-{
-}
-
-// Until the kept position is restored, the issue list follows the page shown.
-void TProjDoc::RestorePosition()
-{
-    if (dm().IssueView() == isNoDef)
-        pcBrancheBuildingChange();
 }
 
 } // namespace projdoc

@@ -7,11 +7,18 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTextEdit;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -32,8 +39,13 @@ class ShellListView;
 
 namespace projdoc {
 
+class TFilterDock;
 class TGroupBox;
+class TPdfView;
 class TProjDoc2_DM;
+
+// Which control changed a filter: it decides which filter settings are written.
+enum class TFilterOrigin { Frame, Text, Status, Fact, Max, AlbumFact, Clear };
 
 // The module "Проектная документация": the register object > branche > building > album > issue and the customer
 // assignments of an object, in seven grids over the lists of the register's data module. Entering a grid shows and
@@ -41,8 +53,8 @@ class TProjDoc2_DM;
 // the active grid's action; each action is then narrowed by the current row's status and the user's access letter.
 // Every change goes through the data module, the record editors or the handbook window.
 //
-// The filters, the folder lists, the issue tabs and what the module keeps between sessions belong to the hooks
-// marked below (FilterObject, ShowIssuedFolder, ShowAssignmentFolder, UpdateFilterMarks, the position routines).
+// Under the grids lie collapsible filter panels; under the issue grid the tabs of the issue's folder, its PDF files,
+// its summary and the album's permissions. Filters, sizes, layouts and current rows are kept between sessions.
 class TProjDoc : public session::TModuleFrame {
     Q_OBJECT
 public:
@@ -77,6 +89,12 @@ public:
     common::TfrmPermition* PermitionFrame() const { return FfrmPermition; }
 
     static QString GridName(TProjdocGridTag tag);
+
+    // The pause in typing after which the object-name filter reopens the objects.
+    static constexpr int kNameFilterDelayMs = 400;
+    // Runs a pending object-name filter now (the end of the pause).
+    void FlushObjectNameFilter();
+    QTimer* RenewTimer() const { return tmrRenew; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,13 +198,53 @@ private:
     void OpenDataSets();
     void activateActiveGrid();
 
-    // Hooks of the filters, folders and kept settings.
+    // Filters.
+    void createFilterPanels();
+    TFilterDock* addFilterDock(TProjdocGridTag tag, QWidget* panel, const QString& dockName, int height);
+    QWidget* createObjectFilterPanel();
+    QWidget* createIssuedFilterPanel();
+    QWidget* createTaskFilterPanel();
+    QCheckBox* newFactBox(const QString& name, QWidget* parent);
+    void connectFilters();
+    void FillStatusCombos();
     void UpdateFilterMarks();
-    void FilterObject();
+    void FilterObject(TFilterOrigin origin = TFilterOrigin::Frame);
+    void FilterBranche();
+    void FilterBuilding();
+    void FilterIssued(TFilterOrigin origin = TFilterOrigin::Frame);
+    void btnClearObjectFilterClick();
+    void btnClearIssuedFilterClick();
+    void btnEraseOrderGroupClick();
+    bool objectFilterSet() const;
+    bool issuedFilterSet() const;
+
+    // Folders and issue tabs.
+    void createFolderBars();
+    QWidget* folderBar(const QString& actionName, ui::ShellListView* list);
+    bool canChangeFolderOf(TProjdocGridTag tag) const;
+    QString currentFolder(const db::DataSet& dataSet, QStringView column) const;
+    void showFolderList(ui::ShellListView* list, const QString& folder);
+    void acBackIssueDirectoryExecute();
+    void acBackAssDirectoryExecute();
+    void goBack(ui::ShellListView* list);
+    void setListViewStyle(int style);
+    ui::ShellListView* GetFocusedShellList() const;
+    void DoOnEndColumnResize(ui::ShellListView* list, int column);
+    void followFolderRights();
+    void showPdfFiles();
+    void showIssueTotal();
+
+    // Kept settings.
+    struct SizeSetting;
+    std::vector<SizeSetting> sizeSettings();
     void LoadSettings();
+    void loadSizes();
+    void loadFilterSettings();
+    void applyLayouts();
     void SaveSettings();
     void SavePosition();
     void RestorePosition();
+    void tmrRenewTimer();
 
     TProjDoc2_DM& dm() const;
 
@@ -226,6 +284,21 @@ private:
     QWidget* tshIssueTotal = nullptr;
     QWidget* tshPermition = nullptr;
     ui::ShellListView* lvIssued = nullptr;
+    TPdfView* m_pdfView = nullptr;
+    QTextEdit* reTotalInfo = nullptr;
+
+    QLineEdit* edtObjectName = nullptr;
+    QComboBox* cbbObjectStatus = nullptr;
+    QCheckBox* chkObjectFact = nullptr;
+    QCheckBox* chkBrancheFact = nullptr;
+    QCheckBox* chkBuildingFact = nullptr;
+    QComboBox* cbbIssuedStatus = nullptr;
+    QCheckBox* chkIssuedMax = nullptr;
+    QCheckBox* chkAlbumFact = nullptr;
+    QComboBox* cbbGroup = nullptr;
+    std::array<TFilterDock*, 7> m_filterDocks{};
+    QTimer* m_nameFilterPause = nullptr;
+    QTimer* tmrRenew = nullptr;
 
     // The building box's height while the branches were shown, kept while it fills the page (-1: none).
     int m_buildingHeightKept = -1;

@@ -69,6 +69,23 @@ VN_INT_SETTING(PreviewZoom, "Common", "PreviewZoom", 100);
 VN_INT_SETTING(PreviewOutlineWidth, "Common", "PreviewOutlineWidth", 200);
 VN_BOOL_SETTING(PreviewOutlineVisible, "Common", "PreviewOutlineVisible", true);
 
+// The register module's filters, PDF zoom, issue view and current rows (section Common).
+VN_TEXT_SETTING(FilterObjectName, "Common", "FilterObjectName");
+VN_INT_SETTING(FilterObjectStatus, "Common", "FilterObjectStatus", 0);
+VN_BOOL_SETTING(FilterObjectFact, "Common", "FilterObjectFact", false);
+VN_BOOL_SETTING(FilterBrancheFact, "Common", "FilterBrancheFact", false);
+VN_BOOL_SETTING(FilterBuildingFact, "Common", "FilterBuildingFact", false);
+VN_INT_SETTING(FilterIssueStatus, "Common", "FilterIssueStatus", 0);
+VN_BOOL_SETTING(FilterIssueMax, "Common", "FilterIssueMax", false);
+VN_BOOL_SETTING(FilterAlbumFact, "Common", "FilterAlbumFact", false);
+VN_INT_SETTING(PDFViewerZoom, "Common", "PDFViewerZoom", 100);
+VN_INT_SETTING(IssueView, "Common", "IssueView", 0);
+VN_INT_SETTING(ObjectId, "Common", "ObjectId", 0);
+VN_INT_SETTING(BranchId, "Common", "BranchId", 0);
+VN_INT_SETTING(BuildingId, "Common", "BuildingId", 0);
+VN_INT_SETTING(StadyID, "Common", "StadyID", 0);
+VN_INT_SETTING(TypeID, "Common", "TypeID", 0);
+
 // Section "ProjDoc".
 VN_INT_SETTING(AutoReFreshInterval, "ProjDoc", "AutoReFreshInterval", 5);
 VN_INT_SETTING(AlbumTypeDefault, "ProjDoc", "AlbumTypeDefault", 1);

@@ -1,0 +1,232 @@
+// What the register module keeps between sessions: panel sizes in its own section, filter states, the PDF zoom,
+// the issue view, the current rows and the layouts in the per-user settings; and the periodic refresh.
+
+#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.FilterDock.h"
+#include "projdoc/ProjDoc.Main.h"
+#include "projdoc/ProjDoc.PdfView.h"
+#include "session/ClientManager.h"
+#include "session/SettingsCatalogue.h"
+#include "session/ShellListLayout.h"
+#include "ui/ActionBoundary.h"
+#include "ui/DbGrid.h"
+#include "ui/ShellListView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <numeric>
+
+namespace projdoc {
+
+namespace {
+
+namespace st = session::settings;
+
+constexpr int kMillisecondsPerMinute = 60000;
+
+int splitterSize(const QSplitter& splitter, int index)
+{
+    return splitter.sizes().value(index);
+}
+
+// The other part of a two-part splitter takes what the given part leaves.
+void setSplitterSize(QSplitter& splitter, int index, int size)
+{
+    QList<int> sizes = splitter.sizes();
+    if (sizes.size() != 2 || size <= 0)
+        return;
+    const int total = std::max(sizes[0] + sizes[1], size + 1);
+    sizes[index] = size;
+    sizes[1 - index] = total - size;
+    splitter.setSizes(sizes);
+}
+
+void locateKept(db::DataSet& dataSet, QStringView field, int key)
+{
+    if (key != 0 && dataSet.hasCurrentRow())
+        dataSet.locate(field, key);
+}
+
+} // namespace
+
+// A size read in and a size written out ("Size6" is not one of them).
+struct TProjDoc::SizeSetting {
+    const char* name;
+    std::function<int()> read;
+    std::function<void(int)> write;
+};
+
+std::vector<TProjDoc::SizeSetting> TProjDoc::sizeSettings()
+{
+    const auto dock = [this](TProjdocGridTag tag) {
+        return SizeSetting{nullptr, [this, tag] { return m_filterDocks[tag]->PanelHeight(); },
+                           [this, tag](int height) { m_filterDocks[tag]->SetPanelHeight(height); }};
+    };
+    std::vector<SizeSetting> sizes = {
+        {"Size1", [this] { return splitterSize(*m_mainSplitter, 0); },
+         [this](int size) { setSplitterSize(*m_mainSplitter, 0, size); }},
+        {"Size2", [this] { return splitterSize(*splAssigment, 0); },
+         [this](int size) { setSplitterSize(*splAssigment, 0, size); }},
+        {"Size3", [this] { return splitterSize(*splBranche, 1); },
+         [this](int size) { setSplitterSize(*splBranche, 1, size); }},
+        {"Size4", [this] { return splitterSize(*m_assignmentSplitter, 1); },
+         [this](int size) { setSplitterSize(*m_assignmentSplitter, 1, size); }},
+        {"Size5",
+         [this] { return m_buildingHeightKept >= 0 ? m_buildingHeightKept : splitterSize(*splBranchBuilding, 1); },
+         [this](int size) {
+             if (m_buildingHeightKept >= 0)
+                 m_buildingHeightKept = size;
+             else
+                 setSplitterSize(*splBranchBuilding, 1, size);
+         }},
+    };
+    const std::pair<const char*, TProjdocGridTag> docks[] = {
+        {"Size7", gObject}, {"Size8", gIsuies}, {"Size9", gAssignment}, {"Size10", gBranche}, {"Size11", gBuilding}};
+    for (const auto& [name, tag] : docks) {
+        SizeSetting size = dock(tag);
+        size.name = name;
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// --- Loading ---------------------------------------------------------------------------------------------------------
+
+void TProjDoc::LoadSettings()
+{
+    session::TClientManager* session = dm().Context().session;
+    if (!session)
+        return;
+    loadSizes();
+    loadFilterSettings();
+    m_pdfView->SetZoom(session->GetLocalSetting(st::PDFViewerZoom.Name(), m_pdfView->Zoom()));
+    tmrRenew->setInterval(session->AutoReFreshInterval * kMillisecondsPerMinute);
+    if (session->AutoReFreshInterval > 0)
+        tmrRenew->start();
+    ui::runAction(this, [this] {
+        FilterObject();
+        FilterBranche();
+        FilterBuilding();
+        FilterIssued();
+    });
+    applyLayouts();
+}
+
+void TProjDoc::loadSizes()
+{
+    const vn::SettingsStore& store = dm().Context().session->Store();
+    const QString section = session::TLocalSettings::kProjDocSection;
+    for (const SizeSetting& size : sizeSettings())
+        size.write(store.integer(section, QString::fromLatin1(size.name), size.read()));
+}
+
+void TProjDoc::loadFilterSettings()
+{
+    const session::TClientManager& session = *dm().Context().session;
+    {
+        const QSignalBlocker quiet(edtObjectName);
+        edtObjectName->setText(session.Get(st::FilterObjectName));
+    }
+    // An index beyond the list chooses no row, which the filters read as "(все)".
+    const auto choose = [](QComboBox& list, int index) { list.setCurrentIndex(index < list.count() ? index : -1); };
+    choose(*cbbObjectStatus, session.Get(st::FilterObjectStatus));
+    choose(*cbbIssuedStatus, session.Get(st::FilterIssueStatus));
+    chkObjectFact->setChecked(session.Get(st::FilterObjectFact));
+    chkBrancheFact->setChecked(session.Get(st::FilterBrancheFact));
+    chkBuildingFact->setChecked(session.Get(st::FilterBuildingFact));
+    chkIssuedMax->setChecked(session.Get(st::FilterIssueMax));
+    chkAlbumFact->setChecked(session.Get(st::FilterAlbumFact));
+}
+
+void TProjDoc::applyLayouts()
+{
+    session::TClientManager& session = *dm().Context().session;
+    for (TProjdocGridTag tag : {gObject, gAssignment, gIsuies})
+        session.ApplyLocalSetting(*m_grids[tag]);
+    for (ui::ShellListView* list : {lvIssued, lvAssignment})
+        session.ApplyLocalSetting(*list);
+    session.ApplyLocalSetting(*pnlObjectBrancheBuilding);
+    session.ApplyLocalSetting(*pcIssues);
+}
+
+// --- Saving ----------------------------------------------------------------------------------------------------------
+
+void TProjDoc::SaveSettings()
+{
+    session::TClientManager* session = dm().Context().session;
+    if (!session)
+        return;
+    vn::SettingsStore& store = session->Store();
+    const QString section = session::TLocalSettings::kProjDocSection;
+    for (const SizeSetting& size : sizeSettings())
+        store.setInteger(section, QString::fromLatin1(size.name), size.read());
+    SavePosition();
+}
+
+void TProjDoc::SavePosition()
+{
+    session::TClientManager* session = dm().Context().session;
+    if (!session)
+        return;
+    session->KeepLocalSetting(*pnlObjectBrancheBuilding);
+    session->KeepLocalSetting(*pcIssues);
+    const TProjDoc2_DM& data = dm();
+    session->SetLocalSetting(st::ObjectId.Name(), data.dsetObject, QStringLiteral("ID"));
+    session->SetLocalSetting(st::BranchId.Name(), data.dsetBranche, QStringLiteral("ID"));
+    session->SetLocalSetting(st::BuildingId.Name(), data.dsetBuilding, QStringLiteral("ID"));
+    session->SetLocalSetting(st::IssueId.Name(), data.dsetIssued, QStringLiteral("ID"));
+    session->Set(st::IssueView, static_cast<int>(data.IssueView()));
+    if (data.dsetObjectStady.isOpen())
+        session->SetLocalSetting(st::StadyID.Name(), data.dsetObjectStady, QStringLiteral("PK_ALBSTADY_ID"));
+    if (data.dsetObjectTypes.isOpen())
+        session->SetLocalSetting(st::TypeID.Name(), data.dsetObjectTypes, QStringLiteral("FK_ALBTYPE_ID"));
+    for (ui::ShellListView* list : {lvIssued, lvAssignment}) {
+        session::TListViewLayout layout = session::LayoutOf(*list);
+        layout.viewStyle =
+            list->property("ViewStyle").isValid() ? list->property("ViewStyle").toInt() : session::vsReport;
+        session->KeepListViewSetting(layout);
+    }
+    for (TProjdocGridTag tag : {gIsuies, gObject, gAssignment})
+        session->KeepLocalSetting(*m_grids[tag]);
+}
+
+// --- Restoring -------------------------------------------------------------------------------------------------------
+
+void TProjDoc::RestorePosition()
+{
+    session::TClientManager* session = dm().Context().session;
+    if (!session)
+        return;
+    const int view = session->Get(st::IssueView);
+    if (view == isByBuilding || view == isByStadyTypes) {
+        QWidget* page = view == isByBuilding ? tshStructure : tshStadyTypes;
+        if (pcBrancheBuilding->isTabVisible(pcBrancheBuilding->indexOf(page))) {
+            const QSignalBlocker quiet(pcBrancheBuilding);
+            pcBrancheBuilding->setCurrentWidget(page);
+        }
+        pcBrancheBuildingChange();
+    }
+    if (dm().IssueView() == isNoDef)
+        pcBrancheBuildingChange();
+    TProjDoc2_DM& data = dm();
+    locateKept(data.dsetObject, u"ID", session->Get(st::ObjectId));
+    locateKept(data.dsetBranche, u"ID", session->Get(st::BranchId));
+    locateKept(data.dsetBuilding, u"ID", session->Get(st::BuildingId));
+    locateKept(data.dsetObjectStady, u"PK_ALBSTADY_ID", session->Get(st::StadyID));
+    locateKept(data.dsetObjectTypes, u"FK_ALBTYPE_ID", session->Get(st::TypeID));
+    locateKept(data.dsetIssued, u"ID", session->Get(st::IssueId));
+}
+
+// --- Refresh ---------------------------------------------------------------------------------------------------------
+
+void TProjDoc::tmrRenewTimer()
+{
+    dm().rRenewProjectDocForm();
+}
+
+} // namespace projdoc

@@ -25,8 +25,15 @@ db::Transaction& readTransaction(const TProjDocContext& context)
 
 // --- Register lists ------------------------------------------------------------------------------------------------
 
-const QString kObjectSelect = QStringLiteral("select * from RV01_OBJECT order by n_i_object_inumber");
-const QString kObjectRefresh = QStringLiteral("select * from RV01_OBJECT where ID = :OLD_ID");
+// I_RESPONSABLE is left out of the column lists: the server works it out per row only where a filter asks for it,
+// and working it out for every row costs more than the rest of the list.
+const QString kObjectColumns = QStringLiteral(
+    "ID, FK_ORG_ID, N_I_OBJECT_INUMBER, F_BRANCHE_AVAILBLE, F_BUILDING_AVAILBLE, CH_NEXT_LEVEL_NAME, FK_STATUS_ID, "
+    "STATUS_NAME, CH_OBJECT_S_NAME, CH_OBJECT_F_NAME, CH_CONTRACTORNAME, CH_COMMENT, OBJECT_FOLDER, FK_ACCESSTYPE, "
+    "ACCESSTYPE_NAME, D_DATECR, N_ROW_VERSION");
+const QString kObjectSelect =
+    QStringLiteral("select %1 from RV01_OBJECT order by n_i_object_inumber").arg(kObjectColumns);
+const QString kObjectRefresh = QStringLiteral("select %1 from RV01_OBJECT where ID = :OLD_ID").arg(kObjectColumns);
 // The fifth value is a new object's status.
 const QString kObjectInsert = QStringLiteral(
     "select ID from RSP_INS_ROBJECT(:FK_ORG_ID, :F_BRANCHE_AVAILBLE, :F_BUILDING_AVAILBLE, :CH_NEXT_LEVEL_NAME, 1, "
@@ -52,9 +59,14 @@ const QString kBrancheUpdate =
                    ":CH_BRANCHE_S_NAME, :CH_BRANCHE_F_NAME, :OLD_N_ROW_VERSION)");
 const QString kBrancheDelete = QStringLiteral("execute procedure RSP_DEL_RBRANCHE(:OLD_ID)");
 
+const QString kBuildingColumns =
+    QStringLiteral("ID, FK_BRANCHE_ID, N_BUILDING_NUMBER, CH_BUILDING_S_NAME, CH_BUILDING_F_NAME, CH_NEXT_LEVEL_NAME, "
+                   "CH_VIEW_NAME, N_ROW_VERSION");
 const QString kBuildingSelect =
-    QStringLiteral("select * from RV01_BUILDING where FK_BRANCHE_ID = :ID order by N_BUILDING_NUMBER");
-const QString kBuildingRefresh = QStringLiteral("select * from RV01_BUILDING where ID = :OLD_ID");
+    QStringLiteral("select %1 from RV01_BUILDING where FK_BRANCHE_ID = :ID order by N_BUILDING_NUMBER")
+        .arg(kBuildingColumns);
+const QString kBuildingRefresh =
+    QStringLiteral("select %1 from RV01_BUILDING where ID = :OLD_ID").arg(kBuildingColumns);
 const QString kBuildingInsert = QStringLiteral(
     "execute procedure RSP_INS_RBUILDING(:MAS_ID, :CH_NEXT_LEVEL_NAME, :N_BUILDING_NUMBER, :CH_BUILDING_S_NAME, "
     ":CH_BUILDING_F_NAME, :ID)");

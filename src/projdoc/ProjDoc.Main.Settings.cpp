@@ -195,6 +195,13 @@ void TProjDoc::SavePosition()
         session->KeepLocalSetting(*m_grids[tag]);
 }
 
+// A new sort is kept at once, so that it outlives a program that does not end normally.
+void TProjDoc::DBGridEhSortMarkingChanged(ui::DbGrid* grid)
+{
+    if (session::TClientManager* session = dm().Context().session)
+        session->KeepLocalSetting(*grid);
+}
+
 // --- Restoring -------------------------------------------------------------------------------------------------------
 
 void TProjDoc::RestorePosition()

@@ -102,6 +102,10 @@ void TProjDoc::connectSignals()
         connect(m_grids[tag], &ui::DbGrid::doubleClicked, this,
                 [this] { ui::runAction(this, [this] { actOpenDirectoryExecute(); }); });
     }
+    for (TProjdocGridTag tag : {gObject, gIsuies, gAssignment}) {
+        ui::DbGrid* grid = m_grids[tag];
+        connect(grid, &ui::DbGrid::sortMarkingChanged, this, [this, grid] { DBGridEhSortMarkingChanged(grid); });
+    }
     connect(pcIssues, &QTabWidget::currentChanged, this,
             [this] { ui::runAction(this, [this] { ShowIssuedFolder(); }); });
     connect(pcBrancheBuilding, &QTabWidget::currentChanged, this,

@@ -245,6 +245,7 @@ private:
     void SavePosition();
     void RestorePosition();
     void tmrRenewTimer();
+    void DBGridEhSortMarkingChanged(ui::DbGrid* grid);
 
     TProjDoc2_DM& dm() const;
 

@@ -73,6 +73,18 @@ TEST_F(ModuleSettingsTest, PanelSizesAreWrittenAtTheEndAndReadAtTheStartWithoutS
     EXPECT_EQ(area->maximumHeight(), 140 + 23);
 }
 
+TEST_F(ModuleSettingsTest, ANewGridSortIsKeptAtOnceAndComesBackAfterARestart)
+{
+    frame->Grid(gObject)->sortByField(QStringLiteral("CH_OBJECT_S_NAME"), false);
+    EXPECT_EQ(
+        manager->Pairs().text(session::TLocalSettings::kGridsSection, QStringLiteral("dbgdEhObject.SortedFieldsName")),
+        QStringLiteral("CH_OBJECT_S_NAME"));
+    restartModule();
+    const std::vector<db::SortField> sort = frame->Grid(gObject)->sort();
+    ASSERT_EQ(sort.size(), 1u);
+    EXPECT_EQ(sort[0].field, QStringLiteral("CH_OBJECT_S_NAME"));
+}
+
 TEST_F(ModuleSettingsTest, TheRefreshTimerFollowsTheIntervalAndReopensTheLists)
 {
     manager->AutoReFreshInterval = 0;

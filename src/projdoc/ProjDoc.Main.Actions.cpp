@@ -44,20 +44,6 @@ db::Value currentId(const db::DataSet& dataSet)
     return dataSet.fieldValue(u"ID");
 }
 
-// The folder on disk of a relative folder column of the current row; empty when there is no current row.
-QString folderOf(const db::DataSet& dataSet, QStringView column)
-{
-    if (!dataSet.isOpen() || dataSet.isEmpty())
-        return QString();
-    const QString relative = dataSet.fieldValue(column).toString();
-    if (relative.isEmpty())
-        return QString();
-    const vn::Result<QString> folder = ProjDoc2_DM().WorkFolderPath(relative);
-    if (!folder)
-        throw std::runtime_error(folder.error().toStdString());
-    return *folder;
-}
-
 } // namespace
 
 QAction* TProjDoc::newAction(const QString& name, const QString& caption, const QString& category,
@@ -283,9 +269,9 @@ void TProjDoc::acGetCopiesExecute()
 {
     QString folder;
     if (FActiveGridTag == gObject)
-        folder = folderOf(dm().dsetObject, u"OBJECT_FOLDER");
+        folder = currentFolder(dm().dsetObject, u"OBJECT_FOLDER");
     else if (FActiveGridTag == gIsuies)
-        folder = folderOf(dm().dsetIssued, u"ISSUED_FOLDER");
+        folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
     if (folder.isEmpty())
         return;
     if (const auto& show = ProjDocServices().showSyncForm)
@@ -409,7 +395,7 @@ void TProjDoc::acBackIssueFromArchiveExecute()
 
 void TProjDoc::acSyncExecute()
 {
-    const QString folder = folderOf(dm().dsetIssued, u"ISSUED_FOLDER");
+    const QString folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
     if (folder.isEmpty())
         return;
     if (const auto& show = ProjDocServices().showSyncForm)

@@ -65,6 +65,11 @@ const char* const kGenerator =
     "a = a + 1; end "
     "o = o + 1; end end";
 
+const char* const kRecomputeStatistics =
+    "execute block as declare n varchar(63); begin "
+    "for select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
+    "execute statement 'SET STATISTICS INDEX \"' || n || '\"'; end";
+
 struct RegisterDatabase {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("register.fdb"));
@@ -88,6 +93,12 @@ struct RegisterDatabase {
         db::Statement generate(transaction);
         generate.prepare(QString::fromUtf8(kGenerator).arg(objectCount()), db::ParameterStyle::Verbatim);
         generate.execute();
+        transaction.commit();
+        // The indexes were made on empty tables: their selectivity is brought up to date, as a restore or a
+        // maintained database has it, so that the server plans the lists as it would on a real register.
+        db::Statement statistics(transaction);
+        statistics.prepare(QString::fromUtf8(kRecomputeStatistics), db::ParameterStyle::Verbatim);
+        statistics.execute();
         transaction.commit();
     }
 };

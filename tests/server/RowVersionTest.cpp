@@ -36,6 +36,10 @@ const VersionCase kCases[] = {
     {"user handbook", QStringLiteral("select N_ROW_VERSION from RV_RUSERS where ID = 2"),
      QStringLiteral("execute procedure RSP11_USERS_IU(2, 'IVANOV', null, null, null, 1, 'Иванов', null, null, null, "
                     "null, null, 2, 1, 2, 0, 2, :V)")},
+    {"sheet of the general data",
+     QStringLiteral("select N_ROW_VERSION from RLAYOUTS where PK_LAYOUT_ID = (select min(PK_LAYOUT_ID) from RLAYOUTS)"),
+     QStringLiteral("update RLAYOUTS set CH_COMMENT = 'Проба', N_ROW_VERSION = coalesce(:V, N_ROW_VERSION) "
+                    "where PK_LAYOUT_ID = (select min(PK_LAYOUT_ID) from RLAYOUTS)")},
 };
 
 TEST_F(RowVersionTest, AStaleVersionIsRefusedTheCurrentOneAndNoneAreAccepted)

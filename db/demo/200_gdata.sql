@@ -1,5 +1,5 @@
 /* Demo general data: the sheets of the two issues of album 1 (the second changes the first), of issue 3 and of
-   issue 6, specification names, reference documents and report field values of issue 2, and report forms for the
+   issue 6, bill-of-materials names, reference documents and report field values of issue 2, and report forms for the
    reference documents and the change register (no stage, no format: offered for every issue) together with an
    expired general-data form that is no longer offered. */
 

@@ -1,5 +1,5 @@
-/* Reference tables of the specifications that the older schema already has: types (album configurations and kinds
-   of profile rows) and standards. The specification tables themselves, their domains and generators come with
+/* Reference tables of the bills of materials that the older schema already has: types (album configurations and kinds
+   of profile rows) and standards. The bill-of-materials tables themselves, their domains and generators come with
    the database update script the program carries (resources/update/update.sql). Text columns use collation
    WIN1251, so that UPPER and comparisons of Cyrillic text work. */
 

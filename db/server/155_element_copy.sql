@@ -1,4 +1,4 @@
-/* The copy of an issue's specification, called by the copy of an issue. The older schema has no specification
+/* The copy of an issue's bill of materials, called by the copy of an issue. The older schema has no bill of materials
    tables, so there is nothing to copy; the database update script gives the procedure its body. */
 
 SET AUTODDL ON;

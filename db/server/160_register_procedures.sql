@@ -308,12 +308,18 @@ BEGIN
   SUSPEND;
 END^
 
-/* Number of albums of a type a building has (0 for a null building). */
+/* Number of albums of a type a building has: 0 for a null building, and 0 unless the user may read the building's
+   object (at least R): a key alone tells nothing about an object the user does not see. */
 CREATE PROCEDURE RSP01_GET_ALBUM_COUNT (BUILDING_ID DM_TABLEID, ALBTYPE_ID DM_TABLEID)
 RETURNS (N_ALBUM_COUNT INTEGER) AS
+DECLARE VARIABLE object_id DM_TABLEID;
 BEGIN
-  SELECT COUNT(*) FROM RALBUM a WHERE a.FK_BUILDING_ID = :BUILDING_ID AND a.FK_ALBTYPE_ID = :ALBTYPE_ID
-  INTO :N_ALBUM_COUNT;
+  N_ALBUM_COUNT = 0;
+  SELECT br.FK_OBJECT_ID FROM RBUILDING b JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID WHERE b.ID = :BUILDING_ID
+  INTO :object_id;
+  IF (object_id IS NOT NULL AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('OBJ', :object_id)) >= RSF_ACCESS_RANK('R')) THEN
+    SELECT COUNT(*) FROM RALBUM a WHERE a.FK_BUILDING_ID = :BUILDING_ID AND a.FK_ALBTYPE_ID = :ALBTYPE_ID
+    INTO :N_ALBUM_COUNT;
   SUSPEND;
 END^
 
@@ -459,8 +465,11 @@ BEGIN
   DELETE FROM RALBUM a WHERE a.ID = :ID;
 END^
 
-/* Adds COUNT2ADD albums of a type to a building, numbered on from the highest number of that type. The sixth
-   value is the album's own full cipher (the client passes null). */
+/* Adds COUNT2ADD albums (0 to 100, as the client offers) of a type to a building, each through RSP_INS_RALBUM:
+   numbered on from the highest number of that type, with its first issue. The caller's letter on the building's
+   object (at least W) is checked before anything else, also for a count of 0. The call is one statement: when one
+   album fails, none of that call's albums stays. The sixth value is the album's own full cipher (the client passes
+   null). */
 CREATE PROCEDURE RSP01_ALBUM_GROUP_INS (
     BUILDING_ID             DM_TABLEID,
     ALBTYPE_ID              DM_TABLEID,
@@ -477,10 +486,18 @@ CREATE PROCEDURE RSP01_ALBUM_GROUP_INS (
     CH_SRO                  STR255,
     COUNT2ADD               INTEGER
 ) AS
+DECLARE VARIABLE object_id DM_TABLEID;
 DECLARE VARIABLE i INTEGER = 0;
 DECLARE VARIABLE new_id DM_TABLEID;
 BEGIN
-  WHILE (i < COALESCE(COUNT2ADD, 0)) DO
+  SELECT br.FK_OBJECT_ID FROM RBUILDING b JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID WHERE b.ID = :BUILDING_ID
+  INTO :object_id;
+  IF (object_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Здание не найдено}';
+  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('OBJ', :object_id, 'W');
+  IF (ALBTYPE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан раздел альбома}';
+  IF (COUNT2ADD IS NULL OR COUNT2ADD < 0 OR COUNT2ADD > 100) THEN
+    EXCEPTION NOT_VALID '{Количество добавляемых альбомов должно быть от 0 до 100}';
+  WHILE (i < COUNT2ADD) DO
   BEGIN
     new_id = NEXT VALUE FOR GEN_RALBUM_ID;
     EXECUTE PROCEDURE RSP_INS_RALBUM(:BUILDING_ID, :ALBTYPE_ID, NULL, :CH_ALBUM_S_NAME, :CH_ALBUM_F_NAME,

@@ -1,4 +1,4 @@
-/* Views of the reference tables the older schema has; the specification views come with the update script. */
+/* Views of the reference tables the older schema has; the bill-of-materials views come with the update script. */
 
 SET AUTODDL ON;
 

@@ -1,4 +1,4 @@
-/* General data of an issue: its drawing sheets with the specifications placed on each, its reference documents,
+/* General data of an issue: its drawing sheets with the bills of materials placed on each, its reference documents,
    and the values of the report fields (the texts of the title blocks and title pages) with their fonts. Everything
    belongs to one issue and goes with it. */
 
@@ -27,7 +27,7 @@ CREATE TABLE RLAYOUTS (
     CONSTRAINT CHK_RLAYOUTS_MULTIPLICITY CHECK (N_MULTIPLICITY >= 1)
 );
 
-/* Names of the specifications placed on a sheet. */
+/* Names of the bills of materials placed on a sheet. */
 CREATE TABLE RLAYOUT_SPEC (
     PK_LSPEC_ID     DM_TABLEID NOT NULL,
     FK_LAYOUT_ID    DM_TABLEID NOT NULL,

@@ -68,7 +68,7 @@ JOIN RISSUED i ON i.ID = l.FK_ISSUED_ID
 JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID;
 
 /* Reference documents typed by users. The database update adds, without a key, the standards and the attached
-   documents of the issue's bill of materials, once the specification tables exist (resources/update/update.sql). */
+   documents of the issue's bill of materials, once the bill-of-materials tables exist (resources/update/update.sql). */
 CREATE VIEW RV_RREFDOC (
     PK_REFDOC_ID, FK_ISSUED_ID, CH_REFDOC_SHIFT, CH_REFDOC_NAME, N_ATTACHED, CH_REFDOC_TYPENAME, CH_ORDER_FIELD1,
     CH_ORDER_FIELD2

@@ -73,7 +73,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Deletes a sheet with its specification names. */
+/* Deletes a sheet with its bill-of-materials names. */
 CREATE PROCEDURE RSP_DEL_RLAYOUTS (PK_LAYOUT_ID DM_TABLEID) AS
 DECLARE VARIABLE issue_id DM_TABLEID;
 BEGIN
@@ -81,7 +81,7 @@ BEGIN
   DELETE FROM RLAYOUTS l WHERE l.PK_LAYOUT_ID = :PK_LAYOUT_ID;
 END^
 
-/* Specification names of a sheet --------------------------------------------------------------------------------- */
+/* Bill-of-materials names of a sheet ------------------------------------------------------------------------------- */
 
 CREATE PROCEDURE RSP_INS_RLAYOUT_SPEC (FK_LAYOUT_ID DM_TABLEID, CH_SPEC_F_NAME VARCHAR(1024))
 RETURNS (PK_LSPEC_ID DM_TABLEID) AS
@@ -94,7 +94,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Changes a specification name; it may move to another sheet of the same issue only. */
+/* Changes a bill-of-materials name; it may move to another sheet of the same issue only. */
 CREATE PROCEDURE RSP_UPD_RLAYOUT_SPEC (PK_LSPEC_ID DM_TABLEID, FK_LAYOUT_ID DM_TABLEID, CH_SPEC_F_NAME VARCHAR(1024))
 AS
 DECLARE VARIABLE old_layout DM_TABLEID;
@@ -208,7 +208,7 @@ END^
 
 /* Copy to the next issue --------------------------------------------------------------------------------------- */
 
-/* Copies the general data of one issue into another: the sheets with their specification names, the typed
+/* Copies the general data of one issue into another: the sheets with their bill-of-materials names, the typed
    reference documents and the report field values. The destination must be changeable by the current user and
    the source visible to him. RSP_RISSUED_COPY calls it (declared empty with it, given its body here). */
 ALTER PROCEDURE RSP02_RISSUED_COPY_GDATA (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS

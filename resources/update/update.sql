@@ -35,7 +35,7 @@ COMMENT ON DOMAIN DM_TYPEID IS 'Первичный ключ таблицы ти�
 /* Full names of stages compared and sorted by the Cyrillic rules of WIN1251. */
 CREATE DOMAIN DM_NAME255_WIN1251 AS VARCHAR(255) COLLATE WIN1251;
 
-/* ---- Tables of the specifications; new and fixed columns of existing tables ---- */
+/* ---- Tables of the bills of materials; new and fixed columns of existing tables ---- */
 
 CREATE TABLE R06ELEMENTTYPE (
     PK_ELEMENTTYPE_ID      DM_TABLEID NOT NULL,
@@ -1097,7 +1097,7 @@ BEGIN
   SUSPEND;
 END^
 
-/* Standards take their new keys from the generator of the specifications. */
+/* Standards take their new keys from the generator of the bills of materials. */
 ALTER PROCEDURE RSP_INS_RSTANDART (
     PK_STDRT_ID     DM_TABLEID,
     CH_STDRT_SNAME  VARCHAR(100),
@@ -1140,8 +1140,17 @@ SET TERM ; ^
 
 COMMIT WORK;
 
-/* Report views of the specification reports, one per report dataset. Quantities come from the subtree counts of
+/* Report views of the bill-of-materials reports, one per report dataset. Quantities come from the subtree counts of
    RSP06_GET_ELEMENTS_QUANTITY from the top level of each issue; only issues of albums the user sees appear. */
+
+/* The quantity of every element of each issue the user sees, counted over its subtree from the top level: what the
+   report views below sum. */
+CREATE VIEW RV06_ISSUE_ELEMENT_QUANTITY (ISSUE_ID, ELEMENT_ID, QUANTITY, GROUPNAME) AS
+SELECT i.ID, g.ELEMENT_ID, g.QUANTITY, g.GROUPNAME
+FROM RISSUED i
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+LEFT JOIN RSP06_GET_ELEMENTS_QUANTITY(i.ID, NULL, NULL) g ON 1 = 1
+WHERE g.ELEMENT_ID IS NOT NULL;
 
 /* Concrete (type 5): the quantity by class standard and name. */
 CREATE VIEW RV06_ELEMENTREL_REP_CON (FK_ISSUE_ID, CH_CLASS0_STDRT_SNAME, CH_FULL_NAME_SVIS, F_T0TAL_QUANTITY) AS
@@ -1150,11 +1159,7 @@ SELECT q.ISSUE_ID, sc.CH_STDRT_SNAME,
                 COALESCE(p.CH_FULL_NAME, '') || ' ' || COALESCE(e.CH_CLASS_PREF, '') || COALESCE(c.CH_FULL_NAME, '')
                 || COALESCE(e.CH_CLASS_SUF, '')),
        SUM(q.QUANTITY)
-FROM (SELECT i.ID AS ISSUE_ID, g.ELEMENT_ID, g.QUANTITY, g.GROUPNAME
-      FROM RISSUED i
-      JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-      LEFT JOIN RSP06_GET_ELEMENTS_QUANTITY(i.ID, NULL, NULL) g ON 1 = 1
-      WHERE g.ELEMENT_ID IS NOT NULL) q
+FROM RV06_ISSUE_ELEMENT_QUANTITY q
 JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = q.ELEMENT_ID AND e.FK_ELEMENTTYPE_ID = 5
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
@@ -1172,11 +1177,7 @@ SELECT q.ISSUE_ID, sp.CH_STDRT_SNAME, sp.CH_STDRT_SNAME || '. ' || COALESCE(sp.C
        p.CH_FULL_NAME,
        COALESCE(e.CH_CLASS_PREF, '') || COALESCE(c.CH_FULL_NAME, '') || COALESCE(e.CH_CLASS_SUF, ''),
        sc.CH_STDRT_SNAME, SUM(COALESCE(e.F_TOTAL, 0) * q.QUANTITY / 1000)
-FROM (SELECT i.ID AS ISSUE_ID, g.ELEMENT_ID, g.QUANTITY, g.GROUPNAME
-      FROM RISSUED i
-      JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-      LEFT JOIN RSP06_GET_ELEMENTS_QUANTITY(i.ID, NULL, NULL) g ON 1 = 1
-      WHERE g.ELEMENT_ID IS NOT NULL) q
+FROM RV06_ISSUE_ELEMENT_QUANTITY q
 JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = q.ELEMENT_ID AND e.FK_ELEMENTTYPE_ID IN (2, 3, 4)
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
@@ -1195,11 +1196,7 @@ SELECT q.ISSUE_ID, q.GROUPNAME, sp.CH_STDRT_SNAME || '. ' || COALESCE(sp.CH_STDR
        p.CH_FULL_NAME,
        COALESCE(e.CH_CLASS_PREF, '') || COALESCE(c.CH_FULL_NAME, '') || COALESCE(e.CH_CLASS_SUF, ''),
        sc.CH_STDRT_SNAME, SUM(COALESCE(e.F_TOTAL, 0) * q.QUANTITY / 1000)
-FROM (SELECT i.ID AS ISSUE_ID, g.ELEMENT_ID, g.QUANTITY, g.GROUPNAME
-      FROM RISSUED i
-      JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-      LEFT JOIN RSP06_GET_ELEMENTS_QUANTITY(i.ID, NULL, NULL) g ON 1 = 1
-      WHERE g.ELEMENT_ID IS NOT NULL) q
+FROM RV06_ISSUE_ELEMENT_QUANTITY q
 JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = q.ELEMENT_ID AND e.FK_ELEMENTTYPE_ID IN (2, 3, 4)
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
@@ -1442,7 +1439,7 @@ SET TERM ; ^
 COMMIT WORK;
 
 /* Views, triggers and procedures receive the privileges on what they use (Firebird 3 checks the routine, not its
-   caller); the role reads every specification view. */
+   caller); the role reads every bill-of-materials view. */
 SET TERM ^ ;
 
 EXECUTE BLOCK AS
@@ -1503,7 +1500,7 @@ COMMIT WORK;
 
 /* ---- Rows ---- */
 
-/* The handbook catalogue: elements of specifications and element types. */
+/* The handbook catalogue: elements of bills of materials and element types. */
 UPDATE OR INSERT INTO RHANDBOOK (PK_HANDBOOK_ID, CH_HBNAME, CH_DESC, CH_SELECTSQL, CH_SELECTCOLUMNS, CH_UPDATESQL,
     CH_INSERTSQL, CH_DELETESQL, CH_REFRESHSQL, CH_KEYFIELDNAME, CH_CAPTIONFIELDNAME, CH_LIST_FORMNAME,
     CH_EDIT_FORMNAME, B_USERS)
@@ -1598,7 +1595,7 @@ UPDATE RHANDBOOK SET CH_CHANGE_OPERCODE = 'HB_MODIFY', CH_INSERT_OPERCODE = 'HB_
 
 COMMIT WORK;
 
-/* The report of the specifications. */
+/* The report of the bills of materials. */
 UPDATE OR INSERT INTO RREPNAME (PK_REPNAME_ID, REPCODENAME, REPNAME, CH_DESC)
 VALUES (5, 'Spec', 'Спецификация', 'Спецификация по выпуску')
 MATCHING (PK_REPNAME_ID);

@@ -63,7 +63,7 @@ public:
     std::unique_ptr<TIssueReport> NewIssueReport() const;
 
 signals:
-    // The data of the sheets, specification names, reference documents or standards changed (the editor's
+    // The data of the sheets, bill-of-materials names, reference documents or standards changed (the editor's
     // tool bars follow it).
     void dataChanged(db::DataSet* dataSet);
 

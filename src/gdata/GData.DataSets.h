@@ -24,13 +24,13 @@ class TClientManagerComponents;
 namespace gdata {
 
 // Every dataset of the general data of one issue: the issue row and, following it, its sheets with their
-// specification names, reference documents, albums and sheet changes for title pages, text fragments, load
+// bill-of-materials names, reference documents, albums and sheet changes for title pages, text fragments, load
 // tables and loads, the read-only report sets of the bill of materials, the report field values and the catalogue
 // of report forms; and the list of standards. Twenty of them are offered to report templates under their report
 // names ("Issued", "Layout", ...). The general-data module holds one set for the issue it shows; a caller that
 // prints other issues makes a set of its own, so the module's set never moves behind its back.
 //
-// A dataset whose view the database lacks (the bill-of-materials report views come with the specification
+// A dataset whose view the database lacks (the bill-of-materials report views come with their
 // schema) stays closed and reads as empty.
 class TGDataSets : public QObject {
     Q_OBJECT

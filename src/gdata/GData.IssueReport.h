@@ -9,7 +9,7 @@ namespace gdata {
 struct TGDataContext;
 
 // Printing the general data of an issue apart from the general-data module (a waybill's print kit, a
-// specification report): datasets of its own and a report of its own over a registry that offers these
+// bill-of-materials report): datasets of its own and a report of its own over a registry that offers these
 // datasets under the general data's report names and every other module's datasets as the program registers
 // them. Nothing the module shows moves while it prints.
 class TIssueReport {

@@ -53,7 +53,7 @@ struct TProjDocServices {
     std::function<void()> showEditPrintBill;
     // The new-error dialog of the errors module for the issue.
     std::function<void(qint64 issueId)> showNewError;
-    // Runs an action of the main window by its object name (the general-data, work-time and specification modules).
+    // Runs an action of the main window by its object name (the general-data, work-time and bill-of-materials modules).
     std::function<void(const QString& actionName)> runMainAction;
     // Runs a record editor modally and answers its result; QDialog::exec when empty.
     std::function<int(QDialog& dialog)> execDialog;

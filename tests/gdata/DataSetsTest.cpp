@@ -107,12 +107,12 @@ TEST_F(DataSetsTest, DataSetsWhoseViewIsMissingStayClosedAndReadEmpty)
 {
     dm->OpenDataSets(2);
     gdata::TGDataSets& data = dm->DataSets();
-    // The bill-of-materials report views come with the specification schema.
+    // The bill-of-materials report views come with the bill-of-materials schema.
     const bool specViews = !column(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = "
                                                   "'RV06_ELEMENTREL_REP_M1'"))
                                 .isEmpty();
     if (specViews)
-        GTEST_SKIP() << "the specification report views exist";
+        GTEST_SKIP() << "the bill-of-materials report views exist";
     EXPECT_FALSE(data.IsAvailable(data.dsetSpec_M1));
     EXPECT_TRUE(data.IsAvailable(data.dsetLayout));
     data.OpenIfAvailable(data.dsetSpec_M1);
@@ -157,7 +157,7 @@ TEST_F(DataSetsTest, ANewSheetTakesTheDefaultsAndItsPostRefreshesTheChanges)
               QStringList{"Узлы"});
 }
 
-TEST_F(DataSetsTest, DeletingASheetTakesItsSpecificationNamesAndReReadsTheList)
+TEST_F(DataSetsTest, DeletingASheetTakesItsBillOfMaterialsNamesAndReReadsTheList)
 {
     dm->OpenDataSets(2);
     gdata::TGDataSets& data = dm->DataSets();

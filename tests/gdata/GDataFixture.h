@@ -61,13 +61,7 @@ protected:
 
     db::Value scalar(const QString& sql, const std::vector<db::Value>& values = {})
     {
-        db::Statement q(components.pFIBTransaction);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        db::Value value = q.fetch() ? q.value(0) : db::Value::null();
-        q.close();
-        return value;
+        return vntest::firstValue(components.pFIBTransaction, sql, values);
     }
 
     QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
@@ -81,10 +75,7 @@ protected:
 
     static QStringList fieldTexts(const db::DataSet& dataSet, const QString& field)
     {
-        QStringList texts;
-        for (int row = 0; row < dataSet.recordCount(); ++row)
-            texts << dataSet.value(row, dataSet.fieldIndex(field)).toString();
-        return texts;
+        return vntest::fieldTexts(dataSet, field);
     }
 
     vntest::TestDatabase database;

@@ -189,7 +189,7 @@ TEST_F(ReportTest, EveryShippedTemplatePreparesForTheDemoIssue)
 }
 
 // The general-data sheet of demo issue 2 as a user saves it: one A3 page holding the sheet list, the
-// specifications, the documents and a filled title block.
+// bills of materials, the documents and a filled title block.
 TEST_F(ReportTest, TheGeneralDataSheetOfADemoIssueReadsBackFromItsPdf)
 {
     dm->OpenDataSets(2);

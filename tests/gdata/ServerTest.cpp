@@ -112,7 +112,7 @@ TEST_F(ServerTest, ViewsHideTheGeneralDataOfDeniedAlbums)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from RV02_LAYOUTS where FK_ISSUED_ID = 3")).toInt64(), 1);
 }
 
-TEST_F(ServerTest, ADocumentTakenFromTheSpecificationIsNotChangedAsATypedOne)
+TEST_F(ServerTest, ADocumentTakenFromTheBillOfMaterialsIsNotChangedAsATypedOne)
 {
     db::Transaction write(components.pFIBDatabase, db::TransactionOptions::write());
     db::Statement call(write);

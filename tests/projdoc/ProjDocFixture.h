@@ -60,13 +60,7 @@ protected:
     // The first column of the first row, on the module's own connection.
     db::Value scalar(const QString& sql, const std::vector<db::Value>& values = {})
     {
-        db::Statement q(components.pFIBTransaction);
-        q.prepare(sql);
-        q.setParams(values);
-        q.execute();
-        db::Value value = q.fetch() ? q.value(0) : db::Value::null();
-        q.close();
-        return value;
+        return vntest::firstValue(components.pFIBTransaction, sql, values);
     }
 
     // The first column of every row sql answers on a connection of its own (committed data only).
@@ -84,10 +78,7 @@ protected:
     // The values of one field over all rows, in list order.
     static QStringList fieldTexts(const db::DataSet& dataSet, const QString& field)
     {
-        QStringList texts;
-        for (int row = 0; row < dataSet.recordCount(); ++row)
-            texts << dataSet.value(row, dataSet.fieldIndex(field)).toString();
-        return texts;
+        return vntest::fieldTexts(dataSet, field);
     }
 
     // Moves the register to an object, branch and building; false when one of them is not in its list.

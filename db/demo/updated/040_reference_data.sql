@@ -1,4 +1,4 @@
-/* Demo reference data of the specifications: profiles and classes with their links and an element type of the
+/* Demo reference data of the bills of materials: profiles and classes with their links and an element type of the
    office's own, over the standards the database update delivers. Keys below 10000000 stand for delivered rows,
    the rest for rows made by users. */
 

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "db/Attachment.h"
+#include "db/DataSet.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -120,6 +121,25 @@ QString sysdbaPassword()
                                        QRegularExpression::MultilineOption);
     const auto match = re.match(QString::fromUtf8(file.readAll()));
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+db::Value firstValue(db::Transaction& transaction, const QString& sql, const std::vector<db::Value>& values)
+{
+    db::Statement q(transaction);
+    q.prepare(sql);
+    q.setParams(values);
+    q.execute();
+    db::Value value = q.fetch() ? q.value(0) : db::Value::null();
+    q.close();
+    return value;
+}
+
+QStringList fieldTexts(const db::DataSet& dataSet, const QString& field)
+{
+    QStringList texts;
+    for (int row = 0; row < dataSet.recordCount(); ++row)
+        texts << dataSet.value(row, dataSet.fieldIndex(field)).toString();
+    return texts;
 }
 
 } // namespace vntest

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+
 namespace vntest {
 
 // A fresh copy of the template database (server schema and demo data, built with the build) for one test,
@@ -44,6 +49,11 @@ private:
     QString m_dir;
     QString m_path;
 };
+
+// The first column of the first row sql answers in `transaction` (null when none), the statement closed again.
+db::Value firstValue(db::Transaction& transaction, const QString& sql, const std::vector<db::Value>& values = {});
+// The values of one field over all rows of an open dataset, in list order, as text.
+QStringList fieldTexts(const db::DataSet& dataSet, const QString& field);
 
 // The loopback server's address from VARNEL_TEST_FB_SERVER, empty when the tests run without a server.
 QString testServer();

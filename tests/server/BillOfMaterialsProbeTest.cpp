@@ -1,11 +1,11 @@
-// The specification schema as the update script leaves it, probed straight through SQL: masses, position keys,
+// The bill-of-materials schema as the update script leaves it, probed straight through SQL: masses, position keys,
 // validation texts, cycle refusals, cascades, copies, configurations, formulas that try to read data, and the
 // letter R refused by every writing procedure.
 #include "ProbeFixture.h"
 
 namespace {
 
-using SpecificationProbeTest = ProbeFixture;
+using BillOfMaterialsProbeTest = ProbeFixture;
 
 const QString kCircular = QStringLiteral("{Ошибка - обнаружено зацикливание связей}");
 const QString kNoRight = QStringLiteral("Недостаточно полномочий для изменения");
@@ -52,7 +52,7 @@ QString formula(UserSession& session, const QString& text)
         .value(0);
 }
 
-TEST_F(SpecificationProbeTest, FormulasComputeAndNeverReachData)
+TEST_F(BillOfMaterialsProbeTest, FormulasComputeAndNeverReachData)
 {
     const std::pair<const char*, const char*> cases[] = {{"=2,5*2", "5.00"},
                                                          {"41*2.115", "86.72"},
@@ -81,7 +81,7 @@ TEST_F(SpecificationProbeTest, FormulasComputeAndNeverReachData)
     EXPECT_EQ(formula(user(), QStringLiteral("2*2")), QStringLiteral("4.00"));
 }
 
-TEST_F(SpecificationProbeTest, MassIsCutToTwoDecimalsAndRaisedByACent)
+TEST_F(BillOfMaterialsProbeTest, MassIsCutToTwoDecimalsAndRaisedByACent)
 {
     database.administer(QStringLiteral("insert into R06PROFILE (PK_PROFILE_ID, FK_STDRT_ID, F_MASS, FK_TYPE_ID) values "
                                        "(9001, 3, 78.5, 'PR0')"));
@@ -108,7 +108,7 @@ TEST_F(SpecificationProbeTest, MassIsCutToTwoDecimalsAndRaisedByACent)
             << c.expected;
 }
 
-TEST_F(SpecificationProbeTest, PositionNamesGiveTheirSortKeys)
+TEST_F(BillOfMaterialsProbeTest, PositionNamesGiveTheirSortKeys)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"А12", "А", "12"}, {"123", "", "123"}, {"Кр", "Кр", "NULL"}};
@@ -124,7 +124,7 @@ TEST_F(SpecificationProbeTest, PositionNamesGiveTheirSortKeys)
     }
 }
 
-TEST_F(SpecificationProbeTest, ElementsMissingWhatTheirTypeNeedsAreRefused)
+TEST_F(BillOfMaterialsProbeTest, ElementsMissingWhatTheirTypeNeedsAreRefused)
 {
     Element noProfile{.type = 2, .klass = 101, .length = 1000};
     Element noClass{.type = 2, .profile = 1, .length = 1000};
@@ -151,7 +151,7 @@ TEST_F(SpecificationProbeTest, ElementsMissingWhatTheirTypeNeedsAreRefused)
         << "a container always weighs nothing of its own";
 }
 
-TEST_F(SpecificationProbeTest, CyclesAreRefusedCopiesKeepTheirColumnsAndTheLastOccurrenceTakesItsContent)
+TEST_F(BillOfMaterialsProbeTest, CyclesAreRefusedCopiesKeepTheirColumnsAndTheLastOccurrenceTakesItsContent)
 {
     const auto relOf = [this](const QString& element) {
         return database
@@ -210,7 +210,7 @@ TEST_F(SpecificationProbeTest, CyclesAreRefusedCopiesKeepTheirColumnsAndTheLastO
         << "the linked child lives on in the copy";
 }
 
-TEST_F(SpecificationProbeTest, IssueCopyMakesEveryOccurrenceAnElementOfItsOwn)
+TEST_F(BillOfMaterialsProbeTest, IssueCopyMakesEveryOccurrenceAnElementOfItsOwn)
 {
     database.administer(QStringLiteral("update R06ELEMENT set CH_GROUPNAME2 = 'Г2', CH_CLASS_PREF = 'п' "
                                        "where PK_ELEMENT_ID = 10000001"));
@@ -228,7 +228,7 @@ TEST_F(SpecificationProbeTest, IssueCopyMakesEveryOccurrenceAnElementOfItsOwn)
               QStringList{QStringLiteral("0")});
 }
 
-TEST_F(SpecificationProbeTest, ConfigurationsAreListedAndStored)
+TEST_F(BillOfMaterialsProbeTest, ConfigurationsAreListedAndStored)
 {
     EXPECT_EQ(user().column(QStringLiteral("select FK_CONFIG_ID from RV06_CONFIGLIST order by 1")),
               (QStringList{QStringLiteral("ASR"), QStringLiteral("JBK"), QStringLiteral("MTK")}));
@@ -239,7 +239,7 @@ TEST_F(SpecificationProbeTest, ConfigurationsAreListedAndStored)
               QStringList{QStringLiteral("MTK")});
 }
 
-TEST_F(SpecificationProbeTest, ReportViewsCountTheSubtreeOfEachIssue)
+TEST_F(BillOfMaterialsProbeTest, ReportViewsCountTheSubtreeOfEachIssue)
 {
     // Issue 2: four cages of six bars of 3 m (0.617 kg/m) and four of 2.5 m (profile 3), and 12.5 of concrete.
     EXPECT_EQ(user().column(QStringLiteral("select ELEMENT_ID || ':' || QUANTITY from "
@@ -264,7 +264,7 @@ TEST_F(SpecificationProbeTest, ReportViewsCountTheSubtreeOfEachIssue)
         << "issues of a denied album stay out";
 }
 
-TEST_F(SpecificationProbeTest, LetterROnTheAlbumRefusesEveryWritingProcedure)
+TEST_F(BillOfMaterialsProbeTest, LetterROnTheAlbumRefusesEveryWritingProcedure)
 {
     const qint64 foreign = kForeignElement; // in issue 5, where the user holds R
     const std::pair<QString, std::vector<db::Value>> calls[] = {

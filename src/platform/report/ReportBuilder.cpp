@@ -43,12 +43,10 @@ TextStyle styleOf(const ReportObject& object)
     return style;
 }
 
-// The bottom of the last line of the document that ends at or before limit (dots), past from. With force, the
-// first line past from when none fits, so that a page always takes something.
-double sliceEnd(QTextDocument& document, double from, double limit, bool force)
+// The bottom of the last line of the document that ends at or before limit (dots), past from; from when none fits.
+double sliceEnd(QTextDocument& document, double from, double limit)
 {
     double best = from;
-    double firstBeyond = -1;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
@@ -60,12 +58,8 @@ double sliceEnd(QTextDocument& document, double from, double limit, bool force)
                 continue;
             if (bottom <= limit)
                 best = std::max(best, bottom);
-            else if (firstBeyond < 0 || bottom < firstBeyond)
-                firstBeyond = bottom;
         }
     }
-    if (best <= from && force)
-        return firstBeyond < 0 ? limit : std::min(firstBeyond, limit);
     return best;
 }
 
@@ -96,10 +90,14 @@ vn::Status ReportBuilder::run()
     newPage();
     if (m_template.reportTitle)
         emitBand(*m_template.reportTitle);
-    for (const std::unique_ptr<Band>& band : m_template.dataBands)
-        runData(*band);
-    if (m_template.reportSummary)
+    for (const std::unique_ptr<Band>& band : m_template.dataBands) {
+        if (m_failure.isEmpty())
+            runData(*band);
+    }
+    if (m_template.reportSummary && m_failure.isEmpty())
         emitBand(*m_template.reportSummary);
+    if (!m_failure.isEmpty())
+        return vn::Status::fail(m_failure);
     finishPage();
 
     const QString total = QString::number(m_pageNumber);
@@ -205,7 +203,7 @@ void ReportBuilder::runData(const Band& band)
     }
     std::vector<QVariant> groupValues(band.groups.size());
     bool firstRow = true;
-    while (!data.eof()) {
+    while (!data.eof() && m_failure.isEmpty()) {
         const size_t changed = firstRow ? 0 : firstChangedGroup(band, groupValues);
         if (changed < band.groups.size()) {
             if (!firstRow)
@@ -472,7 +470,7 @@ void ReportBuilder::placeFlowing(const Band& band, const BandImage& image)
         return;
     }
     if (band.allowSplit && image.hasRichText) {
-        placeSplit(image);
+        placeSplit(band, image);
         return;
     }
     if (!m_pageEmpty)
@@ -484,7 +482,7 @@ void ReportBuilder::placeFlowing(const Band& band, const BandImage& image)
     m_pageEmpty = false;
 }
 
-void ReportBuilder::placeSplit(const BandImage& image)
+void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
 {
     std::vector<double> consumed(image.items.size(), 0);
     std::vector<double> ends(image.items.size(), 0);
@@ -500,11 +498,18 @@ void ReportBuilder::placeSplit(const BandImage& image)
                 continue;
             const double room = m_bottom - top - (first ? item.rect.top() : 0);
             if (room > 0)
-                ends[i] = sliceEnd(*item.document, consumed[i], consumed[i] + units::toDots(room), m_pageEmpty);
+                ends[i] = sliceEnd(*item.document, consumed[i], consumed[i] + units::toDots(room));
             progressed = progressed || ends[i] > consumed[i];
             unfinished = unfinished || ends[i] < item.document->size().height() - 0.5;
         }
-        if (!progressed && !m_pageEmpty) {
+        if (!progressed && unfinished) {
+            // On a page that holds nothing but its headers another page would do no better.
+            if (m_pageEmpty) {
+                m_failure = QStringLiteral("Полоса %1 не помещается на пустой странице: заголовки страницы "
+                                           "не оставляют места для ее строки")
+                                .arg(bandLabel(band));
+                return;
+            }
             newPage();
             continue;
         }

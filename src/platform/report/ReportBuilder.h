@@ -115,7 +115,7 @@ private:
     void newPage();
     void finishPage();
     void placeFlowing(const Band& band, const BandImage& image);
-    void placeSplit(const BandImage& image);
+    void placeSplit(const Band& band, const BandImage& image);
     void place(const BandImage& image, double top);
     void placeItem(const Pending& item, const QRectF& rect);
     void placeFrame(const ReportObject& object, const QRectF& rect);
@@ -150,6 +150,8 @@ private:
     const CompiledBand* m_currentBand = nullptr;
     std::vector<std::pair<int, size_t>> m_totalPagesTexts;
     mutable QStringList m_warnings;
+    // Set when the layout cannot go on (a band that fits on no page); the run stops and reports it.
+    QString m_failure;
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "report/TemplateReader.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace report {
@@ -161,6 +162,13 @@ bool TemplateReader::readPage(PageSetup& page)
 
 std::unique_ptr<Band> TemplateReader::readBand(Band::Kind kind)
 {
+    // Bands nest through recursion here and in the layout: a bound keeps a hostile template from the stack's end.
+    if (m_depth >= maxBandDepth) {
+        fail(QStringLiteral("полосы вложены глубже %1 уровней").arg(maxBandDepth));
+        return nullptr;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     auto band = std::make_unique<Band>();
     band->kind = kind;
     if (!checkAttributes(bandAttributes))

@@ -15,6 +15,9 @@ namespace report {
 // a number that is none) is an error naming the line, so a template never prints half-understood.
 class TemplateReader {
 public:
+    // How deep bands may nest (data in data, children, headers, groups).
+    static constexpr int maxBandDepth = 64;
+
     static vn::Result<std::shared_ptr<ReportTemplate>> readFile(const QString& path);
     static vn::Result<std::shared_ptr<ReportTemplate>> read(const QByteArray& xml);
 
@@ -38,6 +41,7 @@ private:
     QXmlStreamReader m_xml;
     QString m_error;
     QFont m_defaultFont;
+    int m_depth = 0;
 };
 
 } // namespace report

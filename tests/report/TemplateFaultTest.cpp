@@ -1,0 +1,102 @@
+// Templates that cannot be laid out or read end in a clear error, never in a hang or a crash.
+#include "ReportFixture.h"
+#include "report/TemplateReader.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+QString memoLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Строка %1 пояснительной записки.").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Data bands nested `depth` deep, each a detail of the one around it.
+QByteArray nestedData(int depth)
+{
+    QByteArray xml = "<report><dataset name=\"Rows\"/>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<data dataset=\"Rows\" height=\"5\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "</data>";
+    return xml + "</report>";
+}
+
+} // namespace
+
+class TemplateFaultTest : public ReportTest {
+protected:
+    TemplateFaultTest()
+    {
+        memos.addRow({QStringLiteral("Записка"), memoLines(300).toUtf8()});
+        registry.add(QStringLiteral("Memo"), &memos);
+    }
+
+    report::MemoryDataSource memos{{QStringLiteral("TITLE"), QStringLiteral("BODY")}};
+};
+
+// A split band runs on over pages; where the page header or the repeated header of its data leaves no room for one
+// of its lines, no later page would either: the run stops with an error naming the band instead of adding pages.
+TEST_F(TemplateFaultTest, SplitBandThatNoPageCanHoldIsAnErrorNamingTheBand)
+{
+    struct Case {
+        const char* name;
+        QString body;
+    };
+    const QString memo = QStringLiteral("<text width=\"100\" height=\"8\">[TITLE]</text>"
+                                        "<richText top=\"10\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/>");
+    const Case cases[] = {
+        {"page header", QStringLiteral("<pageHeader height=\"275\"><text width=\"50\" height=\"5\">Шапка</text>"
+                                       "</pageHeader><data dataset=\"Memo\" height=\"20\" split=\"true\">%1</data>")
+                            .arg(memo)},
+        {"repeated header", QStringLiteral("<data dataset=\"Memo\" height=\"20\" split=\"true\">"
+                                           "<header height=\"272\" repeat=\"true\"><text width=\"50\" height=\"5\">"
+                                           "Графы</text></header>%1</data>")
+                                .arg(memo)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(page(c.body, QStringLiteral("Memo")));
+        QElapsedTimer timer;
+        timer.start();
+        const vn::Status prepared = report.prepare();
+        ASSERT_FALSE(prepared.ok());
+        EXPECT_EQ(prepared.error(), QStringLiteral("Полоса data \"Memo\" не помещается на пустой странице: заголовки "
+                                                   "страницы не оставляют места для ее строки"));
+        EXPECT_EQ(report.pageCount(), 0) << "a failed run leaves no pages behind";
+        EXPECT_LT(timer.elapsed(), 20000) << "it gives up at once rather than paging on";
+    }
+
+    // The same band under a header that leaves room runs on over pages as it should.
+    load(page(QStringLiteral("<data dataset=\"Memo\" height=\"20\" split=\"true\"><header height=\"200\" "
+                             "repeat=\"true\"><text width=\"50\" height=\"5\">Графы</text></header>%1</data>")
+                  .arg(memo),
+              QStringLiteral("Memo")));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_GT(pages.size(), 3u);
+    for (const QStringList& texts : pages)
+        EXPECT_EQ(texts.front(), QStringLiteral("Графы"));
+    EXPECT_TRUE(pages.back().last().endsWith(QStringLiteral("Строка 300 пояснительной записки.")));
+}
+
+// Bands nest through recursion: a bound on the depth turns a template nested thousands deep into an error naming the
+// bound and the line, while the deepest template allowed loads and prints.
+TEST_F(TemplateFaultTest, NestingDeeperThanTheBoundIsRefusedWithItsLine)
+{
+    const int bound = report::TemplateReader::maxBandDepth;
+    for (const int depth : {bound + 1, 20000}) {
+        const auto loaded = report::TemplateReader::read(nestedData(depth));
+        ASSERT_FALSE(loaded.ok()) << depth;
+        EXPECT_EQ(loaded.error(), QStringLiteral("строка 1: полосы вложены глубже %1 уровней").arg(bound))
+            << loaded.error().toStdString();
+        EXPECT_FALSE(report.loadXml(nestedData(depth)).ok());
+    }
+
+    addRows(1);
+    ASSERT_TRUE(report.loadXml(nestedData(bound)).ok());
+    const vn::Status prepared = report.prepare();
+    EXPECT_TRUE(prepared.ok()) << prepared.error().toStdString();
+}

@@ -535,6 +535,13 @@ SELECT t.PK_TYPE_ID, t.CH_TYPENAME
 FROM RTYPES t
 WHERE t.CH_TYPESUBSYSTEM CONTAINING 'КОНФИГУРАЦИИ АЛЬБОМА';
 
+/* The configuration of each issue the current user sees, with the user's letter on its album: what the
+   bill-of-materials module shows and whether it may change it. */
+CREATE VIEW RV06_ISSUE_CONFIG (ID, FK_CONFIG_ID, FK_ACCESSTYPE) AS
+SELECT i.ID, i.FK_CONFIG_ID, v.FK_ACCESSTYPE
+FROM RISSUED i
+JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID;
+
 /* One row per element that occurs in an issue of an album the current user sees. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
    CH_UNIT_NAME_CALC the unit of the element, else of the profile, else of the type, CH_FULL_NAME_SVIS the
    element's full name, else one composed of profile, width, class and length. */

@@ -80,6 +80,19 @@ void TGData_DM::ShowPreparedReport(report::PreviewWidget* previewForm)
         previewForm->setDocument(&m_report.Document());
         return;
     }
+    showInPreviewWindow(m_report.Document());
+}
+
+void TGData_DM::ShowIssueReport(std::unique_ptr<TIssueReport> print)
+{
+    if (!print)
+        return;
+    showInPreviewWindow(print->Report().Document());
+    m_shownIssueReport = std::move(print);
+}
+
+void TGData_DM::showInPreviewWindow(const report::PreparedDocument& document)
+{
     if (!m_previewWindow) {
         m_previewWindow = new report::PreviewWindow(m_context.mainWindow);
         m_previewWindow->setWindowFlag(Qt::Window);
@@ -88,7 +101,7 @@ void TGData_DM::ShowPreparedReport(report::PreviewWidget* previewForm)
         connect(window, &report::PreviewWindow::closing, this,
                 [this, window] { keepPreviewSettings(*window->preview()); });
     }
-    m_previewWindow->preview()->setDocument(&m_report.Document());
+    m_previewWindow->preview()->setDocument(&document);
     restorePreviewSettings(*m_previewWindow->preview());
     m_previewWindow->show();
     m_previewWindow->raise();

@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace report {
+class PreparedDocument;
 class PreviewWidget;
 class PreviewWindow;
 class ProgressWindow;
@@ -45,6 +46,8 @@ public:
     // Shows the prepared pages in the embedded preview, or with none in the report's own preview window (its zoom
     // and outline kept in the per-user settings between showings).
     void ShowPreparedReport(report::PreviewWidget* previewForm);
+    // Shows the pages of a print of the caller's own in the same preview window; the print is kept until the next.
+    void ShowIssueReport(std::unique_ptr<TIssueReport> print);
     // Prints the prepared pages through the print dialog.
     void PrintReport();
     // Asks the general-data frame to prepare and show its current report again.
@@ -69,6 +72,7 @@ signals:
 
 private:
     report::ProgressHandler progressHandler();
+    void showInPreviewWindow(const report::PreparedDocument& document);
     void restorePreviewSettings(report::PreviewWidget& preview) const;
     void keepPreviewSettings(const report::PreviewWidget& preview);
     void connectDataChanges();
@@ -79,6 +83,7 @@ private:
     QPointer<report::ProgressWindow> m_progressWindow;
     QPointer<report::PreviewWindow> m_previewWindow;
     std::function<void()> m_refreshCurrentReport;
+    std::unique_ptr<TIssueReport> m_shownIssueReport;
 };
 
 } // namespace gdata

@@ -5,6 +5,7 @@
 #include "common/Tunning.h"
 #include "gdata/GData.Context.h"
 #include "gdata/GData.DM.h"
+#include "gdata/GData.SpecReports.h"
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
@@ -18,6 +19,8 @@
 #include "report/DataRegistry.h"
 #include "session/ClientManager.h"
 #include "shell/Main.h"
+#include "spec/Spec.DM.h"
+#include "spec/Spec.Register.h"
 #include "ui/ActionList.h"
 #include "workflow/ErrorsAndTasks.Context.h"
 #include "workflow/ErrorsAndTasks.DM.h"
@@ -90,6 +93,13 @@ void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
     errorTracker() = tracker;
 }
 
+// The program's bill-of-materials data module, made with the main window's data modules.
+QPointer<spec::TdmSpec>& specModule()
+{
+    static QPointer<spec::TdmSpec> dm;
+    return dm;
+}
+
 void showNewError(qint64 issueId)
 {
     if (workflow::TdmErrorsAndTasks* tracker = currentErrorTracker())
@@ -126,6 +136,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     common::RegisterTunning(services, manager, registerPaperForms);
     handbook::SetHandBookContext({&manager});
     workflow::RegisterErrorsModule(services, currentErrorTracker);
+    spec::RegisterSpecModule(services, [] { return specModule().data(); });
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(
@@ -139,7 +150,14 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         }
         new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
         createErrorTracker(manager, mainForm);
-        new TReportModules(manager, mainForm);
+        auto* reports = new TReportModules(manager, mainForm);
+        spec::TSpecContext specContext;
+        specContext.manager = &manager;
+        specContext.common = &common::dmCommonDatasets();
+        specContext.printReport = [reports](const QString& templateFile, const QString& dataSetName, qint64 issueId) {
+            return gdata::ShowSpecReport(reports->GData(), templateFile, dataSetName, issueId);
+        };
+        specModule() = new spec::TdmSpec(std::move(specContext), mainForm);
     };
 
     projdoc::TProjDocServices& projDoc = projdoc::ProjDocServices();

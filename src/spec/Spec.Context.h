@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace session {
+class TClientManager;
+}
+
+namespace common {
+class TdmCommonDatasets;
+}
+
+namespace spec {
+
+// What the bill-of-materials module takes from the rest of the program: the signed-in session (connection, local
+// settings, kept layouts), its shared data module and the report engine, which the shell hands down.
+struct TSpecContext {
+    session::TClientManager* manager = nullptr;
+    common::TdmCommonDatasets* common = nullptr;
+    // Prepares the template file of the reports folder ("Spec.fr3") with the report dataset dataSetName opened on
+    // the issue, and shows it in the report's own preview window. Null: the module has no reports.
+    std::function<vn::Status(const QString& templateFile, const QString& dataSetName, qint64 issueId)> printReport;
+};
+
+} // namespace spec

@@ -1,0 +1,576 @@
+#include "spec/Spec.Images.h"
+#include "spec/Spec.Main.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+#include "ui/FieldBinder.h"
+#include "ui/GridColumn.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace spec {
+
+namespace {
+
+const char* const kInsertHints[] = {"Добавить контейнер",      "Добавить стержень",
+                                    "Добавить пластину",       "Добавить прокат",
+                                    "Добавить бетонную смесь", "Добавить сборный ЖБ элемент",
+                                    "Добавить фундаментальный болт"};
+// The pictures of the seven insert buttons, by element type.
+const int kInsertPictures[] = {1, 2, 4, 5, 3, 6, 7};
+
+QLineEdit* boundEdit(ui::FieldBinder& binder, QWidget* parent, const char* name, const QString& field)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    binder.bind(edit, field);
+    return edit;
+}
+
+QCheckBox* boundCheck(ui::FieldBinder& binder, QWidget* parent, const QString& text, const QString& field)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QStringLiteral("cb") + field);
+    binder.bind(box, field);
+    return box;
+}
+
+} // namespace
+
+QAction* TfrmSpec::addAction(const char* name, const QString& text, const QString& hint, const QString& icon,
+                             const QString& category, std::function<void()> handler)
+{
+    QAction* action = aclSpecMain.addAction(QString::fromLatin1(name), text);
+    action->setToolTip(hint.isEmpty() ? text : hint);
+    if (!icon.isEmpty())
+        action->setIcon(SpecActionIcon(icon));
+    ui::SetActionCategory(action, category);
+    aclSpecMain.setExecuteHandler(action, std::move(handler));
+    return action;
+}
+
+void TfrmSpec::setUpActions()
+{
+    const QString elements = QStringLiteral("Elements");
+    for (qint64 type = 1; type <= 7; ++type) {
+        QAction* action = addAction("acInsElem", QStringLiteral("Добавить элемент"),
+                                    QString::fromUtf8(kInsertHints[type - 1]), QString(), elements,
+                                    [this, type] { acInsElemExecute(type); });
+        action->setObjectName(QStringLiteral("acInsElem%1").arg(type));
+        action->setIcon(ElementIcon(kInsertPictures[type - 1]));
+        ui::SetActionTag(action, type);
+        acInsElem << action;
+    }
+    acSaveElemChanges = addAction("acSaveElemChanges", QStringLiteral("Сохранить элемент"),
+                                  QStringLiteral("Сохранить изменения"), QStringLiteral("save"), elements,
+                                  [this] { acSaveElemChangesExecute(); });
+    acSaveElemChanges->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    acDelElem = addAction("acDelElem", QStringLiteral("Удалить элемент"), QStringLiteral("Удалить"),
+                          QStringLiteral("delete"), elements, [this] { acDelElemExecute(); });
+    acDelElem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acEditElem = addAction("acEditElem", QStringLiteral("Редактировать элемент"), QStringLiteral("Редактировать"),
+                           QStringLiteral("edit"), elements, [this] {
+                               if (m_dm.dsetLevelSpec.hasCurrentRow())
+                                   m_dm.dsetLevelSpec.edit();
+                           });
+    acEditElem->setShortcut(QKeySequence(Qt::Key_F2));
+    acCancelElemChange = addAction("acCancelElemChange", QStringLiteral("Отменить"), QStringLiteral("Отменить"),
+                                   QStringLiteral("cancel"), elements, [this] { m_dm.dsetLevelSpec.cancel(); });
+    acCancelElemChange->setShortcut(QKeySequence(Qt::Key_Escape));
+    const QString levels = QStringLiteral("Levels");
+    acLevelDown = addAction("acLevelDown", QStringLiteral("На один уровень вниз"), QString(),
+                            QStringLiteral("levelDown"), levels, [this] { acLevelDownExecute(); });
+    acLevelUp = addAction("acLevelUp", QStringLiteral("На один уровень вверх"), QString(), QStringLiteral("levelUp"),
+                          levels, [this] { acLevelUpExecute(); });
+    const QString profiles = QStringLiteral("Profiles");
+    acSetProfileMain = addAction("acSetProfileMain", QStringLiteral("acSetProfileMain"), QString(), QString(),
+                                 profiles, [this] { m_dm.SetProfileMain(); });
+    acSetClass0 = addAction("acSetClass0", QStringLiteral("acSetClass0"), QString(), QString(), profiles,
+                            [this] { m_dm.SetClass0(); });
+    acMakeFormula = addAction("acMakeFormula", QStringLiteral("..."), QStringLiteral("Формула"),
+                              QStringLiteral("formula"), elements, [] {});
+    acComputeMass = addAction("acComputeMass", QStringLiteral("acComputeMass"), QString(), QString(), elements, [this] {
+        m_dm.ComputeMass();
+        RefreshMassLabel();
+    });
+    acMoveElem = addAction("acMoveElem", QStringLiteral("acMoveElem"), QString(), QString(), elements,
+                           [this] { acMoveElemExecute(); });
+    acCopyToPlace = addAction("acCopyToPlace", QStringLiteral("Создать копию по месту"),
+                              QStringLiteral("Копия по месту"), QStringLiteral("copy"), elements,
+                              [this] { acCopyToPlaceExecute(); });
+    const QString reports = QStringLiteral("Reports");
+    acShowSpecReport = addAction("acShowSpecReport", QStringLiteral("Спецификация"),
+                                 QStringLiteral("Сформировать спецификацию"), QStringLiteral("report"), reports,
+                                 [this] { ShowReport(QStringLiteral("Spec.fr3"), QStringLiteral("Issued")); });
+    acShowSpec_M1Report = addAction("acShowSpec_M1Report", QStringLiteral("М1"),
+                                    QStringLiteral("Спецификация по элементам"), QStringLiteral("report"), reports,
+                                    [this] { ShowReport(QStringLiteral("Spec_M1.fr3"), QStringLiteral("Spec_M1")); });
+    acShowSpec_M2Report = addAction("acShowSpec_M2Report", QStringLiteral("М2"),
+                                    QStringLiteral("Количество на исполнение"), QStringLiteral("report"), reports,
+                                    [this] { ShowReport(QStringLiteral("Spec_M2.fr3"), QStringLiteral("Spec_M2")); });
+    acShowSpec_M3Report = addAction("acShowSpec_M3Report", QStringLiteral("М3"),
+                                    QStringLiteral("Ведомость расхода стали"), QStringLiteral("report"), reports,
+                                    [this] { ShowReport(QStringLiteral("Spec_M3.fr3"), QStringLiteral("Spec_M3")); });
+    acInsImageFromClipboard =
+        addAction("acInsImageFromClipboard", QStringLiteral("Вставить из буфера"), QStringLiteral("Вставить из буфера"),
+                  QStringLiteral("paste"), elements, [this] { InsertImageFromClipboard(); });
+    acInsImageFromFile = addAction("acInsImageFromFile", QStringLiteral("Вставить из файла"),
+                                   QStringLiteral("Вставить из файла"), QStringLiteral("file"), elements,
+                                   [this] { InsertImageFromFile(); });
+    acInsImageEmpty = addAction("acInsImageEmpty", QStringLiteral("Очистить"), QStringLiteral("Очистить"),
+                                QStringLiteral("clear"), elements, [this] { StorePicture(QByteArray()); });
+    for (QAction* action : aclSpecMain.actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(action);
+    }
+}
+
+void TfrmSpec::setupUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createTopToolBar());
+    m_specBox = new QGroupBox(QStringLiteral(" Состав спецификации "), this);
+    m_specBox->setObjectName(QStringLiteral("gbSpec"));
+    auto* boxLayout = new QVBoxLayout(m_specBox);
+    m_treeSplitter = new QSplitter(Qt::Horizontal, m_specBox);
+    m_treeSplitter->setObjectName(QStringLiteral("m_treeSplitter"));
+    tvSpecTree = new QTreeWidget(m_treeSplitter);
+    tvSpecTree->setObjectName(QStringLiteral("tvSpecTree"));
+    tvSpecTree->setHeaderHidden(true);
+    tvSpecTree->setIconSize(QSize(16, 16));
+    tvSpecTree->setAcceptDrops(true);
+    tvSpecTree->viewport()->setAcceptDrops(true);
+    tvSpecTree->setDropIndicatorShown(true);
+    tvSpecTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ppmTree = new QMenu(this);
+    ppmTree->setObjectName(QStringLiteral("ppmTree"));
+    m_levelSplitter = new QSplitter(Qt::Vertical, m_treeSplitter);
+    m_levelSplitter->setObjectName(QStringLiteral("m_levelSplitter"));
+    m_levelSplitter->addWidget(createLevelPanel());
+    m_levelSplitter->addWidget(createPropertyPanel());
+    m_levelSplitter->setStretchFactor(0, 1);
+    m_levelSplitter->setStretchFactor(1, 1);
+    m_treeSplitter->addWidget(tvSpecTree);
+    m_treeSplitter->addWidget(m_levelSplitter);
+    m_treeSplitter->setStretchFactor(1, 1);
+    m_treeSplitter->setSizes({260, 900});
+    boxLayout->addWidget(m_treeSplitter);
+    layout->addWidget(m_specBox, 1);
+
+    for (auto [text, cursor] : {std::pair{"Переместить", TDropCursor::Move}, std::pair{"Создать копию ", TDropCursor::Copy},
+                                std::pair{"Создать ссылку", TDropCursor::Link}}) {
+        QAction* entry = ppmTree->addAction(QString::fromUtf8(text));
+        connect(entry, &QAction::triggered, this, [this, cursor] { ChooseDrop(cursor); });
+    }
+}
+
+QToolBar* TfrmSpec::createTopToolBar()
+{
+    m_topToolBar = new QToolBar(this);
+    m_topToolBar->setObjectName(QStringLiteral("tbSpecTop"));
+    m_topToolBar->setIconSize(QSize(32, 32));
+    for (QAction* action : acInsElem)
+        m_topToolBar->addAction(action);
+    m_topToolBar->addSeparator();
+    m_topToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (QAction* action : {acShowSpecReport, acShowSpec_M1Report, acShowSpec_M2Report, acShowSpec_M3Report}) {
+        m_topToolBar->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(m_topToolBar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    return m_topToolBar;
+}
+
+QWidget* TfrmSpec::createLevelPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_levelToolBar = new QToolBar(panel);
+    m_levelToolBar->setObjectName(QStringLiteral("tbLevel"));
+    m_levelToolBar->setIconSize(QSize(20, 20));
+    for (QAction* action : {acLevelUp, acLevelDown, acCopyToPlace, acEditElem, acDelElem})
+        m_levelToolBar->addAction(action);
+    m_levelToolBar->addSeparator();
+    m_levelToolBar->addWidget(new QLabel(QStringLiteral(" Конфигурация "), m_levelToolBar));
+    dbcbbEhConfig = new QComboBox(m_levelToolBar);
+    dbcbbEhConfig->setObjectName(QStringLiteral("dbcbbEhConfig"));
+    dbcbbEhConfig->setMinimumWidth(260);
+    m_levelToolBar->addWidget(dbcbbEhConfig);
+    m_readOnlyLabel = new QLabel(m_levelToolBar);
+    m_readOnlyLabel->setObjectName(QStringLiteral("lbReadOnly"));
+    m_readOnlyLabel->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
+    m_levelToolBar->addWidget(m_readOnlyLabel);
+    layout->addWidget(m_levelToolBar);
+
+    dbgdLevelSpec = new ui::DbGrid(&m_dm.dsetLevelSpec, panel);
+    dbgdLevelSpec->setObjectName(QStringLiteral("dbgdLevelSpec"));
+    setUpGrid();
+    layout->addWidget(dbgdLevelSpec, 1);
+    return panel;
+}
+
+void TfrmSpec::setUpGrid()
+{
+    using ui::GridColumn;
+    auto check = [](const char* field, const char* title) {
+        return GridColumn::check(QString::fromLatin1(field), QString::fromUtf8(title));
+    };
+    GridColumn mass = GridColumn::text(QStringLiteral("F_TOTAL_INCLUDE_CHILD"), QStringLiteral("Масса, кг\nНа единицу"));
+    GridColumn total = GridColumn::text(QStringLiteral("F_TOTAL_POSITION"), QStringLiteral("Масса, кг\nВсего"));
+    GridColumn usage =
+        GridColumn::image(QStringLiteral("N_USINGCOUNT"), QStringLiteral("Исп."), UsingCountIcons(), 34);
+    usage.hint = QStringLiteral("Количество использований элемента");
+    dbgdLevelSpec->setColumns({
+        GridColumn::image(QStringLiteral("N_CHILDCOUNT"), QStringLiteral("Вл."), ChildCountIcons(), 30),
+        usage,
+        GridColumn::image(QStringLiteral("N_ELEMENT_PICTURE_NUM"), QStringLiteral("Тип"), ElementIcons(), 34),
+        GridColumn::text(QStringLiteral("CH_POS_NAME"), QStringLiteral("Позиция"), 70),
+        GridColumn::text(QStringLiteral("CH_GROUPNAME_CALC"), QStringLiteral("Группа"), 90),
+        GridColumn::text(QStringLiteral("CH_SHIFR_CALC"), QStringLiteral("Обозначение"), 120),
+        GridColumn::text(QStringLiteral("CH_FULL_NAME_SVIS"), QStringLiteral("Наименование"), 220),
+        GridColumn::text(QStringLiteral("N_QUANTITY"), QStringLiteral("Кол-во"), 60),
+        mass,
+        total,
+        check("B_ADDTOREFDOC", "Включать в общие данные\nПрил. док."),
+        check("B_ADDTOGDATA", "Включать в общие данные\nЧертеж"),
+        check("B_ADDTOSPECDETAIL", "Включать в общие данные\nЭскиз"),
+        GridColumn::text(QStringLiteral("CH_FORCE_A"), QStringLiteral("Усилие для прикрепления\nA, кН")),
+        GridColumn::text(QStringLiteral("CH_FORCE_N"), QStringLiteral("Усилие для прикрепления\nN, кН")),
+        GridColumn::text(QStringLiteral("CH_FORCE_M"), QStringLiteral("Усилие для прикрепления\nM, кН*м")),
+        GridColumn::check(QStringLiteral("N_COPY_FLAG"), QStringLiteral("Создавать ссылку"), 0, 1),
+        check("B_IS_HEADER", "Выделять как заголовок"),
+    });
+    dbgdLevelSpec->setSearchPanelVisible(true);
+    dbgdLevelSpec->setEmptyText(QStringLiteral("Элементы отсутствуют"));
+    dbgdLevelSpec->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbgdLevelSpec->view()->viewport()->installEventFilter(this);
+    ppmElem = new QMenu(this);
+    ppmElem->setObjectName(QStringLiteral("ppmElem"));
+    ppmElem->addAction(acEditElem);
+    ppmElem->addAction(acDelElem);
+    ppmElem->addAction(acCopyToPlace);
+    QAction* unlink = ppmElem->addAction(QStringLiteral("Отвязать от остальных ссылок"));
+    unlink->setVisible(false);
+}
+
+QWidget* TfrmSpec::createPropertyPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_propertyToolBar = new QToolBar(panel);
+    m_propertyToolBar->setObjectName(QStringLiteral("tbProperties"));
+    m_propertyToolBar->setIconSize(QSize(20, 20));
+    m_propertyToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_propertyToolBar->addAction(acSaveElemChanges);
+    m_propertyToolBar->addAction(acCancelElemChange);
+    lbStatus = new QLabel(m_propertyToolBar);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
+    m_propertyToolBar->addWidget(lbStatus);
+    layout->addWidget(m_propertyToolBar);
+
+    pcElemProp = new QTabWidget(panel);
+    pcElemProp->setObjectName(QStringLiteral("pcElemProp"));
+    auto* scroll = new QScrollArea(pcElemProp);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(createMainPage());
+    m_mainPage = scroll;
+    pcElemProp->addTab(scroll, QStringLiteral("Основное"));
+    m_imagesPage = createImagesPage();
+    pcElemProp->addTab(m_imagesPage, QStringLiteral("Изображения"));
+    pcElemProp->addTab(createConfigPage(), QStringLiteral("Конфигурация"));
+    m_usagePage = createUsagePage();
+    pcElemProp->addTab(m_usagePage, QStringLiteral(" Карта использования "));
+    layout->addWidget(pcElemProp, 1);
+    return panel;
+}
+
+QWidget* TfrmSpec::createMainPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsMain"));
+    auto* columns = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto* general = new QGroupBox(QStringLiteral("Общие свойства"), page);
+    auto* generalLayout = new QHBoxLayout(general);
+    m_typePicture = new QLabel(general);
+    m_typePicture->setObjectName(QStringLiteral("imgElementType"));
+    m_typePicture->setFixedSize(34, 34);
+    m_typeName = new QLabel(general);
+    m_typeName->setObjectName(QStringLiteral("lbCH_ET_NAME"));
+    generalLayout->addWidget(m_typePicture);
+    generalLayout->addWidget(m_typeName, 1);
+    left->addWidget(general);
+
+    auto* names = new QGroupBox(QStringLiteral(" Наименования  "), page);
+    auto* namesLayout = new QFormLayout(names);
+    namesLayout->addRow(QStringLiteral("Позиция"), boundEdit(*m_binder, names, "DBEditEhCH_POS_NAME", "CH_POS_NAME"));
+    namesLayout->addRow(QStringLiteral("Краткое"),
+                        boundEdit(*m_binder, names, "DBEditEhCH_SHORT_NAME", "CH_SHORT_NAME"));
+    namesLayout->addRow(QStringLiteral("Полное"), boundEdit(*m_binder, names, "DBEditEhCH_FULL_NAME", "CH_FULL_NAME"));
+    namesLayout->addRow(QStringLiteral("Группа"), boundEdit(*m_binder, names, "DBEditEhCH_GROUPNAME", "CH_GROUPNAME"));
+    namesLayout->addRow(QStringLiteral("Обозначение"), boundEdit(*m_binder, names, "DBEditEhCH_SHIFR", "CH_SHIFR"));
+    namesLayout->addRow(QStringLiteral("Группа 2"),
+                        boundEdit(*m_binder, names, "DBEditEhCH_GROUPNAME2", "CH_GROUPNAME2"));
+    left->addWidget(names);
+
+    auto* formulas = new QGroupBox(QStringLiteral(" Формулы измерений   "), page);
+    auto* formulasLayout = new QVBoxLayout(formulas);
+    m_widthRow = createFormulaRow(QStringLiteral("Ширина, мм"), "DBEditEhCH_WIDTH", QStringLiteral("CH_WIDTH"),
+                                  QStringLiteral("N_WIDTH"), nullptr);
+    m_lengthRow = createFormulaRow(QStringLiteral("Длина, мм"), "DBEditEhCH_LENGTH", QStringLiteral("CH_LENGTH"),
+                                   QStringLiteral("N_LENGTH"), nullptr);
+    QWidget* quantityRow = createFormulaRow(QStringLiteral("Количество, "), "DBEditEhCH_QUANTITY",
+                                            QStringLiteral("CH_QUANTITY"), QStringLiteral("N_QUANTITY"),
+                                            &m_quantityCaption);
+    for (QWidget* row : {m_widthRow, m_lengthRow, quantityRow})
+        formulasLayout->addWidget(row);
+    auto* massRow = new QHBoxLayout;
+    auto* massCaption = new QLabel(QStringLiteral("Собственная масса, кг"), formulas);
+    massCaption->setMinimumWidth(130);
+    auto* massEdit = boundEdit(*m_binder, formulas, "DBEditEhF_TOTAL", "F_TOTAL");
+    massEdit->setReadOnly(true);
+    massEdit->setMaximumWidth(110);
+    lbFormula = new QLabel(formulas);
+    lbFormula->setObjectName(QStringLiteral("lbFormula"));
+    massRow->addWidget(massCaption);
+    massRow->addWidget(massEdit);
+    massRow->addWidget(lbFormula, 1);
+    formulasLayout->addLayout(massRow);
+    left->addWidget(formulas);
+
+    m_gdataBox = new QGroupBox(QStringLiteral(" Включать в общие данные "), page);
+    m_gdataBox->setObjectName(QStringLiteral("gbIncludeGData"));
+    auto* gdataLayout = new QVBoxLayout(m_gdataBox);
+    gdataLayout->addWidget(boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как прилагаемый документ"),
+                                      QStringLiteral("B_ADDTOREFDOC")));
+    gdataLayout->addWidget(
+        boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как чертеж изделия"), QStringLiteral("B_ADDTOGDATA")));
+    gdataLayout->addWidget(boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как эскиз элемента/детали"),
+                                      QStringLiteral("B_ADDTOSPECDETAIL")));
+    left->addWidget(m_gdataBox);
+
+    auto* copyBox = new QGroupBox(QStringLiteral(" При копировании контейнера"), page);
+    copyBox->setObjectName(QStringLiteral("rgCopyFlag"));
+    auto* copyLayout = new QVBoxLayout(copyBox);
+    auto* copyGroup = new QButtonGroup(copyBox);
+    auto* linkButton = new QRadioButton(QStringLiteral("Создавать ссылку"), copyBox);
+    auto* copyButton = new QRadioButton(QStringLiteral("Создавать копию"), copyBox);
+    copyGroup->addButton(linkButton, 0);
+    copyGroup->addButton(copyButton, 1);
+    copyLayout->addWidget(linkButton);
+    copyLayout->addWidget(copyButton);
+    m_binder->bind(copyGroup, QStringLiteral("N_COPY_FLAG"));
+    left->addWidget(copyBox);
+
+    m_statementBox = new QGroupBox(QStringLiteral(" Включать в ведомость "), page);
+    m_statementBox->setObjectName(QStringLiteral("gbIncludeStatement"));
+    auto* statementLayout = new QVBoxLayout(m_statementBox);
+    QCheckBox* include =
+        boundCheck(*m_binder, m_statementBox, QStringLiteral("Включать"), QStringLiteral("B_ADDTOSPECDETAIL"));
+    include->setObjectName(QStringLiteral("cbIncludeStatement"));
+    statementLayout->addWidget(include);
+    left->addWidget(m_statementBox);
+    left->addStretch(1);
+
+    right->addWidget(createProfileBox(), 1);
+    right->addWidget(createClassBox(), 1);
+    return page;
+}
+
+QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName, const QString& textField,
+                                    const QString& valueField, QLabel** captionLabel)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, row);
+    label->setMinimumWidth(130);
+    if (captionLabel)
+        *captionLabel = label;
+    QLineEdit* edit = boundEdit(*m_binder, row, editName, textField);
+    edit->setProperty("HelpKeyword", valueField);
+    edit->installEventFilter(this);
+    m_formulaEdits << edit;
+    auto* button = new QToolButton(row);
+    button->setObjectName(QString::fromLatin1(editName) + QStringLiteral("Button"));
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Формула"));
+    connect(button, &QToolButton::clicked, this, [this, edit] {
+        if (aclSpecMain.isSuspended())
+            return;
+        ui::runAction(this, [this, edit] { acMakeFormulaExecute(edit); });
+    });
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        if (!m_dirtyFormulas.contains(edit))
+            m_dirtyFormulas << edit;
+    });
+    auto* value = boundEdit(*m_binder, row, "", valueField);
+    value->setObjectName(QStringLiteral("DBEditEh") + valueField);
+    value->setReadOnly(true);
+    value->setMaximumWidth(110);
+    layout->addWidget(label);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    layout->addWidget(new QLabel(QStringLiteral("="), row));
+    layout->addWidget(value);
+    return row;
+}
+
+QWidget* TfrmSpec::createProfileBox()
+{
+    m_profileBox = new QGroupBox(QStringLiteral(" Профиль  "));
+    m_profileBox->setObjectName(QStringLiteral("gbProfile"));
+    auto* layout = new QVBoxLayout(m_profileBox);
+    auto* name = boundEdit(*m_binder, m_profileBox, "DBEditEhCH_NAME_PROFILE", "CH_NAME_PROFILE");
+    name->setReadOnly(true);
+    layout->addWidget(name);
+    dbCbbEhProfileStandart = new QComboBox(m_profileBox);
+    dbCbbEhProfileStandart->setObjectName(QStringLiteral("dbCbbEhProfileStandart"));
+    layout->addWidget(dbCbbEhProfileStandart);
+    m_profileGrid = new ui::DbGrid(&m_dm.dsetProfileMain, m_profileBox);
+    m_profileGrid->setObjectName(QStringLiteral("dbgdProfileMain"));
+    m_profileGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_PROFILE"), QStringLiteral("Полное наименование"), 160),
+                               ui::GridColumn::text(QStringLiteral("F_PROFILE_MASS"), QStringLiteral("Масса ед."), 70),
+                               ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
+    layout->addWidget(m_profileGrid, 1);
+    return m_profileBox;
+}
+
+QWidget* TfrmSpec::createClassBox()
+{
+    m_classBox = new QGroupBox(QStringLiteral(" Класс  "));
+    m_classBox->setObjectName(QStringLiteral("gbClass"));
+    auto* layout = new QVBoxLayout(m_classBox);
+    auto* name = boundEdit(*m_binder, m_classBox, "DBEditEhCH_NAME_CLASS0", "CH_NAME_CLASS0");
+    name->setReadOnly(true);
+    layout->addWidget(name);
+    dbCbbEhClass0Standart = new QComboBox(m_classBox);
+    dbCbbEhClass0Standart->setObjectName(QStringLiteral("dbCbbEhClass0Standart"));
+    layout->addWidget(dbCbbEhClass0Standart);
+    m_classGrid = new ui::DbGrid(&m_dm.dsetClass0, m_classBox);
+    m_classGrid->setObjectName(QStringLiteral("dbgdClass0"));
+    m_classGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_CLASS0"), QStringLiteral("Наименование"), 160),
+                             ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
+    layout->addWidget(m_classGrid, 1);
+    auto* affixes = new QFormLayout;
+    affixes->addRow(QStringLiteral("Преффикс"), boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_PREF", "CH_CLASS_PREF"));
+    affixes->addRow(QStringLiteral("Суффикс"), boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_SUF", "CH_CLASS_SUF"));
+    layout->addLayout(affixes);
+    return m_classBox;
+}
+
+QWidget* TfrmSpec::createImagesPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsImages"));
+    auto* layout = new QHBoxLayout(page);
+    auto* pictureBox = new QGroupBox(QStringLiteral(" Изображение детали "), page);
+    pictureBox->setObjectName(QStringLiteral("gbImage"));
+    auto* pictureLayout = new QVBoxLayout(pictureBox);
+    auto* bar = new QToolBar(pictureBox);
+    bar->setObjectName(QStringLiteral("tbImage"));
+    bar->setIconSize(QSize(20, 20));
+    for (QAction* action : {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty})
+        bar->addAction(action);
+    tbrImageQuality = new QSlider(Qt::Horizontal, bar);
+    tbrImageQuality->setObjectName(QStringLiteral("tbrImageQuality"));
+    tbrImageQuality->setToolTip(QStringLiteral("Качество JPEG при вставке"));
+    tbrImageQuality->setRange(1, 100);
+    tbrImageQuality->setSingleStep(5);
+    tbrImageQuality->setPageStep(5);
+    tbrImageQuality->setTickInterval(5);
+    tbrImageQuality->setValue(90);
+    tbrImageQuality->setMaximumWidth(160);
+    bar->addWidget(tbrImageQuality);
+    pictureLayout->addWidget(bar);
+    lbImageInfo = new QLabel(pictureBox);
+    lbImageInfo->setObjectName(QStringLiteral("lbImageInfo"));
+    pictureLayout->addWidget(lbImageInfo);
+    m_noPicture = new QLabel(QStringLiteral("Нет картинки"), pictureBox);
+    m_noPicture->setObjectName(QStringLiteral("lbNoImage"));
+    m_noPicture->setAlignment(Qt::AlignCenter);
+    pictureLayout->addWidget(m_noPicture);
+    m_picture = new QLabel(pictureBox);
+    m_picture->setObjectName(QStringLiteral("imgElement"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setMinimumSize(200, 150);
+    m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pictureLayout->addWidget(m_picture, 1);
+    layout->addWidget(pictureBox, 2);
+
+    auto* noteBox = new QGroupBox(QStringLiteral("Примечание"), page);
+    auto* noteLayout = new QVBoxLayout(noteBox);
+    m_noteEdit = new QPlainTextEdit(noteBox);
+    m_noteEdit->setObjectName(QStringLiteral("DBMemoCH_ADDITIONTEXT"));
+    m_binder->bind(m_noteEdit, QStringLiteral("CH_ADDITIONTEXT"));
+    noteLayout->addWidget(m_noteEdit);
+    layout->addWidget(noteBox, 1);
+    return page;
+}
+
+QWidget* TfrmSpec::createConfigPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsConfig"));
+    auto* layout = new QVBoxLayout(page);
+    auto* unit = new QFormLayout;
+    unit->addRow(QStringLiteral("Собственная ед. измерения"),
+                 boundEdit(*m_binder, page, "DBEditEhCH_UNIT_NAME", "CH_UNIT_NAME"));
+    layout->addLayout(unit);
+    m_forcesBox = new QGroupBox(QStringLiteral(" Усилия прикрепления "), page);
+    m_forcesBox->setObjectName(QStringLiteral("gbForces"));
+    auto* forces = new QFormLayout(m_forcesBox);
+    forces->addRow(QStringLiteral("Усилие A, kH"), boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_A", "CH_FORCE_A"));
+    forces->addRow(QStringLiteral("Усилие M, kH*м"),
+                   boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_M", "CH_FORCE_M"));
+    forces->addRow(QStringLiteral("Усилие N, kH"), boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_N", "CH_FORCE_N"));
+    layout->addWidget(m_forcesBox);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TfrmSpec::createUsagePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsKarta"));
+    auto* layout = new QVBoxLayout(page);
+    auto* box = new QGroupBox(QStringLiteral(" Включен в состав элементов "), page);
+    auto* boxLayout = new QVBoxLayout(box);
+    m_usageGrid = new ui::DbGrid(&m_dm.dsetKarta, box);
+    m_usageGrid->setObjectName(QStringLiteral("dbgdKarta"));
+    m_usageGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_POS_NAME"), QStringLiteral("Позиция-контейнер"))});
+    boxLayout->addWidget(m_usageGrid);
+    layout->addWidget(box);
+    return page;
+}
+
+} // namespace spec

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "session/ModuleFrame.h"
+#include "spec/Spec.DM.h"
+#include "ui/ActionList.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDropEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSlider;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+class DbGrid;
+class FieldBinder;
+} // namespace ui
+
+namespace spec {
+
+// The element of a tree node: the element, its container (-1 at the top) and the occurrence (-1 for the root).
+struct TElementInfo {
+    qint64 ElementId = -1;
+    qint64 ParentElementId = -1;
+    qint64 ElementInIssueId = -1;
+};
+
+// The module "Спецификация": the bill of materials of the issue of the local setting "IssueId". On the left the
+// tree of the issue's occurrences ("Состав", read lazily, a collapsed node again at every expansion), on the right
+// the grid of the children of the selected node and, under it, the property pages of the current element, where it
+// is edited and saved. Grid rows dragged onto a tree node are moved, copied or linked there.
+//
+// Below W on the issue's album the module only shows; an issue the user may not see shows nothing.
+class TfrmSpec : public session::TModuleFrame {
+    Q_OBJECT
+public:
+    // The drop operations as the drag carries them.
+    enum class TDropCursor { None = -12, Move = -19, Copy = -16, Link = -9 };
+
+    explicit TfrmSpec(TdmSpec& dm, QWidget* parent = nullptr);
+    ~TfrmSpec() override;
+
+    void showingChanged(bool showing) override;
+
+    TdmSpec& DM() const { return m_dm; }
+    const TSpecIssue& Issue() const { return m_issue; }
+    QTreeWidget& Tree() const { return *tvSpecTree; }
+    ui::DbGrid& LevelGrid() const { return *dbgdLevelSpec; }
+    ui::ActionList& Actions() { return aclSpecMain; }
+    QComboBox& ConfigCombo() const { return *dbcbbEhConfig; }
+    QMenu& TreeMenu() const { return *ppmTree; }
+    QString SpecConfig() const { return FSpecConfigID; }
+    void SetSpecConfig(const QString& config);
+    // What the open dialog of "Вставить из файла" answers (the dialog itself by default; empty: nothing chosen).
+    void SetFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
+
+    // The node of an occurrence, of the tree's first node of an element; null when none.
+    QTreeWidgetItem* FindNodeByElementRel(qint64 elementRelId) const;
+    static TElementInfo NodeInfo(const QTreeWidgetItem* node);
+
+    // What a drop onto the tree does with the keys held: Ctrl+Shift or Alt link, Shift move, Ctrl copy, none: ask.
+    static TDropCursor CursorFromKeys(Qt::KeyboardModifiers keys);
+    // The mime type a dragged grid row travels in.
+    static const QString kDragMimeType;
+
+    ui::ActionList aclSpecMain;
+    QAction* acSaveElemChanges;
+    QAction* acDelElem;
+    QAction* acEditElem;
+    QAction* acCancelElemChange;
+    QAction* acLevelDown;
+    QAction* acLevelUp;
+    QAction* acSetProfileMain;
+    QAction* acSetClass0;
+    QAction* acMakeFormula;
+    QAction* acComputeMass;
+    QAction* acMoveElem;
+    QAction* acCopyToPlace;
+    QAction* acShowSpecReport;
+    QAction* acShowSpec_M1Report;
+    QAction* acShowSpec_M2Report;
+    QAction* acShowSpec_M3Report;
+    QAction* acInsImageFromClipboard;
+    QAction* acInsImageFromFile;
+    QAction* acInsImageEmpty;
+    // The seven insert buttons' actions, by element type 1..7.
+    QList<QAction*> acInsElem;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout.
+    void setupUi();
+    void setUpActions();
+    QAction* addAction(const char* name, const QString& text, const QString& hint, const QString& icon,
+                       const QString& category, std::function<void()> handler);
+    QToolBar* createTopToolBar();
+    QWidget* createLevelPanel();
+    QWidget* createPropertyPanel();
+    QWidget* createMainPage();
+    QWidget* createFormulaRow(const QString& caption, const char* editName, const QString& textField,
+                              const QString& valueField, QLabel** captionLabel);
+    QWidget* createProfileBox();
+    QWidget* createClassBox();
+    QWidget* createImagesPage();
+    QWidget* createConfigPage();
+    QWidget* createUsagePage();
+    void setUpGrid();
+    void connectSignals();
+    void LoadSettings();
+    void SaveSettings();
+
+    // Tree.
+    void ReBuiidTree();
+    void FillNode(QTreeWidgetItem* parent);
+    void FillConfigCombo();
+    void LevelMoved();
+    void LevelFieldChanged(int field);
+    void ProfileMoved();
+    QTreeWidgetItem* AddNode(const TSpecNodeRow& row, QTreeWidgetItem* parent);
+    void tvSpecTreeExpanding(QTreeWidgetItem* node);
+    void tvSpecTreeChange();
+    void UpdateElementNodesCaption(qint64 elementId, const QString& caption);
+    QTreeWidgetItem* SelectedNode() const;
+
+    // Level.
+    void LevelRowChanged();
+    void LevelStateChanged();
+    void UpdateActions();
+    void ShowTypeGroups();
+    void RefreshProfileStandards();
+    void RefreshClassStandards();
+    void ElementSaved(bool inserted);
+    bool AskSaveChanges();
+
+    // Actions.
+    void acInsElemExecute(qint64 elementType);
+    void acSaveElemChangesExecute();
+    void acDelElemExecute();
+    void acLevelDownExecute();
+    void acLevelUpExecute();
+    void acMoveElemExecute();
+    void acCopyToPlaceExecute();
+    void ShowReport(const QString& templateFile, const QString& dataSetName);
+    void ConfigChosen();
+
+    // Formulas.
+    void DBEditEhExit(QLineEdit* edit);
+    void acMakeFormulaExecute(QLineEdit* edit);
+    void RefreshMassLabel();
+
+    // Drag and drop.
+    void StartDrag();
+    void DropOnTree(QDropEvent* event);
+    void ChooseDrop(TDropCursor cursor);
+
+    // Pictures.
+    void ShowPicture();
+    void InsertImageFromClipboard();
+    void InsertImageFromFile();
+    void StorePicture(const QByteArray& jpeg);
+    void ShowImageInfo(qsizetype bytes);
+
+    TdmSpec& m_dm;
+    TSpecIssue m_issue;
+    QString FSpecConfigID;
+    QTreeWidgetItem* FReceiveDropNode = nullptr;
+    TDropCursor m_dragCursor = TDropCursor::None;
+    bool m_showing = false;
+    bool m_fillingConfig = false;
+    QPoint m_dragStart;
+    Qt::KeyboardModifiers m_dragKeys;
+    QString m_lastProfileType;
+    std::unique_ptr<ui::FieldBinder> m_binder;
+    std::function<QString()> m_chooseFile;
+    qint64 m_classProfile = -1;
+    QList<QLineEdit*> m_formulaEdits;
+    QList<QLineEdit*> m_dirtyFormulas;
+
+    QToolBar* m_topToolBar = nullptr;
+    QGroupBox* m_specBox = nullptr;
+    QSplitter* m_treeSplitter = nullptr;
+    QSplitter* m_levelSplitter = nullptr;
+    QTreeWidget* tvSpecTree = nullptr;
+    QMenu* ppmTree = nullptr;
+    QToolBar* m_levelToolBar = nullptr;
+    ui::DbGrid* dbgdLevelSpec = nullptr;
+    QMenu* ppmElem = nullptr;
+    QComboBox* dbcbbEhConfig = nullptr;
+    QLabel* m_readOnlyLabel = nullptr;
+    QToolBar* m_propertyToolBar = nullptr;
+    QLabel* lbStatus = nullptr;
+    QTabWidget* pcElemProp = nullptr;
+    QWidget* m_mainPage = nullptr;
+    QWidget* m_imagesPage = nullptr;
+    QWidget* m_usagePage = nullptr;
+    QLabel* m_typeName = nullptr;
+    QLabel* m_typePicture = nullptr;
+    QWidget* m_widthRow = nullptr;
+    QWidget* m_lengthRow = nullptr;
+    QLabel* m_quantityCaption = nullptr;
+    QLabel* lbFormula = nullptr;
+    QGroupBox* m_gdataBox = nullptr;
+    QGroupBox* m_statementBox = nullptr;
+    QGroupBox* m_profileBox = nullptr;
+    QGroupBox* m_classBox = nullptr;
+    QGroupBox* m_forcesBox = nullptr;
+    QComboBox* dbCbbEhProfileStandart = nullptr;
+    QComboBox* dbCbbEhClass0Standart = nullptr;
+    ui::DbGrid* m_profileGrid = nullptr;
+    ui::DbGrid* m_classGrid = nullptr;
+    ui::DbGrid* m_usageGrid = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* lbImageInfo = nullptr;
+    QLabel* m_noPicture = nullptr;
+    QSlider* tbrImageQuality = nullptr;
+    QPlainTextEdit* m_noteEdit = nullptr;
+};
+
+} // namespace spec

@@ -1,0 +1,25 @@
+#include "spec/Spec.Register.h"
+
+#include "spec/Spec.DM.h"
+#include "spec/Spec.Main.h"
+
+namespace spec {
+
+session::TModuleClass SpecModuleClass(TSpecSource source)
+{
+    session::TModuleClass moduleClass{std::type_index(typeid(TfrmSpec)), {}};
+    moduleClass.create = [source = std::move(source)]() -> std::unique_ptr<session::TModuleFrame> {
+        TdmSpec* dm = source ? source() : nullptr;
+        if (!dm)
+            qFatal("the bill-of-materials module was asked for before its data module was made");
+        return std::make_unique<TfrmSpec>(*dm);
+    };
+    return moduleClass;
+}
+
+void RegisterSpecModule(session::TMainFormServices& services, TSpecSource source)
+{
+    services.modules.insert_or_assign(QStringLiteral("TfrmSpec"), SpecModuleClass(std::move(source)));
+}
+
+} // namespace spec

@@ -1,0 +1,124 @@
+// The tree and the level grid of the bill of materials, and what a user may see of it.
+#include "SpecFixture.h"
+#include "ui/DbGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+using spec::TfrmSpec;
+
+class SpecTreeTest : public SpecFixture {};
+
+TEST_F(SpecTreeTest, ShowingBuildsTheRootAndTheTopLevel)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    QTreeWidget& tree = frame.Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Состав"));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(tree.currentItem(), root);
+    EXPECT_EQ(children(root), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
+    EXPECT_EQ(TfrmSpec::NodeInfo(root).ElementId, -1);
+    EXPECT_EQ(TfrmSpec::NodeInfo(child(root, QStringLiteral("Кр1"))).ElementId, kCage);
+    EXPECT_EQ(TfrmSpec::NodeInfo(child(root, QStringLiteral("Кр1"))).ElementInIssueId, 10000001);
+    // The grid lists the root's children in the same order; the container shows an expand button only.
+    EXPECT_EQ(level(), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
+    EXPECT_EQ(child(root, QStringLiteral("Кр1"))->childCount(), 1);
+    EXPECT_EQ(child(root, QStringLiteral("Б1"))->childCount(), 0);
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+TEST_F(SpecTreeTest, ExpandingReadsTheContentAndSelectingOpensItInTheGrid)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    QTreeWidgetItem* cage = child(frame.Tree().topLevelItem(0), QStringLiteral("Кр1"));
+    cage->setExpanded(true);
+    EXPECT_EQ(children(cage), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    frame.Tree().setCurrentItem(cage);
+    EXPECT_EQ(level(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(ivanov->dm->LevelParentId(), kCage);
+    // A collapsed node reads again what others added meanwhile; an expanded one is left alone.
+    administer(QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, "
+                              "CH_POS_NAME, N_LENGTH) values (10000090, 2, 1, 101, '3', 1000)"));
+    administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, FK_PARENT_ELEM_ID) "
+                              "values (2, 10000090, 1, :P)"),
+               {kCage});
+    cage->setExpanded(true);
+    EXPECT_EQ(cage->childCount(), 2);
+    cage->setExpanded(false);
+    cage->setExpanded(true);
+    EXPECT_EQ(children(cage), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(SpecTreeTest, LevelDownAndUpFollowTheTree)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    ASSERT_TRUE(pick(QStringLiteral("Кр1")));
+    ASSERT_TRUE(ivanov->run(frame.acLevelDown));
+    EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Кр1"));
+    EXPECT_EQ(level(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    ASSERT_TRUE(ivanov->run(frame.acLevelUp));
+    EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Состав"));
+    EXPECT_EQ(level(), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
+    // Nothing above the root.
+    ASSERT_TRUE(ivanov->run(frame.acLevelUp));
+    EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Состав"));
+}
+
+// No issue chosen, an issue of an album the user may not see, and a key the database does not know all open the
+// same empty tree; nothing is read or written on their behalf.
+TEST_F(SpecTreeTest, AnIssueTheUserMayNotSeeOpensNothing)
+{
+    for (qint64 issue : {qint64(-1), kHiddenIssue, qint64(987654321)}) {
+        SCOPED_TRACE(issue);
+        if (issue == kHiddenIssue)
+            administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) values (3, "
+                                      ":E, 1)"),
+                       {kConcrete});
+        TfrmSpec& frame = ivanov->show(issue);
+        QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
+        EXPECT_EQ(root->text(0), QStringLiteral("Состав"));
+        EXPECT_EQ(root->childCount(), 0);
+        EXPECT_TRUE(ivanov->dm->dsetLevelSpec.isEmpty());
+        EXPECT_EQ(frame.LevelGrid().emptyText(), QStringLiteral("Элементы отсутствуют"));
+        EXPECT_FALSE(ui::GetActionEnabled(frame.acInsElem[0]));
+        EXPECT_FALSE(frame.ConfigCombo().isEnabled());
+    }
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+// Below W the module shows the bill of materials and says it is read only; showing it stores nothing.
+TEST_F(SpecTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
+{
+    administer(QStringLiteral("update RISSUED set FK_CONFIG_ID = 'MTK' where ID = 5"));
+    administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) values (5, :E, 2)"),
+               {kConcrete});
+    TfrmSpec& frame = ivanov->show(kReadOnlyIssue);
+    EXPECT_EQ(children(frame.Tree().topLevelItem(0)), QStringList{QStringLiteral("Б1")});
+    EXPECT_EQ(level(), QStringList{QStringLiteral("Б1")});
+    EXPECT_EQ(frame.findChild<QLabel*>(QStringLiteral("lbReadOnly"))->text(),
+              QStringLiteral("Только просмотр: нет права на изменение альбома выпуска"));
+    for (QAction* action : {frame.acInsElem[0], frame.acInsElem[4], frame.acEditElem, frame.acDelElem,
+                            frame.acCopyToPlace, frame.acInsImageEmpty})
+        EXPECT_FALSE(ui::GetActionEnabled(action)) << action->objectName().toStdString();
+    EXPECT_TRUE(ui::GetActionEnabled(frame.acShowSpec_M3Report));
+    EXPECT_FALSE(frame.ConfigCombo().isEnabled());
+    EXPECT_EQ(frame.SpecConfig(), QStringLiteral("MTK"));
+    // Typing into an editor does not start an edit.
+    auto* name = frame.findChild<QLineEdit*>(QStringLiteral("DBEditEhCH_POS_NAME"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_FALSE(ivanov->run(frame.acEditElem));
+    EXPECT_FALSE(ivanov->dm->dsetLevelSpec.isEditing());
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    // The server refuses the reader as well.
+    EXPECT_ANY_THROW(ivanov->dm->SetConfig(kReadOnlyIssue, QStringLiteral("ASR")));
+    EXPECT_EQ(column(QStringLiteral("select FK_CONFIG_ID from RISSUED where ID = 5")), QStringList{"MTK"});
+}
+
+} // namespace

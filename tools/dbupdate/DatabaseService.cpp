@@ -25,6 +25,8 @@ ServiceAddress serviceAddress(const QString& database)
     return {database.left(colon) + QStringLiteral(":service_mgr"), database.mid(colon + 1)};
 }
 
+constexpr const char* kAdministratorRole = "RDB$ADMIN";
+
 void raise(db::FbStatus& status, const QString& database)
 {
     db::Error error = status.toError();
@@ -45,6 +47,9 @@ public:
         spb->insertString(m_status.get(), isc_spb_user_name, user.toUtf8().constData());
         if (!password.isEmpty())
             spb->insertString(m_status.get(), isc_spb_password, password.toUtf8().constData());
+        // The service attaches to the database as this user; an administrator who is not SYSDBA has the rights of
+        // one only with the role (the server ignores a role the account was not granted, as for SYSDBA).
+        spb->insertString(m_status.get(), isc_spb_sql_role_name, kAdministratorRole);
         const QByteArray name = manager.toUtf8();
         m_service = db::fb::provider()->attachServiceManager(
             m_status.get(), name.constData(), spb->getBufferLength(m_status.get()), spb->getBuffer(m_status.get()));

@@ -5,7 +5,8 @@
 namespace dbupdate {
 
 // The Firebird services the update needs, run as the database administrator: a backup made by the server that holds
-// the database, and the multi-user maintenance shutdown with its way back online. `database` is "server:path" or a
+// the database, and the multi-user maintenance shutdown with its way back online. The service works under the role
+// RDB$ADMIN, so that an administrator other than SYSDBA may do all of it. `database` is "server:path" or a
 // local path (the embedded engine then does the work in this process).
 class DatabaseService {
 public:

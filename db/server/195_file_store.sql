@@ -3,8 +3,9 @@
    stores stand for; the name key (a hash of the upper-cased name) finds a row without an index on the long name.
 
    Rights follow the register: a file belongs to the object whose folder ("\<org folder>\<inventory number>\")
-   occurs first in its path; reading needs at least R on that object, writing at least W. Paths outside every
-   object folder are the administrator's. */
+   its path starts with, and inside it to the album of the issue or to the assignment whose folder holds it.
+   Reading needs at least R there, writing at least W and neither the object nor the issue in the archive. Paths
+   outside every object folder are the administrator's. */
 
 SET AUTODDL ON;
 
@@ -29,40 +30,100 @@ BEGIN
   RETURN HASH(UPPER(FILE_NAME));
 END^
 
-/* The object a store path lies in: the one whose folder occurs earliest in it (the longer folder on a tie);
-   null when none does. */
-CREATE FUNCTION RSF_FILESTORE_OBJECT (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS BIGINT AS
-DECLARE VARIABLE haystack VARCHAR(1002) CHARACTER SET UTF8;
-DECLARE VARIABLE object_id BIGINT;
-DECLARE VARIABLE folder VARCHAR(300) CHARACTER SET UTF8;
-DECLARE VARIABLE found_at INTEGER;
-DECLARE VARIABLE best_id BIGINT;
-DECLARE VARIABLE best_at INTEGER;
-DECLARE VARIABLE best_length INTEGER;
+/* Where a store path lies. A path belongs to an object only when it starts with that object's folder
+   ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
+   where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
+   issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
+   else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
+   object or the issue is in the archive. Nothing when the path lies in no object's folder. */
+CREATE PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
+RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
+DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE folder_length INTEGER;
+DECLARE VARIABLE object_status BIGINT;
+DECLARE VARIABLE issue_status BIGINT;
+DECLARE VARIABLE rest VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE part VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE album_id BIGINT;
+DECLARE VARIABLE order_id BIGINT;
 BEGIN
-  haystack = UPPER('\' || FILE_PATH || '\');
-  FOR SELECT o.ID, UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
-      FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
-      INTO :object_id, :folder
-  DO
+  IF (FILE_PATH IS NULL) THEN EXIT;
+  path_up = UPPER(FILE_PATH || '\');
+  IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
+  SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
+         CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
+  FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
+  WHERE :path_up STARTING WITH
+        UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
+  ORDER BY CHAR_LENGTH(COALESCE(org.CH_ORG_DIR_NAME, '')) DESC
+  INTO :OBJECT_ID, :object_status, :folder_length;
+  IF (OBJECT_ID IS NULL) THEN EXIT;
+
+  TARGET_TYPE = 'OBJ';
+  TARGET_ID = OBJECT_ID;
+  ARCHIVED = IIF(object_status = 2, 1, 0);
+  rest = SUBSTRING(path_up FROM folder_length + 1);
+  IF (rest STARTING WITH 'ISSUEDS\' AND POSITION('\', rest, 9) > 9) THEN
   BEGIN
-    found_at = POSITION(folder IN haystack);
-    IF (found_at > 0 AND (best_at IS NULL OR found_at < best_at
-                          OR (found_at = best_at AND CHAR_LENGTH(folder) > best_length))) THEN
+    part = SUBSTRING(rest FROM 9 FOR POSITION('\', rest, 9) - 9);
+    SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
+    FROM RISSUED i
+    JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+    JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+    JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+    WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
+    INTO :ISSUE_ID, :album_id, :issue_status;
+    IF (album_id IS NOT NULL) THEN
     BEGIN
-      best_id = object_id;
-      best_at = found_at;
-      best_length = CHAR_LENGTH(folder);
+      TARGET_TYPE = 'ALB';
+      TARGET_ID = album_id;
+      IF (issue_status = 3) THEN ARCHIVED = 1;
     END
   END
-  RETURN best_id;
+  ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
+  BEGIN
+    part = SUBSTRING(rest FROM 13 FOR POSITION('\', rest, 13) - 13);
+    SELECT FIRST 1 o.ID FROM RORDERS o
+    WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
+    INTO :order_id;
+    IF (order_id IS NOT NULL) THEN
+    BEGIN
+      TARGET_TYPE = 'ASG';
+      TARGET_ID = order_id;
+    END
+  END
+  SUSPEND;
 END^
 
-/* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W), and a path that is empty,
-   holds control characters or names a parent folder. */
+/* The object a store path belongs to (see RSP01_FILESTORE_PLACE), null when none. */
+CREATE FUNCTION RSF_FILESTORE_OBJECT (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS BIGINT AS
+BEGIN
+  RETURN (SELECT p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
+END^
+
+/* 1 when the current user may read the stored file of that path: an administrator always, anyone else with at
+   least R on the album, assignment or object whose folder holds it. */
+CREATE FUNCTION RSF_FILESTORE_MAY_READ (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS SMALLINT AS
+DECLARE VARIABLE target_type VARCHAR(3);
+DECLARE VARIABLE target_id BIGINT;
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN RETURN 1;
+  SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id;
+  IF (target_id IS NULL) THEN RETURN 0;
+  RETURN IIF(RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) >= RSF_ACCESS_RANK('R'), 1, 0);
+END^
+
+/* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
+   album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
+   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
+   Paths outside every object folder are the administrator's. */
 CREATE PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
 DECLARE VARIABLE object_id BIGINT;
-DECLARE VARIABLE i INTEGER = 1;
+DECLARE VARIABLE target_type VARCHAR(3);
+DECLARE VARIABLE target_id BIGINT;
+DECLARE VARIABLE issue_id BIGINT;
+DECLARE VARIABLE archived SMALLINT;
+DECLARE VARIABLE i INTEGER = 0;
 BEGIN
   IF (FILE_PATH IS NULL OR TRIM(FILE_PATH) = '') THEN EXCEPTION REX_VALUE_REQUIRED;
   IF (POSITION('\..\' IN '\' || REPLACE(FILE_PATH, '/', '\') || '\') > 0) THEN
@@ -73,14 +134,24 @@ BEGIN
       EXCEPTION NOT_VALID '{Недопустимое имя файла}';
     i = i + 1;
   END
-  IF (RSF_IS_ADMIN() = 1) THEN EXIT;
-  object_id = RSF_FILESTORE_OBJECT(FILE_PATH);
-  IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
-  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('OBJ', :object_id, :MIN_ACCESSTYPE);
+  IF (POSITION(ASCII_CHAR(127) IN FILE_PATH) > 0) THEN
+    EXCEPTION NOT_VALID '{Недопустимое имя файла}';
+  SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p
+  INTO :object_id, :target_type, :target_id, :issue_id, :archived;
+  IF (RSF_IS_ADMIN() = 0) THEN
+  BEGIN
+    IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+    EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+  END
+  IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
+  BEGIN
+    IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+    EXCEPTION REX_OBJECT_ARCHIVED;
+  END
 END^
 
-/* The files below a folder (recursive 1) or in it (0), one line each: full path, "*", size, "*", modification time
-   as dd.mm.yyyy hh:nn:ss, ended by a line feed. A folder without files answers an empty text. */
+/* The files below a folder (recursive 1) or in it (0) that the current user may read, one line each: full path,
+   "*", size, "*", modification time as dd.mm.yyyy hh:nn:ss, ended by a line feed. A folder without files answers an empty text. */
 CREATE FUNCTION VNListDirectory (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
 RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
 DECLARE VARIABLE prefix VARCHAR(1001) CHARACTER SET UTF8;
@@ -99,7 +170,8 @@ BEGIN
       ORDER BY UPPER(f.CH_FILENAME)
       INTO :file_name, :file_size, :modified
   DO
-    IF (IS_RECURSIVE = 1 OR POSITION('\' IN SUBSTRING(file_name FROM CHAR_LENGTH(prefix) + 1)) = 0) THEN
+    IF ((IS_RECURSIVE = 1 OR POSITION('\' IN SUBSTRING(file_name FROM CHAR_LENGTH(prefix) + 1)) = 0)
+        AND RSF_FILESTORE_MAY_READ(file_name) = 1) THEN
       answer = answer || file_name || '*' || file_size || '*'
                || LPAD(EXTRACT(DAY FROM modified), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM modified), 2, '0')
                || '.' || EXTRACT(YEAR FROM modified) || ' ' || LPAD(EXTRACT(HOUR FROM modified), 2, '0') || ':'

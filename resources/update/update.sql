@@ -2182,3 +2182,233 @@ EXECUTE PROCEDURE RSP_SETSETTING('ClientVersion', 1, '2.3.02.09.280116', NULL, N
 /* Updates written for Firebird 2.5 ended with three statements that cleared the source texts of procedures,
    triggers and views by writing RDB$PROCEDURES, RDB$TRIGGERS and RDB$RELATIONS. Firebird 3 refuses every write to
    the system tables, so they are not run any more: the sources stay in the database. */
+
+/* ---- The database file store: a path belongs to an object only from its start, the letter is taken on the album
+   of the issue or on the assignment whose folder holds it, archived objects and issues take no writes, the listing
+   leaves out what the caller may not read, NUL and DEL are refused (the same text as db/server/195_file_store.sql,
+   for databases made before) ---- */
+
+SET TERM ^ ;
+
+/* Where a store path lies. A path belongs to an object only when it starts with that object's folder
+   ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
+   where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
+   issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
+   else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
+   object or the issue is in the archive. Nothing when the path lies in no object's folder. */
+CREATE OR ALTER PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
+RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
+DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE folder_length INTEGER;
+DECLARE VARIABLE object_status BIGINT;
+DECLARE VARIABLE issue_status BIGINT;
+DECLARE VARIABLE rest VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE part VARCHAR(1002) CHARACTER SET UTF8;
+DECLARE VARIABLE album_id BIGINT;
+DECLARE VARIABLE order_id BIGINT;
+BEGIN
+  IF (FILE_PATH IS NULL) THEN EXIT;
+  path_up = UPPER(FILE_PATH || '\');
+  IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
+  SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
+         CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
+  FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
+  WHERE :path_up STARTING WITH
+        UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
+  ORDER BY CHAR_LENGTH(COALESCE(org.CH_ORG_DIR_NAME, '')) DESC
+  INTO :OBJECT_ID, :object_status, :folder_length;
+  IF (OBJECT_ID IS NULL) THEN EXIT;
+
+  TARGET_TYPE = 'OBJ';
+  TARGET_ID = OBJECT_ID;
+  ARCHIVED = IIF(object_status = 2, 1, 0);
+  rest = SUBSTRING(path_up FROM folder_length + 1);
+  IF (rest STARTING WITH 'ISSUEDS\' AND POSITION('\', rest, 9) > 9) THEN
+  BEGIN
+    part = SUBSTRING(rest FROM 9 FOR POSITION('\', rest, 9) - 9);
+    SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
+    FROM RISSUED i
+    JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+    JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+    JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+    WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
+    INTO :ISSUE_ID, :album_id, :issue_status;
+    IF (album_id IS NOT NULL) THEN
+    BEGIN
+      TARGET_TYPE = 'ALB';
+      TARGET_ID = album_id;
+      IF (issue_status = 3) THEN ARCHIVED = 1;
+    END
+  END
+  ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
+  BEGIN
+    part = SUBSTRING(rest FROM 13 FOR POSITION('\', rest, 13) - 13);
+    SELECT FIRST 1 o.ID FROM RORDERS o
+    WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
+    INTO :order_id;
+    IF (order_id IS NOT NULL) THEN
+    BEGIN
+      TARGET_TYPE = 'ASG';
+      TARGET_ID = order_id;
+    END
+  END
+  SUSPEND;
+END^
+
+/* The object a store path belongs to (see RSP01_FILESTORE_PLACE), null when none. */
+CREATE OR ALTER FUNCTION RSF_FILESTORE_OBJECT (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS BIGINT AS
+BEGIN
+  RETURN (SELECT p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
+END^
+
+/* 1 when the current user may read the stored file of that path: an administrator always, anyone else with at
+   least R on the album, assignment or object whose folder holds it. */
+CREATE OR ALTER FUNCTION RSF_FILESTORE_MAY_READ (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS SMALLINT AS
+DECLARE VARIABLE target_type VARCHAR(3);
+DECLARE VARIABLE target_id BIGINT;
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN RETURN 1;
+  SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id;
+  IF (target_id IS NULL) THEN RETURN 0;
+  RETURN IIF(RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) >= RSF_ACCESS_RANK('R'), 1, 0);
+END^
+
+/* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
+   album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
+   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
+   Paths outside every object folder are the administrator's. */
+CREATE OR ALTER PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
+DECLARE VARIABLE object_id BIGINT;
+DECLARE VARIABLE target_type VARCHAR(3);
+DECLARE VARIABLE target_id BIGINT;
+DECLARE VARIABLE issue_id BIGINT;
+DECLARE VARIABLE archived SMALLINT;
+DECLARE VARIABLE i INTEGER = 0;
+BEGIN
+  IF (FILE_PATH IS NULL OR TRIM(FILE_PATH) = '') THEN EXCEPTION REX_VALUE_REQUIRED;
+  IF (POSITION('\..\' IN '\' || REPLACE(FILE_PATH, '/', '\') || '\') > 0) THEN
+    EXCEPTION NOT_VALID '{Недопустимое имя файла: ' || FILE_PATH || '}';
+  WHILE (i < 32) DO
+  BEGIN
+    IF (POSITION(ASCII_CHAR(i) IN FILE_PATH) > 0) THEN
+      EXCEPTION NOT_VALID '{Недопустимое имя файла}';
+    i = i + 1;
+  END
+  IF (POSITION(ASCII_CHAR(127) IN FILE_PATH) > 0) THEN
+    EXCEPTION NOT_VALID '{Недопустимое имя файла}';
+  SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p
+  INTO :object_id, :target_type, :target_id, :issue_id, :archived;
+  IF (RSF_IS_ADMIN() = 0) THEN
+  BEGIN
+    IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+    EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+  END
+  IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
+  BEGIN
+    IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+    EXCEPTION REX_OBJECT_ARCHIVED;
+  END
+END^
+
+/* The files below a folder (recursive 1) or in it (0) that the current user may read, one line each: full path,
+   "*", size, "*", modification time as dd.mm.yyyy hh:nn:ss, ended by a line feed. A folder without files answers an empty text. */
+CREATE OR ALTER FUNCTION VNListDirectory (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
+RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
+DECLARE VARIABLE prefix VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE prefix_up VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE file_name VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE file_size BIGINT;
+DECLARE VARIABLE modified TIMESTAMP;
+DECLARE VARIABLE answer BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
+BEGIN
+  EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
+  prefix = FOLDER;
+  IF (RIGHT(prefix, 1) <> '\') THEN prefix = prefix || '\';
+  prefix_up = UPPER(prefix);
+  FOR SELECT f.CH_FILENAME, f.N_SIZE, f.D_DATEMOD FROM RFILESTORE f
+      WHERE UPPER(f.CH_FILENAME) STARTING WITH :prefix_up
+      ORDER BY UPPER(f.CH_FILENAME)
+      INTO :file_name, :file_size, :modified
+  DO
+    IF ((IS_RECURSIVE = 1 OR POSITION('\' IN SUBSTRING(file_name FROM CHAR_LENGTH(prefix) + 1)) = 0)
+        AND RSF_FILESTORE_MAY_READ(file_name) = 1) THEN
+      answer = answer || file_name || '*' || file_size || '*'
+               || LPAD(EXTRACT(DAY FROM modified), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM modified), 2, '0')
+               || '.' || EXTRACT(YEAR FROM modified) || ' ' || LPAD(EXTRACT(HOUR FROM modified), 2, '0') || ':'
+               || LPAD(EXTRACT(MINUTE FROM modified), 2, '0') || ':'
+               || LPAD(TRUNC(EXTRACT(SECOND FROM modified)), 2, '0') || ASCII_CHAR(10);
+  RETURN answer;
+END^
+
+/* Stores a file (a new one, or in place of the one of the same name). The size given must be the blob's. */
+CREATE OR ALTER PROCEDURE RSP01_SAVEFILE (
+    FBLOB     BLOB SUB_TYPE 0,
+    FNAME     VARCHAR(1000) CHARACTER SET UTF8,
+    FSIZE     BIGINT,
+    FDATEMOD  TIMESTAMP
+)
+RETURNS (RESSTR VARCHAR(100)) AS
+DECLARE VARIABLE file_id BIGINT;
+DECLARE VARIABLE name_key BIGINT;
+BEGIN
+  EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'W');
+  IF (COALESCE(OCTET_LENGTH(FBLOB), 0) <> COALESCE(FSIZE, -1)) THEN
+    EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || FNAME || '}';
+  name_key = RSF_FILESTORE_KEY(FNAME);
+  SELECT FIRST 1 f.PK_FILE_ID FROM RFILESTORE f
+  WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
+  INTO :file_id;
+  IF (file_id IS NULL) THEN
+    INSERT INTO RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, D_DATEMOD)
+    VALUES (:FNAME, :name_key, :FBLOB, :FSIZE, :FDATEMOD);
+  ELSE
+    UPDATE RFILESTORE f SET f.BL_FILE = :FBLOB, f.N_SIZE = :FSIZE, f.D_DATEMOD = :FDATEMOD
+    WHERE f.PK_FILE_ID = :file_id;
+  RESSTR = 'OK';
+  SUSPEND;
+END^
+
+/* The content of a stored file; REX_FILE_NOT_FOUND when there is none of that name. */
+CREATE OR ALTER PROCEDURE RSP01_GETFILE (FNAME VARCHAR(1000) CHARACTER SET UTF8)
+RETURNS (FBLOB BLOB SUB_TYPE 0) AS
+DECLARE VARIABLE name_key BIGINT;
+DECLARE VARIABLE found SMALLINT = 0;
+BEGIN
+  EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'R');
+  name_key = RSF_FILESTORE_KEY(FNAME);
+  SELECT FIRST 1 f.BL_FILE, 1 FROM RFILESTORE f
+  WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
+  INTO :FBLOB, :found;
+  IF (found = 0) THEN EXCEPTION REX_FILE_NOT_FOUND;
+  SUSPEND;
+END^
+
+/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
+EXECUTE BLOCK AS
+DECLARE VARIABLE dependent VARCHAR(63);
+DECLARE VARIABLE dependent_type SMALLINT;
+DECLARE VARIABLE used VARCHAR(63);
+DECLARE VARIABLE used_type SMALLINT;
+BEGIN
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
+                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
+      FROM RDB$DEPENDENCIES d
+      WHERE d.RDB$DEPENDENT_TYPE IN (5, 15) AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
+        AND d.RDB$DEPENDENT_NAME IN ('RSP01_FILESTORE_PLACE', 'RSF_FILESTORE_OBJECT', 'RSF_FILESTORE_MAY_READ', 'RSP01_FILESTORE_CHECK', 'VNListDirectory', 'RSP01_SAVEFILE', 'RSP01_GETFILE')
+      INTO :dependent, :dependent_type, :used, :used_type
+  DO
+    EXECUTE STATEMENT
+      DECODE(used_type,
+             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
+             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
+             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
+             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
+      || DECODE(dependent_type, 5, 'PROCEDURE "', 15, 'FUNCTION "') || dependent || '"';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;

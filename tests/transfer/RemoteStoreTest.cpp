@@ -118,6 +118,33 @@ TEST_P(RemoteStoreTest, ReplacesAnExistingFile)
     EXPECT_EQ(filesBelow(diskFolder), QStringList{QStringLiteral("a.txt")});
 }
 
+TEST_P(RemoteStoreTest, TheNextListingFinishesOrUndoesWhatAnInterruptedRunLeft)
+{
+    const QString folder = diskFolder + QStringLiteral("/папка");
+    const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-7200);
+    // Set aside, replacement never arrived: goes back.
+    writeFile(folder + QStringLiteral("/.план.pdf.123456.old.part"), "old plan", someTime(3));
+    // Set aside, replacement in place: the old copy goes.
+    writeFile(folder + QStringLiteral("/b.txt"), "new b", someTime(1));
+    writeFile(folder + QStringLiteral("/.b.txt.234567.old.part"), "old b", someTime(2));
+    // Temporary uploads: an old one is a leftover, a fresh one may be another run's upload under way.
+    writeFile(folder + QStringLiteral("/.c.txt.345678.part"), "half", twoHoursAgo);
+    writeFile(folder + QStringLiteral("/.d.txt.456789.part"), "half");
+
+    auto listed = store->list(remoteFolder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    QStringList names;
+    for (const transfer::FileEntry& file : *listed)
+        names << file.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("папка/b.txt"), QStringLiteral("папка/план.pdf")}));
+    EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral(".d.txt.456789.part"), QStringLiteral("b.txt"),
+                                               QStringLiteral("план.pdf")}))
+        << qPrintable(logLines.join(QLatin1Char('\n')));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/план.pdf")), "old plan");
+    EXPECT_EQ(readFile(folder + QStringLiteral("/b.txt")), "new b");
+}
+
 TEST_P(RemoteStoreTest, AMissingFolderIsEmptyButAFileInItsPlaceIsAFailure)
 {
     auto missing = store->list(remoteFolder + QStringLiteral("/нет/такой"), true);
@@ -206,3 +233,54 @@ INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest, testing::Values(Kind::FtpPass
                          kindName);
 
 } // namespace
+
+namespace {
+
+// An SFTP store whose connection is lost right after the old file was set aside: the replacement is never renamed
+// in, as when the program or the network dies between the two server commands.
+class SftpStoreCutAfterSetAside : public transfer::SftpStore {
+public:
+    using SftpStore::SftpStore;
+
+protected:
+    QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override
+    {
+        return SftpStore::finishUpload(tempPath, finalPath, modified).mid(0, 1);
+    }
+};
+
+} // namespace
+
+TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRenamingIn)
+{
+    std::optional<transfer::RemoteServer> server = sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    QTemporaryDir dir;
+    const QString folder = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-cut-%1").arg(QRandomGenerator::global()->generate());
+    const QString localFile = dir.filePath(QStringLiteral("doc.txt"));
+    writeFile(folder + QStringLiteral("/doc.txt"), "colleague's version", someTime(5));
+    writeFile(localFile, "my version", someTime(1));
+
+    {
+        SftpStoreCutAfterSetAside cut(*server);
+        (void)cut.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1));
+    }
+    // Only hidden files are left: the document itself is gone until the next run looks.
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/doc.txt")));
+
+    transfer::SftpStore next(*server);
+    auto listed = next.list(folder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().name, QStringLiteral("doc.txt"));
+    EXPECT_EQ(listed->front().modified, someTime(5));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "colleague's version");
+
+    // The upload done again replaces it completely and leaves nothing hidden behind.
+    ASSERT_TRUE(next.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1)).ok());
+    EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
+    QStringList left = filesBelow(folder);
+    left.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".part")) && !name.contains(QStringLiteral(".old.")); });
+    EXPECT_EQ(left, QStringList{QStringLiteral("doc.txt")});
+}

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -169,6 +171,77 @@ vn::Result<FileList> CurlStore::list(const QString& folder, bool recursive)
     return listed.failure();
 }
 
+QString CurlStore::asideNameFor(const QString& fileName)
+{
+    return QStringLiteral(".%1.%2.old.part")
+        .arg(fileName)
+        .arg(QRandomGenerator::global()->generate() % 900000 + 100000);
+}
+
+QString CurlStore::setAsideOriginal(const QString& name)
+{
+    static const QRegularExpression aside(QStringLiteral("^\\.(.+)\\.\\d{6}\\.old\\.part$"));
+    const QRegularExpressionMatch match = aside.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+vn::Status CurlStore::runCommands(const QStringList& commands)
+{
+    vn::Result<CURL*> curl = begin(urlOf(QString(), true));
+    if (!curl)
+        return curl.failure();
+    curl_slist* list = nullptr;
+    for (const QString& command : commands)
+        list = curl_slist_append(list, command.toUtf8().constData());
+    // After the request has gone to the login folder: on a reused FTP connection the commands before it would run
+    // in the folder of the last request.
+    curl_easy_setopt(*curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, list);
+    vn::Status status = run();
+    curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(list);
+    return status;
+}
+
+void CurlStore::repairLeftovers(const QString& folder, const QString& prefix,
+                                const std::vector<ListingEntry>& entries, FileList& files)
+{
+    QSet<QString> present;
+    for (const ListingEntry& entry : entries)
+        present.insert(entry.name);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const ListingEntry& entry : entries) {
+        if (entry.isFolder || !AtomicFileWriter::isTemporaryName(entry.name))
+            continue;
+        const QString path = join(folder, entry.name);
+        const QString original = setAsideOriginal(entry.name);
+        if (!original.isEmpty() && !present.contains(original)) {
+            // The old file was set aside and its replacement never renamed in: the old one goes back.
+            if (vn::Status back = runCommands(renameCommands(path, join(folder, original))); !back) {
+                log(LogDirection::Info, QStringLiteral("Не удалось вернуть файл %1: %2").arg(path, back.error()));
+                continue;
+            }
+            present.insert(original);
+            log(LogDirection::Info, QStringLiteral("Возвращён файл, отложенный прерванной заменой: %1")
+                                        .arg(join(folder, original)));
+            FileEntry file{prefix + original, entry.size, entry.modified};
+            if (!entry.exactTime) {
+                vn::Result<QDateTime> time = remoteTime(join(folder, original));
+                file.modified = time ? *time : QDateTime();
+            }
+            files.push_back(std::move(file));
+            continue;
+        }
+        const bool stale = entry.modified.isValid() && entry.modified < staleBefore;
+        if (original.isEmpty() && !stale)
+            continue; // an upload of another run that may still be under way
+        if (vn::Status removed = runCommands({removeCommand(path)}); !removed)
+            log(LogDirection::Info, QStringLiteral("Не удалось удалить %1: %2").arg(path, removed.error()));
+        else
+            log(LogDirection::Info, QStringLiteral("Удалён остаток прерванной передачи: %1").arg(path));
+    }
+}
+
 vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files)
 {
     vn::Result<std::vector<ListingEntry>> entries = readFolder(folder);
@@ -191,6 +264,9 @@ vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, boo
         }
         files.push_back(std::move(file));
     }
+    repairLeftovers(folder, prefix, *entries, files);
+    if (cancelled())
+        return cancelledFailure();
     if (!recursive)
         return {};
     for (const QString& name : subfolders) {
@@ -290,6 +366,11 @@ vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile,
     m_context.source = nullptr;
     curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(commands);
+    if (!status && !cancelled()) {
+        // What a failed upload left is removed now; what a stop or a lost connection left, the next listing does.
+        QStringList cleanup{QLatin1Char('*') + removeCommand(tempPath)};
+        (void)runCommands(cleanup);
+    }
     return status;
 }
 

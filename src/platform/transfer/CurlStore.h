@@ -37,6 +37,14 @@ protected:
     virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) = 0;
     // Explains a failure of the last request better than libcurl does, when the store knows more.
     virtual QString explain(const QString& curlMessage) const { return curlMessage; }
+    // Server commands that rename a file and that remove one (store paths).
+    virtual QStringList renameCommands(const QString& from, const QString& to) const = 0;
+    virtual QString removeCommand(const QString& path) const = 0;
+
+    // The hidden name an old file is set aside under while its replacement is renamed in.
+    static QString asideNameFor(const QString& fileName);
+    // The file name an aside name stands for; empty when name is not one.
+    static QString setAsideOriginal(const QString& name);
 
     friend struct CurlCallbacks;
 
@@ -52,6 +60,13 @@ protected:
     static QString nameOf(const QString& path);
 
 private:
+    // Runs server commands without a transfer.
+    vn::Status runCommands(const QStringList& commands);
+    // Finishes or cleans what an interrupted run left in a folder: an old file set aside goes back when its
+    // replacement never arrived (and is then listed), else it is removed; temporary uploads untouched for an hour
+    // are removed. What cannot be repaired is logged and left.
+    void repairLeftovers(const QString& folder, const QString& prefix, const std::vector<ListingEntry>& entries,
+                         FileList& files);
     vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
     vn::Result<bool> folderMissing(const QString& folder);
     vn::Result<QDateTime> remoteTime(const QString& path);

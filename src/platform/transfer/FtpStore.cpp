@@ -58,4 +58,27 @@ QStringList FtpStore::finishUpload(const QString& tempPath, const QString& final
     return commands;
 }
 
+namespace {
+
+// Commands sent before libcurl changes folder take paths from the login folder, as the URLs do.
+QString fromLogin(const QString& path)
+{
+    QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
+}
+
+} // namespace
+
+QStringList FtpStore::renameCommands(const QString& from, const QString& to) const
+{
+    return {QStringLiteral("RNFR ") + fromLogin(from), QStringLiteral("RNTO ") + fromLogin(to)};
+}
+
+QString FtpStore::removeCommand(const QString& path) const
+{
+    return QStringLiteral("DELE ") + fromLogin(path);
+}
+
 } // namespace transfer

@@ -17,6 +17,8 @@ protected:
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
     QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
+    QStringList renameCommands(const QString& from, const QString& to) const override;
+    QString removeCommand(const QString& path) const override;
 
 private:
     vn::Result<std::vector<ListingEntry>> readFolderWith(const QString& folder, ListingFormat format);

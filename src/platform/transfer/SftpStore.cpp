@@ -86,14 +86,28 @@ vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folde
 
 QStringList SftpStore::finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified)
 {
-    // The server's rename does not replace a file: the old one goes first ("*": no matter when there is none).
-    QStringList commands{QStringLiteral("*rm ") + quoted(absolute(finalPath)),
+    // The server's rename does not replace a file. The old one is set aside under a hidden name first and removed
+    // only once the new one is in place, so that a lost connection never leaves the document missing: the next
+    // listing puts a set-aside file back when its replacement never arrived ("*": no matter when there is none).
+    const QString aside = join(parentOf(finalPath), asideNameFor(nameOf(finalPath)));
+    QStringList commands{QStringLiteral("*rename %1 %2").arg(quoted(absolute(finalPath)), quoted(absolute(aside))),
                          QStringLiteral("rename %1 %2").arg(quoted(absolute(tempPath)), quoted(absolute(finalPath)))};
     if (modified.isValid()) {
         const QString date = QLocale::c().toString(modified.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
         commands << QStringLiteral("mtime %1 %2").arg(quoted(date), quoted(absolute(finalPath)));
     }
+    commands << QStringLiteral("*rm ") + quoted(absolute(aside));
     return commands;
+}
+
+QStringList SftpStore::renameCommands(const QString& from, const QString& to) const
+{
+    return {QStringLiteral("rename %1 %2").arg(quoted(absolute(from)), quoted(absolute(to)))};
+}
+
+QString SftpStore::removeCommand(const QString& path) const
+{
+    return QStringLiteral("rm ") + quoted(absolute(path));
 }
 
 QString SftpStore::explain(const QString& curlMessage) const

@@ -20,6 +20,8 @@ protected:
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
     QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
     QString explain(const QString& curlMessage) const override;
+    QStringList renameCommands(const QString& from, const QString& to) const override;
+    QString removeCommand(const QString& path) const override;
 
 private:
     friend struct SftpKeyCheck;

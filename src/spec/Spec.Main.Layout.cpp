@@ -1,3 +1,4 @@
+#include "spec/Spec.CellLook.h"
 #include "spec/Spec.Images.h"
 #include "spec/Spec.Main.h"
 #include "ui/ActionBoundary.h"
@@ -265,6 +266,7 @@ void TfrmSpec::setUpGrid()
     });
     dbgdLevelSpec->setSearchPanelVisible(true);
     dbgdLevelSpec->setEmptyText(QStringLiteral("Элементы отсутствуют"));
+    dbgdLevelSpec->view()->setItemDelegate(new TSpecCellLook(*dbgdLevelSpec, dbgdLevelSpec));
     dbgdLevelSpec->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgdLevelSpec->view()->viewport()->installEventFilter(this);
     ppmElem = new QMenu(this);

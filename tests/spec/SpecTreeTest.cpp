@@ -1,6 +1,8 @@
 // The tree and the level grid of the bill of materials, and what a user may see of it.
 #include "SpecFixture.h"
+#include "spec/Spec.CellLook.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +121,27 @@ TEST_F(SpecTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
     // The server refuses the reader as well.
     EXPECT_ANY_THROW(ivanov->dm->SetConfig(kReadOnlyIssue, QStringLiteral("ASR")));
     EXPECT_EQ(column(QStringLiteral("select FK_CONFIG_ID from RISSUED where ID = 5")), QStringList{"MTK"});
+}
+
+// A row whose mass could not be computed (a profile type without total) is red; the total has three decimals.
+TEST_F(SpecTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
+{
+    administer(QStringLiteral("update R06ELEMENTREL set N_QUANTITY = null where PK_ELEMENTREL_ID = 10000004"));
+    TfrmSpec& frame = ivanov->show(kIssue);
+    auto* look = qobject_cast<spec::TSpecCellLook*>(frame.LevelGrid().view()->itemDelegate());
+    ASSERT_NE(look, nullptr);
+    ASSERT_EQ(level(), (QStringList{"Б1", "Кр1"}));
+    EXPECT_TRUE(look->MassMissing(0));
+    EXPECT_FALSE(look->MassMissing(1));
+    const QAbstractItemModel* model = frame.LevelGrid().view()->model();
+    const int total = frame.LevelGrid().columnOfField(u"F_TOTAL_POSITION");
+    QStyleOptionViewItem base;
+    base.initFrom(frame.LevelGrid().view());
+    const QStyleOptionViewItem red = look->cellOption(model->index(0, total), base);
+    EXPECT_EQ(red.palette.color(QPalette::Text), QColor(255, 0, 0));
+    const QStyleOptionViewItem cage = look->cellOption(model->index(1, total), base);
+    EXPECT_NE(cage.palette.color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(cage.text, QLocale().toString(107.84, 'f', 3));
 }
 
 } // namespace

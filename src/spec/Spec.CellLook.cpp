@@ -1,0 +1,49 @@
+#include "spec/Spec.CellLook.h"
+
+#include "db/DataSet.h"
+#include "ui/DbGrid.h"
+
+#include <QLocale>
+
+namespace spec {
+
+TSpecCellLook::TSpecCellLook(const ui::DbGrid& grid, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_grid(grid)
+{
+}
+
+bool TSpecCellLook::MassMissing(int row) const
+{
+    const db::DataSet* level = m_grid.dataSet();
+    if (!level || !level->isOpen() || row < 0 || row >= level->recordCount())
+        return false;
+    const int total = level->fieldIndex(u"F_TOTAL_POSITION");
+    const int profile = level->fieldIndex(u"B_HAS_PROFILE");
+    return total >= 0 && profile >= 0 && !level->value(row, total).hasValue() &&
+           level->value(row, profile).toInt64() > 0;
+}
+
+QStyleOptionViewItem TSpecCellLook::cellOption(const QModelIndex& index, const QStyleOptionViewItem& base) const
+{
+    QStyleOptionViewItem option(base);
+    initStyleOption(&option, index);
+    return option;
+}
+
+void TSpecCellLook::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const db::DataSet* level = m_grid.dataSet();
+    if (!level || !level->isOpen())
+        return;
+    option->font.setBold(option->state.testFlag(QStyle::State_Selected));
+    option->palette.setColor(QPalette::Text, MassMissing(index.row()) ? QColor(255, 0, 0)
+                                                                      : option->palette.color(QPalette::WindowText));
+    if (m_grid.fieldOfColumn(index.column()) == QLatin1String("F_TOTAL_POSITION") && index.row() < level->recordCount()) {
+        const db::Value& total = level->value(index.row(), level->fieldIndex(u"F_TOTAL_POSITION"));
+        option->text = total.hasValue() ? QLocale().toString(total.toDouble(), 'f', 3) : QString();
+    }
+}
+
+} // namespace spec

@@ -112,7 +112,9 @@ QWidget* TfrmEditAlbum::createMainPage()
     ud1 = new TNumberUpDown(page);
     connect(ud1, &TNumberUpDown::changingEx, this, &TfrmEditAlbum::ud1ChangingEx);
     dblkcbFK_PAPERFORM_ID = lookup(QStringLiteral("FK_PAPERFORM_ID"), 10);
-    numberRow->addWidget(new QLabel(QStringLiteral("Номер альбома")));
+    auto* numberLabel = new QLabel(QStringLiteral("Номер альбома"));
+    numberLabel->setBuddy(number);
+    numberRow->addWidget(numberLabel);
     numberRow->addWidget(number);
     numberRow->addWidget(ud1);
     numberRow->addSpacing(16);

@@ -34,9 +34,11 @@ TLevelEditor::TLevelEditor(db::DataSet& dataSet, const QString& level, QWidget* 
         3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Наименование следующего уровня")), 4, 0, 1, 2);
     grid->addWidget(boundEdit(QStringLiteral("CH_NEXT_LEVEL_NAME")), 5, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Номер")), 6, 0, 1, 2);
+    auto* numberLabel = new QLabel(QStringLiteral("Номер"));
+    grid->addWidget(numberLabel, 6, 0, 1, 2);
     auto* numberRow = new QHBoxLayout;
     QLineEdit* number = boundEdit(m_numberField);
+    numberLabel->setBuddy(number);
     number->setMaximumWidth(80);
     ud1 = new TNumberUpDown(body);
     numberRow->addWidget(number);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -161,6 +162,33 @@ TEST_F(ModuleEditorsTest, ARefusedBrancheStaysOpenWithItsMessageShownOnce)
     EXPECT_EQ(column(QStringLiteral("select N_BRANCHE_NUMBER from RBRANCHE where CH_BRANCHE_S_NAME = 'Третья'")),
               QStringList{"4"});
     EXPECT_EQ(dm->dsetBranche.fieldValue(u"CH_BRANCHE_S_NAME").toString(), QStringLiteral("Третья"));
+}
+
+// A number field holds what it shows: letters do not go in, and text that is no number yet keeps the editor open
+// with a message naming the field.
+TEST_F(ModuleEditorsTest, ANumberFieldRefusesTextThatIsNoNumberAndStoresWhatItShows)
+{
+    showStructure();
+    ASSERT_TRUE(goTo(1, 1));
+    enter(gBranche);
+    dialogs.expectError(QStringLiteral("В поле «Номер» должно быть число, а не «-»."));
+    onNextEditor<TfrmEditBranche>([&](TfrmEditBranche& editor) {
+        editor.findChild<QPlainTextEdit*>(QStringLiteral("CH_BRANCHE_S_NAME"))->setPlainText(QStringLiteral("Пятая"));
+        auto* number = editor.findChild<QLineEdit*>(QStringLiteral("N_BRANCHE_NUMBER"));
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("-"));
+        EXPECT_FALSE(ok(editor));
+        EXPECT_EQ(number->text(), QStringLiteral("-"));
+        EXPECT_EQ(dm->dsetBranche.state(), db::DataSet::State::Insert);
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("5x"));
+        EXPECT_EQ(number->text(), QStringLiteral("5"));
+        EXPECT_TRUE(ok(editor));
+    });
+    ASSERT_TRUE(run(QStringLiteral("acCreateBranche")));
+    dialogs.verify();
+    EXPECT_EQ(column(QStringLiteral("select N_BRANCHE_NUMBER from RBRANCHE where CH_BRANCHE_S_NAME = 'Пятая'")),
+              QStringList{"5"});
 }
 
 // A refusal of the server (here the album's section is missing) reaches the error dialog once; the album editor

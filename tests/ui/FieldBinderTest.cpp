@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -67,30 +69,104 @@ TEST_F(FieldBinderTest, LineEditEditsCancelsAndPosts)
     EXPECT_EQ(edit.text(), QString("Чертёж кровли"));
 }
 
-TEST_F(FieldBinderTest, NumbersAreWrittenOnceTheyReadAsNumbers)
+TEST_F(FieldBinderTest, NumberFieldsStoreWhatTheyShow)
 {
+    // Each case replaces the whole text of the field (10 and 12.50 before) key by key.
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"FK_KIND_ID", "5x", "5"},         {"FK_KIND_ID", "x9", "9"},   {"FK_KIND_ID", "abc", "10"},
+        {"FK_KIND_ID", " -12 ", " -12 "},  {"F_SUM", "7,2", "7,2"},     {"F_SUM", "1.2.3", "1.23"},
+        {"F_SUM", "2,5руб", "2,5"},        {"F_SUM", "1e5", "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dataSet->cancel();
+        QLineEdit edit;
+        binder->bind(&edit, QString::fromLatin1(c.field));
+        edit.selectAll();
+        vntest::typeText(&edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
+        // What is shown is what the field holds, as the number it reads as.
+        const db::Value held = dataSet->fieldValue(QString::fromLatin1(c.field));
+        QString shown = edit.text().trimmed();
+        shown.replace(QLatin1Char(','), QLatin1Char('.'));
+        EXPECT_DOUBLE_EQ(held.toString().toDouble(), shown.toDouble()) << held.toString().toStdString();
+        emit edit.editingFinished();
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
+        binder->unbind(&edit);
+    }
+
+    // Emptied, a number is null; posted, the value is what was shown.
     QLineEdit sum;
     QLineEdit kind;
     binder->bind(&sum, "F_SUM");
     binder->bind(&kind, "FK_KIND_ID");
-    EXPECT_EQ(sum.text(), QString("12.50"));
-
     sum.selectAll();
     vntest::typeText(&sum, QStringLiteral("7,2"));
-    EXPECT_EQ(dataSet->fieldValue(u"F_SUM").toDecimal(), db::Decimal(720, 2));
-    // Half-typed text waits; text that never reads as a number is put back when the editor is left.
-    vntest::typeText(&kind, QStringLiteral("x"));
-    EXPECT_EQ(dataSet->fieldValue(u"FK_KIND_ID").toInt64(), 10);
-    emit kind.editingFinished();
-    EXPECT_EQ(kind.text(), QString("10"));
-    // Emptied, a number is null.
     kind.clear();
     emit kind.textEdited(QString());
     EXPECT_TRUE(dataSet->fieldValue(u"FK_KIND_ID").isNull());
-
     dataSet->post();
     EXPECT_EQ(storedValue(1, "F_SUM").toDecimal(), db::Decimal(720, 2));
     EXPECT_TRUE(storedValue(1, "FK_KIND_ID").isNull());
+}
+
+TEST_F(FieldBinderTest, TextThatIsNoNumberRefusesThePost)
+{
+    struct Case {
+        const char* field;
+        const char* label;
+        const char* typed;
+        const char* mended; // typed after the refusal
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"FK_KIND_ID", "Вид документа", "-", "7", "-7"},
+        {"F_SUM", "Сумма, руб.:", ",", "5", "0.50"},
+        {"F_SUM", "&Сумма", "-,", "25", "-0.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString field = QString::fromLatin1(c.field);
+        const db::Value before = storedValue(1, field);
+        QWidget window;
+        auto* form = new QFormLayout(&window);
+        auto* edit = new QLineEdit;
+        form->addRow(QString::fromUtf8(c.label), edit);
+        binder->bind(edit, field);
+        edit->selectAll();
+        vntest::typeText(edit, QString::fromUtf8(c.typed));
+        emit edit->editingFinished();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(dataSet->state(), State::Edit);
+
+        // The post is refused naming the field by its label and what it holds; the row and the text stay.
+        QString message;
+        try {
+            dataSet->post();
+        } catch (const std::runtime_error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QString label = QString::fromUtf8(c.label).remove(QLatin1Char('&'));
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+        EXPECT_TRUE(message.contains(QStringLiteral("«%1»").arg(label))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.typed)))) << message.toStdString();
+        EXPECT_EQ(dataSet->state(), State::Edit);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(storedValue(1, field).toString(), before.toString());
+
+        // Mended, the same post goes through with the number shown.
+        edit->end(false);
+        vntest::typeText(edit, QString::fromUtf8(c.mended));
+        dataSet->post();
+        EXPECT_EQ(storedValue(1, field).toString(), QString::fromUtf8(c.stored));
+        binder->unbind(edit);
+    }
 }
 
 TEST_F(FieldBinderTest, MemoWritesPlainText)

@@ -95,6 +95,10 @@ void DataSet::post()
 {
     if (!isEditing())
         return;
+    std::erase_if(m_postChecks, [](const auto& check) { return check.first.isNull(); });
+    const auto checks = m_postChecks;
+    for (const auto& check : checks)
+        check.second(*this);
     if (m_state == State::Insert)
         drawGeneratorKey();
     if (m_onBeforePost && !m_onBeforePost(*this))
@@ -103,6 +107,11 @@ void DataSet::post()
         postToCache();
     else
         postToDatabase();
+}
+
+void DataSet::addPostCheck(QObject* owner, RecordHandler check)
+{
+    m_postChecks.emplace_back(owner, std::move(check));
 }
 
 void DataSet::drawGeneratorKey()

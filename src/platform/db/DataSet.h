@@ -12,6 +12,7 @@
 #include "db/detail/SelectCursor.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -318,6 +319,10 @@ public:
     void setOnNewRecord(RecordHandler handler) { m_onNewRecord = std::move(handler); }
     // After the generator ran, before the insert or update text.
     void setOnBeforePost(CheckHandler handler) { m_onBeforePost = std::move(handler); }
+    // Checks every post runs first, before the generator and the before-post handler, for those who show the row
+    // (an editor holding text that is no value of its field). A check throws to refuse the post; it is dropped when
+    // owner goes.
+    void addPostCheck(QObject* owner, RecordHandler check);
     // After the row was posted (and refreshed) and the state is browse.
     void setOnAfterPost(RecordHandler handler) { m_onAfterPost = std::move(handler); }
     // A post whose statement failed; without a handler the error goes on.
@@ -432,6 +437,7 @@ private:
 
     RecordHandler m_onNewRecord;
     CheckHandler m_onBeforePost;
+    std::vector<std::pair<QPointer<QObject>, RecordHandler>> m_postChecks;
     RecordHandler m_onAfterPost;
     PostErrorHandler m_onPostError;
     CheckHandler m_onBeforeDelete;

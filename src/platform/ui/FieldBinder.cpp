@@ -10,10 +10,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QTextEdit>
+
+#include <stdexcept>
 
 namespace ui {
 
@@ -65,6 +69,30 @@ QWidget* widgetOf(QObject* editor)
     return nullptr;
 }
 
+bool isNumber(db::ColumnType type)
+{
+    return type == db::ColumnType::Integer || type == db::ColumnType::Decimal || type == db::ColumnType::Double;
+}
+
+// What the user knows the editor by: the text of the label whose buddy it is, else its accessible name.
+QString captionOf(QWidget* editor, const QString& field)
+{
+    for (const QLabel* label : editor->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != editor)
+            continue;
+        QString text = label->text();
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        while (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        if (!text.isEmpty())
+            return text;
+    }
+    if (!editor->accessibleName().isEmpty())
+        return editor->accessibleName();
+    return field;
+}
+
 } // namespace
 
 FieldBinder::FieldBinder(db::DataSet& dataSet, QObject* parent)
@@ -88,6 +116,7 @@ void FieldBinder::connectDataSet()
     connect(m_dataSet, &db::DataSet::opened, this, &FieldBinder::refresh);
     connect(m_dataSet, &db::DataSet::closed, this, &FieldBinder::refresh);
     connect(m_dataSet, &db::DataSet::fieldChanged, this, &FieldBinder::fieldChanged);
+    m_dataSet->addPostCheck(this, [this](db::DataSet&) { checkTyped(); });
 }
 
 // --- Binding ------------------------------------------------------------------------------------------------------
@@ -177,7 +206,6 @@ void FieldBinder::connectTextEditor(const Binding& binding)
     const QString field = binding.field;
     if (auto* edit = qobject_cast<QLineEdit*>(binding.editor)) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) { writeLineText(edit, text); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { finishLineEdit(edit); });
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(binding.editor)) {
         connect(plain, &QPlainTextEdit::textChanged, this,
                 [this, plain, field] { write(plain, [&] { m_dataSet->setFieldValue(field, plain->toPlainText()); }); });
@@ -268,8 +296,11 @@ void FieldBinder::show(const Binding& binding)
     switch (binding.kind) {
     case Kind::Line: {
         auto* edit = static_cast<QLineEdit*>(binding.editor);
+        limitToNumbers(edit, binding.field);
         if (edit->text() != value.toString())
             edit->setText(value.toString());
+        if (Binding* shown = find(edit))
+            shown->unreadable = false;
         break;
     }
     case Kind::PlainText: {
@@ -418,23 +449,44 @@ std::optional<db::Value> FieldBinder::typedValue(const QString& field, const QSt
 
 void FieldBinder::writeLineText(QLineEdit* edit, const QString& text)
 {
-    const Binding* binding = find(edit);
+    Binding* binding = find(edit);
     if (!binding)
         return;
     const QString field = binding->field;
     const std::optional<db::Value> value = typedValue(field, text);
-    // Half-typed numbers put the row into edit state and wait for the rest.
+    binding->unreadable = !value;
+    // Half-typed numbers put the row into edit state; the post waits for the rest.
     write(edit, [&] {
         if (value)
             m_dataSet->setFieldValue(field, *value);
     });
 }
 
-void FieldBinder::finishLineEdit(QLineEdit* edit)
+void FieldBinder::limitToNumbers(QLineEdit* edit, const QString& field)
 {
-    const Binding* binding = find(edit);
-    if (binding && !typedValue(binding->field, edit->text()))
-        show(*binding);
+    const int index = m_dataSet ? m_dataSet->fieldIndex(field) : -1;
+    if (index < 0 || edit->validator())
+        return;
+    const db::ColumnType type = m_dataSet->columns().at(index).type;
+    if (!isNumber(type))
+        return;
+    const QString pattern = type == db::ColumnType::Integer ? QStringLiteral(R"(\s*[+-]?\d*\s*)")
+                                                            : QStringLiteral(R"(\s*[+-]?\d*([.,]\d*)?\s*)");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
+void FieldBinder::checkTyped()
+{
+    for (const Binding& binding : m_bindings) {
+        if (!binding.unreadable)
+            continue;
+        auto* edit = static_cast<QLineEdit*>(binding.editor);
+        const QString message = QStringLiteral("В поле «%1» должно быть число, а не «%2».")
+                                    .arg(captionOf(edit, binding.field), edit->text().trimmed());
+        edit->setFocus();
+        edit->selectAll();
+        throw std::runtime_error(message.toStdString());
+    }
 }
 
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event)

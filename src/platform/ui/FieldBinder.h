@@ -37,8 +37,9 @@ namespace ui {
 //   binder.bind(statusGroup, "N_STATUS");                    // button ids are the values
 //
 // A date edit shows null as its minimum date (with a blank special text unless it has one); Delete empties it.
-// Text typed into a numeric field is written once it reads as a number (a comma counts as the point); text that
-// never does is put back when the editor is left.
+// A line edit of a numeric field takes only signs, digits and one point (a comma counts as the point); what it
+// shows is what the field holds. While its text reads as no number ("-", ","), every post of the row is refused
+// with a message naming the field (the label whose buddy the edit is), and the text stays for the user to mend.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +80,8 @@ private:
         QString captionField;
         db::Value checked;
         db::Value unchecked;
+        // A line edit whose text is no value of its field.
+        bool unreadable = false;
     };
 
     void add(Binding binding);
@@ -99,7 +102,9 @@ private:
     bool write(QObject* editor, const std::function<void()>& assign);
     bool startEdit();
     void writeLineText(QLineEdit* edit, const QString& text);
-    void finishLineEdit(QLineEdit* edit);
+    void limitToNumbers(QLineEdit* edit, const QString& field);
+    // Refuses the post (throws, the editor gets the focus) while a line edit holds text that is no value.
+    void checkTyped();
     // The value typed text stands for in the field; empty when it is no value of the field's type yet.
     std::optional<db::Value> typedValue(const QString& field, const QString& text) const;
 

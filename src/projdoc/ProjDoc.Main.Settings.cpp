@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,6 +30,8 @@ namespace {
 namespace st = session::settings;
 
 constexpr int kMillisecondsPerMinute = 60000;
+// Below this a splitter has not had its size yet.
+constexpr int kMinimumPaneWidth = 100;
 
 int splitterSize(const QSplitter& splitter, int index)
 {
@@ -54,11 +58,12 @@ void locateKept(db::DataSet& dataSet, QStringView field, int key)
 
 } // namespace
 
-// A size read in and a size written out ("Size6" is not one of them).
+// A size read in and a size written out ("Size6" is not one of them); a pane size names its splitter.
 struct TProjDoc::SizeSetting {
     const char* name;
     std::function<int()> read;
     std::function<void(int)> write;
+    QSplitter* splitter = nullptr;
 };
 
 std::vector<TProjDoc::SizeSetting> TProjDoc::sizeSettings()
@@ -69,13 +74,13 @@ std::vector<TProjDoc::SizeSetting> TProjDoc::sizeSettings()
     };
     std::vector<SizeSetting> sizes = {
         {"Size1", [this] { return splitterSize(*m_mainSplitter, 0); },
-         [this](int size) { setSplitterSize(*m_mainSplitter, 0, size); }},
+         [this](int size) { setSplitterSize(*m_mainSplitter, 0, size); }, m_mainSplitter},
         {"Size2", [this] { return splitterSize(*splAssigment, 0); },
-         [this](int size) { setSplitterSize(*splAssigment, 0, size); }},
+         [this](int size) { setSplitterSize(*splAssigment, 0, size); }, splAssigment},
         {"Size3", [this] { return splitterSize(*splBranche, 1); },
-         [this](int size) { setSplitterSize(*splBranche, 1, size); }},
+         [this](int size) { setSplitterSize(*splBranche, 1, size); }, splBranche},
         {"Size4", [this] { return splitterSize(*m_assignmentSplitter, 1); },
-         [this](int size) { setSplitterSize(*m_assignmentSplitter, 1, size); }},
+         [this](int size) { setSplitterSize(*m_assignmentSplitter, 1, size); }, m_assignmentSplitter},
         {"Size5",
          [this] { return m_buildingHeightKept >= 0 ? m_buildingHeightKept : splitterSize(*splBranchBuilding, 1); },
          [this](int size) {
@@ -83,7 +88,8 @@ std::vector<TProjDoc::SizeSetting> TProjDoc::sizeSettings()
                  m_buildingHeightKept = size;
              else
                  setSplitterSize(*splBranchBuilding, 1, size);
-         }},
+         },
+         splBranchBuilding},
     };
     const std::pair<const char*, TProjdocGridTag> docks[] = {
         {"Size7", gObject}, {"Size8", gIsuies}, {"Size9", gAssignment}, {"Size10", gBranche}, {"Size11", gBuilding}};
@@ -117,12 +123,64 @@ void TProjDoc::LoadSettings()
     applyLayouts();
 }
 
+// The splitters have no size of their own yet: their sizes wait for placeSizes. Only a size the user drags is kept
+// from then on.
 void TProjDoc::loadSizes()
 {
     const vn::SettingsStore& store = dm().Context().session->Store();
     const QString section = session::TLocalSettings::kProjDocSection;
-    for (const SizeSetting& size : sizeSettings())
-        size.write(store.integer(section, QString::fromLatin1(size.name), size.read()));
+    for (const SizeSetting& size : sizeSettings()) {
+        const QString name = QString::fromLatin1(size.name);
+        const int kept = store.integer(section, name, -1);
+        if (size.splitter) {
+            if (kept > 0)
+                m_keptSizes[name] = kept;
+            connect(size.splitter, &QSplitter::splitterMoved, this,
+                    [this, name, read = size.read] { m_keptSizes[name] = read(); });
+        } else if (kept > 0) {
+            size.write(kept);
+        }
+    }
+}
+
+void TProjDoc::resizeEvent(QResizeEvent* event)
+{
+    session::TModuleFrame::resizeEvent(event);
+    // The layout gives the splitters their sizes after this; the panes are placed once that is done.
+    if (!m_sizesPlaced)
+        QTimer::singleShot(0, this, [this] { placeSizes(); });
+}
+
+void TProjDoc::showEvent(QShowEvent* event)
+{
+    session::TModuleFrame::showEvent(event);
+    if (!m_sizesPlaced)
+        QTimer::singleShot(0, this, [this] { placeSizes(); });
+}
+
+void TProjDoc::placeSizes()
+{
+    if (m_sizesPlaced || !isVisible() || m_mainSplitter->width() <= 2 * kMinimumPaneWidth)
+        return;
+    m_sizesPlaced = true;
+    // Shares of what there is: the register's left side (objects, stages and sections, assignments) as wide as its
+    // albums, the stages and sections a good third of the left side, the assignments' folder a third of theirs.
+    const auto share = [](QSplitter& splitter, int first, int second) {
+        const int total = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
+        const int size = total * first / (first + second);
+        splitter.setSizes({size, total - size});
+    };
+    share(*m_mainSplitter, 1, 1);
+    share(*splAssigment, 3, 2);
+    share(*splBranche, 3, 2);
+    share(*m_assignmentSplitter, 2, 1);
+    if (m_buildingHeightKept < 0)
+        share(*splBranchBuilding, 1, 1);
+    for (const SizeSetting& size : sizeSettings()) {
+        const auto kept = m_keptSizes.find(QString::fromLatin1(size.name));
+        if (size.splitter && kept != m_keptSizes.end())
+            size.write(kept->second);
+    }
 }
 
 void TProjDoc::loadFilterSettings()
@@ -163,8 +221,13 @@ void TProjDoc::SaveSettings()
         return;
     vn::SettingsStore& store = session->Store();
     const QString section = session::TLocalSettings::kProjDocSection;
-    for (const SizeSetting& size : sizeSettings())
-        store.setInteger(section, QString::fromLatin1(size.name), size.read());
+    for (const SizeSetting& size : sizeSettings()) {
+        const QString name = QString::fromLatin1(size.name);
+        if (!size.splitter)
+            store.setInteger(section, name, size.read());
+        else if (const auto kept = m_keptSizes.find(name); kept != m_keptSizes.end())
+            store.setInteger(section, name, kept->second);
+    }
     SavePosition();
 }
 

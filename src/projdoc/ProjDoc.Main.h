@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -98,6 +99,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Layout.
@@ -239,6 +242,8 @@ private:
     std::vector<SizeSetting> sizeSettings();
     void LoadSettings();
     void loadSizes();
+    // The pane sizes, once the frame has its size: shares of it, then those kept.
+    void placeSizes();
     void loadFilterSettings();
     void applyLayouts();
     void SaveSettings();
@@ -303,6 +308,10 @@ private:
 
     // The building box's height while the branches were shown, kept while it fills the page (-1: none).
     int m_buildingHeightKept = -1;
+    // The pane sizes to keep, by setting name: read at the start or dragged by the user since; only these are
+    // written at the end. They are put in place once the frame has its size.
+    std::map<QString, int> m_keptSizes;
+    bool m_sizesPlaced = false;
     bool m_showing = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTest>
@@ -52,12 +53,17 @@ TEST_F(ModuleSettingsTest, ARestartRestoresFiltersMarksZoomPageAndCurrentRows)
 TEST_F(ModuleSettingsTest, PanelSizesAreWrittenAtTheEndAndReadAtTheStartWithoutSize6)
 {
     auto* main = child<QSplitter>(QStringLiteral("spl1"));
+    ASSERT_TRUE(waitFor([main] { return main->sizes().value(0) > 200; }));
     main->setSizes({450, 830});
     const int left = main->sizes().value(0);
+    emit main->splitterMoved(left, 1); // as the user's drag ends
     restartFrame();
     EXPECT_EQ(keptSize(*manager, "Size1"), left);
-    EXPECT_EQ(child<QSplitter>(QStringLiteral("spl1"))->sizes().value(0), left);
-    for (const char* name : {"Size2", "Size3", "Size4", "Size5", "Size7", "Size8", "Size9", "Size10", "Size11"})
+    EXPECT_TRUE(waitFor([this, left] { return child<QSplitter>(QStringLiteral("spl1"))->sizes().value(0) == left; }));
+    // The panes nobody dragged keep no size; the filter panels keep theirs.
+    for (const char* name : {"Size2", "Size3", "Size4", "Size5"})
+        EXPECT_EQ(keptSize(*manager, name), -1) << name;
+    for (const char* name : {"Size7", "Size8", "Size9", "Size10", "Size11"})
         EXPECT_GT(keptSize(*manager, name), 0) << name;
     EXPECT_EQ(keptSize(*manager, "Size7"), 88);
     EXPECT_EQ(keptSize(*manager, "Size6"), -1);
@@ -71,6 +77,45 @@ TEST_F(ModuleSettingsTest, PanelSizesAreWrittenAtTheEndAndReadAtTheStartWithoutS
     auto* area = child<QWidget>(QStringLiteral("pnlDockIssued"));
     EXPECT_TRUE(area->isVisibleTo(frame.get()));
     EXPECT_EQ(area->maximumHeight(), 140 + 23);
+}
+
+TEST_F(ModuleSettingsTest, FirstStartShowsEveryPaneReadableWhateverTheScreen)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        frame.reset();
+        for (const char* name : {"Size1", "Size2", "Size3", "Size4", "Size5"})
+            manager->Store().erase(session::TLocalSettings::kProjDocSection, QString::fromLatin1(name));
+
+        // As the main window hosts it: made hidden in a window already shown, then shown in the window's area (the
+        // screen less the title, menu, tool bar and status line).
+        QWidget window;
+        auto* area = new QGridLayout(&window);
+        area->setContentsMargins(0, 0, 0, 0);
+        window.resize(screen - QSize(60, 130));
+        window.show();
+        frame = std::make_unique<projdoc::TProjDoc>();
+        frame->hide();
+        frame->setParent(&window);
+        area->addWidget(frame.get(), 0, 0);
+        frame->show();
+        frame->showingChanged(true);
+        const auto width = [this](const char* name) { return child<QWidget>(QString::fromLatin1(name))->width(); };
+        waitFor([&] { return width("grpObject") >= 300; }); // the panes are placed once the layout is done
+        const auto height = [this](const char* name) { return child<QWidget>(QString::fromLatin1(name))->height(); };
+        EXPECT_GE(width("grpObject"), 300);
+        EXPECT_GE(width("pcBrancheBuilding"), 230);
+        EXPECT_GE(width("dbgdEhAssignment"), 300);
+        EXPECT_GE(width("grpIssued"), 550);
+        EXPECT_GE(height("grpObject"), 250);
+        EXPECT_GE(height("grpAssignment"), 180);
+        EXPECT_GE(height("dbgdIssues"), 200);
+
+        // Nothing the user did not drag is kept.
+        frame.reset();
+        for (const char* name : {"Size1", "Size2", "Size3", "Size4", "Size5"})
+            EXPECT_EQ(keptSize(*manager, name), -1) << name;
+    }
 }
 
 TEST_F(ModuleSettingsTest, ANewGridSortIsKeptAtOnceAndComesBackAfterARestart)

@@ -359,6 +359,13 @@ void TAdminFrame::SetObjectList(db::DataSet* objects)
     connect(objects, &db::DataSet::opened, this, &TAdminFrame::dsrcObjectDataChange);
 }
 
+bool TAdminFrame::queryClose()
+{
+    if (!users().isEditing())
+        return true;
+    return askToSavePending([this] { acPostUserExecute(); }, [this] { acCancelUserExecute(); });
+}
+
 void TAdminFrame::showingChanged(bool showing)
 {
     m_showing = showing;

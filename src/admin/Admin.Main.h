@@ -76,6 +76,7 @@ public:
     void SetPasswordChange(PasswordChange change) { m_changePassword = std::move(change); }
 
     void showingChanged(bool showing) override;
+    bool queryClose() override;
 
     ui::ActionList& Actions() const { return *ActionList; }
     QAction* action(const QString& objectName) const;

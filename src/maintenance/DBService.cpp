@@ -220,6 +220,13 @@ void TDBServiceFrame::connectSignals()
             [this] { ui::runAction(this, [this] { acOpenHB4SelectExecute(); }); });
 }
 
+bool TDBServiceFrame::queryClose()
+{
+    if (!organisations().isEditing())
+        return true;
+    return askToSavePending([this] { acPostOrgExecute(); }, [this] { acCancelOrgExecute(); });
+}
+
 void TDBServiceFrame::showingChanged(bool showing)
 {
     if (!showing) {

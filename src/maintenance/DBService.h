@@ -43,6 +43,7 @@ public:
     ~TDBServiceFrame() override;
 
     void showingChanged(bool showing) override;
+    bool queryClose() override;
 
     void acEditOrgExecute();
     void acAddOrgExecute();

@@ -1,6 +1,8 @@
 #include "session/ModuleFrame.h"
 
 #include "session/MainFormServices.h"
+#include "ui/ActionBoundary.h"
+#include "ui/Dialogs.h"
 
 namespace session {
 
@@ -16,6 +18,25 @@ TModuleFrame::TModuleFrame(QWidget* parent)
 
 void TModuleFrame::showingChanged(bool)
 {
+}
+
+bool TModuleFrame::queryClose()
+{
+    return true;
+}
+
+bool TModuleFrame::askToSavePending(const std::function<void()>& save, const std::function<void()>& discard)
+{
+    const ui::Answer answer = ui::currentDialogs().askQuestion(
+        QStringLiteral("Предупреждение"), QStringLiteral("Сохранить изменения?"), ui::Buttons::YesNoCancel, this);
+    switch (answer) {
+    case ui::Answer::Yes:
+        return ui::runAction(this, save);
+    case ui::Answer::No:
+        return ui::runAction(this, discard);
+    default:
+        return false;
+    }
 }
 
 } // namespace session

@@ -20,6 +20,15 @@ public:
     // Called by the module host whenever the frame becomes shown (true) or hidden (false); a frame shown again while
     // it is already shown is not told. What a frame does then is its own business.
     virtual void showingChanged(bool showing);
+
+    // Asked before the program closes; true lets it close. A frame holding edits that are not saved yet asks
+    // whether to save them (askToSavePending); the default has nothing to ask.
+    virtual bool queryClose();
+
+protected:
+    // "Сохранить изменения?" with Да, Нет and Отмена: Да runs save (a failure is shown and keeps the program open),
+    // Нет runs discard, Отмена keeps the program open. True when the program may close.
+    bool askToSavePending(const std::function<void()>& save, const std::function<void()>& discard);
 };
 
 // A module frame class: its exact type (a descendant is another class) and how to make one.

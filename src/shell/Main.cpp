@@ -443,6 +443,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A module's unsaved edits are settled first, so that the program never ends with them unasked.
+    if (!m_moduleHost->QueryClose()) {
+        event->ignore();
+        return;
+    }
     const ui::Answer answer = ui::currentDialogs().askQuestion(
         QStringLiteral("Подтверждение завершения"), QStringLiteral("Вы действительно хотите завершить работу?"),
         ui::Buttons::YesNo, this);

@@ -43,6 +43,20 @@ void TModuleHost::ShowModule(const session::TModuleClass* moduleClass)
     }
 }
 
+bool TModuleHost::QueryClose()
+{
+    std::vector<session::TModuleFrame*> frames = FModuleFrames;
+    if (session::TModuleFrame* shown = ShownFrame()) {
+        std::erase(frames, shown);
+        frames.insert(frames.begin(), shown);
+    }
+    for (session::TModuleFrame* frame : frames) {
+        if (!frame->queryClose())
+            return false;
+    }
+    return true;
+}
+
 void TModuleHost::FreeModuleFrames()
 {
     while (!FModuleFrames.empty()) {

@@ -25,6 +25,9 @@ public:
     // Shows the frame of the class (shown again when it already is), then hides every other frame; with none,
     // hides every frame.
     void ShowModule(const session::TModuleClass* moduleClass);
+    // Before the program closes: every frame may ask about its unsaved edits (the shown one first); false as soon as
+    // one wants the program kept open.
+    bool QueryClose();
     // Frees every frame, the last created first.
     void FreeModuleFrames();
 

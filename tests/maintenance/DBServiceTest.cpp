@@ -5,6 +5,7 @@
 
 #include "maintenance/DBService.Tegs.h"
 #include "support/app/CommonDatasetsFixture.h"
+#include "support/ui/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -68,6 +69,45 @@ TEST_F(DBServiceTest, OrganisationAddedAndEditedIsSeenFromAnotherConnection)
     EXPECT_EQ(orgs.fieldValue(u"CH_SRO").toString(), QStringLiteral("СРО-1"));
     EXPECT_EQ(column(QStringLiteral("select CH_SRO from RORGANIZATION where CH_ORG_S_NAME = 'Новая'")),
               QStringList{QStringLiteral("СРО-1")});
+}
+
+TEST_F(DBServiceTest, ClosingTheProgramAsksAboutAnOrganisationBeingEdited)
+{
+    vntest::ScriptedDialogs dialogs;
+    auto f = frame();
+    db::DataSet& orgs = dm->dsetOrganisation;
+    EXPECT_TRUE(f->queryClose()) << "nothing to ask while nothing is edited";
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    const qint64 id = orgs.fieldValue(u"ID").toInt64();
+    const auto stored = [&] {
+        return column(QStringLiteral("select coalesce(CH_SRO, '') from RORGANIZATION where ID = %1").arg(id));
+    };
+    const QStringList before = stored();
+    struct Case {
+        ui::Answer answer;
+        bool closes;
+        bool stillEditing;
+        bool saved;
+    };
+    const Case cases[] = {
+        {ui::Answer::Cancel, false, true, false},
+        {ui::Answer::No, true, false, false},
+        {ui::Answer::Yes, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        f->acEditOrgExecute();
+        orgs.setFieldValue(u"CH_SRO", QStringLiteral("СРО при закрытии"));
+        dialogs.expectQuestion(c.answer, QStringLiteral("Сохранить изменения?"));
+        EXPECT_EQ(f->queryClose(), c.closes);
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().back().buttons, ui::Buttons::YesNoCancel);
+        EXPECT_EQ(orgs.isEditing(), c.stillEditing);
+        EXPECT_EQ(stored(), c.saved ? QStringList{QStringLiteral("СРО при закрытии")} : before);
+        if (orgs.isEditing())
+            f->acCancelOrgExecute();
+    }
 }
 
 TEST_F(DBServiceTest, CipherTemplatesChangeTheAlbumCipherTheRegisterShows)

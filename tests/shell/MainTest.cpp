@@ -226,6 +226,48 @@ TEST_F(MainFormTest, ClosingAsksAndOnlyYesCloses)
     EXPECT_EQ(dialogs.shown()[1].buttons, ui::Buttons::YesNo);
 }
 
+// A module holding edits it has not saved, as the database-service module with an organisation being edited.
+class PendingEditsFrame : public session::TModuleFrame {
+public:
+    bool queryClose() override
+    {
+        if (!pending)
+            return true;
+        return askToSavePending([this] { saved = true; }, [this] { dropped = true; });
+    }
+    bool pending = true;
+    bool saved = false;
+    bool dropped = false;
+};
+
+TEST_F(MainFormTest, UnsavedModuleEditsAreSettledBeforeTheCloseQuestion)
+{
+    session::TMainFormServices services;
+    services.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<PendingEditsFrame>());
+    shell::TMainForm form(std::move(services));
+    form.show();
+    ASSERT_TRUE(execute(form, "acShowProjDoc"));
+    auto* frame = dynamic_cast<PendingEditsFrame*>(form.ModuleHost().ShownFrame());
+    ASSERT_NE(frame, nullptr);
+
+    // Отмена keeps the program and the edits, without the close question.
+    dialogs.expectQuestion(ui::Answer::Cancel, QStringLiteral("Сохранить изменения?"));
+    EXPECT_FALSE(form.close());
+    dialogs.verify();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(frame->saved || frame->dropped);
+
+    // Да saves them; the close question follows.
+    dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Сохранить изменения?"));
+    dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Вы действительно хотите завершить работу?"));
+    EXPECT_FALSE(form.close());
+    dialogs.verify();
+    EXPECT_TRUE(frame->saved);
+    frame->pending = false;
+    dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Вы действительно хотите завершить работу?"));
+    EXPECT_TRUE(form.close());
+}
+
 TEST_F(MainFormTest, ModuleBarPopsOutClosesWhenAModuleIsChosenAndCanBePinned)
 {
     shell::TMainForm form(withFakeModules());

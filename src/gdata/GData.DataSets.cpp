@@ -114,12 +114,14 @@ const QString kReportValueUpdate = QStringLiteral("EXECUTE PROCEDURE RSP_UPD_REP
                                                   ":OLD_PK_TYPE_ID, :CH_VALUE, :CH_FONTNAME, :N_FONTSIZE, "
                                                   ":N_FONTSTYLE)");
 
-// No stage or paper format on a form: any; only forms valid today; a null code name: any.
+// No stage or paper format on a form: any; only forms valid today; a null code name: any. Of several forms of
+// one code the latest valid one comes first (then the highest key), so a button always takes the same form.
 const QString kReportsSelect =
     QStringLiteral("select * from RV_REPORTS r where COALESCE(r.PK_ALBSTADY_ID,:FK_ALBSTADY_ID) = :FK_ALBSTADY_ID and "
                    "COALESCE(r.PK_PAPERFORM_ID, COALESCE(:FK_PAPERFORM_ID,0)) = COALESCE(:FK_PAPERFORM_ID,0) and "
                    "r.DATE_BEG <= CURRENT_DATE and CURRENT_DATE <= COALESCE(r.DATE_END, CURRENT_DATE) and "
-                   "r.REPCODENAME = COALESCE(:REPCODENAME, r.REPCODENAME)");
+                   "r.REPCODENAME = COALESCE(:REPCODENAME, r.REPCODENAME) "
+                   "order by r.DATE_BEG desc, r.PK_REP_ID desc");
 
 const QString kStandartSelect = QStringLiteral("select * from RV_RSTANDART order by ch_stdrt_fname");
 const QString kStandartRefresh = QStringLiteral("select * from RV_RSTANDART where PK_STDRT_ID = :PK_STDRT_ID");

@@ -5,6 +5,8 @@
 #include "common/Tunning.h"
 #include "gdata/GData.Context.h"
 #include "gdata/GData.DM.h"
+#include "gdata/GData.Main.h"
+#include "gdata/GData.Module.h"
 #include "gdata/GData.SpecReports.h"
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
@@ -114,16 +116,31 @@ public:
     TReportModules(session::TClientManager& manager, QWidget* mainForm)
         : QObject(mainForm)
         , m_gdata(gdata::SessionContext(manager, m_registry, mainForm))
+        , m_gdataModule({&m_gdata, &common::dmCommonDatasets(), registerCurrentIssue,
+                         [] { return registerPaperForms(); }})
     {
     }
 
     report::DataRegistry& Registry() { return m_registry; }
     gdata::TGData_DM& GData() { return m_gdata; }
+    gdata::TGDataModule& GDataModule() { return m_gdataModule; }
 
 private:
     report::DataRegistry m_registry;
     gdata::TGData_DM m_gdata;
+    gdata::TGDataModule m_gdataModule;
 };
+
+QPointer<TReportModules>& reportModules()
+{
+    static QPointer<TReportModules> modules;
+    return modules;
+}
+
+gdata::TGDataModule* currentGDataModule()
+{
+    return reportModules() ? &reportModules()->GDataModule() : nullptr;
+}
 
 } // namespace
 
@@ -137,6 +154,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     handbook::SetHandBookContext({&manager});
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     spec::RegisterSpecModule(services, [] { return specModule().data(); });
+    gdata::RegisterGDataModule(services, currentGDataModule);
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(
@@ -151,6 +169,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
         createErrorTracker(manager, mainForm);
         auto* reports = new TReportModules(manager, mainForm);
+        reportModules() = reports;
         spec::TSpecContext specContext;
         specContext.manager = &manager;
         specContext.common = &common::dmCommonDatasets();

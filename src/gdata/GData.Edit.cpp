@@ -1,0 +1,88 @@
+#include "gdata/GData.Edit.h"
+
+#include "db/DataSet.h"
+#include "gdata/GData.DM.h"
+#include "session/ClientManager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gdata {
+
+TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
+    : QDialog(parent)
+    , m_module(module)
+{
+    setObjectName(QStringLiteral("GData_Edit"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    m_editable = IssueEditable(m_module.DM().DataSets());
+    setWindowTitle(m_module.DM().GetChainString());
+    setupUi();
+}
+
+TGData_Edit::~TGData_Edit() = default;
+
+void TGData_Edit::setupUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    lblReadOnly = new QLabel(ReadOnlyText(), this);
+    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly->setWordWrap(true);
+    lblReadOnly->setStyleSheet(QStringLiteral("color: #a00000;"));
+    lblReadOnly->setVisible(!m_editable);
+    layout->addWidget(lblReadOnly);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setIconSize(QSize(32, 32));
+    TabSheet_EditGDataText = new QWidget(PageControl);
+    TabSheet_EditGDataText->setObjectName(QStringLiteral("TabSheet_EditGDataText"));
+    tshLoads = new QWidget(PageControl);
+    tshLoads->setObjectName(QStringLiteral("tshLoads"));
+    TabSheet_Layout = new QWidget(PageControl);
+    TabSheet_Layout->setObjectName(QStringLiteral("TabSheet_Layout"));
+    TabSheet_RefDoc = new QWidget(PageControl);
+    TabSheet_RefDoc->setObjectName(QStringLiteral("TabSheet_RefDoc"));
+    PageControl->addTab(TabSheet_EditGDataText, QStringLiteral("Общие указания"));
+    PageControl->addTab(tshLoads, QStringLiteral("Нагрузки"));
+    PageControl->addTab(TabSheet_Layout, QStringLiteral("Листы"));
+    PageControl->addTab(TabSheet_RefDoc, QStringLiteral("Ссылочные и прилагаемые документы"));
+    layout->addWidget(PageControl, 1);
+
+    auto* strip = new QHBoxLayout;
+    strip->addStretch();
+    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    strip->addWidget(btnClose);
+    strip->addStretch();
+    layout->addLayout(strip);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    resize(1000, 700);
+}
+
+void TGData_Edit::ActivatePage(int page)
+{
+    PageControl->setCurrentIndex(page >= 0 && page < PageControl->count() ? page : 0);
+}
+
+void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
+{
+    TGData_Edit editor(module, parent);
+    session::TClientManager* settings = module.DM().Context().session;
+    if (settings)
+        settings->ApplyLocalSetting(editor);
+    editor.ActivatePage(page);
+    TGDataSets& data = module.DM().DataSets();
+    for (db::DataSet* dataSet : {&data.dsetLayout, &data.RefDoc}) {
+        if (dataSet->isOpen())
+            dataSet->first();
+    }
+    editor.exec();
+    if (settings)
+        settings->KeepLocalSetting(editor);
+}
+
+} // namespace gdata

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "GDataFixture.h"
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
+#include "common/Common.Datasets.h"
+#include "gdata/GData.Module.h"
+#include "session/ClientManager.h"
+#include "support/ui/ScriptedDialogs.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+// The general-data module as the shell hands it down: the data module with per-user settings kept in memory, the
+// shared data module, and the issue the register has current (set by the test).
+class FrameFixture : public GDataFixture {
+protected:
+    void SetUp() override
+    {
+        GDataFixture::SetUp();
+        makeModule();
+    }
+
+    void TearDown() override
+    {
+        module.reset();
+        dm.reset();
+        common.reset();
+        settings.reset();
+        GDataFixture::TearDown();
+    }
+
+    void signInAs(const QString& user)
+    {
+        module.reset();
+        common.reset();
+        signIn(user);
+        makeModule();
+    }
+
+    void makeModule()
+    {
+        if (!settings)
+            settings = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+                                                                 std::make_unique<vn::MemorySecretStore>());
+        gdata::TGDataContext context;
+        context.components = &components;
+        context.registry = &registry;
+        context.session = settings.get();
+        dm = std::make_unique<gdata::TGData_DM>(context);
+        common = std::make_unique<common::TdmCommonDatasets>(components);
+        gdata::TGDataModuleContext moduleContext;
+        moduleContext.dm = dm.get();
+        moduleContext.common = common.get();
+        moduleContext.currentIssue = [this] { return currentIssue; };
+        module = std::make_unique<gdata::TGDataModule>(moduleContext);
+    }
+
+    // The folder whose Reports holds the shipped templates.
+    static QStringList runtimeFolders() { return {QFileInfo(QStringLiteral(VARNEL_REPORTS_DIR)).absolutePath()}; }
+
+    vntest::ScriptedDialogs dialogs;
+    std::unique_ptr<session::TClientManager> settings;
+    std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<gdata::TGDataModule> module;
+    qint64 currentIssue = 0;
+};

@@ -1,0 +1,253 @@
+// The general-data frame: the issue it shows, the form buttons from the catalogue, the embedded preview with zoom
+// and outline, saving as PDF, showing the current form again after an editor, and the report-field window.
+#include "FrameFixture.h"
+#include "gdata/GData.Main.h"
+#include "gdata/GData.ReportField.h"
+#include "report/PreviewWidget.h"
+#include "session/SettingsCatalogue.h"
+#include "ui/DbGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <poppler-qt6.h>
+
+#include <stdexcept>
+
+namespace {
+
+class FrameTest : public FrameFixture {
+protected:
+    std::unique_ptr<gdata::TGData_Main> showFrame(qint64 issue)
+    {
+        currentIssue = issue;
+        EXPECT_TRUE(gdata::CheckIssueSelected(*module));
+        auto frame = std::make_unique<gdata::TGData_Main>(*module);
+        frame->SetRuntimeFolders(runtimeFolders());
+        frame->resize(1000, 700);
+        frame->showingChanged(true);
+        return frame;
+    }
+
+    static void wheel(QWidget* target, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(FrameTest, TheModuleTakesOnlyAPositiveIssueOfTheRegister)
+{
+    const struct {
+        qint64 current;
+        bool throws;
+        bool shown;
+    } cases[] = {{0, false, false}, {-3, false, false}, {0, true, false}, {5, false, true}};
+    for (const auto& c : cases) {
+        module->SetIssueId(2);
+        gdata::TGDataModuleContext context = module->Context();
+        context.currentIssue = [c]() -> qint64 {
+            if (c.throws)
+                throw std::runtime_error("closed");
+            return c.current;
+        };
+        gdata::TGDataModule probe(context);
+        probe.SetIssueId(2);
+        if (!c.shown)
+            dialogs.expectInfo(QStringLiteral("Для просмотра общих данных необходимо выбрать выпуск"));
+        EXPECT_EQ(gdata::CheckIssueSelected(probe), c.shown) << c.current;
+        EXPECT_EQ(probe.IssueId(), c.shown ? c.current : 2) << c.current;
+        dialogs.verify();
+    }
+}
+
+TEST_F(FrameTest, ShowingConfiguresTheFormButtonsAndShowsTheGeneralDataSheet)
+{
+    auto frame = showFrame(2);
+    dialogs.verify();
+    for (QToolButton* button : {frame->btnGenData, frame->btnTitle, frame->btnCover})
+        EXPECT_TRUE(frame->IsButtonShown(button)) << button->objectName().toStdString();
+    EXPECT_EQ(frame->btnGenData->toolTip(), QStringLiteral("Общие данные"));
+    EXPECT_EQ(frame->CurrentReportButton(), frame->btnGenData);
+    EXPECT_TRUE(frame->CurrentReportPath().endsWith(QStringLiteral("/Reports/GenData_A3.fr3")));
+    EXPECT_EQ(frame->Label_Info->text(), QStringLiteral("Отчетная форма: ") + frame->CurrentReportPath());
+    EXPECT_GE(frame->frxPreview->pageCount(), 1);
+
+    // Issue 5 (stage 1) has no general-data form: its button goes, nothing of issue 2 stays on the screen, and
+    // no message is shown.
+    currentIssue = 5;
+    ASSERT_TRUE(gdata::CheckIssueSelected(*module));
+    frame->showingChanged(true);
+    dialogs.verify();
+    EXPECT_FALSE(frame->IsButtonShown(frame->btnGenData));
+    EXPECT_TRUE(frame->IsButtonShown(frame->btnTitle));
+    EXPECT_EQ(frame->frxPreview->pageCount(), 0);
+    EXPECT_TRUE(frame->Label_Info->text().isEmpty());
+}
+
+TEST_F(FrameTest, AButtonTakesTheLatestValidFormThenTheHighestKey)
+{
+    // Two more general-data forms for stage 2 in A3: an older and a newer one; and two of the same date.
+    administer(QStringLiteral("insert into RREPORTS (PK_REP_ID, FK_REPNAME_ID, FILENAME, FK_ALBSTADY_ID, "
+                              "FK_PAPERFORM_ID, DATE_BEG) values (130, 103, 'RefDocs.fr3', 2, 2, DATE '2010-01-01')"));
+    administer(QStringLiteral("insert into RREPORTS (PK_REP_ID, FK_REPNAME_ID, FILENAME, FK_ALBSTADY_ID, "
+                              "FK_PAPERFORM_ID, DATE_BEG) values (131, 103, 'Changes.fr3', 2, 2, DATE '2020-01-01')"));
+    auto frame = showFrame(2);
+    EXPECT_TRUE(frame->CurrentReportPath().endsWith(QStringLiteral("/Changes.fr3")));
+    administer(QStringLiteral("insert into RREPORTS (PK_REP_ID, FK_REPNAME_ID, FILENAME, FK_ALBSTADY_ID, "
+                              "FK_PAPERFORM_ID, DATE_BEG) values (132, 103, 'Cover.fr3', 2, 2, DATE '2020-01-01')"));
+    frame->showingChanged(true);
+    EXPECT_TRUE(frame->CurrentReportPath().endsWith(QStringLiteral("/Cover.fr3")));
+}
+
+TEST_F(FrameTest, AMissingOrOutsideTemplateIsRefusedAndThePreviewKeepsItsPages)
+{
+    auto frame = showFrame(2);
+    const int pages = frame->frxPreview->pageCount();
+    ASSERT_GT(pages, 0);
+    const QString shownPath = frame->CurrentReportPath();
+    for (const QString& name : {QStringLiteral("Missing.fr3"), QStringLiteral("../../../../etc/passwd"),
+                                QStringLiteral("/etc/passwd")}) {
+        administer(QStringLiteral("update RREPORTS set FILENAME = ? where FK_REPNAME_ID = 101"), {name});
+        frame->AssignReport(frame->btnCover);
+        dialogs.expectError(QStringLiteral("Файл отчета"));
+        frame->ShowReport(frame->btnCover);
+        dialogs.verify();
+        EXPECT_EQ(frame->frxPreview->pageCount(), pages) << name.toStdString();
+        EXPECT_EQ(frame->Label_Info->text(), QStringLiteral("Отчетная форма: ") + shownPath);
+    }
+}
+
+TEST_F(FrameTest, ZoomOutlineAndTheWheel)
+{
+    namespace s = session::settings;
+    auto frame = showFrame(2);
+    const double zoom = frame->frxPreview->zoom();
+    frame->Actions.execute(frame->acZoomIn);
+    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.25);
+    EXPECT_EQ(settings->Get(s::PreviewZoom), qRound((zoom + 0.25) * 100));
+
+    QWidget* target = frame->frxPreview;
+    wheel(target, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.5);
+    // Ctrl with Shift scrolls instead.
+    wheel(target, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.5);
+    frame->Actions.execute(frame->acZoomOut);
+    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.25);
+
+    const bool outline = frame->frxPreview->isOutlineVisible();
+    frame->Actions.execute(frame->acOutLine);
+    EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);
+    EXPECT_EQ(settings->Get(s::PreviewOutlineVisible), !outline);
+    // The kept outline state is what the next form shows with.
+    frame->ShowReport(frame->btnCover);
+    EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);
+}
+
+TEST_F(FrameTest, SavingWritesThePreviewsPagesAsPdf)
+{
+    auto frame = showFrame(2);
+    frame->ShowReport(frame->btnCover);
+    const QString path = folder.filePath(QStringLiteral("Обложка.pdf"));
+    frame->SetFileChooser([path] { return path; });
+    ASSERT_TRUE(frame->Actions.execute(frame->acSave));
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->numPages(), frame->frxPreview->pageCount());
+
+    // Cancelling the file choice writes nothing.
+    const QString other = folder.filePath(QStringLiteral("other.pdf"));
+    frame->SetFileChooser([] { return QString(); });
+    frame->Actions.execute(frame->acSave);
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+TEST_F(FrameTest, AfterAnEditorTheFormShownLastIsPreparedAgain)
+{
+    auto frame = showFrame(2);
+    frame->ShowReport(frame->btnCover);
+    const QString coverPath = frame->CurrentReportPath();
+    int opened = -1;
+    frame->SetEditorOpener([&](int page) {
+        opened = page;
+        frame->frxPreview->setDocument(nullptr);
+    });
+    const struct {
+        QAction* action;
+        int page;
+    } cases[] = {{frame->acGInstr, 0}, {frame->acLoads, 1}, {frame->acSheets, 2}, {frame->acLinkDoc, 3}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(frame->Actions.execute(c.action));
+        EXPECT_EQ(opened, c.page);
+        EXPECT_EQ(frame->CurrentReportPath(), coverPath);
+        EXPECT_GT(frame->frxPreview->pageCount(), 0) << c.page;
+    }
+}
+
+TEST_F(FrameTest, ReportFieldFontsAndUsersAreStoredAtOnce)
+{
+    currentIssue = 2;
+    ASSERT_TRUE(gdata::CheckIssueSelected(*module));
+    dm->OpenDataSets(2);
+    db::DataSet& values = dm->DataSets().dsReportValue;
+    values.open();
+    ASSERT_TRUE(values.locate(u"PK_TYPE_ID", db::Value(QStringLiteral("RF1"))));
+    gdata::TReportFieldForm form(*module);
+    const auto stored = [this](const QString& name) {
+        return column(QStringLiteral("select coalesce(cast(%1 as varchar(100)), '<null>') from "
+                                     "RREPORTFIELD_VALUE where FK_ISSUED_ID = 2 and FK_TYPE_ID = 'RF1'")
+                          .arg(name))
+            .value(0);
+    };
+
+    QFont chosen(QStringLiteral("DejaVu Serif"), 14);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    form.SetFontChooser([&](const QFont&) { return std::optional<QFont>(chosen); });
+    form.ChooseFont();
+    EXPECT_EQ(stored(QStringLiteral("CH_FONTNAME")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(stored(QStringLiteral("N_FONTSIZE")), QStringLiteral("14"));
+    EXPECT_EQ(stored(QStringLiteral("N_FONTSTYLE")), QStringLiteral("3"));
+    const QFont drawn = form.RowFont(values.currentRow());
+    EXPECT_EQ(drawn.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_TRUE(drawn.bold() && drawn.italic());
+
+    form.SetFieldFont(std::nullopt);
+    for (const QString& name : {QStringLiteral("CH_FONTNAME"), QStringLiteral("N_FONTSIZE"),
+                                QStringLiteral("N_FONTSTYLE")})
+        EXPECT_EQ(stored(name), QStringLiteral("<null>")) << name.toStdString();
+
+    const int ivanov = form.cbUsers->findText(QStringLiteral("Иванов"));
+    ASSERT_GE(ivanov, 0);
+    form.UserChosen(ivanov);
+    EXPECT_TRUE(values.isEditing());
+    values.post();
+    EXPECT_EQ(stored(QStringLiteral("CH_VALUE")), QStringLiteral("Иванов"));
+}
+
+TEST_F(FrameTest, TheReportFieldWindowIsReadOnlyBelowWrite)
+{
+    // IVANOV reads object 2 (issue 5) only.
+    signInAs(QStringLiteral("IVANOV"));
+    dm->OpenDataSets(5);
+    dm->DataSets().dsReportValue.open();
+    gdata::TReportFieldForm form(*module);
+    EXPECT_FALSE(form.lblReadOnly->isHidden());
+    EXPECT_FALSE(form.btnFont->isEnabled());
+    EXPECT_FALSE(form.cbUsers->isEnabled());
+    EXPECT_TRUE(form.memoValue->isReadOnly());
+
+    dm->OpenDataSets(2);
+    gdata::TReportFieldForm writable(*module);
+    EXPECT_TRUE(writable.lblReadOnly->isHidden());
+    EXPECT_TRUE(writable.btnFont->isEnabled());
+}
+
+} // namespace

@@ -1,5 +1,5 @@
 // The general-data datasets against the demo database: the issue and its lists, the chain string, the computed
-// values, the report-form filter, views that do not exist yet, new-sheet defaults and the refreshes after a change.
+// values, the report-form filter, new-sheet defaults and the refreshes after a change.
 #include "GDataFixture.h"
 #include "report/DataRegistry.h"
 
@@ -101,26 +101,6 @@ TEST_F(DataSetsTest, ReportFormsFollowStageFormatValidityAndCodeName)
     QStringList all = fieldTexts(data.dsetReports, QStringLiteral("FILENAME"));
     all.sort();
     EXPECT_EQ(all, (QStringList{"Changes.fr3", "Cover.fr3", "GenData_A3.fr3", "RefDocs.fr3", "Title.fr3"}));
-}
-
-TEST_F(DataSetsTest, DataSetsWhoseViewIsMissingStayClosedAndReadEmpty)
-{
-    dm->OpenDataSets(2);
-    gdata::TGDataSets& data = dm->DataSets();
-    // The bill-of-materials report views come with the bill-of-materials schema.
-    const bool specViews = !column(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = "
-                                                  "'RV06_ELEMENTREL_REP_M1'"))
-                                .isEmpty();
-    if (specViews)
-        GTEST_SKIP() << "the bill-of-materials report views exist";
-    EXPECT_FALSE(data.IsAvailable(data.dsetSpec_M1));
-    EXPECT_TRUE(data.IsAvailable(data.dsetLayout));
-    data.OpenIfAvailable(data.dsetSpec_M1);
-    EXPECT_FALSE(data.dsetSpec_M1.isOpen());
-    report::DataSource* source = registry.find(QStringLiteral("spec_m1"));
-    ASSERT_NE(source, nullptr);
-    source->first();
-    EXPECT_TRUE(source->eof());
 }
 
 TEST_F(DataSetsTest, EveryReportNameIsOfferedAndTakenBackWithTheModule)

@@ -1,11 +1,16 @@
 // The general data's use of the report engine against the demo database: copies and appends, the progress,
 // missing templates and the old names, report field values as literal variables and fonts, the levels an object
-// shows, each caller's own report state, and the shipped templates as a user gets them (PDF read back).
+// shows, each caller's own report state, and the shipped templates as a user gets them (PDF read back, RTF opened in LibreOffice, texts that fit).
 #include "GDataFixture.h"
 #include "gdata/GData.IssueReport.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "report/PdfExporter.h"
+#include "report/RtfExporter.h"
 #include "report/ReportObject.h"
+#include "report/Units.h"
+#include "support/report/PageWords.h"
+
+#include <QFontMetricsF>
 
 #include <poppler-qt6.h>
 
@@ -210,6 +215,59 @@ TEST_F(ReportTest, TheGeneralDataSheetOfADemoIssueReadsBackFromItsPdf)
           QStringLiteral("Не прилагается"), QStringLiteral("Изм. 2"), QStringLiteral("Петров"),
           QStringLiteral("Жилой корпус 1"), QStringLiteral("ПБ «Варнель»"), QStringLiteral("Общие данные")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n in: " << text.toStdString();
+}
+
+// The one-line texts of every shipped template fit their boxes on the demo issue: the names in the title blocks
+// print whole (the checker, "Администратор", in a smaller size where the title block's would not fit).
+TEST_F(ReportTest, OneLineTextsOfTheShippedTemplatesFitTheirBoxes)
+{
+    dm->OpenDataSets(2);
+    for (const QString& name :
+         {QStringLiteral("Cover.fr3"), QStringLiteral("Title.fr3"), QStringLiteral("GenData.fr3"),
+          QStringLiteral("GenData_A3.fr3"), QStringLiteral("RefDocs.fr3"), QStringLiteral("Changes.fr3")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(dm->PrepareReport(shipped(name), true, 1, false).ok());
+        const report::PreparedDocument& document = dm->Report().Document();
+        bool checker = false;
+        for (const report::PreparedPage::Text& text : document.page(0).texts) {
+            const report::TextStyle& style = document.style(text.style);
+            if (style.flags & Qt::TextWordWrap)
+                continue;
+            const bool sideways = style.rotation == 90 || style.rotation == 270;
+            const double room = report::units::toDots(sideways ? text.height : text.width);
+            const double width = QFontMetricsF(style.dotFont).horizontalAdvance(text.text);
+            EXPECT_LE(width, room + 1) << text.text.toStdString() << " in " << (sideways ? text.height : text.width)
+                                       << " mm at " << style.font.pointSizeF() << " pt";
+            checker = checker || text.text == QStringLiteral("Администратор");
+        }
+        if (name != QStringLiteral("Cover.fr3") && name != QStringLiteral("Title.fr3"))
+            EXPECT_TRUE(checker) << "the checker's name is in the title block";
+    }
+}
+
+// The general-data sheet saved as RTF and opened in LibreOffice (converted back to PDF there) is the A3 landscape
+// page of the program's PDF with every word where the PDF has it.
+TEST_F(ReportTest, TheGeneralDataSheetAsRtfLooksInLibreOfficeAsItsPdf)
+{
+    dm->OpenDataSets(2);
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("GenData_A3.fr3")), true, 1, false).ok());
+    const QString pdfPath = folder.filePath(QStringLiteral("gendata.pdf"));
+    const QString rtfPath = folder.filePath(QStringLiteral("gendata.rtf"));
+    ASSERT_TRUE(report::PdfExporter::write(dm->Report().Document(), pdfPath).ok());
+    ASSERT_TRUE(report::RtfExporter::write(dm->Report().Document(), rtfPath).ok());
+
+    QString error;
+    const QString converted = testsupport::convertToPdf(rtfPath, folder.filePath(QStringLiteral("office")), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> expected = testsupport::pdfWords(pdfPath, &error);
+    const std::vector<testsupport::PdfPage> actual = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(expected.size(), 1u) << error.toStdString();
+    ASSERT_EQ(actual.size(), 1u) << error.toStdString();
+    EXPECT_NEAR(actual[0].width, 420, 1);
+    EXPECT_NEAR(actual[0].height, 297, 1);
+    EXPECT_GT(expected[0].words.size(), 100u);
+    const QStringList faults = testsupport::misplacedWords(expected, actual, 1.5);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 } // namespace

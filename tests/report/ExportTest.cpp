@@ -1,14 +1,17 @@
-// Exports read back: PDF through poppler, XLSX through its sheet XML, RTF through the writer hook.
+// Exports read back: PDF through poppler, XLSX through its sheet XML with borders and merged cells, RTF opened in
+// LibreOffice and compared with the PDF word by word.
 #include "ReportFixture.h"
 #include "report/PdfExporter.h"
 #include "report/RtfExporter.h"
 #include "report/XlsxExporter.h"
+#include "support/report/PageWords.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QXmlStreamReader>
 
+#include <array>
+#include <map>
 #include <poppler-qt6.h>
 
 namespace {
@@ -28,6 +31,118 @@ QString unzipEntry(const QString& archive, const QString& entry)
     if (!unzip.waitForFinished(10000) || unzip.exitCode() != 0)
         return {};
     return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// A drawing sheet: A3 landscape with the page frame, a table whose header repeats on each page, framed cells, a
+// sideways text by the frame and a title block; 30 rows make two pages.
+const QString sheetTemplate = QStringLiteral(
+    "<report font=\"DejaVu Sans Condensed\" size=\"9\"><page size=\"A3\" orientation=\"landscape\" left=\"20\" "
+    "top=\"5\" right=\"5\" bottom=\"5\"/><dataset name=\"Rows\"/>"
+    "<pageHeader height=\"20\">"
+    "<text left=\"5\" top=\"5\" width=\"200\" height=\"8\" size=\"14\" style=\"bold\">Ведомость рабочих "
+    "чертежей</text></pageHeader>"
+    "<data dataset=\"Rows\" height=\"8\"><header height=\"10\" repeat=\"true\">"
+    "<text left=\"5\" width=\"20\" height=\"10\" size=\"8\" align=\"center\" valign=\"center\" frame=\"all\" "
+    "frameWidth=\"0.5\">Лист</text>"
+    "<text left=\"25\" width=\"150\" height=\"10\" size=\"8\" align=\"center\" valign=\"center\" frame=\"all\" "
+    "frameWidth=\"0.5\">Наименование</text>"
+    "<text left=\"175\" width=\"30\" height=\"10\" size=\"8\" align=\"center\" valign=\"center\" wrap=\"true\" "
+    "frame=\"all\" frameWidth=\"0.5\">Примечание к листу</text></header>"
+    "<text left=\"5\" width=\"20\" height=\"8\" align=\"right\" valign=\"center\" frame=\"all\">[N]</text>"
+    "<text left=\"25\" width=\"150\" height=\"8\" valign=\"center\" frame=\"all\">[TEXT]</text>"
+    "<text left=\"175\" width=\"30\" height=\"8\" frame=\"all\"></text></data>"
+    "<pageFooter height=\"55\"><rect top=\"-232\" width=\"395\" height=\"287\" frameWidth=\"0.5\"/>"
+    "<rect left=\"210\" width=\"185\" height=\"55\" frameWidth=\"0.5\"/>"
+    "<line left=\"210\" top=\"15\" width=\"65\" height=\"0\" lineWidth=\"0.5\"/>"
+    "<line left=\"230\" top=\"15\" width=\"0\" height=\"40\" lineWidth=\"0.5\"/>"
+    "<text left=\"-12\" width=\"5\" height=\"25\" size=\"7\" align=\"center\" valign=\"center\" "
+    "rotation=\"90\">Инв. № подл.</text>"
+    "<text left=\"211\" top=\"20\" width=\"19\" height=\"5\" size=\"8\" valign=\"center\">Пров.</text>"
+    "<text left=\"275\" width=\"120\" height=\"15\" size=\"14\" align=\"center\" valign=\"center\">КЖ1-2024</text>"
+    "<text left=\"345\" top=\"30\" width=\"50\" height=\"10\" align=\"right\" valign=\"bottom\">Лист [Page]</text>"
+    "</pageFooter></report>");
+
+// A sheet as the workbook stores it: cell texts with their borders and the merged ranges.
+struct SheetCell {
+    QString text;
+    std::array<QString, 4> borders; // top, bottom, left, right: "", "thin", "medium", "thick"
+};
+
+struct Sheet {
+    std::map<QString, SheetCell> cells; // by reference, "B3"
+    QStringList merges;                 // "A1:C1"
+
+    QString find(const QString& text) const
+    {
+        for (const auto& [ref, cell] : cells) {
+            if (cell.text == text)
+                return ref;
+        }
+        return {};
+    }
+};
+
+Sheet readSheet(const QString& archive)
+{
+    QStringList strings;
+    QXmlStreamReader shared(unzipEntry(archive, QStringLiteral("xl/sharedStrings.xml")));
+    while (!shared.atEnd()) {
+        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == QLatin1String("t"))
+            strings << shared.readElementText();
+    }
+
+    static const QStringList sides{QStringLiteral("top"), QStringLiteral("bottom"), QStringLiteral("left"),
+                                   QStringLiteral("right")};
+    std::vector<std::array<QString, 4>> borders;
+    std::vector<int> formatBorders;
+    QXmlStreamReader styles(unzipEntry(archive, QStringLiteral("xl/styles.xml")));
+    QString section;
+    while (!styles.atEnd()) {
+        if (styles.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = styles.name().toString();
+        if (name == QLatin1String("borders") || name == QLatin1String("cellXfs") ||
+            name == QLatin1String("cellStyleXfs"))
+            section = name;
+        else if (section == QLatin1String("borders") && name == QLatin1String("border"))
+            borders.emplace_back();
+        else if (section == QLatin1String("borders") && sides.contains(name))
+            borders.back()[static_cast<size_t>(sides.indexOf(name))] = styles.attributes().value(QLatin1String("style")).toString();
+        else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf"))
+            formatBorders.push_back(styles.attributes().value(QLatin1String("borderId")).toInt());
+    }
+
+    Sheet sheet;
+    QXmlStreamReader cells(unzipEntry(archive, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref;
+    bool sharedText = false;
+    while (!cells.atEnd()) {
+        if (cells.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = cells.name();
+        if (name == QLatin1String("c")) {
+            ref = cells.attributes().value(QLatin1String("r")).toString();
+            sharedText = cells.attributes().value(QLatin1String("t")) == QLatin1String("s");
+            const auto format = static_cast<size_t>(cells.attributes().value(QLatin1String("s")).toInt());
+            if (format < formatBorders.size() && static_cast<size_t>(formatBorders[format]) < borders.size())
+                sheet.cells[ref].borders = borders[static_cast<size_t>(formatBorders[format])];
+        } else if (name == QLatin1String("v") && sharedText) {
+            sheet.cells[ref].text = strings.value(cells.readElementText().toInt());
+        } else if (name == QLatin1String("mergeCell")) {
+            sheet.merges << cells.attributes().value(QLatin1String("ref")).toString();
+        }
+    }
+    return sheet;
+}
+
+// The reference of a cell beside another (columns A to Z): below("B3") is "B4", leftOf("B3") "A3".
+QString below(const QString& ref)
+{
+    return ref.left(1) + QString::number(ref.mid(1).toInt() + 1);
+}
+QString leftOf(const QString& ref)
+{
+    return QChar(ref[0].unicode() - 1) + ref.mid(1);
 }
 
 } // namespace
@@ -90,24 +205,94 @@ TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsWithPageBreaks)
     EXPECT_FALSE(sheet.contains(QStringLiteral("<c r=\"C2\"")));
 }
 
-TEST_F(ExportTest, RtfGoesThroughTheWriterWithALineOfTextPerParagraph)
+TEST_F(ExportTest, RtfOfNoPagesOrAnUnwritablePathFails)
 {
-    QStringList paragraphs;
-    const report::RichTextWriter writer = [&paragraphs](const QTextDocument& document) {
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-            paragraphs << block.text();
-        return QByteArray("{\\rtf1 written}");
-    };
-    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("list.rtf"), writer).ok());
-    QFile written(path("list.rtf"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("{\\rtf1 written}"));
-    ASSERT_EQ(paragraphs.size(), 2 * 2 + 30);
-    EXPECT_EQ(paragraphs.mid(0, 3),
-              (QStringList{QStringLiteral("Перечень листов"), QStringLiteral("1\trow 1"), QStringLiteral("2\trow 2")}));
-    EXPECT_EQ(paragraphs[22], QStringLiteral("Лист 1 из 2"));
-    EXPECT_EQ(paragraphs[23], QStringLiteral("Перечень листов"));
+    EXPECT_FALSE(report::RtfExporter::write(report.document(), path("missing/folder/list.rtf")).ok());
+    report.clearPrepared();
+    EXPECT_EQ(report::RtfExporter::write(report.document(), path("empty.rtf")).error(),
+              QStringLiteral("Нет подготовленных страниц"));
+}
 
-    EXPECT_EQ(report::RtfExporter::write(report.document(), path("none.rtf"), {}).error(),
-              QStringLiteral("Запись в RTF не подключена"));
+class SheetExportTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        addRows(30);
+        load(sheetTemplate);
+        ASSERT_TRUE(report.prepare().ok());
+        // 287 - 20 - 55 - 10 = 202 mm: 25 rows on the first page, 5 on the second.
+        ASSERT_EQ(report.pageCount(), 2);
+    }
+};
+
+// The RTF keeps the sheet: LibreOffice opens it as two A3 landscape pages with every word where the program's PDF
+// has it (sideways texts, centred, right-aligned and bottom-aligned ones included), and the frame, the table rules
+// and the title block lines as lines of their widths.
+TEST_F(SheetExportTest, RtfOpensInLibreOfficeAsThePdfShowsIt)
+{
+    ASSERT_TRUE(report::PdfExporter::write(report.document(), path("sheet.pdf")).ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("sheet.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("sheet.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> expected = testsupport::pdfWords(path("sheet.pdf"), &error);
+    const std::vector<testsupport::PdfPage> actual = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(expected.size(), 2u) << error.toStdString();
+    ASSERT_EQ(actual.size(), 2u) << error.toStdString();
+    for (const testsupport::PdfPage& page : actual) {
+        EXPECT_NEAR(page.width, 420, 1);
+        EXPECT_NEAR(page.height, 297, 1);
+    }
+    EXPECT_GT(expected[0].words.size(), 60u);
+    const QStringList faults = testsupport::misplacedWords(expected, actual, 1.5);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+    QFile file(path("sheet.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    size_t lines = 0;
+    for (int i = 0; i < report.pageCount(); ++i)
+        lines += report.document().page(i).lines.size();
+    EXPECT_EQ(static_cast<size_t>(rtf.count("{\\sn shapeType}{\\sv 20}")), lines);
+    // 0.5 mm frames: 1.42 pt, 18000 EMU; the page margins of the template.
+    EXPECT_TRUE(rtf.contains("{\\sn lineWidth}{\\sv 18000}"));
+    EXPECT_EQ(rtf.count("\\lndscpsxn"), 2);
+    EXPECT_TRUE(rtf.contains("\\marglsxn1134\\margrsxn283\\margtsxn283\\margbsxn283"));
+    EXPECT_TRUE(rtf.contains("DejaVu Sans Condensed;"));
+}
+
+// Lines and frames become borders of the cells they lie on, in the weight of the line; a text wider than its
+// column is merged over the columns it covers.
+TEST_F(SheetExportTest, XlsxKeepsFramesAsBordersAndMergesWideTexts)
+{
+    ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("sheet.xlsx")).ok());
+    const Sheet sheet = readSheet(path("sheet.xlsx"));
+
+    const QString name = sheet.find(QStringLiteral("Наименование"));
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(sheet.cells.at(name).borders, (std::array<QString, 4>{"medium", "medium", "medium", "medium"}));
+    const QString row = sheet.find(QStringLiteral("row 1"));
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row, below(name)) << "the first row under its column title";
+    EXPECT_EQ(sheet.cells.at(row).borders, (std::array<QString, 4>{"medium", "thin", "thin", "thin"}))
+        << "the heavier rule of the header wins on the edge they share";
+    const QString number = sheet.find(QStringLiteral("2"));
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(sheet.cells.at(number).borders, (std::array<QString, 4>{"thin", "thin", "thin", "thin"}));
+    ASSERT_TRUE(sheet.cells.count(leftOf(number)));
+    EXPECT_EQ(sheet.cells.at(leftOf(number)).borders[2], QStringLiteral("medium"))
+        << "the page frame is the left border of the column between it and the table";
+
+    const QString title = sheet.find(QStringLiteral("Ведомость рабочих чертежей"));
+    const QString code = sheet.find(QStringLiteral("КЖ1-2024"));
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(code.isEmpty());
+    bool titleMerged = false;
+    bool codeMerged = false;
+    for (const QString& range : sheet.merges) {
+        titleMerged = titleMerged || range.startsWith(title + QLatin1Char(':'));
+        codeMerged = codeMerged || range.startsWith(code + QLatin1Char(':'));
+    }
+    EXPECT_TRUE(titleMerged) << sheet.merges.join(u' ').toStdString();
+    EXPECT_TRUE(codeMerged) << "the sheet code spans the title block's columns and rows";
 }

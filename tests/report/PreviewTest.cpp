@@ -1,6 +1,6 @@
 // The preview offscreen: zoom, outline, going to pages, finding text, saving; the progress window.
 #include "ReportFixture.h"
-#include "rtf/RtfReader.h"
+#include "rtf/TextEncoder.h"
 #include "report/PageCanvas.h"
 #include "report/PreviewWidget.h"
 #include "report/PreviewWindow.h"
@@ -107,12 +107,13 @@ TEST_F(PreviewTest, PagesArePaintedAndSavingAsksForAFileAndReportsFailures)
     answer = dir.filePath(QStringLiteral("saved.rtf"));
     preview.saveRtf();
     EXPECT_EQ(asked, (QStringList{"PDF (*.pdf)", "Excel (*.xlsx)", "RTF (*.rtf)"}));
-    EXPECT_TRUE(failures.isEmpty()) << "the RTF layer writes by default";
+    EXPECT_TRUE(failures.isEmpty());
     QFile rtf(answer);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
-    QTextDocument back;
-    ASSERT_TRUE(rtf::readRtf(rtf.readAll(), &back).ok());
-    EXPECT_FALSE(back.toPlainText().trimmed().isEmpty());
+    const QByteArray written = rtf.readAll();
+    EXPECT_TRUE(written.startsWith("{\\rtf1"));
+    EXPECT_TRUE(written.contains(rtf::TextEncoder::encode(report.document().pageTexts(0).first())))
+        << "the texts of the pages are in it";
 }
 
 TEST_F(PreviewTest, PreviewWindowGoesToThePageTypedAndSaysWhenItCloses)

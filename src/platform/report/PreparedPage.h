@@ -42,6 +42,11 @@ struct PreparedPage {
 
     float width = 210;
     float height = 297;
+    // The template's margins, for exports that keep the page setup.
+    float marginLeft = 0;
+    float marginTop = 0;
+    float marginRight = 0;
+    float marginBottom = 0;
     std::vector<Fill> fills;
     std::vector<Picture> pictures;
     std::vector<RichText> richTexts;

@@ -222,8 +222,7 @@ vn::Status PreviewWidget::exportXlsx(const QString& path) const
 
 vn::Status PreviewWidget::exportRtf(const QString& path) const
 {
-    return m_document ? RtfExporter::write(*m_document, path, m_rtfWriter)
-                      : vn::Status::fail(QStringLiteral("Нет отчета"));
+    return m_document ? RtfExporter::write(*m_document, path) : vn::Status::fail(QStringLiteral("Нет отчета"));
 }
 
 bool PreviewWidget::printTo(QPrinter& printer) const

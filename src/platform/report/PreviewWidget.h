@@ -2,8 +2,6 @@
 
 #include "base/Result.h"
 #include "report/ReportHooks.h"
-#include "report/RtfHooks.h"
-#include "report/RtfHooks.h"
 
 #include <QString>
 #include <QWidget>
@@ -56,7 +54,6 @@ public:
     void clearFind();
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    void setRichTextWriter(RichTextWriter writer) { m_rtfWriter = std::move(writer); }
 
     vn::Status exportPdf(const QString& path) const;
     vn::Status exportXlsx(const QString& path) const;
@@ -88,7 +85,6 @@ private:
     QScrollArea* m_scroll = nullptr;
     PageCanvas* m_canvas = nullptr;
     FileChooser m_chooseFile;
-    RichTextWriter m_rtfWriter = rtfWriter();
     int m_lastPage = -1;
     int m_findPage = 0;
     int m_findItem = -1;

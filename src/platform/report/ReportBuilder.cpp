@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -369,8 +370,9 @@ void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& imag
     switch (object.kind) {
     case ReportObject::Kind::Text:
         item.text = compiled.text.evaluate(m_resolver, compiled.formatter);
+        item.style = object.shrinkToFit ? fittingStyle(item.text, compiled.style, object.geometry) : compiled.style;
         if (object.canGrow && !item.text.isEmpty())
-            height = std::max(height, textHeight(item.text, compiled.style, object.geometry.width()));
+            height = std::max(height, textHeight(item.text, item.style, object.geometry.width()));
         break;
     case ReportObject::Kind::Picture: {
         const QVariant value = compiled.text.parts().empty() ? QVariant() : resolve(compiled.text.parts().front());
@@ -414,6 +416,31 @@ std::shared_ptr<QTextDocument> ReportBuilder::richDocument(const CompiledObject&
     return document;
 }
 
+quint32 ReportBuilder::fittingStyle(const QString& text, quint32 style, const QRectF& box)
+{
+    const TextStyle& textStyle = m_document.style(style);
+    if (text.isEmpty() || (textStyle.flags & Qt::TextWordWrap))
+        return style;
+    const bool sideways = textStyle.rotation == 90 || textStyle.rotation == 270;
+    const double room = units::toDots(sideways ? box.height() : box.width());
+    const double width = QFontMetricsF(textStyle.dotFont).horizontalAdvance(text);
+    const double size = textStyle.font.pointSizeF();
+    if (width <= room || size <= 0)
+        return style;
+    constexpr double smallest = 4;
+    // Half-point steps keep the styles few; the advance scales with the size, checked once more for hinting.
+    double fitted = std::max(smallest, std::floor(size * room / width * 2) / 2);
+    TextStyle smaller = textStyle;
+    for (;;) {
+        smaller.font.setPointSizeF(fitted);
+        const double advance = QFontMetricsF(units::dotFont(smaller.font)).horizontalAdvance(text);
+        if (advance <= room || fitted <= smallest)
+            break;
+        fitted = std::max(smallest, fitted - 0.5);
+    }
+    return m_document.styleIndex(smaller);
+}
+
 double ReportBuilder::textHeight(const QString& text, quint32 style, double width) const
 {
     const TextStyle& textStyle = m_document.style(style);
@@ -432,7 +459,11 @@ void ReportBuilder::newPage()
     if (m_pageIndex >= 0)
         finishPage();
     const PageSetup& page = m_template.page;
-    m_document.addPage(static_cast<float>(page.width), static_cast<float>(page.height));
+    PreparedPage& added = m_document.addPage(static_cast<float>(page.width), static_cast<float>(page.height));
+    added.marginLeft = static_cast<float>(page.marginLeft);
+    added.marginTop = static_cast<float>(page.marginTop);
+    added.marginRight = static_cast<float>(page.marginRight);
+    added.marginBottom = static_cast<float>(page.marginBottom);
     m_pageIndex = m_document.pageCount() - 1;
     if (m_firstPage < 0)
         m_firstPage = m_pageIndex;
@@ -565,7 +596,7 @@ void ReportBuilder::placeItem(const Pending& item, const QRectF& bandRect)
             if (item.source->usesTotalPages)
                 m_totalPagesTexts.emplace_back(m_pageIndex, page.texts.size());
             page.texts.push_back(
-                {std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), item.source->style});
+                {std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), item.style});
         }
         break;
     case ReportObject::Kind::Line:

@@ -76,6 +76,7 @@ private:
         const CompiledObject* source = nullptr;
         QRectF rect;
         QString text;
+        quint32 style = 0;
         QImage image;
         std::shared_ptr<QTextDocument> document;
     };
@@ -109,6 +110,7 @@ private:
     BandImage render(const Band& band);
     void renderObject(const CompiledObject& compiled, BandImage& image);
     std::shared_ptr<QTextDocument> richDocument(const CompiledObject& compiled, double width);
+    quint32 fittingStyle(const QString& text, quint32 style, const QRectF& box);
     double textHeight(const QString& text, quint32 style, double width) const;
 
     // Pages.

@@ -39,6 +39,8 @@ struct ReportObject {
     bool canGrow = false;
     // The object takes the band's final height (cells of a table row keep their frames aligned).
     bool stretchToBand = false;
+    // A one-line text wider than the object is set in a smaller font (down to 4 pt) so that it fits whole.
+    bool shrinkToFit = false;
 
     unsigned frame = FrameNone;
     double frameWidth = 0.2;

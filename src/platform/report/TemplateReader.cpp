@@ -14,7 +14,7 @@ const std::initializer_list<const char*> bandAttributes = {
 const std::initializer_list<const char*> objectAttributes = {
     "name",  "left",   "top",     "width",    "height", "font",       "size",     "style",      "color",
     "align", "valign", "wrap",    "rotation", "grow",   "stretch",    "frame",    "frameWidth", "frameColor",
-    "fill",  "format", "printIf", "visible",  "field",  "keepAspect", "lineWidth"};
+    "fill",  "format", "printIf", "visible",  "field",  "keepAspect", "lineWidth",  "shrink"};
 
 bool parseFrame(const QString& text, unsigned& frame)
 {
@@ -346,7 +346,7 @@ bool TemplateReader::readObjectStyle(ReportObject& object)
     const bool ok = number("frameWidth", object.frameWidth, 0.2) && number("lineWidth", lineWidth, object.frameWidth) &&
                     flag("wrap", object.wordWrap, false) && flag("grow", object.canGrow, false) &&
                     flag("stretch", object.stretchToBand, false) && flag("visible", object.visible, true) &&
-                    flag("keepAspect", object.keepAspect, true);
+                    flag("keepAspect", object.keepAspect, true) && flag("shrink", object.shrinkToFit, false);
     if (object.kind == ReportObject::Kind::Line)
         object.frameWidth = lineWidth;
     return ok;

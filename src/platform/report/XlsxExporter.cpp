@@ -3,10 +3,12 @@
 #include "report/PreparedDocument.h"
 
 #include <QFile>
-#include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -14,31 +16,117 @@ namespace report {
 
 namespace {
 
-// Positions closer than this (millimetres) share a row or a column.
+// Positions closer than this (millimetres) share a row or a column edge.
 constexpr double gridStep = 1.0;
 
-long gridKey(float mm)
+long gridKey(double mm)
 {
     return std::lround(mm / gridStep);
 }
 
-// One worksheet column per distinct left edge of a text over the whole document.
-std::vector<long> columnEdges(const PreparedDocument& document)
-{
-    std::map<long, bool> edges;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        for (const PreparedPage::Text& text : document.page(i).texts)
-            edges[gridKey(text.x)] = true;
+// Sorted edges of rows or columns, as grid keys; index() finds the edge at or after a position.
+struct Edges {
+    std::vector<long> keys;
+
+    void build(std::set<long>& found) { keys.assign(found.begin(), found.end()); }
+    size_t index(double mm) const
+    {
+        return static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), gridKey(mm)) - keys.begin());
     }
-    std::vector<long> result;
-    for (const auto& [edge, unused] : edges)
-        result.push_back(edge);
+    // The index of the last edge before the position (the cell a text ending there ends in).
+    size_t lastBefore(double mm, size_t first) const
+    {
+        const size_t end = index(mm);
+        return end > first + 1 ? end - 1 : first;
+    }
+};
+
+bool isVertical(const PreparedPage::Line& line)
+{
+    return gridKey(line.x1) == gridKey(line.x2) && gridKey(line.y1) != gridKey(line.y2);
+}
+
+bool isHorizontal(const PreparedPage::Line& line)
+{
+    return gridKey(line.y1) == gridKey(line.y2) && gridKey(line.x1) != gridKey(line.x2);
+}
+
+// Columns begin at the left edges of texts and at lines; one set for the whole document, which is one sheet.
+Edges columnEdges(const PreparedDocument& document)
+{
+    std::set<long> edges;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const PreparedPage& page = document.page(i);
+        for (const PreparedPage::Text& text : page.texts)
+            edges.insert(gridKey(text.x));
+        for (const PreparedPage::Line& line : page.lines) {
+            if (isVertical(line) || isHorizontal(line)) {
+                edges.insert(gridKey(line.x1));
+                edges.insert(gridKey(line.x2));
+            }
+        }
+    }
+    Edges result;
+    result.build(edges);
     return result;
 }
 
-lxw_format* formatFor(lxw_workbook* workbook, const TextStyle& style)
+Edges rowEdges(const PreparedPage& page)
 {
-    lxw_format* format = workbook_add_format(workbook);
+    std::set<long> edges;
+    for (const PreparedPage::Text& text : page.texts)
+        edges.insert(gridKey(text.y));
+    for (const PreparedPage::Line& line : page.lines) {
+        if (isVertical(line) || isHorizontal(line)) {
+            edges.insert(gridKey(line.y1));
+            edges.insert(gridKey(line.y2));
+        }
+    }
+    Edges result;
+    result.build(edges);
+    return result;
+}
+
+enum Side { Top, Bottom, Left, Right };
+
+// The borders a cell takes from the lines on its edges, as libxlsxwriter border styles.
+struct Cell {
+    quint8 border[4] = {LXW_BORDER_NONE, LXW_BORDER_NONE, LXW_BORDER_NONE, LXW_BORDER_NONE};
+    long text = -1;
+};
+
+quint8 borderStyle(double widthMm)
+{
+    if (widthMm >= 0.7)
+        return LXW_BORDER_THICK;
+    if (widthMm >= 0.4)
+        return LXW_BORDER_MEDIUM;
+    return LXW_BORDER_THIN;
+}
+
+// A heavier line wins where two meet on one edge.
+int weight(quint8 style)
+{
+    switch (style) {
+    case LXW_BORDER_THICK:
+        return 3;
+    case LXW_BORDER_MEDIUM:
+        return 2;
+    case LXW_BORDER_THIN:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void setBorder(Cell& cell, Side side, quint8 style)
+{
+    if (weight(style) > weight(cell.border[side]))
+        cell.border[side] = style;
+}
+
+void applyTextStyle(lxw_format* format, const TextStyle& style)
+{
     format_set_font_name(format, style.font.family().toUtf8().constData());
     format_set_font_size(format, style.font.pointSizeF() > 0 ? style.font.pointSizeF() : 10);
     if (style.font.bold())
@@ -54,13 +142,51 @@ lxw_format* formatFor(lxw_workbook* workbook, const TextStyle& style)
         format_set_align(format, LXW_ALIGN_CENTER);
     else if (style.flags & Qt::AlignRight)
         format_set_align(format, LXW_ALIGN_RIGHT);
-    format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+    if (style.flags & Qt::AlignVCenter)
+        format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    else if (style.flags & Qt::AlignBottom)
+        format_set_align(format, LXW_ALIGN_VERTICAL_BOTTOM);
+    else
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
     if (style.flags & Qt::TextWordWrap)
         format_set_text_wrap(format);
     if (style.rotation == 90 || style.rotation == 270)
         format_set_rotation(format, style.rotation == 90 ? 90 : -90);
-    return format;
 }
+
+// Formats are made once for each text style and set of borders.
+class Formats {
+public:
+    Formats(lxw_workbook* workbook, const PreparedDocument& document) : m_workbook(workbook), m_document(document) {}
+
+    lxw_format* get(long style, const Cell& cell)
+    {
+        const auto key = std::make_tuple(style, cell.border[Top], cell.border[Bottom], cell.border[Left],
+                                         cell.border[Right]);
+        lxw_format*& format = m_formats[key];
+        if (!format) {
+            format = workbook_add_format(m_workbook);
+            if (style >= 0)
+                applyTextStyle(format, m_document.style(static_cast<quint32>(style)));
+            format_set_top(format, cell.border[Top]);
+            format_set_bottom(format, cell.border[Bottom]);
+            format_set_left(format, cell.border[Left]);
+            format_set_right(format, cell.border[Right]);
+        }
+        return format;
+    }
+
+private:
+    lxw_workbook* m_workbook;
+    const PreparedDocument& m_document;
+    std::map<std::tuple<long, quint8, quint8, quint8, quint8>, lxw_format*> m_formats;
+};
+
+struct Merge {
+    lxw_row_t firstRow, lastRow;
+    lxw_col_t firstColumn, lastColumn;
+    const PreparedPage::Text* text;
+};
 
 } // namespace
 
@@ -76,45 +202,108 @@ vn::Status XlsxExporter::write(const PreparedDocument& document, const QString& 
     if (document.page(0).width > document.page(0).height)
         worksheet_set_landscape(sheet);
 
-    const std::vector<long> columns = columnEdges(document);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const double next = c + 1 < columns.size() ? static_cast<double>(columns[c + 1]) * gridStep
-                                                   : static_cast<double>(columns[c]) * gridStep + 25;
-        const double widthMm = next - static_cast<double>(columns[c]) * gridStep;
+    const Edges columns = columnEdges(document);
+    for (size_t c = 0; c < columns.keys.size(); ++c) {
+        const double next = c + 1 < columns.keys.size() ? static_cast<double>(columns.keys[c + 1]) * gridStep
+                                                        : static_cast<double>(columns.keys[c]) * gridStep + 25;
+        const double widthMm = next - static_cast<double>(columns.keys[c]) * gridStep;
         // Excel measures columns in widths of the digit zero, about 1.9 mm in its default font.
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widthMm / 1.9, nullptr);
     }
 
-    std::map<quint32, lxw_format*> formats;
+    Formats formats(workbook, document);
     std::vector<lxw_row_t> breaks;
     lxw_row_t rowBase = 0;
     for (int p = 0; p < document.pageCount(); ++p) {
         const PreparedPage& page = document.page(p);
-        QMap<long, QMap<long, const PreparedPage::Text*>> grid;
-        for (const PreparedPage::Text& text : page.texts) {
-            const PreparedPage::Text*& cell = grid[gridKey(text.y)][gridKey(text.x)];
-            if (!cell || text.x < cell->x)
-                cell = &text;
-        }
-        const QList<long> keys = grid.keys();
-        const std::vector<long> rows(keys.begin(), keys.end());
+        const Edges rows = rowEdges(page);
         if (p > 0)
             breaks.push_back(rowBase);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const lxw_row_t row = rowBase + static_cast<lxw_row_t>(r);
-            const double nextTop = r + 1 < rows.size() ? rows[r + 1] * gridStep : page.height;
-            worksheet_set_row(sheet, row, (nextTop - rows[r] * gridStep) * 72.0 / 25.4, nullptr);
-            for (auto cell = grid[rows[r]].constBegin(); cell != grid[rows[r]].constEnd(); ++cell) {
-                const auto column = std::lower_bound(columns.begin(), columns.end(), cell.key()) - columns.begin();
-                const PreparedPage::Text* text = cell.value();
-                lxw_format*& format = formats[text->style];
-                if (!format)
-                    format = formatFor(workbook, document.style(text->style));
-                worksheet_write_string(sheet, row, static_cast<lxw_col_t>(column), text->text.toUtf8().constData(),
-                                       format);
+        for (size_t r = 0; r < rows.keys.size(); ++r) {
+            const double nextTop = r + 1 < rows.keys.size() ? static_cast<double>(rows.keys[r + 1]) * gridStep
+                                                            : page.height;
+            const double heightMm = std::max(nextTop - static_cast<double>(rows.keys[r]) * gridStep, 0.5);
+            worksheet_set_row(sheet, rowBase + static_cast<lxw_row_t>(r), heightMm * 72.0 / 25.4, nullptr);
+        }
+
+        // Lines become the borders of the cells on either side of the edge they lie on.
+        std::map<std::pair<size_t, size_t>, Cell> cells;
+        for (const PreparedPage::Line& line : page.lines) {
+            const quint8 style = borderStyle(line.width);
+            if (isHorizontal(line)) {
+                const size_t row = rows.index(line.y1);
+                const size_t from = columns.index(std::min(line.x1, line.x2));
+                const size_t to = columns.index(std::max(line.x1, line.x2));
+                for (size_t c = from; c < to; ++c) {
+                    if (row < rows.keys.size())
+                        setBorder(cells[{row, c}], Top, style);
+                    if (row > 0)
+                        setBorder(cells[{row - 1, c}], Bottom, style);
+                }
+            } else if (isVertical(line)) {
+                const size_t column = columns.index(line.x1);
+                const size_t from = rows.index(std::min(line.y1, line.y2));
+                const size_t to = rows.index(std::max(line.y1, line.y2));
+                for (size_t r = from; r < to; ++r) {
+                    if (column < columns.keys.size())
+                        setBorder(cells[{r, column}], Left, style);
+                    if (column > 0)
+                        setBorder(cells[{r, column - 1}], Right, style);
+                }
             }
         }
-        rowBase += static_cast<lxw_row_t>(std::max<size_t>(rows.size(), 1));
+
+        // A text goes into the cell at its top left corner and is merged over the cells its box covers, unless
+        // another text is there already.
+        std::vector<Merge> merges;
+        std::set<std::pair<size_t, size_t>> taken;
+        std::vector<const PreparedPage::Text*> texts;
+        texts.reserve(page.texts.size());
+        for (const PreparedPage::Text& text : page.texts)
+            texts.push_back(&text);
+        std::stable_sort(texts.begin(), texts.end(), [](const PreparedPage::Text* a, const PreparedPage::Text* b) {
+            return gridKey(a->y) != gridKey(b->y) ? a->y < b->y : a->x < b->x;
+        });
+        for (const PreparedPage::Text* text : texts) {
+            const size_t row = rows.index(text->y);
+            const size_t column = columns.index(text->x);
+            if (taken.count({row, column}))
+                continue;
+            size_t lastRow = rows.lastBefore(text->y + text->height, row);
+            size_t lastColumn = columns.lastBefore(text->x + text->width, column);
+            for (size_t r = row; r <= lastRow && lastRow + lastColumn > row + column; ++r) {
+                for (size_t c = column; c <= lastColumn; ++c) {
+                    if (taken.count({r, c})) {
+                        lastRow = row;
+                        lastColumn = column;
+                    }
+                }
+            }
+            for (size_t r = row; r <= lastRow; ++r) {
+                for (size_t c = column; c <= lastColumn; ++c)
+                    taken.insert({r, c});
+            }
+            cells[{row, column}].text = static_cast<long>(text - page.texts.data());
+            if (lastRow > row || lastColumn > column)
+                merges.push_back({rowBase + static_cast<lxw_row_t>(row), rowBase + static_cast<lxw_row_t>(lastRow),
+                                  static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(lastColumn), text});
+        }
+        for (const Merge& merge : merges)
+            worksheet_merge_range(sheet, merge.firstRow, merge.firstColumn, merge.lastRow, merge.lastColumn, "",
+                                  nullptr);
+        // Every cell with a text or a border is written after the merges, which would otherwise blank them.
+        for (const auto& [at, cell] : cells) {
+            const lxw_row_t row = rowBase + static_cast<lxw_row_t>(at.first);
+            const auto column = static_cast<lxw_col_t>(at.second);
+            if (cell.text >= 0) {
+                const PreparedPage::Text& text = page.texts[static_cast<size_t>(cell.text)];
+                worksheet_write_string(sheet, row, column, text.text.toUtf8().constData(),
+                                       formats.get(text.style, cell));
+            } else {
+                worksheet_write_blank(sheet, row, column, formats.get(-1, cell));
+            }
+        }
+        rowBase += static_cast<lxw_row_t>(std::max<size_t>(rows.keys.size(), 1));
     }
     if (!breaks.empty() && breaks.size() < 1023) {
         breaks.push_back(0);

@@ -1,9 +1,12 @@
 #include "maintenance/BackupRestore.h"
 
 #include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dbupdate/DatabaseService.h"
+#include "dbupdate/UpdatePackage.h"
 #include "maintenance/UtilCommand.h"
 #include "session/ClientManager.h"
 #include "session/RuntimeFiles.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,11 +75,12 @@ void pause(int ms)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
 }
 
-// Whether the database is shut down, as an administrator attached over the server sees it.
+// Whether the database is shut down, as an administrator attached over the server sees it (with RDB$ADMIN, which
+// a stopped database lets in besides SYSDBA and the owner).
 bool isShutDown(const QString& database, const QString& user, const QString& password)
 {
     db::Attachment attachment;
-    attachment.attach({database, user, password, {}});
+    attachment.attach({database, user, password, QStringLiteral("RDB$ADMIN")});
     db::Transaction transaction(attachment, db::TransactionOptions::read());
     db::Statement statement(transaction);
     statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
@@ -106,6 +111,8 @@ TfrmBackupRestore::TfrmBackupRestore(TBackupRestoreContext context, QWidget* par
     backupDatabaseChanged();
 }
 
+TfrmBackupRestore::~TfrmBackupRestore() = default;
+
 void TfrmBackupRestore::setupUi()
 {
     setObjectName(QStringLiteral("frmBackupRestore"));
@@ -117,6 +124,10 @@ void TfrmBackupRestore::setupUi()
     pnlInfo = new QLabel;
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     pnlInfo->setVisible(false);
+    m_cancelButton = new QPushButton(QStringLiteral("Прервать"));
+    m_cancelButton->setObjectName(QStringLiteral("btnCancelRun"));
+    m_cancelButton->setVisible(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TfrmBackupRestore::cancelRun);
     auto* account = new QFormLayout;
     account->addRow(QStringLiteral("Сервер (IP или имя компьютера)"), leServer);
     account->addRow(QStringLiteral("Пользователь"), leUser);
@@ -130,7 +141,10 @@ void TfrmBackupRestore::setupUi()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(account);
-    layout->addWidget(pnlInfo);
+    auto* info = new QHBoxLayout;
+    info->addWidget(pnlInfo, 1);
+    info->addWidget(m_cancelButton);
+    layout->addLayout(info);
     layout->addWidget(m_pages);
     resize(600, 400);
 }
@@ -240,12 +254,26 @@ QLineEdit* TfrmBackupRestore::edit(const QString& objectName) const
     return findChild<QLineEdit*>(objectName);
 }
 
-// An ISO date: the local short format may hold "/", which no file name can.
+// An ISO date: the local short format may hold "/", which no file name can. The folder is the program's when the
+// user may write there (an installed program's folder is not), else the user's documents folder.
+QString TfrmBackupRestore::proposedBackupFile() const
+{
+    const QFileInfo program(m_context.programFolder);
+    const QString base = program.isDir() && program.isWritable() ? m_context.programFolder
+                         : m_context.documentsFolder.isEmpty()  ? QDir::homePath()
+                                                                : m_context.documentsFolder;
+    return QDir(base).filePath(QStringLiteral("DBBackup/varnel_") + m_context.today.toString(Qt::ISODate) +
+                               QStringLiteral(".fbk"));
+}
+
+// The proposal follows the database only while the field holds the program's own proposal: a typed name stays.
 void TfrmBackupRestore::backupDatabaseChanged()
 {
-    leBackupFile->setText(QDir(m_context.programFolder)
-                              .filePath(QStringLiteral("DBBackup/varnel_") + m_context.today.toString(Qt::ISODate) +
-                                        QStringLiteral(".fbk")));
+    const QString current = leBackupFile->text();
+    if (!current.trimmed().isEmpty() && current != m_proposedBackupFile)
+        return;
+    m_proposedBackupFile = proposedBackupFile();
+    leBackupFile->setText(m_proposedBackupFile);
 }
 
 void TfrmBackupRestore::restoreFileChanged()
@@ -320,6 +348,55 @@ void TfrmBackupRestore::ShowInfoPanel(bool visible, const QString& text)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool TfrmBackupRestore::running() const
+{
+    return m_command && m_command->running();
+}
+
+void TfrmBackupRestore::cancelRun()
+{
+    if (!running())
+        return;
+    m_cancelButton->setEnabled(false);
+    pnlInfo->setText(QStringLiteral("Выполнение прерывается..."));
+    m_command->cancel();
+}
+
+void TfrmBackupRestore::reject()
+{
+    if (running()) {
+        cancelRun();
+        return;
+    }
+    QDialog::reject();
+}
+
+// Everything but the cancel button is disabled while the script runs; the window keeps working, so the cancel
+// button can be pressed.
+TUtilResult TfrmBackupRestore::runScript(const QString& script, const QStringList& arguments)
+{
+    m_command = std::make_unique<TUtilCommand>(m_context.utilFolder);
+    QList<QWidget*> disabled;
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (widget != m_cancelButton && widget != pnlInfo && widget->isEnabled()) {
+            widget->setEnabled(false);
+            disabled << widget;
+        }
+    m_cancelButton->setEnabled(true);
+    m_cancelButton->setVisible(true);
+    const auto restore = qScopeGuard([&] {
+        m_cancelButton->setVisible(false);
+        for (QWidget* widget : disabled)
+            widget->setEnabled(true);
+    });
+    return m_command->run(script, arguments, lePasswd->text());
+}
+
+bool TfrmBackupRestore::isShutDown() const
+{
+    return maintenance::isShutDown(controlledDatabase(), leUser->text().trimmed(), lePasswd->text());
+}
+
 void TfrmBackupRestore::btnBackupClick()
 {
     if (!CheckBackupFields())
@@ -334,12 +411,13 @@ void TfrmBackupRestore::btnBackupClick()
     ShowInfoPanel(true, QStringLiteral("Выполняется архивация..."));
     const auto hide = qScopeGuard([this] { ShowInfoPanel(false); });
     const TUtilResult result =
-        TUtilCommand(m_context.utilFolder)
-            .run(kBackupScript,
-                 {leServer->text().trimmed(), leBackupDB->text().trimmed(), file, leUser->text().trimmed()},
-                 lePasswd->text());
+        runScript(kBackupScript,
+                  {leServer->text().trimmed(), leBackupDB->text().trimmed(), file, leUser->text().trimmed()});
     if (result.succeeded())
         ui::currentDialogs().InfoBox(QStringLiteral("Архивация завершена: ") + QDir::toNativeSeparators(file));
+    else if (result.cancelled)
+        ui::currentDialogs().InfoBox(QStringLiteral("Архивация прервана; файл ") + QDir::toNativeSeparators(file) +
+                                     QStringLiteral(" не является архивной копией."));
     else
         ui::currentDialogs().ErrorBox(outcomeText(QStringLiteral("Архивация не выполнена"), result));
 }
@@ -360,24 +438,86 @@ void TfrmBackupRestore::btnRestoreClick()
             return;
     }
     const QString file = QFileInfo(leRestoreFile->text().trimmed()).absoluteFilePath();
+    const QString database = leRestoreDB->text().trimmed();
+    QStringList arguments{leServer->text().trimmed(), database, file, leUser->text().trimmed()};
+    // The old database's copy, made by the server beside the database and kept whatever happens.
+    QString safetyCopy;
+    if (replace) {
+        safetyCopy = dbupdate::UpdatePackage::safetyCopyPath(controlledDatabase(), m_context.now());
+        arguments << safetyCopy;
+    }
     ShowInfoPanel(true, QStringLiteral("Выполняется восстановление..."));
-    const TUtilResult result =
-        TUtilCommand(m_context.utilFolder)
-            .run(replace ? kRestoreReplaceScript : kRestoreNewScript,
-                 {leServer->text().trimmed(), leRestoreDB->text().trimmed(), file, leUser->text().trimmed()},
-                 lePasswd->text());
+    const TUtilResult result = runScript(replace ? kRestoreReplaceScript : kRestoreNewScript, arguments);
     ShowInfoPanel(false);
-    // The database stopped for the restore goes back to work, whether the restore replaced it or not.
-    if (replace && isShutDown(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()))
-        dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).bringOnline();
-    if (result.succeeded()) {
-        ui::currentDialogs().InfoBox(QStringLiteral("Восстановление завершено: ") + leRestoreDB->text().trimmed());
+    restoreOutcome(result, replace, safetyCopy);
+}
+
+// The exit status of the replacing script: 0 restored; 1 not restored, the old database put back; 2 the old database
+// not put back either; 3 the safety copy could not be made, nothing changed; 4 interrupted, the old database put back.
+void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy)
+{
+    const QString database = leRestoreDB->text().trimmed();
+    if (!replace) {
+        if (result.succeeded())
+            ui::currentDialogs().InfoBox(QStringLiteral("Восстановление завершено: ") + database);
+        else if (result.cancelled)
+            ui::currentDialogs().InfoBox(QStringLiteral("Восстановление прервано; база ") + database +
+                                         QStringLiteral(" не создана или неполна, работать с ней нельзя."));
+        else
+            ui::currentDialogs().ErrorBox(outcomeText(QStringLiteral("Восстановление не выполнено"), result));
         return;
     }
-    QString text = outcomeText(QStringLiteral("Восстановление не выполнено"), result);
-    if (replace)
+    // The database stopped for the restore goes back to work, whether the restore replaced it or not; what the
+    // message says is what the server then reports.
+    bool online = false;
+    QString onlineError;
+    if (result.started && result.exitCode != 2) {
+        try {
+            const db::ErrorHandler::Suspension quiet;
+            if (isShutDown())
+                dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text())
+                    .bringOnline();
+            online = !isShutDown();
+        } catch (const db::Error& error) {
+            onlineError = error.serverMessage().isEmpty() ? error.message() : error.serverMessage();
+        }
+    }
+    const QString copyLine = result.started && result.exitCode != 3
+                                 ? QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + safetyCopy
+                                 : QString();
+    const QString stateLine =
+        online ? QStringLiteral("\nБаза данных работает.")
+               : QStringLiteral("\nБаза данных не возвращена в работу") +
+                     (onlineError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + onlineError);
+    if (result.succeeded()) {
+        const QString text = QStringLiteral("Восстановление завершено: ") + database + copyLine + stateLine;
+        if (online)
+            ui::currentDialogs().InfoBox(text);
+        else
+            ui::currentDialogs().ErrorBox(text);
+        return;
+    }
+    QString text;
+    if (!result.started)
+        text = result.startError;
+    else if (result.exitCode == 3)
+        text = outcomeText(QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не "
+                                          "изменена"),
+                           result);
+    else if (result.exitCode == 2 || result.exitCode == -1)
+        text = outcomeText(QStringLiteral("Восстановление не выполнено, и прежняя база данных не восстановлена"),
+                           result);
+    else
+        text = outcomeText(result.cancelled ? QStringLiteral("Восстановление прервано, прежняя база данных "
+                                                             "восстановлена из копии")
+                                            : QStringLiteral("Восстановление не выполнено, прежняя база данных "
+                                                             "восстановлена из копии"),
+                           result);
+    if (online && result.exitCode != 2 && result.exitCode != -1)
         text += QStringLiteral("\nПрежняя база данных возвращена в работу.");
-    ui::currentDialogs().ErrorBox(text);
+    else
+        text += stateLine;
+    ui::currentDialogs().ErrorBox(text + copyLine);
 }
 
 bool TfrmBackupRestore::stopDatabase()
@@ -389,6 +529,9 @@ bool TfrmBackupRestore::stopDatabase()
     if (leControlledDB->text().trimmed().compare(m_context.databasePath, Qt::CaseInsensitive) == 0 &&
         m_context.releaseConnection)
         m_context.releaseConnection();
+    // A database stopped already (from the state page, say) stays as it is: a second shutdown would be refused.
+    if (isShutDown())
+        return true;
     dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).shutdown();
     pause(m_context.settleMs);
     return true;
@@ -415,9 +558,12 @@ TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
     context.server = manager.DBConnectSetting.PrimaryDBServer;
     context.databasePath = manager.DBConnectSetting.Database;
     context.programFolder = QCoreApplication::applicationDirPath();
+    context.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     context.utilFolder = session::findRuntimeFile(QStringLiteral("UTIL"));
     context.today = QDate::currentDate();
-    context.releaseConnection = [&manager] { manager.Disconnect(); };
+    context.releaseConnection = [&manager] {
+        manager.ConnectionManager().CloseConnection(QStringLiteral("база данных остановлена для обслуживания"));
+    };
     context.chooseBackupFile = [](QWidget* parent, const QString& start) {
         QFileDialog dialog(parent, QStringLiteral("Файл архива"), start, QStringLiteral("Архивы базы данных (*.fbk)"));
         dialog.setDefaultSuffix(QStringLiteral("fbk"));

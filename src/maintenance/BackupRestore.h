@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace session {
@@ -18,14 +21,20 @@ class TClientManager;
 
 namespace maintenance {
 
+class TUtilCommand;
+struct TUtilResult;
+
 // What the backup-and-restore dialog needs of the program.
 struct TBackupRestoreContext {
     QString server;       // the stored server of the program's connection
     QString databasePath; // the stored database path on that server
     QString programFolder;
-    QString utilFolder; // where the backup and restore scripts are
+    QString documentsFolder; // the proposed backup folder's place when the program folder cannot be written
+    QString utilFolder;      // where the backup and restore scripts are
     QDate today;
-    // Closes the program's own connection (before its database is stopped).
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); }; // names the safety copy
+    // Closes the program's own connection (before its database is stopped), the way any closed connection is
+    // closed, so that the main window shows it.
     std::function<void()> releaseConnection;
     // The open-file dialog for a backup file; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& start)> chooseBackupFile;
@@ -33,11 +42,13 @@ struct TBackupRestoreContext {
 };
 
 // "Архивация\Восстановление": backup and restore by the scripts of the UTIL folder, stop and start of a database
-// through the server's services. Every run is watched to its end and its outcome told.
+// through the server's services. Every run is watched to its end and its outcome told; a running script can be
+// interrupted with "Прервать" (or by closing the dialog).
 class TfrmBackupRestore : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmBackupRestore(TBackupRestoreContext context, QWidget* parent = nullptr);
+    ~TfrmBackupRestore() override;
 
     void btnBackupClick();
     void btnRestoreClick();
@@ -47,6 +58,14 @@ public:
 
     QLineEdit* edit(const QString& objectName) const;
     QCheckBox* replaceCheck() const { return m_replaceCheck; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    // Whether a script is running.
+    bool running() const;
+    // Interrupts the running script.
+    void cancelRun();
+
+    // While a script runs, closing the dialog interrupts it instead.
+    void reject() override;
 
 private:
     void setupUi();
@@ -61,6 +80,10 @@ private:
     [[nodiscard]] bool PrepareControlledDB();
     [[nodiscard]] bool stopDatabase();
     void ShowInfoPanel(bool visible, const QString& text = {});
+    [[nodiscard]] TUtilResult runScript(const QString& script, const QStringList& arguments);
+    [[nodiscard]] bool isShutDown() const;
+    void restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy);
+    QString proposedBackupFile() const;
     [[nodiscard]] QString controlledDatabase() const;
     void backupDatabaseChanged();
     void restoreFileChanged();
@@ -80,6 +103,9 @@ private:
     QLineEdit* leControlledDB = nullptr;
     QAction* acStartupDB = nullptr;
     QAction* acStopDB = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QString m_proposedBackupFile;
+    std::unique_ptr<TUtilCommand> m_command;
 };
 
 // The restore database a backup file suggests: the folder of `storedDatabase` and the file's name up to its

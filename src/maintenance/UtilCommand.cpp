@@ -4,6 +4,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -29,7 +34,7 @@ QString TUtilCommand::describe(const QString& script, const QStringList& argumen
     return (QStringList{script} + arguments).join(u' ');
 }
 
-TUtilResult TUtilCommand::run(const QString& script, const QStringList& arguments, const QString& password) const
+TUtilResult TUtilCommand::run(const QString& script, const QStringList& arguments, const QString& password)
 {
     TUtilResult result;
     const QString path = QDir(m_folder).filePath(script);
@@ -40,24 +45,41 @@ TUtilResult TUtilCommand::run(const QString& script, const QStringList& argument
     QProcess process;
     process.setWorkingDirectory(m_folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that a cancel reaches the tools the script started as well.
+    process.setChildProcessModifier([] { ::setsid(); });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ISC_PASSWORD"), password);
     process.setProcessEnvironment(environment);
 
+    m_cancelled = false;
     process.start(path, arguments);
     if (!process.waitForStarted(-1)) {
         result.startError = QStringLiteral("Не удалось запустить ") + describe(path, arguments) + QStringLiteral(": ") +
                             process.errorString();
         return result;
     }
+    m_process = &process;
+    const auto done = qScopeGuard([this] { m_process = nullptr; });
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     result.started = true;
+    result.cancelled = m_cancelled;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.lastLines = lastLines(process.readAll(), kLastLines);
     return result;
+}
+
+void TUtilCommand::cancel()
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return;
+    m_cancelled = true;
+    const auto pid = static_cast<pid_t>(m_process->processId());
+    if (pid > 0)
+        ::kill(-pid, SIGTERM);
 }
 
 } // namespace maintenance

@@ -153,6 +153,14 @@ void TConnectionManager::Disconnect()
     m_context.Clear();
 }
 
+void TConnectionManager::CloseConnection(const QString& reason)
+{
+    const bool wasConnected = Connected();
+    Disconnect();
+    if (wasConnected)
+        emit connectionClosed(reason);
+}
+
 void TConnectionManager::SetKeepConnection(bool keep)
 {
     if (keep == KeepConnection())

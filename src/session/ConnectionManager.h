@@ -52,6 +52,9 @@ public:
     bool Connect(const TDBConnectSetting& dbParam);
     // Stops both timers, closes the connection and forgets the session values.
     void Disconnect();
+    // Closes the connection for good for a reason outside the program (a maintenance stop of its database): the same
+    // as a connection the server refused, so that the windows show it (connectionClosed).
+    void CloseConnection(const QString& reason);
     bool Connected() const;
     // The server's answer whether this connection acts as administrator; false when not connected or the question
     // fails (an account without the program's role may not even ask).
@@ -86,7 +89,8 @@ signals:
     void taskCheckDue();
     // The keep-alive rebuilt a lost connection.
     void reconnected();
-    // The keep-alive gave up: the server refused the session of a rebuilt connection, which is closed for good.
+    // The keep-alive gave up: the server refused the session of a rebuilt connection, which is closed for good; or
+    // the connection was closed for a maintenance stop of its database (CloseConnection).
     void connectionClosed(const QString& reason);
 
 private:

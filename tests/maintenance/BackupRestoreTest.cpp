@@ -6,6 +6,7 @@
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "ServerAdministrator.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
@@ -15,7 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -54,12 +61,14 @@ protected:
         maintenance::TBackupRestoreContext context;
         context.server = QStringLiteral("dbhost");
         context.databasePath = storedPath;
-        context.programFolder = QStringLiteral("/opt/varnel");
+        context.programFolder = programFolder;
+        context.documentsFolder = QStringLiteral("/home/user/Документы");
         context.utilFolder = utilFolder;
         context.today = kToday;
         context.releaseConnection = [this] { ++released; };
         context.chooseBackupFile = [this](QWidget*, const QString&) { return chosenFile; };
         context.settleMs = 0;
+        context.now = [] { return QDateTime(kToday, QTime(9, 5, 3)); };
         return std::make_unique<TfrmBackupRestore>(std::move(context));
     }
 
@@ -75,6 +84,26 @@ protected:
     QTemporaryDir util;
     int released = 0;
     QString chosenFile;
+    QString programFolder = QStringLiteral("/opt/varnel");
+};
+
+// Where a test would otherwise wait for ever, the harness interrupts the run and fails the test.
+class RunLimit {
+public:
+    RunLimit(TfrmBackupRestore& form, int ms, const char* what)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &form, [&form, what] {
+            if (!form.running())
+                return;
+            ADD_FAILURE() << what;
+            form.cancelRun();
+        });
+        m_timer.setSingleShot(true);
+        m_timer.start(ms);
+    }
+
+private:
+    QTimer m_timer;
 };
 
 TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile)
@@ -86,7 +115,8 @@ TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile
     EXPECT_TRUE(form->edit(QStringLiteral("lePasswd"))->text().isEmpty());
     EXPECT_EQ(form->edit(QStringLiteral("leBackupDB"))->text(), QStringLiteral("/data/varnel.fdb"));
     EXPECT_EQ(form->edit(QStringLiteral("leBackupFile"))->text(),
-              QStringLiteral("/opt/varnel/DBBackup/varnel_2016-01-27.fbk"));
+              QStringLiteral("/home/user/Документы/DBBackup/varnel_2016-01-27.fbk"))
+        << "a program folder nobody may write is not proposed";
 
     const std::pair<const char*, const char*> restores[] = {
         {"/backups/old.fbk", "/data/old.fdb"},
@@ -106,6 +136,80 @@ TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile
 
     dialogs.expectInfo(QStringLiteral("Внимание: вся информация в заменяемой базе будет утеряна"));
     form->replaceCheck()->setChecked(true);
+}
+
+TEST_F(BackupRestoreTest, TheProposedBackupFileFollowsTheDatabaseUntilTheUserTypesOne)
+{
+    QTemporaryDir program;
+    programFolder = program.path();
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    QLineEdit* file = form->edit(QStringLiteral("leBackupFile"));
+    const QString proposed = QDir(program.path()).filePath(QStringLiteral("DBBackup/varnel_2016-01-27.fbk"));
+    EXPECT_EQ(file->text(), proposed) << "a writable program folder is proposed";
+    form->edit(QStringLiteral("leBackupDB"))->setText(QStringLiteral("/data/other.fdb"));
+    EXPECT_EQ(file->text(), proposed);
+
+    file->setText(QStringLiteral("/mnt/archive/my.fbk"));
+    form->edit(QStringLiteral("leBackupDB"))->setText(QStringLiteral("/data/third.fdb"));
+    EXPECT_EQ(file->text(), QStringLiteral("/mnt/archive/my.fbk")) << "a typed name stays";
+
+    file->clear();
+    form->edit(QStringLiteral("leBackupDB"))->setText(QStringLiteral("/data/fourth.fdb"));
+    EXPECT_EQ(file->text(), proposed) << "an emptied field gets the proposal again";
+}
+
+TEST_F(BackupRestoreTest, AScriptThatAsksAQuestionGetsNoInputAndEnds)
+{
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")),
+                "if read answer; then echo \"answered $answer\"; exit 0; fi\necho 'Could not open file name'\nexit 7\n");
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    fill(*form, {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("a.fbk"))}});
+    const RunLimit limit(*form, 30000, "the script still waits for input");
+    dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 7):\nCould not open file name"));
+    form->btnBackupClick();
+}
+
+TEST_F(BackupRestoreTest, CancelStopsTheScriptAndWhatItStartedAndTheDialogWorksAgain)
+{
+    // The script starts a child of its own that would outlive a signal sent to the script alone.
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")),
+                "sleep 120 &\necho $! > \"$0.child\"\nwait\n");
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    fill(*form, {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("a.fbk"))}});
+    const QString childFile = QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh.child"));
+    bool seenRunning = false;
+    QTimer press;
+    press.setInterval(100);
+    QObject::connect(&press, &QTimer::timeout, form.get(), [&] {
+        if (!form->running() || !QFile::exists(childFile) || readAll(childFile).trimmed().isEmpty())
+            return;
+        press.stop();
+        seenRunning = !form->cancelButton()->isHidden() && form->cancelButton()->isEnabled() &&
+                      !form->findChild<QTabWidget*>()->isEnabled() &&
+                      !form->edit(QStringLiteral("lePasswd"))->isEnabled();
+        form->cancelButton()->click();
+    });
+    press.start();
+    const RunLimit limit(*form, 60000, "the cancel did not end the script");
+    dialogs.expectInfo(QStringLiteral("Архивация прервана"));
+    form->btnBackupClick();
+    EXPECT_TRUE(seenRunning) << "while it runs only the cancel button works";
+    EXPECT_TRUE(form->cancelButton()->isHidden());
+    EXPECT_TRUE(form->findChild<QTabWidget*>()->isEnabled());
+    const pid_t child = readAll(childFile).trimmed().toInt();
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 50 && ::kill(child, 0) == 0; ++i)
+        QThread::msleep(100);
+    EXPECT_NE(::kill(child, 0), 0) << "the script's child is gone too";
+
+    // Closing the dialog while a script runs interrupts it as well, and the dialog stays open.
+    form->show();
+    QTimer::singleShot(300, form.get(), [&] { form->reject(); });
+    dialogs.expectInfo(QStringLiteral("Архивация прервана"));
+    form->btnBackupClick();
+    EXPECT_TRUE(form->isVisible());
+    form->reject();
+    EXPECT_FALSE(form->isVisible()) << "with nothing running the dialog closes";
 }
 
 TEST_F(BackupRestoreTest, FieldsAreCheckedInOrderAndNothingRunsBeforeAllAreFilled)
@@ -321,8 +425,104 @@ TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineA
     EXPECT_EQ(released, 1) << "the program's own database: its connection is closed first";
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_EQ(rows(database.path(), kSample), before);
-    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(QStringLiteral("Восстановление не выполнено (код "
-                                                                         "завершения")));
+    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(
+        QStringLiteral("Восстановление не выполнено, прежняя база данных восстановлена из копии (код завершения 1)")));
+}
+
+TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesStopsAndStarts)
+{
+    const ServerAdministrator admin(database);
+    auto form = serverDialog(database.path());
+    fill(*form, {{"leUser", admin.name()}, {"lePasswd", admin.password()}});
+    const QString file = backups.filePath(QStringLiteral("admin.fbk"));
+    form->edit(QStringLiteral("leBackupFile"))->setText(file);
+    dialogs.expectInfo(QStringLiteral("Архивация завершена"));
+    form->btnBackupClick();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner |
+                                           QFileDevice::WriteOwner),
+              QFileDevice::Permissions()) << "a backup file is readable by its owner only";
+
+    const QStringList before = rows(database.path(), kSample);
+    admin.runAsSysdba(QStringLiteral("update RORGANIZATION set CH_ORG_S_NAME = 'после архивации'"));
+    form->edit(QStringLiteral("leRestoreFile"))->setText(file);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    const QString safetyCopy = database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk");
+    dialogs.expectInfo(QStringLiteral("Копия прежней базы сохранена на сервере: ") + safetyCopy);
+    form->btnRestoreClick();
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_TRUE(QFile::exists(safetyCopy)) << "the copy of the old database stays beside it";
+
+    form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("База данных остановлена"));
+    form->acStopDBExecute();
+    EXPECT_EQ(shutdownMode(database.path()), 1);
+    dialogs.expectInfo(QStringLiteral("База данных готова к работе"));
+    form->acStartupDBExecute();
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
+TEST_F(BackupRestoreServerTest, ADatabaseStoppedFromTheStatePageIsReplaceRestored)
+{
+    auto form = serverDialog(database.path());
+    const QString file = backups.filePath(QStringLiteral("copy.fbk"));
+    form->edit(QStringLiteral("leBackupFile"))->setText(file);
+    dialogs.expectInfo(QStringLiteral("Архивация завершена"));
+    form->btnBackupClick();
+    form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("База данных остановлена"));
+    form->acStopDBExecute();
+    ASSERT_EQ(shutdownMode(database.path()), 1);
+
+    form->edit(QStringLiteral("leRestoreFile"))->setText(file);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
+    form->btnRestoreClick();
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_FALSE(rows(database.path(), kSample).isEmpty());
+}
+
+TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNextVolume)
+{
+    auto form = serverDialog(database.path());
+    const QString file = backups.filePath(QStringLiteral("whole.fbk"));
+    form->edit(QStringLiteral("leBackupFile"))->setText(file);
+    dialogs.expectInfo(QStringLiteral("Архивация завершена"));
+    form->btnBackupClick();
+    const QString cut = backups.filePath(QStringLiteral("cut.fbk"));
+    {
+        QFile whole(file);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile part(cut);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() / 2));
+    }
+    const QString restored = QFileInfo(database.path()).absolutePath() + QStringLiteral("/cut.fdb");
+    form->edit(QStringLiteral("leRestoreFile"))->setText(cut);
+    EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), restored);
+    const RunLimit limit(*form, 120000, "gbak still waits for the next volume");
+    dialogs.expectError(QStringLiteral("Восстановление не выполнено (код завершения"));
+    form->btnRestoreClick();
+
+    // Over the original: the old database comes back from its copy and works.
+    const QStringList before = rows(database.path(), kSample);
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    dialogs.expectError(QStringLiteral("Прежняя база данных возвращена в работу."));
+    form->btnRestoreClick();
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk")))
+        << "the copy of the old database is named";
 }
 
 TEST_F(BackupRestoreServerTest, ANoAnswerToTheReplaceWarningStopsNothing)
@@ -336,6 +536,33 @@ TEST_F(BackupRestoreServerTest, ANoAnswerToTheReplaceWarningStopsNothing)
     form->btnRestoreClick();
     EXPECT_EQ(released, 0);
     EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
+} // namespace
+
+#include "support/app/ClientManagerTestSupport.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The dialog closes the program's own connection the way a connection the server refused is closed, so the main
+// window, which listens to connectionClosed, shows itself signed out instead of working on a closed connection.
+class BackupRestoreConnectionTest : public vntest::ClientManagerTest {};
+
+TEST_F(BackupRestoreConnectionTest, TheProgramsOwnConnectionIsClosedAsAnyClosedConnection)
+{
+    ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("VNADMIN"), true)));
+    QSignalSpy closed(&manager->ConnectionManager(), &session::TConnectionManager::connectionClosed);
+    const maintenance::TBackupRestoreContext context = maintenance::BackupRestoreContext(*manager);
+    ASSERT_TRUE(context.releaseConnection);
+    context.releaseConnection();
+    EXPECT_FALSE(manager->Connected());
+    EXPECT_FALSE(manager->ConnectionManager().KeepConnection()) << "no attempt to connect again";
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.first().first().toString(), QStringLiteral("база данных остановлена для обслуживания"));
+    context.releaseConnection();
+    EXPECT_EQ(closed.count(), 1) << "a closed connection is not reported twice";
 }
 
 } // namespace

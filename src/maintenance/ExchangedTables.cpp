@@ -4,19 +4,41 @@ namespace maintenance {
 
 namespace {
 
-ExchangedTable table(const char* name, const char* expectedRows, const QStringList& columns)
+QString joined(const QStringList& columns, const QString& pattern, const QString& separator)
+{
+    QStringList parts;
+    for (const QString& column : columns)
+        parts << QString(pattern).replace(QStringLiteral("%C"), column);
+    return parts.join(separator);
+}
+
+ExchangedTable table(const char* name, const char* expectedRows, const QStringList& columns,
+                     const QStringList& references = {})
 {
     ExchangedTable t;
     t.name = QString::fromLatin1(name);
     t.expectedRows = QString::fromLatin1(expectedRows);
     t.keyColumn = columns.first();
     t.columns = columns;
-    const QString list = columns.join(QStringLiteral(", "));
-    t.loadSql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (:%3) MATCHING (%4)")
-                    .arg(t.name, list, columns.join(QStringLiteral(", :")), t.keyColumn);
+    t.referenceColumns = references;
+    const QStringList values = columns.mid(1);
+    const QString typed = joined(columns, QStringLiteral("CAST(:%C AS TYPE OF COLUMN ") + t.name +
+                                              QStringLiteral(".%C) AS %C"),
+                                 QStringLiteral(", "));
+    t.loadSql = QStringLiteral("MERGE INTO %1 D USING (SELECT %2 FROM RDB$DATABASE) S ON D.%3 = S.%3 "
+                               "WHEN MATCHED AND (%4) THEN UPDATE SET %5 "
+                               "WHEN NOT MATCHED THEN INSERT (%6) VALUES (%7)")
+                    .arg(t.name, typed, t.keyColumn,
+                         joined(values, QStringLiteral("D.%C IS DISTINCT FROM S.%C"), QStringLiteral(" OR ")),
+                         joined(values, QStringLiteral("%C = S.%C"), QStringLiteral(", ")),
+                         columns.join(QStringLiteral(", ")), joined(columns, QStringLiteral("S.%C"), QStringLiteral(", ")));
     // Only delivered rows travel, in key order so that a file is the same for the same data.
-    t.saveSql = QStringLiteral("select %1 from %2 where %3 < %4 order by %3")
-                    .arg(list, t.name, t.keyColumn, QString::number(kFirstUserKey));
+    const QString first = QString::number(kFirstUserKey);
+    QString where = QStringLiteral("%1 < %2").arg(t.keyColumn, first);
+    for (const QString& reference : references)
+        where += QStringLiteral(" and (%1 is null or %1 < %2)").arg(reference, first);
+    t.saveSql = QStringLiteral("select %1 from %2 where %3 order by %4")
+                    .arg(columns.join(QStringLiteral(", ")), t.name, where, t.keyColumn);
     return t;
 }
 
@@ -29,9 +51,12 @@ const std::vector<ExchangedTable>& exchangedTables()
               {"PK_RWORD_ID", "CH_ENG_WORD", "CH_RUS_WORD", "CH_RUS_TEMPLATE", "CH_ADDITIONTEXT", "N_OPTIONFLAG"}),
         table("R06PROFILE", "5909",
               {"PK_PROFILE_ID", "FK_STDRT_ID", "CH_FULL_NAME", "CH_SHORT_NAME", "F_MASS", "F_AREA", "N_ORDER_NUM",
-               "FK_TYPE_ID", "CH_UNIT_NAME"}),
-        table("R06ELTYPE_PROFILE", "5827", {"PK_ELTYPE_PROFILE_ID", "FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"}),
-        table("R06PROFILE_IN_CLASS", "549056", {"PK_PIC_ID", "FK_PROFILE_ID", "FK_CLASS_ID"}),
+               "FK_TYPE_ID", "CH_UNIT_NAME"},
+              {"FK_STDRT_ID"}),
+        table("R06ELTYPE_PROFILE", "5827", {"PK_ELTYPE_PROFILE_ID", "FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"},
+              {"FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"}),
+        table("R06PROFILE_IN_CLASS", "549056", {"PK_PIC_ID", "FK_PROFILE_ID", "FK_CLASS_ID"},
+              {"FK_PROFILE_ID", "FK_CLASS_ID"}),
     };
     return tables;
 }

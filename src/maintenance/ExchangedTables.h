@@ -15,10 +15,15 @@ struct ExchangedTable {
     QString name;         // also the file's base name
     QString expectedRows; // shown as "из N" while loading
     QString keyColumn;
-    QStringList columns; // in the order of the file and of the statements
+    QStringList columns;          // in the order of the file and of the statements
+    QStringList referenceColumns; // keys of rows of other tables: a delivered row refers to delivered rows only
     QString loadSql;
     QString saveSql;
 };
+
+// The load statement inserts a new row and updates an existing one only where a value differs, so that loading an
+// unchanged file leaves the rows (and their row versions) alone. The save leaves out users' rows and delivered rows
+// that refer to a user's row.
 
 // The four tables in the order of loading and saving: profiles before the two tables that refer to them.
 const std::vector<ExchangedTable>& exchangedTables();

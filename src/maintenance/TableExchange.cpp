@@ -1,5 +1,7 @@
 #include "maintenance/TableExchange.h"
 
+#include "db/Error.h"
+#include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "maintenance/TableFile.h"
@@ -29,13 +31,112 @@ vn::Result<std::vector<size_t>> parameterColumns(const db::Statement& statement,
     return positions;
 }
 
-vn::Status userRowFailure(const QString& path, qint64 key)
+QString rowPlace(const QString& path, qint64 line)
 {
-    return vn::Status::fail(QStringLiteral("Файл %1 содержит строку с ключом %2: загружаются только строки "
-                                           "справочника с ключами меньше %3")
-                                .arg(QDir::toNativeSeparators(path))
+    return QStringLiteral("Файл %1, строка %2").arg(QDir::toNativeSeparators(path)).arg(line);
+}
+
+vn::Status userRowFailure(const QString& path, qint64 line, const QString& column, qint64 key)
+{
+    return vn::Status::fail(rowPlace(path, line) +
+                            QStringLiteral(": столбец %1 содержит ключ %2 строки пользователя; загружаются только "
+                                           "строки справочника, ссылающиеся на ключи меньше %3")
+                                .arg(column)
                                 .arg(key)
                                 .arg(kFirstUserKey));
+}
+
+QString valueText(const db::Value& value)
+{
+    if (value.kind() == db::Value::Kind::Decimal)
+        return value.toDecimal().toString();
+    return value.toString();
+}
+
+// Why a value of the file would not be stored as it is in a column of that type (empty: it would). The server would
+// convert a decimal into an integer column by rounding, or text into a number; neither is what the file says.
+QString conversionProblem(const db::Value& value, const db::Column& column)
+{
+    using Kind = db::Value::Kind;
+    if (value.isNullOrUnassigned())
+        return {};
+    const Kind kind = value.kind();
+    switch (column.type) {
+    case db::ColumnType::Integer:
+        if (kind == Kind::Int64)
+            return {};
+        if (kind == Kind::Decimal) {
+            const db::Decimal decimal = value.toDecimal();
+            const std::optional<db::Decimal> whole = decimal.rescaled(0);
+            if (whole && *whole == decimal)
+                return {};
+        }
+        return QStringLiteral("не является целым числом");
+    case db::ColumnType::Decimal:
+        if (kind == Kind::Int64)
+            return {};
+        if (kind == Kind::Decimal) {
+            const db::Decimal decimal = value.toDecimal();
+            const std::optional<db::Decimal> fitted = decimal.rescaled(column.scale);
+            if (fitted && *fitted == decimal)
+                return {};
+            return QStringLiteral("имеет больше %1 знаков после запятой").arg(column.scale);
+        }
+        return QStringLiteral("не является числом");
+    case db::ColumnType::Double:
+        return kind == Kind::Int64 || kind == Kind::Decimal || kind == Kind::Double ? QString()
+                                                                                      : QStringLiteral("не является "
+                                                                                                       "числом");
+    case db::ColumnType::String:
+    case db::ColumnType::TextBlob:
+        return kind == Kind::String ? QString() : QStringLiteral("не является текстом");
+    case db::ColumnType::Date:
+        return kind == Kind::Date ? QString() : QStringLiteral("не является датой");
+    case db::ColumnType::Time:
+        return kind == Kind::Time ? QString() : QStringLiteral("не является временем");
+    case db::ColumnType::Timestamp:
+        return kind == Kind::DateTime ? QString() : QStringLiteral("не является датой и временем");
+    case db::ColumnType::Boolean:
+        return kind == Kind::Bool ? QString() : QStringLiteral("не является логическим значением");
+    case db::ColumnType::Null:
+    case db::ColumnType::Bytes:
+    case db::ColumnType::BinaryBlob:
+        break;
+    }
+    return QStringLiteral("не может быть записано в этот столбец");
+}
+
+// The table's columns as the server describes them, by name.
+std::vector<db::Column> tableColumns(db::Transaction& transaction, const ExchangedTable& table)
+{
+    db::Statement statement(transaction, table.name);
+    statement.prepare(QStringLiteral("select %1 from %2 where 1 = 0").arg(table.columns.join(u", "), table.name));
+    std::vector<db::Column> columns;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        columns.push_back(statement.columns().at(i));
+    return columns;
+}
+
+// A row the server refused, said in Russian with the place in the file; the server's own text is the detail.
+vn::Status refusedRow(const QString& path, qint64 line, const db::Error& error)
+{
+    const QString server = error.serverMessage().isEmpty() ? error.message() : error.serverMessage();
+    QString why;
+    switch (error.sqlCode()) {
+    case -303:
+    case -802:
+        why = QStringLiteral("значение не помещается в столбец таблицы или не преобразуется к его типу");
+        break;
+    case -530:
+        why = QStringLiteral("строка ссылается на строку другого справочника, которой нет в базе данных");
+        break;
+    case -625:
+        why = QStringLiteral("пустое значение в обязательном столбце");
+        break;
+    default:
+        why = QStringLiteral("база данных не приняла строку (код %1)").arg(error.sqlCode());
+    }
+    return vn::Status::fail(rowPlace(path, line) + QStringLiteral(": ") + why, server);
 }
 
 } // namespace
@@ -87,7 +188,12 @@ vn::Status TableExchange::loadTable(const ExchangedTable& table, const QString& 
     const vn::Result<std::vector<size_t>> positions = parameterColumns(statement, reader.header());
     if (!positions.ok())
         return positions.failure();
-    const size_t keyPosition = positions->front();
+    // The statement's parameters are the table's columns in the same order.
+    const std::vector<db::Column> columns = tableColumns(transaction, table);
+    std::vector<size_t> keyPositions; // the parameters holding keys: the row's own and its references
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == 0 || table.referenceColumns.contains(table.columns.at(static_cast<qsizetype>(i)), Qt::CaseInsensitive))
+            keyPositions.push_back(i);
 
     std::vector<db::Value> values;
     m_sinceReport.start();
@@ -97,11 +203,26 @@ vn::Status TableExchange::loadTable(const ExchangedTable& table, const QString& 
             return vn::Status::fail(QDir::toNativeSeparators(path) + QStringLiteral(": ") + more.error());
         if (!*more)
             break;
-        if (const qint64 key = values[keyPosition].toInt64(); key >= kFirstUserKey)
-            return userRowFailure(path, key);
+        for (size_t i = 0; i < positions->size(); ++i) {
+            const db::Value& value = values[(*positions)[i]];
+            if (const QString problem = conversionProblem(value, columns[i]); !problem.isEmpty())
+                return vn::Status::fail(rowPlace(path, reader.line()) +
+                                        QStringLiteral(", столбец %1: значение \"%2\" %3")
+                                            .arg(columns[i].name, valueText(value), problem));
+        }
+        for (const size_t i : keyPositions) {
+            const db::Value& value = values[(*positions)[i]];
+            if (!value.isNullOrUnassigned() && value.toInt64() >= kFirstUserKey)
+                return userRowFailure(path, reader.line(), columns[i].name, value.toInt64());
+        }
         for (size_t i = 0; i < positions->size(); ++i)
             statement.setParam(static_cast<int>(i), std::move(values[(*positions)[i]]));
-        statement.execute();
+        try {
+            const db::ErrorHandler::Suspension quiet;
+            statement.execute();
+        } catch (const db::Error& error) {
+            return refusedRow(path, reader.line(), error);
+        }
         reportRows(reader.rowsRead(), table.expectedRows);
     }
     reportRows(reader.rowsRead(), table.expectedRows, true);

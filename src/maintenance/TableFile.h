@@ -56,6 +56,8 @@ public:
     // The next row into `values`; false at the closing line. A malformed row or a missing closing line is an error.
     [[nodiscard]] vn::Result<bool> nextRow(std::vector<db::Value>& values);
     qint64 rowsRead() const { return m_rows; }
+    // The line of the file read last (1 is the first line).
+    qint64 line() const { return m_line; }
 
 private:
     [[nodiscard]] vn::Status failure(const QString& what) const;

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "maintenance/ExchangedTables.h"
 #include "maintenance/Main.UpdateTables.h"
+#include "makedb/DatabaseBuilder.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
@@ -27,6 +28,15 @@ using maintenance::TfrmUpdateTable;
 
 const QString kNoFolder = QStringLiteral("Укажите папку с файлами справочников");
 
+// The rows of a table that travel: delivered keys, referring to delivered rows only.
+QString deliveredRows(const maintenance::ExchangedTable& table)
+{
+    QString where = QStringLiteral("%1 < 10000000").arg(table.keyColumn);
+    for (const QString& reference : table.referenceColumns)
+        where += QStringLiteral(" and (%1 is null or %1 < 10000000)").arg(reference);
+    return where;
+}
+
 // The delivered rows of a table in key order over the columns that travel, null apart from empty text.
 std::string checksum(const vntest::TestDatabase& database, const maintenance::ExchangedTable& table)
 {
@@ -34,8 +44,8 @@ std::string checksum(const vntest::TestDatabase& database, const maintenance::Ex
     attachment.attach(database.sysdbaParams());
     db::Transaction transaction(attachment, db::TransactionOptions::read());
     db::Statement statement(transaction);
-    statement.prepare(QStringLiteral("select %1 from %2 where %3 < 10000000 order by %3")
-                          .arg(table.columns.join(u','), table.name, table.keyColumn));
+    statement.prepare(QStringLiteral("select %1 from %2 where %3 order by %4")
+                          .arg(table.columns.join(u','), table.name, deliveredRows(table), table.keyColumn));
     statement.execute();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     while (statement.fetch())
@@ -124,32 +134,127 @@ TEST_F(TableExchangeTest, SavedTablesLoadIntoAnotherDatabaseAndTwiceLeaveItUncha
     EXPECT_EQ(checksums(fresh), checksums(database));
     EXPECT_EQ(dialog->fileText(), QStringLiteral("Загрузка файла завершена"));
     EXPECT_EQ(dialog->progressText(),
-              QStringLiteral("Обработано %1 из 549056").arg(count(database, QStringLiteral("R06PROFILE_IN_CLASS"))));
+              QStringLiteral("Обработано %1 из 549056")
+                  .arg(count(database, QStringLiteral("R06PROFILE_IN_CLASS where ") +
+                                           deliveredRows(exchangedTables().back()))));
 
     dialogs.expectInfo(QStringLiteral("Загрузка справочников завершена"));
     dialog->acImportFromFileExecute();
     EXPECT_EQ(checksums(fresh), checksums(database)) << "a second load matches every row by its key";
 }
 
-TEST_F(TableExchangeTest, UsersRowsAreNeverSaved)
+TEST_F(TableExchangeTest, UsersRowsAndRowsReferringToThemAreNeverSaved)
 {
     database.administer(QStringLiteral("insert into R06PROFILE (PK_PROFILE_ID, FK_STDRT_ID, CH_FULL_NAME, FK_TYPE_ID) "
                                        "select 19999999, FK_STDRT_ID, 'user''s', FK_TYPE_ID from R06PROFILE "
                                        "rows 1"));
+    database.administer(QStringLiteral("insert into R06PROFILE_IN_CLASS (PK_PIC_ID, FK_PROFILE_ID, FK_CLASS_ID) "
+                                       "select 9999, min(PK_PROFILE_ID), 19999999 from R06PROFILE"));
+    database.administer(QStringLiteral("insert into R06ELTYPE_PROFILE (PK_ELTYPE_PROFILE_ID, FK_ELEMENTTYPE_ID, "
+                                       "FK_PROFILE_ID) select 9999, min(FK_ELEMENTTYPE_ID), 19999999 from "
+                                       "R06ELTYPE_PROFILE"));
     save(dir.path());
     for (const auto& table : exchangedTables()) {
         QFile file(maintenance::tableFilePath(dir.path(), table.name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        EXPECT_FALSE(text.contains("\n19999999\t")) << table.name.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("END %1\n")
-                                      .arg(database
-                                               .column(QStringLiteral("select count(*) from %1 where %2 < 10000000")
-                                                           .arg(table.name, table.keyColumn))
-                                               .value(0))
-                                      .toUtf8()))
-            << table.name.toStdString();
+        EXPECT_FALSE(text.contains("19999999")) << table.name.toStdString();
+        const QString rows =
+            database.column(QStringLiteral("select count(*) from %1 where %2").arg(table.name, deliveredRows(table)))
+                .value(0);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("END %1\n").arg(rows).toUtf8())) << table.name.toStdString();
     }
+}
+
+TEST_F(TableExchangeTest, AValueThatWouldOnlyBeConvertedIsRefusedWithItsLineAndColumn)
+{
+    const QStringList profile =
+        database
+            .column(QStringLiteral(
+                "select PK_PROFILE_ID || ' ' || FK_STDRT_ID || ' ' || FK_TYPE_ID from R06PROFILE order by 1 rows 1"))
+            .value(0)
+            .split(u' ');
+    ASSERT_EQ(profile.size(), 3);
+    const QString before = database.column(QStringLiteral("select CH_FULL_NAME || '/' || coalesce(F_MASS, '') || '/' || "
+                                                          "coalesce(N_ORDER_NUM, '') from R06PROFILE where "
+                                                          "PK_PROFILE_ID = ") +
+                                           profile[0])
+                               .value(0);
+    struct Case {
+        const char* what;
+        const char* standardType; // the file's type of FK_STDRT_ID
+        QString standard;
+        const char* massType;
+        QString mass;
+        QString order;
+        QString unit;
+        QString message; // empty: loaded
+    };
+    const QString longUnit(300, u'ж');
+    const Case cases[] = {
+        {"a decimal into an integer column", "DECIMAL 1", profile[1] + QStringLiteral(".5"), "DECIMAL 3",
+         QStringLiteral("1.000"), QStringLiteral("1"), QStringLiteral("кг"),
+         QStringLiteral(", строка 13, столбец FK_STDRT_ID: значение \"%1.5\" не является целым числом").arg(profile[1])},
+        {"text into an integer column", "TEXT", profile[1], "DECIMAL 3", QStringLiteral("1.000"),
+         QStringLiteral("1"), QStringLiteral("кг"),
+         QStringLiteral(", строка 13, столбец FK_STDRT_ID: значение \"%1\" не является целым числом").arg(profile[1])},
+        {"more decimals than the column", "INTEGER", profile[1], "DECIMAL 4", QStringLiteral("1.2345"),
+         QStringLiteral("1"), QStringLiteral("кг"),
+         QStringLiteral(", строка 13, столбец F_MASS: значение \"1.2345\" имеет больше 3 знаков после запятой")},
+        {"a text too long for its column", "INTEGER", profile[1], "DECIMAL 3", QStringLiteral("1.000"),
+         QStringLiteral("1"), longUnit,
+         QStringLiteral(", строка 13: значение не помещается в столбец таблицы или не преобразуется к его типу")},
+        {"a whole decimal into an integer column", "DECIMAL 1", profile[1] + QStringLiteral(".0"), "DECIMAL 4",
+         QStringLiteral("2.5000"), QStringLiteral("3"), QStringLiteral("т"), QString()},
+    };
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("R06PROFILE"),
+                  QStringLiteral("COLUMN PK_PROFILE_ID INTEGER\nCOLUMN FK_STDRT_ID %1\nCOLUMN CH_FULL_NAME TEXT\n"
+                                 "COLUMN CH_SHORT_NAME TEXT\nCOLUMN F_MASS %2\nCOLUMN F_AREA DECIMAL 3\n"
+                                 "COLUMN N_ORDER_NUM INTEGER\nCOLUMN FK_TYPE_ID TEXT\nCOLUMN CH_UNIT_NAME TEXT\n")
+                      .arg(QString::fromLatin1(c.standardType), QString::fromLatin1(c.massType)),
+                  {QStringLiteral("%1\t%2\tИзменён\t\\N\t%3\t\\N\t%4\t%5\t%6")
+                       .arg(profile[0], c.standard, c.mass, c.order, profile[2], c.unit)});
+        dialogs.expectInfo(QStringLiteral("Не обнаружен файл"));
+        if (c.message.isEmpty())
+            dialogs.expectInfo(QStringLiteral("Не обнаружен файл"))
+                .expectInfo(QStringLiteral("Не обнаружен файл"))
+                .expectInfo(QStringLiteral("Загрузка справочников завершена"));
+        else
+            dialogs.expectError(QDir::toNativeSeparators(maintenance::tableFilePath(dir.path(), QStringLiteral("R06PROFILE"))) + c.message);
+        dialogOn(attachment, dir.path())->acImportFromFileExecute();
+        dialogs.verify();
+        EXPECT_EQ(database
+                      .column(QStringLiteral("select CH_FULL_NAME || '/' || coalesce(F_MASS, '') || '/' || "
+                                             "coalesce(N_ORDER_NUM, '') from R06PROFILE where PK_PROFILE_ID = ") +
+                              profile[0])
+                      .value(0),
+                  c.message.isEmpty() ? QStringLiteral("Изменён/2.500/3") : before)
+            << c.what;
+    }
+}
+
+TEST_F(TableExchangeTest, LoadingAnUnchangedFileLeavesTheRowVersionsAlone)
+{
+    const QString versions = QStringLiteral("select PK_PROFILE_ID || ':' || N_ROW_VERSION from R06PROFILE where "
+                                            "PK_PROFILE_ID < 10000000 order by PK_PROFILE_ID");
+    save(dir.path());
+    const QStringList before = database.column(versions);
+    ASSERT_FALSE(before.isEmpty());
+    dialogs.expectInfo(QStringLiteral("Загрузка справочников завершена"));
+    dialogOn(attachment, dir.path())->acImportFromFileExecute();
+    EXPECT_EQ(database.column(versions), before);
+
+    // A row changed since the save is put back, and only its version moves on.
+    const QString first = before.first().section(u':', 0, 0);
+    database.administer(QStringLiteral("update R06PROFILE set CH_FULL_NAME = 'changed' where PK_PROFILE_ID = ") + first);
+    QStringList expected = database.column(versions);
+    expected[0] = first + u':' + QString::number(expected[0].section(u':', 1).toInt() + 1);
+    dialogs.expectInfo(QStringLiteral("Загрузка справочников завершена"));
+    dialogOn(attachment, dir.path())->acImportFromFileExecute();
+    EXPECT_EQ(database.column(versions), expected);
+    EXPECT_NE(database.column(QStringLiteral("select CH_FULL_NAME from R06PROFILE where PK_PROFILE_ID = ") + first),
+              QStringList{QStringLiteral("changed")});
 }
 
 TEST_F(TableExchangeTest, OnlyTheFilesPresentAreLoadedAndTheOthersReported)
@@ -195,12 +300,15 @@ TEST_F(TableExchangeTest, AFailingFileKeepsItsTableAndTheTablesLoadedBefore)
     struct Case {
         const char* what;
         QString linkRow;
-        QString message; // empty: the database's error ends the load
+        QString message;
     };
     const Case cases[] = {
         {"a user's key", QStringLiteral("10000005\t%1\t1").arg(elementType),
-         QStringLiteral("содержит строку с ключом 10000005")},
-        {"a profile that does not exist", QStringLiteral("9000001\t%1\t9999999").arg(elementType), QString()},
+         QStringLiteral(", строка 8: столбец PK_ELTYPE_PROFILE_ID содержит ключ 10000005 строки пользователя")},
+        {"a reference to a user's row", QStringLiteral("9000003\t%1\t10000001").arg(elementType),
+         QStringLiteral(", строка 8: столбец FK_PROFILE_ID содержит ключ 10000001 строки пользователя")},
+        {"a profile that does not exist", QStringLiteral("9000001\t%1\t9999999").arg(elementType),
+         QStringLiteral(", строка 8: строка ссылается на строку другого справочника, которой нет в базе данных")},
         {"a damaged row", QStringLiteral("9000002\tx\t1"), QStringLiteral("Файл таблицы повреждён (строка 8)")},
     };
     for (const Case& c : cases) {
@@ -209,10 +317,7 @@ TEST_F(TableExchangeTest, AFailingFileKeepsItsTableAndTheTablesLoadedBefore)
                   {QStringLiteral("9000000\t%1\t%2").arg(elementType, profile), c.linkRow});
         database.administer(QStringLiteral("delete from R06RESERVEDWORD where PK_RWORD_ID = 9001"));
         dialogs.expectInfo(QStringLiteral("Не обнаружен файл"));
-        if (c.message.isEmpty())
-            dialogs.expectError(); // the database's error box
-        else
-            dialogs.expectError(c.message);
+        dialogs.expectError(c.message);
         auto dialog = dialogOn(attachment, dir.path());
         // The database error leaves the action through its boundary, as a click would.
         ui::runAction(nullptr, [&] { dialog->acImportFromFileExecute(); });
@@ -288,6 +393,31 @@ TEST_F(TableExchangeTest, DeliveredFilesAreTheSaveOfTheDemoReferenceData)
         if (!same)
             dir.setAutoRemove(false);
         EXPECT_TRUE(same) << table.name.toStdString() << " differs; the fresh save is in " << dir.path().toStdString();
+    }
+}
+
+// The shipped files refer to delivered rows only, so they load into a database made without the demo data.
+TEST(DeliveredTableFilesTest, LoadIntoADatabaseMadeWithoutTheDemo)
+{
+    const db::ErrorHandler::Suspension quiet;
+    QTemporaryDir dir;
+    makedb::BuildOptions options;
+    options.path = dir.filePath(QStringLiteral("clean.fdb"));
+    const vn::Status built = makedb::DatabaseBuilder().build(options);
+    ASSERT_TRUE(built.ok()) << built.error().toStdString();
+    db::Attachment attachment;
+    attachment.attach({options.path, QStringLiteral("SYSDBA"), {}, QStringLiteral("RDB$ADMIN")});
+    const vn::Status loaded =
+        maintenance::TableExchange(attachment, {}).load(QStringLiteral(VARNEL_TBL_DIR));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString() << "\n" << loaded.failure().detail.toStdString();
+    for (const auto& table : exchangedTables()) {
+        QFile file(maintenance::tableFilePath(QStringLiteral(VARNEL_TBL_DIR), table.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        db::Transaction transaction(attachment, db::TransactionOptions::read());
+        EXPECT_EQ(vntest::firstValue(transaction, QStringLiteral("select count(*) from ") + table.name).toInt64(),
+                  lines.last().mid(4).toLongLong())
+            << table.name.toStdString();
     }
 }
 

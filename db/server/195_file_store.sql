@@ -35,7 +35,8 @@ END^
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
    else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
-   object or the issue is in the archive. Nothing when the path lies in no object's folder. */
+   issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
+   object is. Nothing when the path lies in no object's folder. */
 CREATE PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
 RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
@@ -77,7 +78,7 @@ BEGIN
     BEGIN
       TARGET_TYPE = 'ALB';
       TARGET_ID = album_id;
-      IF (issue_status = 3) THEN ARCHIVED = 1;
+      ARCHIVED = IIF(issue_status = 3, 1, 0);
     END
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN

@@ -2195,7 +2195,8 @@ SET TERM ^ ;
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
    else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
-   object or the issue is in the archive. Nothing when the path lies in no object's folder. */
+   issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
+   object is. Nothing when the path lies in no object's folder. */
 CREATE OR ALTER PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
 RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
@@ -2237,7 +2238,7 @@ BEGIN
     BEGIN
       TARGET_TYPE = 'ALB';
       TARGET_ID = album_id;
-      IF (issue_status = 3) THEN ARCHIVED = 1;
+      ARCHIVED = IIF(issue_status = 3, 1, 0);
     END
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
@@ -2407,6 +2408,445 @@ BEGIN
              7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
              14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
       || DECODE(dependent_type, 5, 'PROCEDURE "', 15, 'FUNCTION "') || dependent || '"';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+/* ---- The bill of materials trusts no caller: the quantity and mass walks answer only for issues the caller sees,
+   a parent and a picture key must belong to the issue written, the copy checks the destination parent, and
+   archived issues keep their bills of materials as they are ---- */
+
+SET TERM ^ ;
+
+/* Refuses the caller unless it holds at least LETTER on the album of the issue; any letter above R (a change) is
+   refused as well while the issue is in the archive, as the register and the general data refuse it. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_ISSUE_ACCESS (ISSUE_ID DM_TABLEID, LETTER DM_ACCESSTYPE) AS
+DECLARE VARIABLE album_id DM_TABLEID;
+DECLARE VARIABLE issue_status DM_TABLEID;
+BEGIN
+  SELECT i.FK_ALBUM_ID, i.FK_STATUS_ID FROM RISSUED i WHERE i.ID = :ISSUE_ID INTO :album_id, :issue_status;
+  IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
+  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, :LETTER);
+  IF (LETTER <> 'R' AND issue_status = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+END^
+
+/* Refuses an element (null: nothing to check) unless it exists and every issue it occurs in belongs to an album
+   on which the current user holds W and lies outside the archive. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE (ELEMENT_ID DM_TABLEID) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
+BEGIN
+  IF (ELEMENT_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :ELEMENT_ID)) THEN
+    EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
+  FOR SELECT DISTINCT r.FK_ISSUE_ID FROM R06ELEMENTREL r WHERE r.FK_ELEMENT_ID = :ELEMENT_ID
+      INTO :issue_id
+  DO
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
+END^
+
+/* Refuses a parent element (null: the top level) that does not occur in the issue. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE (PARENT_ELEMENT_ID DM_TABLEID, ISSUE_ID DM_TABLEID) AS
+BEGIN
+  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
+                  WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_ISSUE_ID = :ISSUE_ID)) THEN
+    EXCEPTION NOT_VALID '{Элемент-контейнер не относится к выпуску}';
+END^
+
+/* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
+   checked it already. */
+CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255)
+RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
+DECLARE VARIABLE own_quantity DM_QUANTITY;
+DECLARE VARIABLE own_group STR255;
+BEGIN
+  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(NULLIF(e.CH_GROUPNAME, ''), :PARENT_GROUPNAME)
+      FROM R06ELEMENTREL r
+      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+      WHERE r.FK_ISSUE_ID = :ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
+      INTO :ELEMENT_ID, :own_quantity, :own_group
+  DO
+  BEGIN
+    QUANTITY = own_quantity;
+    GROUPNAME = own_group;
+    SUSPEND;
+    FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
+        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group) q
+        INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
+    DO
+      SUSPEND;
+  END
+END^
+
+/* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
+   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
+   group, else the group inherited from its container. Nothing for an issue of an album the caller does not see. */
+CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID,
+                                                       PARENT_GROUPNAME STR255)
+RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RISSUED i JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+                  WHERE i.ID = :ISSUE_ID)) THEN EXIT;
+  FOR SELECT q.ELEMENT_ID, q.QUANTITY, q.GROUPNAME
+      FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :PARENT_ELEM_ID, :PARENT_GROUPNAME) q
+      INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
+  DO
+    SUSPEND;
+END^
+
+/* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
+CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID)
+RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+DECLARE VARIABLE child_id DM_TABLEID;
+DECLARE VARIABLE quantity DM_QUANTITY;
+DECLARE VARIABLE own DM_TOTAL_MASS;
+DECLARE VARIABLE inside DM_TOTAL_MASS;
+BEGIN
+  F_TOTAL = 0;
+  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
+      FROM R06ELEMENTREL r
+      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID
+      INTO :child_id, :quantity, :own
+  DO
+  BEGIN
+    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id) m INTO :inside;
+    F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
+  END
+  SUSPEND;
+END^
+
+/* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
+   inside the child), 0 when nothing lies inside. Nothing unless the element occurs in an issue of an album the
+   caller sees. */
+CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
+RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
+                  JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+                  JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+                  WHERE r.FK_ELEMENT_ID = :ELEMENT_ID)) THEN EXIT;
+  SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:ELEMENT_ID) m INTO :F_TOTAL;
+  SUSPEND;
+END^
+
+/* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
+   both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
+   insert as a new picture, on update over the element's picture when no other element uses it, else as a new
+   one; a picture key given must be one an element of the issue shows. Changing the bill of materials of an issue
+   needs W on the issue's album and the issue outside the archive; the parent must occur in the same issue, and the
+   element written and the parent named must occur only in issues the caller may change: an element is shared by
+   all its occurrences. */
+CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
+    PK_ELEMENTREL_ID   DM_TABLEID,
+    FK_ISSUE_ID        DM_TABLEID,
+    FK_ELEMENT_ID      DM_TABLEID,
+    N_QUANTITY         DM_QUANTITY,
+    CH_QUANTITY        DM_FORMULA,
+    FK_PARENT_ELEM_ID  DM_TABLEID,
+    FK_ELEMENTTYPE_ID  DM_TABLEID,
+    FK_PROFILE_ID      DM_TABLEID,
+    FK_CLASS0          DM_TABLEID,
+    FK_CLASS1          DM_TABLEID,
+    FK_CLASS2          DM_TABLEID,
+    CH_POS_NAME        DM_POS_NAME,
+    CH_SHIFR           STR255,
+    CH_FULL_NAME       STR1024,
+    CH_SHORT_NAME      STR255,
+    CH_GROUPNAME       STR255,
+    CH_GROUPNAME2      STR255,
+    N_LENGTH           INTEGER,
+    N_WIDTH            INTEGER,
+    CH_LENGTH          DM_FORMULA,
+    CH_WIDTH           DM_FORMULA,
+    F_TOTAL            DM_TOTAL_MASS,
+    FK_IMAGE_ID        INTEGER,
+    BL_IMAGE           BLOB SUB_TYPE 0,
+    CH_FORCE_A         VARCHAR(20),
+    CH_FORCE_N         VARCHAR(20),
+    CH_FORCE_M         VARCHAR(20),
+    CH_ADDITIONTEXT    VARCHAR(2047),
+    B_ADDTOREFDOC      SMALLINT,
+    B_ADDTOGDATA       SMALLINT,
+    B_ADDTOSPECDETAIL  SMALLINT,
+    N_COPY_FLAG        SMALLINT,
+    CH_UNIT_NAME       DM_DIMNAME,
+    CH_OKP_CODE        VARCHAR(30),
+    CH_VENDOR_NAME     VARCHAR(128),
+    B_IS_HEADER        SMALLINT,
+    CH_CLASS_PREF      DM_CLASS_PREFSUF,
+    CH_CLASS_SUF       DM_CLASS_PREFSUF,
+    DEL                SMALLINT
+)
+RETURNS (NEW_ELEMENTREL_ID DM_TABLEID, NEW_ELEMENT_ID DM_TABLEID) AS
+DECLARE VARIABLE old_issue_id DM_TABLEID;
+DECLARE VARIABLE old_element_id DM_TABLEID;
+DECLARE VARIABLE stored_image_id INTEGER;
+BEGIN
+  IF (FK_PARENT_ELEM_ID = -1) THEN FK_PARENT_ELEM_ID = NULL;
+  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
+  BEGIN
+    SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID
+    INTO :old_issue_id, :old_element_id;
+    IF (old_issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:old_issue_id, 'W');
+  END
+
+  IF (COALESCE(DEL, 0) = 1) THEN
+  BEGIN
+    IF (PK_ELEMENTREL_ID IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
+    DELETE FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
+    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
+    NEW_ELEMENT_ID = old_element_id;
+    SUSPEND;
+    EXIT;
+  END
+
+  IF (FK_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан выпуск}';
+  IF (FK_ISSUE_ID IS DISTINCT FROM old_issue_id) THEN
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:FK_ISSUE_ID, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:FK_PARENT_ELEM_ID, :FK_ISSUE_ID);
+  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:FK_PARENT_ELEM_ID);
+  /* A picture named by its key is one an element of this issue (or of the occurrence's issue so far) shows. */
+  IF (FK_IMAGE_ID IS NOT NULL
+      AND NOT EXISTS (SELECT 1 FROM R06ELEMENT e JOIN R06ELEMENTREL r ON r.FK_ELEMENT_ID = e.PK_ELEMENT_ID
+                      WHERE e.FK_IMAGE_ID = :FK_IMAGE_ID
+                        AND (r.FK_ISSUE_ID = :FK_ISSUE_ID OR r.FK_ISSUE_ID = :old_issue_id))) THEN
+    EXCEPTION NOT_VALID '{Рисунок не относится к выпуску}';
+  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
+    EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(COALESCE(:FK_ELEMENT_ID, :old_element_id));
+
+  IF (PK_ELEMENTREL_ID IS NULL) THEN
+  BEGIN
+    /* An empty length or width of a type that has one is refused on insert as on update (the table's own default
+       of 1000 is for rows that come without the procedure). */
+    IF (N_LENGTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
+                                     WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_LENGTH = 1)) THEN
+      EXCEPTION REX_NOT_VALID '{Не указана длинна}';
+    IF (N_WIDTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
+                                    WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_WIDTH = 1)) THEN
+      EXCEPTION REX_NOT_VALID '{Не указана ширина}';
+    IF (BL_IMAGE IS NOT NULL) THEN
+    BEGIN
+      FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
+      INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
+    END
+    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, NEXT VALUE FOR GEN_R06ELEMENT_ID);
+    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
+        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, CH_GROUPNAME2, N_LENGTH,
+        N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
+        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
+        B_IS_HEADER, CH_CLASS_PREF, CH_CLASS_SUF)
+    VALUES (:NEW_ELEMENT_ID, :FK_ELEMENTTYPE_ID, :FK_PROFILE_ID, :FK_CLASS0, :FK_CLASS1, :FK_CLASS2, :CH_POS_NAME,
+        :CH_SHIFR, :CH_FULL_NAME, :CH_SHORT_NAME, :CH_GROUPNAME, :CH_GROUPNAME2, :N_LENGTH, :N_WIDTH, :CH_LENGTH,
+        :CH_WIDTH, :F_TOTAL, :FK_IMAGE_ID, :CH_FORCE_A, :CH_FORCE_N, :CH_FORCE_M, :CH_ADDITIONTEXT, :B_ADDTOREFDOC,
+        :B_ADDTOGDATA, :B_ADDTOSPECDETAIL, :N_COPY_FLAG, :CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME,
+        :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF);
+    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
+    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
+                               FK_PARENT_ELEM_ID)
+    VALUES (:NEW_ELEMENTREL_ID, :FK_ISSUE_ID, :NEW_ELEMENT_ID, :N_QUANTITY, :CH_QUANTITY, :FK_PARENT_ELEM_ID);
+  END
+  ELSE
+  BEGIN
+    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
+    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, old_element_id);
+    IF (FK_IMAGE_ID IS NULL AND BL_IMAGE IS NOT NULL) THEN
+    BEGIN
+      SELECT e.FK_IMAGE_ID FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID INTO :stored_image_id;
+      IF (stored_image_id IS NOT NULL
+          AND (SELECT COUNT(*) FROM R06ELEMENT e WHERE e.FK_IMAGE_ID = :stored_image_id) = 1) THEN
+      BEGIN
+        UPDATE R06STDRTIMAGESBLOBS b SET b.BL_IMAGE = :BL_IMAGE WHERE b.PK_IMAGEBL_ID = :stored_image_id;
+        FK_IMAGE_ID = stored_image_id;
+      END
+      ELSE
+      BEGIN
+        FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
+        INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
+      END
+    END
+    UPDATE R06ELEMENT e SET
+        e.FK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID = :FK_PROFILE_ID, e.FK_CLASSMAIN = :FK_CLASS0,
+        e.FK_CLASSADD1 = :FK_CLASS1, e.FK_CLASSADD2 = :FK_CLASS2, e.CH_POS_NAME = :CH_POS_NAME,
+        e.CH_SHIFR = :CH_SHIFR, e.CH_FULL_NAME = :CH_FULL_NAME, e.CH_SHORT_NAME = :CH_SHORT_NAME,
+        e.CH_GROUPNAME = :CH_GROUPNAME, e.CH_GROUPNAME2 = :CH_GROUPNAME2, e.N_LENGTH = :N_LENGTH,
+        e.N_WIDTH = :N_WIDTH, e.CH_LENGTH = :CH_LENGTH, e.CH_WIDTH = :CH_WIDTH, e.F_TOTAL = :F_TOTAL,
+        e.FK_IMAGE_ID = :FK_IMAGE_ID, e.CH_FORCE_A = :CH_FORCE_A, e.CH_FORCE_N = :CH_FORCE_N,
+        e.CH_FORCE_M = :CH_FORCE_M, e.CH_ADDITIONTEXT = :CH_ADDITIONTEXT,
+        e.B_ADDTOREFDOC = COALESCE(:B_ADDTOREFDOC, 0), e.B_ADDTOGDATA = COALESCE(:B_ADDTOGDATA, 0),
+        e.B_ADDTOSPECDETAIL = COALESCE(:B_ADDTOSPECDETAIL, 0), e.N_COPY_FLAG = COALESCE(:N_COPY_FLAG, 1),
+        e.CH_UNIT_NAME = :CH_UNIT_NAME, e.CH_OKP_CODE = :CH_OKP_CODE, e.CH_VENDOR_NAME = :CH_VENDOR_NAME,
+        e.B_IS_HEADER = COALESCE(:B_IS_HEADER, 0), e.CH_CLASS_PREF = :CH_CLASS_PREF, e.CH_CLASS_SUF = :CH_CLASS_SUF
+    WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID;
+    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
+    UPDATE R06ELEMENTREL r SET
+        r.FK_ISSUE_ID = :FK_ISSUE_ID, r.FK_ELEMENT_ID = :NEW_ELEMENT_ID, r.N_QUANTITY = :N_QUANTITY,
+        r.CH_QUANTITY = :CH_QUANTITY, r.FK_PARENT_ELEM_ID = :FK_PARENT_ELEM_ID
+    WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
+  END
+  SUSPEND;
+END^
+
+/* Moves (1), copies (2) or links (3) an occurrence under NEWPARENT_ELEMENT_ID (-1 or null: the top level) and
+   returns the occurrence made or moved. A copy is a new element ("Копия " + position name) with every column of
+   the old one, its content in the same issue copied (children with N_COPY_FLAG 1) or linked (0). Placing an
+   element, at any depth, inside itself is refused, for copies too. B_NEEDCOPY is accepted and not used. Needs W on
+   the issue's album, the issue outside the archive, and a parent that occurs in the same issue and only where the
+   caller may change. */
+CREATE OR ALTER PROCEDURE RSP06_ELEMENT_MOVE (
+    MOVED_ELEMENT_ID      DM_TABLEID,
+    MOVED_ELEMENTREL_ID   DM_TABLEID,
+    NEWPARENT_ELEMENT_ID  DM_TABLEID,
+    TYPE_ACTION           SMALLINT,
+    B_NEEDCOPY            SMALLINT
+)
+RETURNS (NEW_ELEMENTREL_ID DM_TABLEID) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE element_id DM_TABLEID;
+DECLARE VARIABLE quantity DM_QUANTITY;
+DECLARE VARIABLE quantity_text DM_FORMULA;
+DECLARE VARIABLE new_element_id DM_TABLEID;
+DECLARE VARIABLE child_element_id DM_TABLEID;
+DECLARE VARIABLE child_rel_id DM_TABLEID;
+DECLARE VARIABLE child_copy SMALLINT;
+DECLARE VARIABLE child_new_rel DM_TABLEID;
+BEGIN
+  IF (NEWPARENT_ELEMENT_ID = -1) THEN NEWPARENT_ELEMENT_ID = NULL;
+  SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
+  WHERE r.PK_ELEMENTREL_ID = :MOVED_ELEMENTREL_ID
+  INTO :issue_id, :element_id, :quantity, :quantity_text;
+  IF (issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
+  IF (MOVED_ELEMENT_ID IS NOT NULL AND MOVED_ELEMENT_ID <> element_id) THEN
+    EXCEPTION NOT_VALID '{Элемент не относится к перемещаемой позиции}';
+  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:NEWPARENT_ELEMENT_ID, :issue_id);
+  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:NEWPARENT_ELEMENT_ID);
+
+  IF (TYPE_ACTION = 1) THEN
+  BEGIN
+    UPDATE R06ELEMENTREL r SET r.FK_PARENT_ELEM_ID = :NEWPARENT_ELEMENT_ID
+    WHERE r.PK_ELEMENTREL_ID = :MOVED_ELEMENTREL_ID;
+    NEW_ELEMENTREL_ID = MOVED_ELEMENTREL_ID;
+  END
+  ELSE IF (TYPE_ACTION = 3) THEN
+  BEGIN
+    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
+    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
+                               FK_PARENT_ELEM_ID)
+    VALUES (:NEW_ELEMENTREL_ID, :issue_id, :element_id, :quantity, :quantity_text, :NEWPARENT_ELEMENT_ID);
+  END
+  ELSE IF (TYPE_ACTION = 2) THEN
+  BEGIN
+    /* The copy's content is copied from the original: a copy inside the original itself would never end. */
+    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:element_id, :NEWPARENT_ELEMENT_ID);
+    new_element_id = NEXT VALUE FOR GEN_R06ELEMENT_ID;
+    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
+        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, N_LENGTH, N_WIDTH,
+        CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
+        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
+        B_IS_HEADER, CH_GROUPNAME2, CH_CLASS_PREF, CH_CLASS_SUF)
+    SELECT :new_element_id, e.FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID, e.FK_CLASSMAIN, e.FK_CLASSADD1, e.FK_CLASSADD2,
+           SUBSTRING('Копия ' || COALESCE(e.CH_POS_NAME, '') FROM 1 FOR 20), e.CH_SHIFR, e.CH_FULL_NAME,
+           e.CH_SHORT_NAME, e.CH_GROUPNAME, e.N_LENGTH, e.N_WIDTH, e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.FK_IMAGE_ID,
+           e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M, e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA,
+           e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME, e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER,
+           e.CH_GROUPNAME2, e.CH_CLASS_PREF, e.CH_CLASS_SUF
+    FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :element_id;
+    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
+    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
+                               FK_PARENT_ELEM_ID)
+    VALUES (:NEW_ELEMENTREL_ID, :issue_id, :new_element_id, :quantity, :quantity_text, :NEWPARENT_ELEMENT_ID);
+    FOR SELECT r.FK_ELEMENT_ID, r.PK_ELEMENTREL_ID, e.N_COPY_FLAG
+        FROM R06ELEMENTREL r JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+        WHERE r.FK_PARENT_ELEM_ID = :element_id AND r.FK_ISSUE_ID = :issue_id
+        INTO :child_element_id, :child_rel_id, :child_copy
+    DO
+      SELECT m.NEW_ELEMENTREL_ID
+      FROM RSP06_ELEMENT_MOVE(:child_element_id, :child_rel_id, :new_element_id, IIF(:child_copy = 1, 2, 3), NULL) m
+      INTO :child_new_rel;
+  END
+  ELSE
+    EXCEPTION NOT_VALID '{Неизвестное действие над элементом}';
+  SUSPEND;
+END^
+
+/* Copies the bill of materials of one issue into another (both parents null: all of it): every occurrence becomes
+   an element of its own in the destination, with every column of the original, under the copy of its container.
+   The caller reads the source (R) and changes the destination (W, outside the archive); each parent named occurs
+   in its own issue, and the destination parent only where the caller may change. */
+CREATE OR ALTER PROCEDURE RSP06_COPY_ISSUE_ELEM (
+    SOURCE_ISSUE_ID        DM_TABLEID,
+    DEST_ISSUE_ID          DM_TABLEID,
+    SOURCE_PARENT_ELEM_ID  DM_TABLEID,
+    DEST_PARENT_ELEM_ID    DM_TABLEID
+) AS
+DECLARE VARIABLE old_element_id DM_TABLEID;
+DECLARE VARIABLE new_element_id DM_TABLEID;
+DECLARE VARIABLE quantity DM_QUANTITY;
+DECLARE VARIABLE quantity_text DM_FORMULA;
+BEGIN
+  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:SOURCE_ISSUE_ID, 'R');
+  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:DEST_ISSUE_ID, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:SOURCE_PARENT_ELEM_ID, :SOURCE_ISSUE_ID);
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:DEST_PARENT_ELEM_ID, :DEST_ISSUE_ID);
+  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:DEST_PARENT_ELEM_ID);
+  FOR SELECT r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
+      WHERE r.FK_ISSUE_ID = :SOURCE_ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :SOURCE_PARENT_ELEM_ID
+      INTO :old_element_id, :quantity, :quantity_text
+  DO
+  BEGIN
+    new_element_id = NEXT VALUE FOR GEN_R06ELEMENT_ID;
+    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
+        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, N_LENGTH, N_WIDTH,
+        CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
+        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
+        B_IS_HEADER, CH_GROUPNAME2, CH_CLASS_PREF, CH_CLASS_SUF)
+    SELECT :new_element_id, e.FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID, e.FK_CLASSMAIN, e.FK_CLASSADD1, e.FK_CLASSADD2,
+           e.CH_POS_NAME, e.CH_SHIFR, e.CH_FULL_NAME, e.CH_SHORT_NAME, e.CH_GROUPNAME, e.N_LENGTH, e.N_WIDTH,
+           e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.FK_IMAGE_ID, e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M,
+           e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA, e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME,
+           e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER, e.CH_GROUPNAME2, e.CH_CLASS_PREF, e.CH_CLASS_SUF
+    FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :old_element_id;
+    INSERT INTO R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID)
+    VALUES (:DEST_ISSUE_ID, :new_element_id, :quantity, :quantity_text, :DEST_PARENT_ELEM_ID);
+    EXECUTE PROCEDURE RSP06_COPY_ISSUE_ELEM(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_element_id, :new_element_id);
+  END
+END^
+
+/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
+EXECUTE BLOCK AS
+DECLARE VARIABLE dependent VARCHAR(63);
+DECLARE VARIABLE used VARCHAR(63);
+DECLARE VARIABLE used_type SMALLINT;
+BEGIN
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
+      FROM RDB$DEPENDENCIES d
+      WHERE d.RDB$DEPENDENT_TYPE = 5 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
+        AND d.RDB$DEPENDENT_NAME IN ('RSP06_CHECK_ISSUE_ACCESS',
+                                        'RSP06_CHECK_ELEMENT_WRITABLE',
+                                        'RSP06_CHECK_PARENT_IN_ISSUE',
+                                        'RSP06_ELEMENTS_QUANTITY_WALK',
+                                        'RSP06_GET_ELEMENTS_QUANTITY',
+                                        'RSP06_INCLUDED_MASS_WALK',
+                                        'RSP06_GET_INCLUDED_MASS',
+                                        'RSP06_ELEMENT_IUD',
+                                        'RSP06_ELEMENT_MOVE',
+                                        'RSP06_COPY_ISSUE_ELEM')
+      INTO :dependent, :used, :used_type
+  DO
+    EXECUTE STATEMENT
+      DECODE(used_type,
+             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
+             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
+             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
+             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
+      || 'PROCEDURE "' || dependent || '"';
 END^
 
 SET TERM ; ^

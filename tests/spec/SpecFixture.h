@@ -13,6 +13,7 @@
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QStringList>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@ struct SpecUser {
             frame = std::make_unique<spec::TfrmSpec>(*dm);
             frame->resize(1300, 800);
             frame->show();
+            QApplication::setActiveWindow(frame.get());
         } else {
             frame->showingChanged(false);
         }

@@ -1,0 +1,199 @@
+// Formulas of lengths, widths and quantities, evaluated by the server, and the element's mass.
+#include "SpecFixture.h"
+#include "spec/Spec.Formula.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using spec::TfrmSpec;
+
+class SpecFormulaTest : public SpecFixture {
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        SpecFixture::TearDown();
+    }
+    db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
+    QLineEdit* edit(const char* name) const { return ivanov->frame->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    // Types a formula and leaves the edit, as the user does.
+    void typeFormula(const char* name, const QString& text, bool leave = true) const
+    {
+        QLineEdit* box = edit(name);
+        ASSERT_NE(box, nullptr) << name;
+        box->setFocus();
+        box->selectAll();
+        box->insert(text);
+        if (leave)
+            edit("DBEditEhCH_POS_NAME")->setFocus();
+    }
+    QString label() const { return ivanov->frame->findChild<QLabel*>(QStringLiteral("lbFormula"))->text(); }
+    // Opens bar 1 of the cage for editing.
+    TfrmSpec& editBar()
+    {
+        TfrmSpec& frame = ivanov->show(kIssue);
+        EXPECT_TRUE(pick(QStringLiteral("Кр1")));
+        EXPECT_TRUE(ivanov->run(frame.acLevelDown));
+        EXPECT_TRUE(pick(QStringLiteral("1")));
+        EXPECT_TRUE(ivanov->run(frame.acEditElem));
+        return frame;
+    }
+};
+
+// The server evaluates; a comma reads as a point, a leading "=" is dropped, the value has two decimals.
+TEST_F(SpecFormulaTest, TheServerComputesFormulasWithEitherSeparator)
+{
+    ivanov->show(kIssue);
+    struct Case {
+        QString text;
+        QString value;
+    };
+    for (const Case& c : {Case{"=41*2.115", "86.72"}, Case{"56,6/2", "28.30"}, Case{" 56.6/2 ", "28.30"},
+                          Case{"=2,5*2", "5.00"}, Case{"3000", "3000.00"}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<db::Decimal> value = ivanov->dm->ComputeExpression(c.text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toString(), c.value);
+    }
+    for (const QString& undefined : {QStringLiteral("1/0"), QStringLiteral("2+"), QStringLiteral("abc")})
+        EXPECT_FALSE(ivanov->dm->ComputeExpression(undefined).has_value()) << undefined.toStdString();
+}
+
+// Leaving the edit evaluates the formula into the value field and recomputes the mass; an undefined formula says
+// so once, empties the value and keeps the text.
+TEST_F(SpecFormulaTest, LeavingAFormulaEditEvaluatesIt)
+{
+    TfrmSpec& frame = editBar();
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("=1500*2"));
+    EXPECT_EQ(levelSet().fieldValue(u"N_LENGTH").toInt64(), 3000);
+    EXPECT_EQ(levelSet().fieldValue(u"CH_LENGTH").toString(), QStringLiteral("=1500*2"));
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("1000+500"));
+    EXPECT_EQ(levelSet().fieldValue(u"N_LENGTH").toInt64(), 1500);
+    EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL").toString(), QStringLiteral("0.93"));
+    EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL_POSITION").toDouble(), 0.93 * 6);
+    EXPECT_EQ(label(), QStringLiteral("= 0.617 (Прф) x 1.5(Дл) "));
+
+    dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("1500/0"));
+    dialogs.verify();
+    EXPECT_FALSE(levelSet().fieldValue(u"N_LENGTH").hasValue());
+    EXPECT_EQ(levelSet().fieldValue(u"CH_LENGTH").toString(), QStringLiteral("1500/0"));
+    // Saving sends the empty length, which the server refuses for a bar; the row stays in edit.
+    EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
+}
+
+// Ctrl+Enter while still in the edit evaluates the formula before the save, once.
+TEST_F(SpecFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
+{
+    TfrmSpec& frame = editBar();
+    typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("3*4"), false);
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || CH_QUANTITY from R06ELEMENTREL where "
+                                    "PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"12.00 3*4"});
+    // An undefined one is reported once, even though the edit is left afterwards.
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("3*"), false);
+    dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    edit("DBEditEhCH_POS_NAME")->setFocus();
+    dialogs.verify();
+    EXPECT_EQ(column(QStringLiteral("select coalesce(N_QUANTITY, -1) || ' ' || CH_QUANTITY from R06ELEMENTREL "
+                                    "where PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"-1.00 3*"});
+}
+
+TEST_F(SpecFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    TfrmSpec& frame = ivanov->show(kIssue);
+    ASSERT_TRUE(ivanov->run(frame.acInsElem[2]));
+    ASSERT_TRUE(ivanov->dm->dsetProfileMain.locate(u"FK_PROFILE_ID", 4));
+    ASSERT_TRUE(ivanov->run(frame.acSetProfileMain));
+    levelSet().setFieldValue(u"N_LENGTH", 1500);
+    levelSet().setFieldValue(u"N_WIDTH", 200);
+    ASSERT_TRUE(ivanov->run(frame.acComputeMass));
+    EXPECT_EQ(label(), QStringLiteral("= 78,5 (Прф) x 1,5(Дл) x 0,2(Шр) "));
+    EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL").toString(), QStringLiteral("23.55"));
+    levelSet().setFieldValue(u"N_WIDTH", db::Value::null());
+    EXPECT_EQ(label(), QStringLiteral("= 78,5 (Прф) x 1,5(Дл) x NULL(Шр) "));
+    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    // A container computes nothing: no call, no label, its mass stays.
+    ASSERT_TRUE(ivanov->run(frame.acInsElem[0]));
+    ASSERT_TRUE(ivanov->run(frame.acComputeMass));
+    EXPECT_TRUE(label().isEmpty());
+    EXPECT_FALSE(levelSet().fieldValue(u"F_TOTAL").hasValue());
+}
+
+TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
+{
+    TfrmSpec& frame = editBar();
+    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    struct Step {
+        const char* name;
+        QString text;
+        bool ok;
+        QString result;
+        QString stored;
+    };
+    int runs = 0;
+    for (const Step& step : {Step{"Cancel changes nothing", "=100*2", false, "200", "3000 3000"},
+                             Step{"Ok writes both fields", "=1000*2", true, "2000", "2000 =1000*2"}}) {
+        SCOPED_TRACE(step.name);
+        ivanov->dm->SetExecDialog([&](QDialog& dialog) {
+            auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
+            EXPECT_NE(formula, nullptr);
+            if (!formula)
+                return 0;
+            ++runs;
+            EXPECT_EQ(formula->windowTitle(), QStringLiteral("Формула"));
+            EXPECT_EQ(formula->Text().toPlainText(), levelSet().fieldValue(u"CH_LENGTH").toString());
+            formula->Text().setPlainText(step.text);
+            formula->findChild<QPushButton*>(QStringLiteral("btnCompute"))->click();
+            EXPECT_EQ(formula->Result().text(), step.result);
+            formula->findChild<QPushButton*>(step.ok ? QStringLiteral("btnOk") : QStringLiteral("btnCancel"))->click();
+            return formula->result();
+        });
+        frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_LENGTHButton"))->click();
+        if (levelSet().isEditing())
+            ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        EXPECT_EQ(column(QStringLiteral("select N_LENGTH || ' ' || CH_LENGTH from R06ELEMENT where PK_ELEMENT_ID = "
+                                        ":E"),
+                         {kBar1}),
+                  QStringList{step.stored});
+    }
+    EXPECT_EQ(runs, 2);
+    // "Вычислить" on an undefined formula: the box once and no result.
+    ivanov->dm->SetExecDialog([&](QDialog& dialog) {
+        auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
+        formula->Text().setPlainText(QStringLiteral("2**"));
+        dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
+        formula->Compute();
+        dialogs.verify();
+        EXPECT_TRUE(formula->Result().text().isEmpty());
+        return 0;
+    });
+    frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_LENGTHButton"))->click();
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+// A formula whose evaluation fails because the connection failed is a database error, not an undefined formula.
+TEST_F(SpecFormulaTest, ALostConnectionIsADatabaseErrorNotAnUndefinedFormula)
+{
+    editBar();
+    ivanov->manager->Disconnect();
+    ASSERT_FALSE(ivanov->manager->Connected());
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("=1000*2"));
+    EXPECT_FALSE(shownErrors().isEmpty());
+    EXPECT_FALSE(dialogs.shownTexts().join(u' ').contains(QStringLiteral("неопределено")));
+}
+
+} // namespace

@@ -1,10 +1,13 @@
 // A list report of 20,000 rows prepared and written to PDF, against a plain QPdfWriter loop drawing the same
 // strings at the same positions. Prints the time ratio (target: within 2x) and the memory of the prepared pages
-// against the memory of the raw strings (target: under 3x).
+// against the memory of the raw strings (target: under 3x). The prepared report is also written to PDF, RTF and
+// XLSX alone: each of RTF and XLSX within 2x of the PDF export.
 #include "report/DataRegistry.h"
 #include "report/MemoryDataSource.h"
 #include "report/PdfExporter.h"
 #include "report/Report.h"
+#include "report/RtfExporter.h"
+#include "report/XlsxExporter.h"
 #include "report/Units.h"
 
 #include <QGuiApplication>
@@ -133,6 +136,52 @@ void BM_PlainPdfLoop(benchmark::State& state)
     }
 }
 
+// One prepared document for the export benchmarks.
+const report::Report& preparedReport()
+{
+    static report::Report* report = [] {
+        auto* prepared = new report::Report(fixture().registry);
+        if (!prepared->loadXml(listTemplate).ok() || !prepared->prepare().ok())
+            std::fprintf(stderr, "the export benchmarks have no report\n");
+        return prepared;
+    }();
+    return *report;
+}
+
+template <typename Write>
+void exportBenchmark(benchmark::State& state, const char* file, Write write)
+{
+    const report::Report& report = preparedReport();
+    const QString path = fixture().dir.filePath(QLatin1String(file));
+    for (auto _ : state) {
+        if (!write(report.document(), path).ok()) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["pages"] = report.pageCount();
+}
+
+void BM_ExportPdf(benchmark::State& state)
+{
+    exportBenchmark(state, "export.pdf", [](const report::PreparedDocument& document, const QString& path) {
+        return report::PdfExporter::write(document, path);
+    });
+}
+
+void BM_ExportRtf(benchmark::State& state)
+{
+    exportBenchmark(state, "export.rtf", &report::RtfExporter::write);
+}
+
+void BM_ExportXlsx(benchmark::State& state)
+{
+    exportBenchmark(state, "export.xlsx", &report::XlsxExporter::write);
+}
+
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExportRtf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PlainPdfLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -170,6 +219,13 @@ int main(int argc, char** argv)
     const double plain = reporter.times["BM_PlainPdfLoop"];
     if (engine > 0 && plain > 0)
         std::printf("report prepare + PDF / plain QPdfWriter loop: %.2fx (target: at most 2x)\n", engine / plain);
+    const double pdfExport = reporter.times["BM_ExportPdf"];
+    for (const char* name : {"BM_ExportRtf", "BM_ExportXlsx"}) {
+        const double time = reporter.times[name];
+        if (pdfExport > 0 && time > 0)
+            std::printf("%s / PDF export of the prepared report: %.2fx (target: at most 2x)\n", name + 9,
+                        time / pdfExport);
+    }
     if (reporter.memoryRatio > 0)
         std::printf("prepared pages / raw strings memory: %.2fx (target: under 3x)\n", reporter.memoryRatio);
     benchmark::Shutdown();

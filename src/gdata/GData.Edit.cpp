@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "gdata/GData.DM.h"
 #include "session/ClientManager.h"
+#include "ui/ActionUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@ namespace gdata {
 
 TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     : QDialog(parent)
+    , aclTables(this)
     , m_module(module)
 {
     setObjectName(QStringLiteral("GData_Edit"));
@@ -59,8 +61,19 @@ void TGData_Edit::setupUi()
     strip->addWidget(btnClose);
     strip->addStretch();
     layout->addLayout(strip);
+    btnClose->setAutoDefault(false);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 700);
+
+    setupTablePages();
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
+    pageChanged();
+}
+
+void TGData_Edit::pageChanged()
+{
+    const int page = PageControl->currentIndex();
+    ui::SetActionListActive(aclTables, page == 2 || page == 3);
 }
 
 void TGData_Edit::ActivatePage(int page)

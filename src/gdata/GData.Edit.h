@@ -6,8 +6,15 @@
 #include <QDialog>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace ui {
+class DbGrid;
+}
 
 namespace gdata {
 
@@ -31,11 +38,49 @@ public:
     QLabel* lblReadOnly = nullptr;
     QPushButton* btnClose = nullptr;
 
+    // --- Sheets, bill-of-materials names and reference documents
+    // The one handler of the grid actions and double clicks (Tag 1, 2, 3 of a tool button picks the grid).
+    void acExecuteAction(QObject* sender, QAction* action);
+    void EnterDBGrid(ui::DbGrid* grid);
+    void UpdateToolbars();
+    void UpdateMenu();
+    ui::DbGrid* CurrentDBGrid() const { return m_currentGrid; }
+    // Shows and enables a tool button with its action-less state.
+    static bool IsShown(const QToolButton* button);
+
+    ui::ActionList aclTables;
+    QAction* acAdd = nullptr;
+    QAction* acCopy = nullptr;
+    QAction* acEdit = nullptr;
+    QAction* acDelete = nullptr;
+    QMenu* ppmTables = nullptr;
+    QToolButton* btnAddLayout = nullptr;
+    QToolButton* btnCopyLayout = nullptr;
+    QToolButton* btnEditLayout = nullptr;
+    QToolButton* btnDeleteLayout = nullptr;
+    QToolButton* btnAddSpec = nullptr;
+    QToolButton* btnEditSpec = nullptr;
+    QToolButton* btnDeleteSpec = nullptr;
+    QToolButton* btnAddRefDoc = nullptr;
+    QToolButton* btnEditRefDoc = nullptr;
+    QToolButton* btnDEleteRefDoc = nullptr;
+    ui::DbGrid* DBGrid_Layout = nullptr;
+    ui::DbGrid* DBGrid_Spec = nullptr;
+    ui::DbGrid* DBGrid_RefDoc = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setupUi();
+    void setupTablePages();
+    QToolButton* addGridButton(QToolBar* bar, const QString& name, QAction* action, int tag);
+    void runGridAction(QObject* sender, QAction* action);
+    void pageChanged();
 
     TGDataModule& m_module;
     bool m_editable = false;
+    ui::DbGrid* m_currentGrid = nullptr;
 };
 
 // Opens the editor modally on a page (0 fragments, 1 loads, 2 sheets, 3 reference documents), its bounds kept in

@@ -1,0 +1,276 @@
+// The sheets and reference-document pages of the general-data editor: which buttons and pop-up items the data
+// allows, the three record dialogs with add, copy, edit and delete, posting errors, rows the server makes, the
+// list of standards, and a user who may only read.
+#include "FrameFixture.h"
+#include "gdata/GData.Edit.h"
+#include "gdata/GData.Layout.h"
+#include "gdata/GData.RefDoc.h"
+#include "gdata/GData.Spec.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+class EditTablesTest : public FrameFixture {
+protected:
+    std::unique_ptr<gdata::TGData_Edit> openEditor(qint64 issue, int page)
+    {
+        dm->OpenDataSets(issue);
+        auto editor = std::make_unique<gdata::TGData_Edit>(*module);
+        editor->ActivatePage(page);
+        return editor;
+    }
+
+    // Runs `work` on the next modal dialog of type Dialog once it is shown.
+    template <class Dialog> static void onDialog(std::function<void(Dialog&)> work, bool* seen = nullptr)
+    {
+        QTimer::singleShot(0, [work, seen] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (seen)
+                *seen = dialog != nullptr;
+            if (!dialog)
+                return;
+            work(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    // Types into an editor as a user does (the binder takes what the user types).
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    int count(const QString& sql) { return column(sql).value(0).toInt(); }
+
+    static bool itemOn(const QAction* action) { return action->isVisible() && ui::GetActionEnabled(action); }
+};
+
+TEST_F(EditTablesTest, AnIssueWithoutSheetsOffersOnlyToAddThem)
+{
+    auto editor = openEditor(5, 2);
+    EXPECT_TRUE(editor->IsEditable());
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnAddLayout));
+    for (QToolButton* button : {editor->btnCopyLayout, editor->btnEditLayout, editor->btnDeleteLayout,
+                                editor->btnAddSpec, editor->btnEditSpec, editor->btnDeleteSpec})
+        EXPECT_FALSE(gdata::TGData_Edit::IsShown(button)) << button->objectName().toStdString();
+    editor->EnterDBGrid(editor->DBGrid_Spec);
+    EXPECT_FALSE(editor->acAdd->isVisible());
+    editor->EnterDBGrid(editor->DBGrid_Layout);
+    EXPECT_TRUE(itemOn(editor->acAdd));
+    EXPECT_FALSE(editor->acCopy->isVisible());
+    EXPECT_FALSE(editor->acEdit->isVisible());
+
+    // A double click on the empty grid does nothing.
+    bool seen = false;
+    onDialog<gdata::TGData_Layout>([](gdata::TGData_Layout&) {}, &seen);
+    editor->acExecuteAction(editor->DBGrid_Layout, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(seen);
+}
+
+TEST_F(EditTablesTest, ACopiedSheetKeepsEveryValueAndIsStoredOnlyOnOk)
+{
+    auto editor = openEditor(2, 2);
+    const QString sheets = QStringLiteral("select count(*) from RLAYOUTS where FK_ISSUED_ID = 2");
+    const int before = count(sheets);
+    gdata::TGDataSets& data = dm->DataSets();
+    data.dsetLayout.first();
+    const QString name = data.dsetLayout.fieldValue(u"CH_LAYOUT_F_NAME").toString();
+    const QString sameValues =
+        QStringLiteral("select count(*) from RLAYOUTS a join RLAYOUTS b on b.PK_LAYOUT_ID = %1 where "
+                       "a.FK_ISSUED_ID = 2 and a.N_LAYOUT_NUMBER is not distinct from b.N_LAYOUT_NUMBER and "
+                       "a.CH_LAYOUT_F_NAME is not distinct from b.CH_LAYOUT_F_NAME and a.CH_LAYOUT_SUFFIX is not "
+                       "distinct from b.CH_LAYOUT_SUFFIX and a.FK_PAPERFORM_ID = b.FK_PAPERFORM_ID and "
+                       "a.N_MULTIPLICITY = b.N_MULTIPLICITY and a.FK_CHANGESTATUS = b.FK_CHANGESTATUS and "
+                       "a.FK_REASONSTATUS = b.FK_REASONSTATUS and a.CH_LAYOUT_CHNGS is not distinct from "
+                       "b.CH_LAYOUT_CHNGS and a.CH_COMMENT is not distinct from b.CH_COMMENT")
+            .arg(data.dsetLayout.fieldValue(u"PK_LAYOUT_ID").toInt64());
+
+    // Cancelled: nothing stored.
+    QString shownName;
+    onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
+        shownName = dialog.edName->text();
+        dialog.reject();
+    });
+    editor->btnCopyLayout->click();
+    EXPECT_EQ(shownName, name);
+    EXPECT_EQ(count(sheets), before);
+
+    QString caption;
+    onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
+        caption = dialog.windowTitle();
+        dialog.accept();
+    });
+    editor->btnCopyLayout->click();
+    EXPECT_EQ(caption, QStringLiteral("Копировать лист"));
+    EXPECT_EQ(count(sheets), before + 1);
+    EXPECT_EQ(count(sameValues), 2);
+}
+
+TEST_F(EditTablesTest, ARefusedPostKeepsTheDialogOpenWithTheTypedValues)
+{
+    auto editor = openEditor(2, 2);
+    const int before = count(QStringLiteral("select count(*) from RLAYOUTS where FK_ISSUED_ID = 2"));
+    bool stillOpen = false;
+    QString kept;
+    onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
+        type(dialog.edName, QStringLiteral("Новый лист"));
+        type(dialog.edMultiplicity, QStringLiteral("0"));
+        dialogs.expectError();
+        dialog.accept();
+        stillOpen = dialog.isVisible();
+        kept = dialog.edName->text();
+        dialog.reject();
+    });
+    editor->btnAddLayout->click();
+    dialogs.verify();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QStringLiteral("Новый лист"));
+    EXPECT_FALSE(dm->DataSets().dsetLayout.isEditing());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RLAYOUTS where FK_ISSUED_ID = 2")), before);
+}
+
+TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
+{
+    auto editor = openEditor(2, 2);
+    gdata::TGDataSets& data = dm->DataSets();
+    data.dsetLayout.first();
+    const qint64 sheet = data.dsetLayout.fieldValue(u"PK_LAYOUT_ID").toInt64();
+    const QString names = QStringLiteral("select count(*) from RLAYOUT_SPEC where FK_LAYOUT_ID = %1").arg(sheet);
+    const int before = count(names);
+    onDialog<gdata::TGData_Spec>([](gdata::TGData_Spec& dialog) {
+        type(dialog.edName, QStringLiteral("Спецификация каркаса Кр9"));
+        dialog.accept();
+    });
+    editor->btnAddSpec->click();
+    EXPECT_EQ(count(names), before + 1);
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnEditSpec));
+
+    ASSERT_TRUE(data.Spec.locate(u"CH_SPEC_F_NAME", db::Value(QStringLiteral("Спецификация каркаса Кр9"))));
+    dialogs.expectWarning(ui::Answer::No, QStringLiteral("Спецификация \"Спецификация каркаса Кр9\" будет удалена"));
+    editor->btnDeleteSpec->click();
+    EXPECT_EQ(count(names), before + 1);
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет удалена из списка. Удалить?"));
+    editor->btnDeleteSpec->click();
+    dialogs.verify();
+    EXPECT_EQ(count(names), before);
+}
+
+TEST_F(EditTablesTest, RowsTheServerAddsCannotBeEditedOrDeleted)
+{
+    auto editor = openEditor(2, 3);
+    db::DataSet& docs = dm->DataSets().RefDoc;
+    ASSERT_TRUE(docs.locate(u"PK_REFDOC_ID", db::Value::null()));
+    EXPECT_FALSE(gdata::TGData_Edit::IsShown(editor->btnEditRefDoc));
+    EXPECT_FALSE(gdata::TGData_Edit::IsShown(editor->btnDEleteRefDoc));
+    editor->EnterDBGrid(editor->DBGrid_RefDoc);
+    EXPECT_TRUE(itemOn(editor->acEdit));
+    EXPECT_TRUE(itemOn(editor->acDelete));
+    const int before = count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2"));
+    dialogs.expectInfo(QStringLiteral("изменяется только в ней"));
+    editor->aclTables.execute(editor->acDelete);
+    dialogs.verify();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2")), before);
+
+    // A typed document: the buttons are there and a new one is attached by default.
+    ASSERT_TRUE(docs.locate(u"PK_REFDOC_ID", db::Value(qint64{1})));
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnEditRefDoc));
+    bool attached = false;
+    onDialog<gdata::TGData_RefDoc>([&](gdata::TGData_RefDoc& dialog) {
+        attached = dialog.chkAttached->isChecked();
+        type(dialog.edShift, QStringLiteral("ГОСТ Р 21.1101-2013"));
+        dialog.accept();
+    });
+    editor->btnAddRefDoc->click();
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2 and N_ATTACHED = 1 and "
+                                   "CH_REFDOC_SHIFT = 'ГОСТ Р 21.1101-2013'")),
+              1);
+}
+
+TEST_F(EditTablesTest, TheStandardsListFollowsTheTypedTextAndTakesNewStandards)
+{
+    auto editor = openEditor(2, 3);
+    db::DataSet& standards = dm->DataSets().Standart;
+    ASSERT_TRUE(dm->DataSets().RefDoc.locate(u"PK_REFDOC_ID", db::Value(qint64{1})));
+    onDialog<gdata::TGData_RefDoc>([&](gdata::TGData_RefDoc& dialog) {
+        const int all = standards.recordCount();
+        EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Все имеющиеся стандарты"));
+        const struct {
+            QString shift;
+            QString name;
+            int expected;
+        } cases[] = {
+            {QStringLiteral("гост 3402"), {}, 1},
+            {QStringLiteral("ГОСТ"), QStringLiteral("несуществующее"), 0},
+            // Pattern characters are plain text.
+            {QStringLiteral("%"), {}, 0},
+            {QStringLiteral("_"), {}, 0},
+        };
+        for (const auto& c : cases) {
+            dialog.edShift->setText(c.shift);
+            dialog.mmName->setPlainText(c.name);
+            EXPECT_EQ(standards.recordCount(), c.expected) << c.shift.toStdString();
+            EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Похожие стандарты"));
+        }
+        dialog.edShift->clear();
+        dialog.mmName->clear();
+        EXPECT_EQ(standards.recordCount(), all);
+        EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Все имеющиеся стандарты"));
+
+        // Taking a standard copies both texts; the list then shows it.
+        dialog.edShift->setText(QStringLiteral("34028"));
+        dialog.CopyStandart();
+        EXPECT_EQ(dialog.edShift->text(), QStringLiteral("ГОСТ 34028-2016"));
+        EXPECT_FALSE(dialog.mmName->toPlainText().isEmpty());
+
+        // The same designation and name again is refused; another name makes a new standard with a server key.
+        dialogs.expectError(QStringLiteral("уже имеется в списке стандартов."));
+        dialog.SaveAsStandart();
+        dialogs.verify();
+        dialog.mmName->setPlainText(QStringLiteral("Прокат арматурный. Другое издание"));
+        dialog.SaveAsStandart();
+        EXPECT_GT(standards.fieldValue(u"PK_STDRT_ID").toInt64(), 0);
+        dialog.reject();
+    });
+    editor->btnEditRefDoc->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from RSTANDART where CH_STDRT_SNAME = 'ГОСТ 34028-2016'")), 2);
+    EXPECT_EQ(standards.recordCount(), count(QStringLiteral("select count(*) from RV_RSTANDART")));
+}
+
+TEST_F(EditTablesTest, AReaderSeesTheEditorReadOnlyAndTheServerRefusesHim)
+{
+    signInAs(QStringLiteral("IVANOV"));
+    auto editor = openEditor(5, 3);
+    EXPECT_FALSE(editor->IsEditable());
+    EXPECT_FALSE(editor->lblReadOnly->isHidden());
+    for (QToolButton* button : {editor->btnAddLayout, editor->btnAddRefDoc, editor->btnAddSpec})
+        EXPECT_FALSE(gdata::TGData_Edit::IsShown(button));
+    editor->EnterDBGrid(editor->DBGrid_RefDoc);
+    EXPECT_FALSE(ui::GetActionEnabled(editor->acAdd));
+
+    // The program bypassed: the server itself refuses the reader.
+    for (const QString& sql :
+         {QStringLiteral("select PK_REFDOC_ID from RSP_INS_RREFDOC(5, 'X', 'Y', 1)"),
+          QStringLiteral("select NEW_LAYOUT_ID from RSP02_LAYOUTS_INS_UPD(null, 5, 1, 'X', null, null, 1, 1, 1, 1, "
+                         "null)")}) {
+        EXPECT_THROW(scalar(sql), db::Error) << sql.toStdString();
+        components.pFIBTransaction.rollback();
+    }
+}
+
+} // namespace

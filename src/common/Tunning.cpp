@@ -541,10 +541,10 @@ void TTunningForm::acChangeServerTypeExecute()
 {
     const int type = cbeRemoteDocServerType->currentIndex();
     const bool transfer = type == session::tFTPServer || type == session::tSFTPServer;
-    setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, cbPassiveMode,
-                        lblRemoteDocServerUserName, ledRemoteDocServerUserName, lblRemoteDocServerPassword,
-                        ledRemoteDocServerPassword});
-    setShown(type == session::tFTPServer, {lblFtpPlain});
+    setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, lblRemoteDocServerUserName,
+                        ledRemoteDocServerUserName, lblRemoteDocServerPassword, ledRemoteDocServerPassword});
+    // Passive mode is a matter of FTP only.
+    setShown(type == session::tFTPServer, {lblFtpPlain, cbPassiveMode});
     setShown(type == session::tSFTPServer, {lblSftpKnownHosts, ledSftpKnownHosts, lblSftpHostKey, ledSftpHostKey});
 }
 

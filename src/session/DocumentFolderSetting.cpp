@@ -46,6 +46,9 @@ void TDocumentFolderSetting::Load(vn::SettingsStore& store, const QString& secti
     RemoteDocServerUserName = store.text(sectionPath, kServerUserName);
     RemoteDocServerPassword = vault.Read(store, sectionPath, kServerPassword, RemoteMode);
     RemoteWorkFolder = store.text(sectionPath, kRemoteWorkFolder, defaults.RemoteWorkFolder);
+    // The root as older versions wrote it: the servers' folders are separated by "/".
+    if (RemoteWorkFolder == QStringLiteral("\\"))
+        RemoteWorkFolder = defaults.RemoteWorkFolder;
     LocalWorkFolder = store.text(sectionPath, kLocalWorkFolder, defaults.LocalWorkFolder);
 }
 

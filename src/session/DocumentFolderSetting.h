@@ -28,7 +28,7 @@ public:
     QString RemoteDocServerName;
     QString RemoteDocServerUserName;
     QString RemoteDocServerPassword; // plain in memory only; remembered through TPasswordVault
-    QString RemoteWorkFolder = QStringLiteral("\\");
+    QString RemoteWorkFolder = QStringLiteral("/");
 
     void Load(vn::SettingsStore& store, const QString& sectionPath, TPasswordVault& vault);
     void Save(vn::SettingsStore& store, const QString& sectionPath, TPasswordVault& vault) const;

@@ -150,7 +150,7 @@ TEST_F(TunningTest, FirstRunShowsEveryDefault)
     EXPECT_EQ(combo(*form, "cbeRemoteDocServerType")->currentText(), QStringLiteral("Сетевой"));
     EXPECT_EQ(edit(*form, "ledPort")->text(), QStringLiteral("21"));
     EXPECT_TRUE(box(*form, "cbPassiveMode")->isChecked());
-    EXPECT_EQ(edit(*form, "RemoteWorkFolderEdit")->text(), QStringLiteral("\\"));
+    EXPECT_EQ(edit(*form, "RemoteWorkFolderEdit")->text(), QStringLiteral("/"));
     EXPECT_EQ(edit(*form, "lbedAutoRefreshInterval")->text(), QStringLiteral("5"));
     EXPECT_EQ(combo(*form, "cbeAlbumTypeDefault")->currentText(), QStringLiteral("ПЗ"));
     EXPECT_EQ(edit(*form, "lbTASK_CHECKDBINTERVAL")->text(), QStringLiteral("60"));
@@ -336,16 +336,17 @@ TEST_F(TunningTest, SavingInNetworkModeLeavesTheStoredLocalFolder)
     EXPECT_EQ(settings->DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/local"));
 }
 
-TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
+TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndOnlyFtpPassiveMode)
 {
     const struct {
         session::TServerType type;
         const char* text;
         bool shown;
-    } cases[] = {{session::tNetServer, "Сетевой", false},
-                 {session::tFTPServer, "FTP", true},
-                 {session::tSFTPServer, "SFTP", true},
-                 {session::tSQLServer, "SQL", false}};
+        bool passive;
+    } cases[] = {{session::tNetServer, "Сетевой", false, false},
+                 {session::tFTPServer, "FTP", true, true},
+                 {session::tSFTPServer, "SFTP", true, false},
+                 {session::tSQLServer, "SQL", false, false}};
     const auto form = openDialog();
     for (const auto& c : cases) {
         combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(c.type);
@@ -354,7 +355,7 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndPassiveMode)
              {"ledRemoteDocServerName", "ledPort", "ledRemoteDocServerUserName", "ledRemoteDocServerPassword",
               "lblRemoteDocServerName", "lblPort", "lblRemoteDocServerPassword"})
             EXPECT_EQ(!form->findChild<QWidget*>(QString::fromLatin1(field))->isHidden(), c.shown) << c.text << field;
-        EXPECT_EQ(!box(*form, "cbPassiveMode")->isHidden(), c.shown) << c.text;
+        EXPECT_EQ(!box(*form, "cbPassiveMode")->isHidden(), c.passive) << c.text;
         EXPECT_FALSE(edit(*form, "RemoteWorkFolderEdit")->isHidden()) << c.text;
     }
     // The stored type is the one shown at the next opening.

@@ -55,6 +55,21 @@ protected:
     vntest::SettingsFiles files;
 };
 
+// The remote root as older versions wrote it is the servers' "/"; any other folder stays as it was typed.
+TEST_F(LocalSettingsTest, TheOldRemoteRootReadsAsTheServersRoot)
+{
+    for (const auto& [written, read] : {std::pair{"\\", "/"}, std::pair{"/srv/docs", "/srv/docs"}}) {
+        {
+            vn::IniSettingsStore store(files.iniPath());
+            ASSERT_TRUE(store.load().ok());
+            store.setValue(QStringLiteral("DocumentFolderSetting"), QStringLiteral("REMOTEWORKFOLDER"),
+                           QString::fromUtf8(written));
+            ASSERT_TRUE(store.save().ok());
+        }
+        EXPECT_EQ(run()->DocumentFolderSetting.RemoteWorkFolder, QString::fromUtf8(read)) << written;
+    }
+}
+
 TEST_F(LocalSettingsTest, FirstRunGivesTheDefaultsOfEverySection)
 {
     const auto settings = run();
@@ -75,7 +90,7 @@ TEST_F(LocalSettingsTest, FirstRunGivesTheDefaultsOfEverySection)
     EXPECT_EQ(folders.RemoteDocServerName, QString());
     EXPECT_EQ(folders.RemoteDocServerUserName, QString());
     EXPECT_EQ(folders.RemoteDocServerPassword, QString());
-    EXPECT_EQ(folders.RemoteWorkFolder, QStringLiteral("\\"));
+    EXPECT_EQ(folders.RemoteWorkFolder, QStringLiteral("/"));
     EXPECT_EQ(folders.LocalWorkFolder, QDir::homePath() + QStringLiteral("/Varnel_WorkFolder/"));
 
     EXPECT_EQ(settings->AutoReFreshInterval, 5);

@@ -99,8 +99,10 @@ bool TPdfView::LoadPdfFile(const QString& name)
     PDFDoc.reset();
     showDocument(false);
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QDir(m_folder).filePath(name));
-    if (!document || document->isLocked() || document->numPages() < 1)
+    if (!document || document->isLocked() || document->numPages() < 1) {
+        lbNoFile->setText(UnreadableText(name));
         return false;
+    }
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     PDFDoc = std::move(document);
@@ -118,6 +120,7 @@ void TPdfView::ResetPdfViewer()
     cbbPDFList->clear();
     cbbPDFList->setEnabled(false);
     m_filling = false;
+    lbNoFile->setText(NoFileText());
     showDocument(false);
 }
 

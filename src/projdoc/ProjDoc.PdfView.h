@@ -26,6 +26,11 @@ public:
     ~TPdfView() override;
 
     static QString NoFileText() { return QStringLiteral("В данной папке PDF файлов не обнаружено"); }
+    // The label when the chosen file is no PDF that can be read.
+    static QString UnreadableText(const QString& name)
+    {
+        return QStringLiteral("Файл \"%1\" не удаётся прочитать: он повреждён или это не PDF").arg(name);
+    }
 
     // Lists the folder's PDF files and shows the first; the label when there is none or it cannot be read.
     void ShowFolder(const QString& folder);

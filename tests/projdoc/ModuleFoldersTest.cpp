@@ -67,6 +67,7 @@ protected:
 
     TPdfView* pdf() const { return frame->findChild<TPdfView*>(); }
     bool labelShown() const { return child<QLabel>(QStringLiteral("lbNoFile"))->isVisibleTo(frame.get()); }
+    QString labelText() const { return child<QLabel>(QStringLiteral("lbNoFile"))->text(); }
     QComboBox* pdfList() const { return child<QComboBox>(QStringLiteral("cbbPDFList")); }
 };
 
@@ -128,6 +129,7 @@ TEST_F(ModuleFoldersTest, ThePdfPageShowsTheFolderFilesOrItsLabel)
     ASSERT_TRUE(QDir().mkpath(folder));
     showTab(QStringLiteral("tshPDFViewer"));
     EXPECT_TRUE(labelShown()) << "no PDF file";
+    EXPECT_EQ(labelText(), TPdfView::NoFileText());
     EXPECT_FALSE(pdf()->IsDocumentShown());
 
     writePdf(folder + QStringLiteral("/Альбом.pdf"), 2);
@@ -156,6 +158,7 @@ TEST_F(ModuleFoldersTest, AnUnreadablePdfShowsTheLabelAndTheNextFileStillShows)
     writeFile(folder + QStringLiteral("/Битый.pdf"), "%PDF-1.4 garbage");
     showTab(QStringLiteral("tshPDFViewer"));
     EXPECT_TRUE(labelShown());
+    EXPECT_EQ(labelText(), TPdfView::UnreadableText(QStringLiteral("Битый.pdf")));
     EXPECT_TRUE(shownErrors().isEmpty());
 
     writePdf(folder + QStringLiteral("/Целый.pdf"), 1);
@@ -166,6 +169,7 @@ TEST_F(ModuleFoldersTest, AnUnreadablePdfShowsTheLabelAndTheNextFileStillShows)
     ASSERT_GE(whole, 0);
     pdfList()->setCurrentIndex(broken);
     EXPECT_TRUE(labelShown());
+    EXPECT_TRUE(labelText().contains(QStringLiteral("\"Битый.pdf\" не удаётся прочитать"))) << labelText().toStdString();
     EXPECT_TRUE(pdfList()->isEnabled());
     pdfList()->setCurrentIndex(whole);
     EXPECT_FALSE(labelShown());

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -80,6 +81,62 @@ TEST_F(QtDesktopTest, WithoutFileManagerTheUserIsTold)
     }
     EXPECT_TRUE(ui::QtDesktop::noFileManagerText(QStringLiteral("/w/папка"))
                     .contains(QStringLiteral("\"/w/папка\" не открыта: в системе не установлен файловый менеджер")));
+}
+
+// A file goes to the program set up for its type, an address to the one for its scheme; without one, or without
+// the opener, the user is told and nothing starts.
+TEST_F(QtDesktopTest, FilesAndAddressesGoToTheirProgramOrTheUserIsTold)
+{
+    const QString pdf = folder.filePath(QStringLiteral("Альбом.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+    const QUrl site(QStringLiteral("https://varnel.example.org/"));
+    const QString asked = bin.filePath(QStringLiteral("asked.txt"));
+
+    const struct {
+        const char* what;
+        std::function<bool()> open;
+        QString target;
+        QString mimeType;
+        QString noProgram;
+    } targets[] = {
+        {"a PDF file", [&] { return desktop.openFile(pdf); }, pdf, QStringLiteral("application/pdf"),
+         ui::QtDesktop::noProgramText(pdf)},
+        {"the file as an address", [&] { return desktop.openUrl(QUrl::fromLocalFile(pdf)); }, pdf,
+         QStringLiteral("application/pdf"), ui::QtDesktop::noProgramText(pdf)},
+        {"a web address", [&] { return desktop.openUrl(site); }, site.toString(),
+         QStringLiteral("x-scheme-handler/https"), ui::QtDesktop::noBrowserText(site)},
+    };
+    for (const auto& t : targets) {
+        for (const bool program : {true, false}) {
+            SCOPED_TRACE(std::string(t.what) + (program ? ", a program" : ", no program"));
+            QDir(bin.path()).removeRecursively();
+            QDir().mkpath(bin.path());
+            addOpener();
+            addTool(QStringLiteral("xdg-mime"), "echo \"$3\" > '" + asked + "'" +
+                                                    (program ? QStringLiteral("; echo viewer.desktop") : QString()));
+            if (!program)
+                dialogs.expectError(t.noProgram);
+            EXPECT_EQ(t.open(), program);
+            dialogs.verify();
+            QFile question(asked);
+            ASSERT_TRUE(question.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(question.readAll()).trimmed(), t.mimeType);
+            if (!program) {
+                EXPECT_FALSE(QFile::exists(openedLog()));
+                continue;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(openedLog()); }, 5000));
+            QFile log(openedLog());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed(), t.target);
+        }
+    }
+    EXPECT_TRUE(ui::QtDesktop::noProgramText(QStringLiteral("/w/Альбом.pdf"))
+                    .contains(QStringLiteral("\"/w/Альбом.pdf\" не открыт: в системе нет программы")));
+    EXPECT_TRUE(ui::QtDesktop::noBrowserText(site).contains(QStringLiteral("не установлен браузер")));
 }
 
 } // namespace

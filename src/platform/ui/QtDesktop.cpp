@@ -3,8 +3,8 @@
 #include "Dialogs.h"
 #include "base/Logging.h"
 
-#include <QDesktopServices>
 #include <QDir>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -14,11 +14,11 @@ namespace {
 
 constexpr int kQueryTimeoutMs = 5000;
 
-// The desktop entry of the program set up for folders, as xdg-mime names it; empty when none is.
-QString folderHandler(const QString& xdgMime)
+// The desktop entry of the program set up for the MIME type, as xdg-mime names it; empty when none is.
+QString handler(const QString& xdgMime, const QString& mimeType)
 {
     QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!query.waitForFinished(kQueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit)
         return {};
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
@@ -28,26 +28,32 @@ QString folderHandler(const QString& xdgMime)
 
 bool QtDesktop::openFile(const QString& path)
 {
-    return openUrl(QUrl::fromLocalFile(path));
+    const QString mimeType = QMimeDatabase().mimeTypeForFile(path).name();
+    return open(mimeType, QDir::toNativeSeparators(path), noProgramText(path));
 }
 
 bool QtDesktop::openFolder(const QString& path)
 {
-    const QString opener = folderOpener();
-    if (opener.isEmpty() || !QProcess::startDetached(opener, {QDir::toNativeSeparators(path)})) {
-        qCWarning(lcApp).noquote() << "no file manager opened" << path;
-        currentDialogs().ErrorBox(noFileManagerText(path));
-        return false;
-    }
-    return true;
+    return open(QStringLiteral("inode/directory"), QDir::toNativeSeparators(path), noFileManagerText(path));
 }
 
 bool QtDesktop::openUrl(const QUrl& url)
 {
-    const bool opened = QDesktopServices::openUrl(url);
-    if (!opened)
-        qCWarning(lcApp) << "the desktop did not open" << url.toString(QUrl::RemoveUserInfo);
-    return opened;
+    if (url.isLocalFile())
+        return openFile(url.toLocalFile());
+    return open(QStringLiteral("x-scheme-handler/") + url.scheme(), url.toString(QUrl::FullyEncoded),
+                noBrowserText(url));
+}
+
+bool QtDesktop::open(const QString& mimeType, const QString& target, const QString& noProgram)
+{
+    const QString program = opener(mimeType);
+    if (program.isEmpty() || !QProcess::startDetached(program, {target})) {
+        qCWarning(lcApp).noquote() << "nothing opened for" << mimeType;
+        currentDialogs().ErrorBox(noProgram);
+        return false;
+    }
+    return true;
 }
 
 QString QtDesktop::noFileManagerText(const QString& path)
@@ -56,11 +62,23 @@ QString QtDesktop::noFileManagerText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString QtDesktop::folderOpener()
+QString QtDesktop::noProgramText(const QString& path)
+{
+    return QStringLiteral("Файл \"%1\" не открыт: в системе нет программы для файлов этого типа.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString QtDesktop::noBrowserText(const QUrl& url)
+{
+    return QStringLiteral("Адрес \"%1\" не открыт: в системе не установлен браузер.")
+        .arg(url.toDisplayString(QUrl::RemoveUserInfo));
+}
+
+QString QtDesktop::opener(const QString& mimeType)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (opener.isEmpty() || xdgMime.isEmpty() || folderHandler(xdgMime).isEmpty())
+    if (opener.isEmpty() || xdgMime.isEmpty() || handler(xdgMime, mimeType).isEmpty())
         return {};
     return opener;
 }

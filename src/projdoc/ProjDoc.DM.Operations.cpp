@@ -105,10 +105,10 @@ void TProjDoc2_DM::ReOpenIssuedByTypes()
 
 void TProjDoc2_DM::dsrcObjectStadyDataChange()
 {
-    const db::Value object = currentFieldOrNull(dsetObject, u"ID");
-    if (object.isNull())
+    // An open list without an object (a filter that matches none) has the sections of no object: none.
+    if (!dsetObject.isOpen())
         return;
-    const qint64 objectId = object.toInt64();
+    const qint64 objectId = common::VarToIntDef(currentFieldOrNull(dsetObject, u"ID"), 0);
     const qint64 stageId = common::VarToIntDef(currentFieldOrNull(dsetObjectStady, u"PK_ALBSTADY_ID"), 0);
     if (common::VarToIntDef(dsetObjectTypes.param(u"OBJECT_ID"), 0) == objectId &&
         common::VarToIntDef(dsetObjectTypes.param(u"PK_ALBSTADY_ID"), 0) == stageId) {

@@ -76,6 +76,31 @@ TEST_F(ModuleFiltersTest, ObjectNameFindsTheTypedTextAnywhereWhateverItsCaseAndC
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
+// An object filter that matches nothing leaves nothing below it: no albums, issues, stages, sections, branches,
+// buildings or assignments of the object that was current, and their actions have nothing to work on.
+TEST_F(ModuleFiltersTest, AnObjectFilterThatMatchesNothingEmptiesTheListsBelow)
+{
+    for (const bool structure : {false, true}) {
+        SCOPED_TRACE(structure ? "structure" : "stages and sections");
+        typeObjectName(QString());
+        if (structure)
+            showStructure();
+        ASSERT_TRUE(goTo(1));
+        ASSERT_FALSE(dm->dsetIssued.isEmpty());
+        typeObjectName(QStringLiteral("нет такого объекта"));
+        EXPECT_TRUE(dm->dsetObject.isEmpty());
+        for (db::DataSet* list : {&dm->dsetIssued, &dm->dsetObjectStady, &dm->dsetObjectTypes, &dm->dsetBranche,
+                                  &dm->dsetBuilding, &dm->dsetAssignment}) {
+            EXPECT_TRUE(!list->isOpen() || list->isEmpty()) << list->objectName().toStdString() << " "
+                                                             << list->recordCount();
+        }
+        for (const char* name : {"acEditObject", "acCreateBranche", "acCreateBuilding", "acShowGroupAlbumInsert",
+                                 "acCreateAlbum", "acEditAlbum", "acDeleteIssued", "acCreateNextIssued",
+                                 "acCreateAssignment", "acEditAssignment", "acOpenIssueDirectory"})
+            EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+    }
+}
+
 TEST_F(ModuleFiltersTest, TheObjectListReopensOnlyAfterAPauseInTyping)
 {
     auto* edit = child<QLineEdit>(QStringLiteral("edtObjectName"));

@@ -18,6 +18,7 @@
 #include "projdoc/ProjDoc.Main.h"
 #include "projdoc/ProjDoc.NewSync.h"
 #include "projdoc/ProjDoc.Services.h"
+#include "projdoc/ProjDoc.Tree.h"
 #include "report/DataRegistry.h"
 #include "session/ClientManager.h"
 #include "shell/Main.h"
@@ -28,6 +29,8 @@
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Edit.h"
 #include "workflow/ErrorsAndTasks.Register.h"
+#include "workflow/WorkTime.Context.h"
+#include "workflow/WorkTime.Register.h"
 
 #include <QPointer>
 
@@ -108,6 +111,30 @@ void showNewError(qint64 issueId)
         workflow::ShowErrorEdit(*tracker, workflow::atNewError, issueId);
 }
 
+// The work-time module's context: the session, the shared data module, the register's current issue and its issue
+// tree, which tells the module of issue nodes only.
+workflow::TWorkTimeContext workTimeContext(session::TClientManager& manager)
+{
+    workflow::TWorkTimeContext context;
+    context.manager = &manager;
+    context.common = &common::dmCommonDatasets();
+    context.currentIssueId = registerCurrentIssue;
+    context.issueTree = [&manager](QWidget* parent, std::function<void(qint64)> onIssue) {
+        auto* tree = new projdoc::TfrmIssueTree(
+            projdoc::SessionContext(manager, common::dmCommonDatasets()), parent,
+            [onIssue = std::move(onIssue)](const projdoc::TNodeData& node) {
+                if (node.Level == projdoc::tlIssue)
+                    onIssue(node.RecordID);
+            });
+        workflow::TIssueTreeHandle handle;
+        handle.widget = tree;
+        handle.rebuild = [tree] { tree->ReBuildTree(); };
+        handle.expandToIssue = [tree](qint64 issue) { tree->ExpandTreeByIssueID(issue); };
+        return handle;
+    };
+    return context;
+}
+
 // The program's one registry of report datasets and the general data's module, which offers its datasets in it;
 // the modules that print are handed the registry from here. Members go in reverse order, so the module takes its
 // datasets back before the registry goes.
@@ -155,6 +182,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     spec::RegisterSpecModule(services, [] { return specModule().data(); });
     gdata::RegisterGDataModule(services, currentGDataModule);
+    workflow::RegisterWorkTimeModule(services, [&manager] { return workTimeContext(manager); });
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(

@@ -1,0 +1,450 @@
+#include "workflow/WorkTime.Main.h"
+
+#include "common/Utils.h"
+#include "ui/ActionBoundary.h"
+#include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
+#include "ui/GridColumn.h"
+#include "workflow/WorkTime.DM.h"
+#include "workflow/WorkTime.SummaryCube.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace workflow {
+
+namespace {
+
+// Tasks with hours left are written in red; the selected cell bold on the highlight.
+class TTaskCellLook : public QStyledItemDelegate {
+public:
+    TTaskCellLook(const db::DataSet& tasks, QObject* parent) : QStyledItemDelegate(parent), m_tasks(tasks) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool selected = option->state & QStyle::State_Selected;
+        option->palette.setColor(QPalette::Text, TaskTextColor(m_tasks, index.row(), option->palette, false));
+        option->palette.setColor(QPalette::HighlightedText,
+                                 TaskTextColor(m_tasks, index.row(), option->palette, true));
+        option->font.setBold(selected);
+    }
+
+private:
+    const db::DataSet& m_tasks;
+};
+
+} // namespace
+
+QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette, bool selected)
+{
+    const int field = tasks.fieldIndex(u"F_ELAPSED");
+    if (field >= 0 && row >= 0 && row < tasks.recordCount() && tasks.value(row, field).toDouble() > 0)
+        return QColor(255, 0, 0);
+    return palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+}
+
+namespace {
+
+QString numberText(const db::Value& value)
+{
+    return value.isNullOrUnassigned() ? QString() : QLocale().toString(value.toDouble(), 'g', 12);
+}
+
+} // namespace
+
+TfrmWorkTime::TfrmWorkTime(TWorkTimeContext context, QWidget* parent)
+    : session::TModuleFrame(parent), m_actions(this)
+{
+    setObjectName(QStringLiteral("frmWorkTime"));
+    m_dm = new TdmWorkTime(context, this);
+    setUpActions();
+    setupUi();
+    if (context.issueTree)
+        m_tree = context.issueTree(pnlTree, [this](qint64 issueId) { OnNodeSelected(issueId); });
+    if (m_tree.widget && pnlTree->layout()->indexOf(m_tree.widget) < 0)
+        pnlTree->layout()->addWidget(m_tree.widget);
+    connectSignals();
+    UpdateState();
+}
+
+// The data module goes first, told nothing more to this frame, while the grids over its lists still exist.
+TfrmWorkTime::~TfrmWorkTime()
+{
+    disconnect(&m_dm->dsetTask, nullptr, this, nullptr);
+    delete m_dm;
+}
+
+QAction* TfrmWorkTime::addAction(const char* name, const QString& text, const QString& hint,
+                                 const QKeySequence& shortcut, int group, std::function<void()> handler)
+{
+    QAction* action = m_actions.addAction(QString::fromLatin1(name), text);
+    action->setToolTip(hint.isEmpty() ? text : hint);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    ui::SetActionGroupIndex(action, group);
+    m_actions.setExecuteHandler(action, std::move(handler));
+    QWidget::addAction(action);
+    return action;
+}
+
+void TfrmWorkTime::setUpActions()
+{
+    acInsTask = addAction("acInsTask", QStringLiteral("Новая"), QStringLiteral("Новая задача"),
+                          QKeySequence(Qt::Key_Insert), 0, [this] { InsTask(); });
+    acUpdTask = addAction("acUpdTask", QStringLiteral("Редактировать"), QStringLiteral("Редактировать задачу"),
+                          QKeySequence(Qt::Key_F2), 0, [this] { UpdTask(); });
+    delTask = addAction("delTask", QStringLiteral("Удалить"), QStringLiteral("Удалить задачу"),
+                        QKeySequence(Qt::Key_Delete), 0, [this] { DeleteTask(); });
+    aclShowSummary = addAction("aclShowSummary", QStringLiteral("Свод"), QStringLiteral("Показать сводные результаты"),
+                               QKeySequence(Qt::Key_F10), 0, [this] {
+                                   if (m_showSummary)
+                                       m_showSummary(*m_dm, this);
+                                   else
+                                       ShowSummaryCube(*m_dm, this);
+                               });
+    acAddTaskDate = addAction("acAddTaskDate", QStringLiteral("Внести"), QStringLiteral("Внести трудозатраты"), {}, 0,
+                              [this] { AddTaskDate(); });
+    acApplyTaskChange = addAction("acApplyTaskChange", QStringLiteral("Сохранить"),
+                                  QStringLiteral("Сохранить изменения"), {}, 1, [this] { ApplyTaskChange(); });
+    acCancelTaskChange = addAction("acCancelTaskChange", QStringLiteral("Отмена"), QStringLiteral("Отменить изменения"),
+                                   QKeySequence(Qt::Key_Escape), 1, [this] {
+                                       m_dm->dsetTask.cancel();
+                                       ShowCurrentTask();
+                                   });
+}
+
+void TfrmWorkTime::setupUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createToolBar());
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splWorkTime"));
+    splitter->addWidget(createUpperPart());
+    splitter->addWidget(createLowerPart());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+}
+
+QToolBar* TfrmWorkTime::createToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* action : {acInsTask, acUpdTask, delTask})
+        m_toolBar->addAction(action);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(aclShowSummary);
+    return m_toolBar;
+}
+
+QWidget* TfrmWorkTime::createUpperPart()
+{
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splTree"));
+    pnlTree = new QWidget(splitter);
+    pnlTree->setObjectName(QStringLiteral("pnlTree"));
+    auto* treeLayout = new QVBoxLayout(pnlTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    splitter->addWidget(pnlTree);
+
+    dbgdTask = new ui::DbGrid(&m_dm->dsetTask, splitter);
+    dbgdTask->setObjectName(QStringLiteral("dbgdTask"));
+    using ui::GridColumn;
+    dbgdTask->setColumns({
+        GridColumn::text(QStringLiteral("CH_TASK_NAME"), QStringLiteral("Наименование задачи"), 220),
+        GridColumn::text(QStringLiteral("N_PRIORITY"), QStringLiteral("Приоритет"), 70),
+        GridColumn::text(QStringLiteral("F_CUR_EST"), QStringLiteral("Оценка/план, час"), 110),
+        GridColumn::text(QStringLiteral("F_PASSED"), QStringLiteral("Выполнено, час"), 110),
+        GridColumn::text(QStringLiteral("F_ELAPSED"), QStringLiteral("Осталось, час"), 100),
+        GridColumn::text(QStringLiteral("CH_TASKDESC"), QStringLiteral("Примечание"), 200),
+    });
+    // Tasks change only through the editors below; the grid deletes nothing of its own (Del is "Удалить").
+    dbgdTask->setReadOnly(true);
+    dbgdTask->setEmptyText(QStringLiteral("Выберите выпуск в дереве слева"));
+    dbgdTask->view()->setItemDelegate(new TTaskCellLook(m_dm->dsetTask, dbgdTask));
+    splitter->addWidget(dbgdTask);
+    splitter->setSizes({185, 600});
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+QWidget* TfrmWorkTime::createLowerPart()
+{
+    auto* lower = new QWidget(this);
+    lower->setMinimumHeight(100);
+    auto* layout = new QHBoxLayout(lower);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(createTaskBox(lower), 3);
+    layout->addWidget(createHoursBox(lower), 2);
+    return lower;
+}
+
+QGroupBox* TfrmWorkTime::createTaskBox(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral(" Задача "), parent);
+    box->setObjectName(QStringLiteral("gbTask"));
+    auto* form = new QFormLayout(box);
+    cbeTaskname = new QComboBox(box);
+    cbeTaskname->setObjectName(QStringLiteral("cbeTaskname"));
+    cbeTaskname->setEditable(true);
+    cbeTaskname->setInsertPolicy(QComboBox::NoInsert);
+    cbeTaskname->setMaxVisibleItems(10);
+    cbeTaskname->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    cbeTaskname->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    cbeTaskname->lineEdit()->setMaxLength(255);
+    form->addRow(QStringLiteral("Задача"), cbeTaskname);
+    m_priorityEdit = new QLineEdit(box);
+    m_priorityEdit->setObjectName(QStringLiteral("edPriority"));
+    form->addRow(QStringLiteral("Приоритет"), m_priorityEdit);
+    m_estimateEdit = new QLineEdit(box);
+    m_estimateEdit->setObjectName(QStringLiteral("edCurEst"));
+    form->addRow(QStringLiteral("Оценка/план"), m_estimateEdit);
+    m_noteEdit = new QPlainTextEdit(box);
+    m_noteEdit->setObjectName(QStringLiteral("mmTaskDesc"));
+    m_noteEdit->setMaximumHeight(60);
+    form->addRow(QStringLiteral("Примечание"), m_noteEdit);
+    auto* buttons = new QHBoxLayout;
+    for (QAction* action : {acUpdTask, acApplyTaskChange, acCancelTaskChange}) {
+        auto* button = new QToolButton(box);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    form->addRow(buttons);
+    return box;
+}
+
+QGroupBox* TfrmWorkTime::createHoursBox(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral(" Трудозатраты "), parent);
+    box->setObjectName(QStringLiteral("gbTaskDate"));
+    auto* layout = new QVBoxLayout(box);
+    auto* row = new QHBoxLayout;
+    m_hoursEdit = new QLineEdit(QStringLiteral("0"), box);
+    m_hoursEdit->setObjectName(QStringLiteral("edTaskQuant"));
+    m_hoursEdit->setMaximumWidth(70);
+    row->addWidget(m_hoursEdit);
+    m_currentDateCheck = new QCheckBox(QStringLiteral("Текущей датой"), box);
+    m_currentDateCheck->setObjectName(QStringLiteral("chCurrentDate"));
+    row->addWidget(m_currentDateCheck);
+    m_dateEdit = new QDateEdit(QDate::currentDate(), box);
+    m_dateEdit->setObjectName(QStringLiteral("dtpQuantDate"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    row->addWidget(m_dateEdit);
+    auto* add = new QToolButton(box);
+    add->setDefaultAction(acAddTaskDate);
+    add->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->addWidget(add);
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    m_taskDateGrid = new ui::DbGrid(&m_dm->dsetTaskDate, box);
+    m_taskDateGrid->setObjectName(QStringLiteral("dbgdTaskDate"));
+    using ui::GridColumn;
+    m_taskDateGrid->setColumns({
+        GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Сотрудник"), 160),
+        GridColumn::text(QStringLiteral("QUANT_SUM"), QStringLiteral("Выполнено всего"), 100),
+        GridColumn::text(QStringLiteral("DATEMOD_LAST"), QStringLiteral("Дата последнего отчета"), 130),
+        GridColumn::text(QStringLiteral("QUANT_COUNT"), QStringLiteral("Кол-во отчетов"), 90),
+    });
+    m_taskDateGrid->setReadOnly(true);
+    layout->addWidget(m_taskDateGrid, 1);
+    return box;
+}
+
+void TfrmWorkTime::connectSignals()
+{
+    db::DataSet& tasks = m_dm->dsetTask;
+    connect(&tasks, &db::DataSet::stateChanged, this, [this] { UpdateState(); });
+    connect(&tasks, &db::DataSet::recordChanged, this, [this] { ShowCurrentTask(); });
+    connect(&tasks, &db::DataSet::afterScroll, this, [this] {
+        ShowCurrentTask();
+        UpdateState();
+    });
+    connect(m_currentDateCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            m_dateEdit->setDate(QDate::currentDate());
+        m_dateEdit->setEnabled(!checked);
+    });
+}
+
+void TfrmWorkTime::showingChanged(bool showing)
+{
+    if (!showing) {
+        m_dm->CloseDataSets();
+        return;
+    }
+    ui::runAction(this, [this] {
+        m_dm->dsetTaskName.close();
+        m_dm->dsetTaskName.open();
+        if (m_tree.rebuild)
+            m_tree.rebuild();
+        const qint64 issue = m_dm->Context().currentIssueId ? m_dm->Context().currentIssueId() : 0;
+        if (issue > 0 && m_tree.expandToIssue)
+            m_tree.expandToIssue(issue);
+        if (!m_dm->dsetTask.isOpen())
+            m_dm->dsetTask.open();
+        if (!m_dm->dsetTaskDate.isOpen())
+            m_dm->dsetTaskDate.open();
+        m_hoursEdit->setText(QStringLiteral("0"));
+        m_currentDateCheck->setChecked(true);
+        m_dateEdit->setDate(QDate::currentDate());
+        m_dateEdit->setEnabled(false);
+        FillTaskNames();
+    });
+    UpdateState();
+}
+
+void TfrmWorkTime::OnNodeSelected(qint64 issueId)
+{
+    ui::runAction(this, [this, issueId] {
+        if (m_dm->dsetTask.isEditing())
+            m_dm->dsetTask.cancel();
+        m_dm->SelectTaskByIssueId(issueId);
+    });
+    UpdateState();
+}
+
+void TfrmWorkTime::FillTaskNames()
+{
+    const QString text = cbeTaskname->currentText();
+    cbeTaskname->clear();
+    db::DataSet& names = m_dm->dsetTaskName;
+    if (names.isOpen()) {
+        const int name = names.fieldIndex(u"CH_TASKNAME");
+        const int key = names.fieldIndex(u"PK_TASKNAME_ID");
+        for (int row = 0; row < names.recordCount(); ++row)
+            cbeTaskname->addItem(names.value(row, name).toString(), names.value(row, key).toInt64());
+    }
+    cbeTaskname->setCurrentIndex(-1);
+    cbeTaskname->setEditText(text);
+}
+
+void TfrmWorkTime::UpdateState()
+{
+    const bool editing = m_dm->dsetTask.isEditing();
+    cbeTaskname->setEnabled(editing);
+    m_priorityEdit->setReadOnly(!editing);
+    m_estimateEdit->setReadOnly(!editing);
+    m_noteEdit->setReadOnly(!editing);
+    for (QAction* action : m_actions.actions())
+        ui::SetActionEnabled(action, false);
+    ui::EnableActionGroup(m_actions, editing ? 1 : 0);
+    if (!editing) {
+        const bool hasTask = m_dm->CurrentTaskId() != 0;
+        ui::SetActionEnabled(acInsTask, m_dm->IssueId() > 0 && m_dm->dsetTask.isOpen());
+        ui::SetActionEnabled(acUpdTask, hasTask);
+        ui::SetActionEnabled(delTask, hasTask);
+        ui::SetActionEnabled(acAddTaskDate, hasTask);
+    }
+}
+
+void TfrmWorkTime::ShowCurrentTask()
+{
+    const db::DataSet& tasks = m_dm->dsetTask;
+    if (tasks.isEditing())
+        return;
+    const bool has = tasks.hasCurrentRow();
+    cbeTaskname->setEditText(has ? tasks.fieldValue(u"CH_TASK_NAME").toString() : QString());
+    m_priorityEdit->setText(has ? tasks.fieldValue(u"N_PRIORITY").toString() : QString());
+    m_estimateEdit->setText(has ? numberText(tasks.fieldValue(u"F_CUR_EST")) : QString());
+    m_noteEdit->setPlainText(has ? tasks.fieldValue(u"CH_TASKDESC").toString() : QString());
+}
+
+void TfrmWorkTime::InsTask()
+{
+    m_dm->dsetTask.append();
+    cbeTaskname->setEnabled(true);
+    cbeTaskname->setEditText(TdmWorkTime::kNewTaskName);
+    m_priorityEdit->setText(m_dm->dsetTask.fieldValue(u"N_PRIORITY").toString());
+    m_estimateEdit->setText(numberText(m_dm->dsetTask.fieldValue(u"F_CUR_EST")));
+    m_noteEdit->clear();
+    cbeTaskname->setFocus();
+}
+
+void TfrmWorkTime::UpdTask()
+{
+    if (m_dm->CurrentTaskId() == 0)
+        return;
+    m_dm->dsetTask.edit();
+    cbeTaskname->setEnabled(true);
+    cbeTaskname->setFocus();
+}
+
+// The editors into the row; a priority or estimate that is no number stops the save with the user's message.
+vn::Status TfrmWorkTime::StoreEditors()
+{
+    bool priorityOk = false;
+    const int priority = m_priorityEdit->text().trimmed().toInt(&priorityOk);
+    if (!priorityOk)
+        return vn::Status::fail(QStringLiteral("Приоритет должен быть целым числом"));
+    const std::optional<double> estimate = TdmWorkTime::ParseHours(m_estimateEdit->text());
+    if (!estimate)
+        return vn::Status::fail(QStringLiteral("Оценка/план должна быть числом часов"));
+    db::DataSet& tasks = m_dm->dsetTask;
+    tasks.setFieldValue(u"CH_TASK_NAME", cbeTaskname->currentText().trimmed());
+    tasks.setFieldValue(u"N_PRIORITY", priority);
+    tasks.setFieldValue(u"F_CUR_EST", *estimate);
+    tasks.setFieldValue(u"CH_TASKDESC", m_noteEdit->toPlainText());
+    return vn::Status::success();
+}
+
+void TfrmWorkTime::ApplyTaskChange()
+{
+    db::DataSet& tasks = m_dm->dsetTask;
+    if (!tasks.isEditing())
+        return;
+    const vn::Status stored = StoreEditors();
+    if (!stored) {
+        common::ErrorBox(stored.error());
+        return;
+    }
+    // A refused post leaves the row in edit with these values; the error goes to the action's boundary.
+    tasks.post();
+    if (tasks.fieldValue(u"PK_TASK_ID").isNullOrUnassigned())
+        m_dm->SelectTaskByIssueId(m_dm->IssueId());
+    m_dm->dsetTaskName.close();
+    m_dm->dsetTaskName.open();
+    FillTaskNames();
+    ShowCurrentTask();
+}
+
+void TfrmWorkTime::DeleteTask()
+{
+    if (m_dm->CurrentTaskId() == 0 || common::WarningBox(TdmWorkTime::kDeleteQuestion) != common::IDYES)
+        return;
+    m_dm->dsetTask.deleteRecord();
+}
+
+void TfrmWorkTime::AddTaskDate()
+{
+    const vn::Status status = m_dm->AddTaskDate(m_hoursEdit->text(), m_dateEdit->date());
+    if (!status)
+        common::ErrorBox(status.error());
+}
+
+} // namespace workflow

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "base/Result.h"
+#include "session/ModuleFrame.h"
+#include "ui/ActionList.h"
+#include "workflow/WorkTime.Context.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QWidget;
+
+namespace db {
+class DataSet;
+}
+
+namespace ui {
+class DbGrid;
+}
+
+namespace workflow {
+
+class TdmWorkTime;
+
+// The text colour of a task row: red while hours are left (F_ELAPSED above 0), else the window's text colour (the
+// highlight's on a selected cell).
+QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette, bool selected);
+
+// The module "Рабочее время": the register's issue tree on the left, the tasks of the chosen issue, the task being
+// edited and the hours reported, per person, on the current task. Tasks change only after "Новая" or
+// "Редактировать"; while one is edited only "Сохранить" and "Отмена" work. A post the server refuses leaves the
+// task in edit with the user's values (the error dialog says why).
+class TfrmWorkTime : public session::TModuleFrame {
+    Q_OBJECT
+public:
+    explicit TfrmWorkTime(TWorkTimeContext context, QWidget* parent = nullptr);
+    ~TfrmWorkTime() override;
+
+    void showingChanged(bool showing) override;
+
+    TdmWorkTime& DataModule() const { return *m_dm; }
+    ui::ActionList& Actions() { return m_actions; }
+    ui::DbGrid& TaskGrid() const { return *dbgdTask; }
+    ui::DbGrid& TaskDateGrid() const { return *m_taskDateGrid; }
+    QComboBox& TaskName() const { return *cbeTaskname; }
+    QLineEdit& Hours() const { return *m_hoursEdit; }
+    QCheckBox& CurrentDate() const { return *m_currentDateCheck; }
+    QDateEdit& QuantDate() const { return *m_dateEdit; }
+    QWidget* IssueTree() const { return m_tree.widget; }
+    // Shows the summary modally; a test puts its own run here.
+    void SetShowSummary(std::function<void(TdmWorkTime&, QWidget*)> show) { m_showSummary = std::move(show); }
+
+    QAction* acInsTask = nullptr;
+    QAction* acUpdTask = nullptr;
+    QAction* delTask = nullptr;
+    QAction* aclShowSummary = nullptr;
+    QAction* acApplyTaskChange = nullptr;
+    QAction* acCancelTaskChange = nullptr;
+    QAction* acAddTaskDate = nullptr;
+
+private:
+    void setupUi();
+    QToolBar* createToolBar();
+    QWidget* createUpperPart();
+    QWidget* createLowerPart();
+    QGroupBox* createTaskBox(QWidget* parent);
+    QGroupBox* createHoursBox(QWidget* parent);
+    void setUpActions();
+    QAction* addAction(const char* name, const QString& text, const QString& hint, const QKeySequence& shortcut,
+                       int group, std::function<void()> handler);
+    void connectSignals();
+
+    void OnNodeSelected(qint64 issueId);
+    void FillTaskNames();
+    void UpdateState();
+    void ShowCurrentTask();
+    [[nodiscard]] vn::Status StoreEditors();
+    void InsTask();
+    void UpdTask();
+    void ApplyTaskChange();
+    void DeleteTask();
+    void AddTaskDate();
+
+    TdmWorkTime* m_dm = nullptr;
+    ui::ActionList m_actions;
+    TIssueTreeHandle m_tree;
+    std::function<void(TdmWorkTime&, QWidget*)> m_showSummary;
+
+    QToolBar* m_toolBar = nullptr;
+    QWidget* pnlTree = nullptr;
+    ui::DbGrid* dbgdTask = nullptr;
+    QComboBox* cbeTaskname = nullptr;
+    QLineEdit* m_priorityEdit = nullptr;
+    QLineEdit* m_estimateEdit = nullptr;
+    QPlainTextEdit* m_noteEdit = nullptr;
+    QLineEdit* m_hoursEdit = nullptr;
+    QCheckBox* m_currentDateCheck = nullptr;
+    QDateEdit* m_dateEdit = nullptr;
+    ui::DbGrid* m_taskDateGrid = nullptr;
+};
+
+} // namespace workflow

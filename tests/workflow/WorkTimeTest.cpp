@@ -1,0 +1,421 @@
+// The module "Рабочее время" and its summary, offscreen against a fresh demo database, signed in as the demo users.
+// The register's issue tree is handed in by the shell; here a stand-in opens "down to" an issue by choosing it.
+#include "base/MemorySecretStore.h"
+#include "base/MemorySettingsStore.h"
+#include "common/Common.Datasets.h"
+#include "db/ErrorHandler.h"
+#include "pivot/PivotView.h"
+#include "session/ClientManager.h"
+#include "support/app/RecordedErrors.h"
+#include "support/db/TestDatabase.h"
+#include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionList.h"
+#include "ui/DbGrid.h"
+#include "workflow/WorkTime.DM.h"
+#include "workflow/WorkTime.Main.h"
+#include "workflow/WorkTime.SummaryCube.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QLocale>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class WorkTimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void TearDown() override
+    {
+        frame.reset();
+        common.reset();
+        manager.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Signs in as the account and makes the module over a stand-in issue tree.
+    void signIn(const QString& account)
+    {
+        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
+                                                            std::make_unique<vn::MemorySecretStore>());
+        session::TDBConnectSetting param;
+        param.UserName = account;
+        param.Password = QStringLiteral("embedded-ignores-it");
+        param.Database = database.path();
+        ASSERT_TRUE(manager->Connect(param));
+        common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
+        workflow::TWorkTimeContext context;
+        context.manager = manager.get();
+        context.common = common.get();
+        context.currentIssueId = [this] { return currentIssue; };
+        context.issueTree = [this](QWidget* parent, std::function<void(qint64)> onIssue) {
+            chooseIssue = onIssue;
+            workflow::TIssueTreeHandle handle;
+            handle.widget = new QWidget(parent);
+            handle.rebuild = [this] { ++treeRebuilds; };
+            handle.expandToIssue = [this](qint64 issue) {
+                expandedTo << issue;
+                chooseIssue(issue);
+            };
+            return handle;
+        };
+        frame = std::make_unique<workflow::TfrmWorkTime>(context);
+        frame->resize(1000, 700);
+        frame->show();
+    }
+
+    workflow::TdmWorkTime& dm() { return frame->DataModule(); }
+    bool run(QAction* action) { return frame->Actions().execute(action); }
+    QStringList taskNames()
+    {
+        QStringList names;
+        const db::DataSet& tasks = dm().dsetTask;
+        for (int row = 0; row < tasks.recordCount(); ++row)
+            names << tasks.value(row, tasks.fieldIndex(u"CH_TASK_NAME")).toString();
+        return names;
+    }
+    bool locateTask(qint64 id) { return dm().dsetTask.locate(u"PK_TASK_ID", id); }
+    double taskField(const char16_t* field) { return dm().dsetTask.fieldValue(QStringView(field)).toDouble(); }
+
+    vntest::TestDatabase database;
+    vntest::ScriptedDialogs dialogs;
+    vntest::RecordedErrors errors;
+    std::unique_ptr<session::TClientManager> manager;
+    std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<workflow::TfrmWorkTime> frame;
+    std::function<void(qint64)> chooseIssue;
+    qint64 currentIssue = 0;
+    int treeRebuilds = 0;
+    QList<qint64> expandedTo;
+};
+
+TEST_F(WorkTimeTest, ShowingOpensTheTreeToTheRegistersIssueAndListsItsTasks)
+{
+    currentIssue = 2;
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    EXPECT_EQ(treeRebuilds, 1);
+    EXPECT_EQ(expandedTo, QList<qint64>{2});
+    EXPECT_EQ(dm().IssueId(), 2);
+    EXPECT_EQ(taskNames(), QStringList({"Разработка чертежей", "Исправление замечаний"}));
+    EXPECT_EQ(frame->Hours().text(), QStringLiteral("0"));
+    EXPECT_TRUE(frame->CurrentDate().isChecked());
+    EXPECT_FALSE(frame->QuantDate().isEnabled());
+    EXPECT_FALSE(frame->TaskName().isEnabled());
+    EXPECT_GE(frame->TaskName().count(), 5);
+
+    // Another issue chosen in the tree lists its tasks; hiding closes every list.
+    chooseIssue(4);
+    EXPECT_EQ(taskNames(), QStringList({"Оформление"}));
+    frame->showingChanged(false);
+    EXPECT_FALSE(dm().dsetTask.isOpen());
+    EXPECT_FALSE(dm().dsetTaskName.isOpen());
+}
+
+TEST_F(WorkTimeTest, ANewTaskSavedUnchangedIsListedWithItsKeyAndDefaults)
+{
+    currentIssue = 2;
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    ASSERT_TRUE(run(frame->acInsTask));
+    EXPECT_TRUE(frame->TaskName().isEnabled());
+    EXPECT_EQ(frame->TaskName().currentText(), QStringLiteral("Наименование новой задачи"));
+    // While a task is edited only "Сохранить" and "Отмена" work: Ins does nothing.
+    EXPECT_FALSE(frame->acInsTask->isEnabled());
+    EXPECT_FALSE(frame->acAddTaskDate->isEnabled());
+    EXPECT_FALSE(run(frame->acInsTask));
+    EXPECT_TRUE(frame->acApplyTaskChange->isEnabled());
+
+    ASSERT_TRUE(run(frame->acApplyTaskChange));
+    EXPECT_EQ(dm().dsetTask.state(), db::DataSet::State::Browse);
+    EXPECT_EQ(dm().dsetTask.fieldValue(u"CH_TASK_NAME").toString(), QStringLiteral("Наименование новой задачи"));
+    EXPECT_EQ(dm().dsetTask.fieldValue(u"N_PRIORITY").toInt64(), 5);
+    EXPECT_DOUBLE_EQ(taskField(u"F_CUR_EST"), 8.0);
+    EXPECT_GE(dm().CurrentTaskId(), 10000000);
+    EXPECT_EQ(taskNames().size(), 3);
+    EXPECT_TRUE(frame->acInsTask->isEnabled());
+    EXPECT_FALSE(frame->TaskName().isEnabled());
+    // The typed name is offered at once.
+    EXPECT_GE(frame->TaskName().findText(QStringLiteral("Наименование новой задачи")), 0);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
+TEST_F(WorkTimeTest, ARefusedPostKeepsTheEditsAndTheEditStateWithTheErrorShown)
+{
+    struct Case {
+        const char* what;
+        qint64 issue;
+        QString name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a task without a name", 2, QStringLiteral(" "), "Не указано наименование задачи"},
+        {"a task on an issue the user only reads", 5, QStringLiteral("Проверка чертежей"),
+         "Недостаточно полномочий для изменения"},
+    };
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.messages.clear();
+        chooseIssue(c.issue);
+        const int before = dm().dsetTask.recordCount();
+        ASSERT_TRUE(run(frame->acInsTask));
+        frame->TaskName().setEditText(c.name);
+        EXPECT_FALSE(run(frame->acApplyTaskChange));
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_TRUE(errors.messages.first().contains(QString::fromUtf8(c.error)));
+        EXPECT_EQ(dm().dsetTask.state(), db::DataSet::State::Insert);
+        EXPECT_EQ(frame->TaskName().currentText(), c.name);
+        EXPECT_TRUE(frame->TaskName().isEnabled());
+        EXPECT_TRUE(frame->acApplyTaskChange->isEnabled());
+        ASSERT_TRUE(run(frame->acCancelTaskChange));
+        EXPECT_EQ(dm().dsetTask.recordCount(), before);
+    }
+}
+
+TEST_F(WorkTimeTest, HoursWithACommaAreBookedAndRaiseTheTaskAndThePersonsTotal)
+{
+    currentIssue = 2;
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    ASSERT_TRUE(locateTask(2));
+    const double passed = taskField(u"F_PASSED");
+    ASSERT_EQ(dm().dsetTaskDate.recordCount(), 1);
+    const double total = dm().dsetTaskDate.fieldValue(u"QUANT_SUM").toDouble();
+
+    frame->Hours().setText(QStringLiteral("2,5"));
+    frame->CurrentDate().setChecked(false);
+    EXPECT_TRUE(frame->QuantDate().isEnabled());
+    frame->QuantDate().setDate(QDate(2015, 7, 3));
+    ASSERT_TRUE(run(frame->acAddTaskDate));
+    EXPECT_DOUBLE_EQ(taskField(u"F_PASSED"), passed + 2.5);
+    EXPECT_DOUBLE_EQ(dm().dsetTaskDate.fieldValue(u"QUANT_SUM").toDouble(), total + 2.5);
+    EXPECT_EQ(database.column(QStringLiteral("select F_TASK_QUANT from RTASKDATE where FK_TASK_ID = 2 "
+                                             "and D_QUANT_DATE = date '2015-07-03' and FK_USER_ID = 2")),
+              QStringList{QStringLiteral("2.50")});
+
+    // A text that is no number books nothing and says so.
+    dialogs.expectError(QStringLiteral("не является числом"));
+    frame->Hours().setText(QStringLiteral("два"));
+    EXPECT_TRUE(run(frame->acAddTaskDate));
+    dialogs.verify();
+    EXPECT_DOUBLE_EQ(taskField(u"F_PASSED"), passed + 2.5);
+}
+
+TEST_F(WorkTimeTest, WithoutACurrentTaskNothingCanBeBookedEditedOrDeleted)
+{
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    // No issue chosen yet: an empty list, and no task to act on.
+    EXPECT_EQ(dm().dsetTask.recordCount(), 0);
+    for (QAction* action : {frame->acInsTask, frame->acUpdTask, frame->delTask, frame->acAddTaskDate})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    chooseIssue(2);
+    for (QAction* action : {frame->acInsTask, frame->acUpdTask, frame->delTask, frame->acAddTaskDate})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(WorkTimeTest, DeletingAsksOnceAndNoKeepsTheTask)
+{
+    currentIssue = 2;
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    ASSERT_TRUE(locateTask(2));
+    dialogs.expectWarning(ui::Answer::No, QStringLiteral("Удалить задачу?"));
+    EXPECT_TRUE(run(frame->delTask));
+    dialogs.verify();
+    EXPECT_EQ(taskNames().size(), 2);
+
+    // Yes on a task with hours: the server keeps it and says why.
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить задачу?"));
+    EXPECT_FALSE(run(frame->delTask));
+    dialogs.verify();
+    EXPECT_EQ(taskNames().size(), 2);
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("трудозатраты")));
+
+    // A task without hours goes, after one question.
+    ASSERT_TRUE(run(frame->acInsTask));
+    frame->TaskName().setEditText(QStringLiteral("Лишняя"));
+    ASSERT_TRUE(run(frame->acApplyTaskChange));
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить задачу?"));
+    EXPECT_TRUE(run(frame->delTask));
+    dialogs.verify();
+    EXPECT_FALSE(taskNames().contains(QStringLiteral("Лишняя")));
+}
+
+TEST_F(WorkTimeTest, TasksWithHoursLeftAreRed)
+{
+    currentIssue = 2;
+    signIn(QStringLiteral("IVANOV"));
+    frame->showingChanged(true);
+    // Task 1: 40 estimated, 15.5 done; task 2: 8 estimated, 3 done. Bring task 2 to 0 left.
+    database.administer(QStringLiteral("update RTASK set F_CUR_EST = 3 where PK_TASK_ID = 2"));
+    dm().SelectTaskByIssueId(2);
+    const QPalette palette;
+    const db::DataSet& tasks = dm().dsetTask;
+    for (int row = 0; row < tasks.recordCount(); ++row) {
+        const double left = tasks.value(row, tasks.fieldIndex(u"F_ELAPSED")).toDouble();
+        const QColor expected = left > 0 ? QColor(255, 0, 0) : palette.color(QPalette::WindowText);
+        EXPECT_EQ(workflow::TaskTextColor(tasks, row, palette, false), expected) << row;
+    }
+    const int first = dm().dsetTask.findRow({QStringLiteral("PK_TASK_ID")}, {1});
+    const int second = dm().dsetTask.findRow({QStringLiteral("PK_TASK_ID")}, {2});
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(workflow::TaskTextColor(tasks, first, palette, false), QColor(255, 0, 0));
+    EXPECT_EQ(workflow::TaskTextColor(tasks, second, palette, false), palette.color(QPalette::WindowText));
+    EXPECT_EQ(workflow::TaskTextColor(tasks, second, palette, true), palette.color(QPalette::HighlightedText));
+}
+
+// --- The summary ---------------------------------------------------------------------------------------------------
+
+// Types the text key by key into the editor, as a user does (QTest's key clicks know Latin letters only).
+void typeText(QWidget& editor, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&editor, &release);
+    }
+}
+
+class SummaryTest : public WorkTimeTest {
+protected:
+    void open(const QString& account)
+    {
+        signIn(account);
+        summary = std::make_unique<workflow::TSummaryCube>(dm());
+        summary->Prepare();
+    }
+    void TearDown() override
+    {
+        summary.reset();
+        WorkTimeTest::TearDown();
+    }
+    double grandTotal()
+    {
+        pivot::PivotModel& model = summary->Model();
+        return model.number(model.rowCount() - 1, model.columnCount() - 1).value_or(0.0);
+    }
+    QStringList persons()
+    {
+        QStringList names;
+        pivot::Slice& slice = summary->Slice();
+        for (int group : slice.children(pivot::Axis::Rows, 0)) {
+            for (int person : slice.children(pivot::Axis::Rows, group))
+                names << slice.caption(pivot::Axis::Rows, person);
+        }
+        return names;
+    }
+
+    std::unique_ptr<workflow::TSummaryCube> summary;
+};
+
+TEST_F(SummaryTest, OpeningShowsEveryReportFromTheFirstToTodayAndTheTotalOfTheServer)
+{
+    open(QStringLiteral("VNADMIN"));
+    EXPECT_EQ(summary->DateFrom().date(), QDate(2015, 3, 20));
+    EXPECT_EQ(summary->DateTo().date(), QDate::currentDate());
+    EXPECT_TRUE(summary->AutoRebuild().isChecked());
+    EXPECT_FALSE(summary->RebuildButton().isEnabled());
+    const QStringList sum = database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE"));
+    ASSERT_EQ(sum.size(), 1);
+    EXPECT_DOUBLE_EQ(grandTotal(), sum.first().toDouble());
+    EXPECT_EQ(summary->Cube().rowCount(), 7u);
+    // Years 2015 and 2016 and the total; the months of 2015 once expanded.
+    pivot::Slice& slice = summary->Slice();
+    ASSERT_EQ(slice.visibleColumns().size(), 3u);
+    const int year2015 = slice.children(pivot::Axis::Columns, 0).front();
+    EXPECT_DOUBLE_EQ(slice.value(0, year2015), 23.5);
+    slice.setExpanded(pivot::Axis::Columns, year2015, true);
+    EXPECT_EQ(slice.caption(pivot::Axis::Columns, slice.children(pivot::Axis::Columns, year2015).front()),
+              QStringLiteral("Март"));
+}
+
+TEST_F(SummaryTest, AnOrdinaryUserSeesOnlyTheOwnHours)
+{
+    open(QStringLiteral("IVANOV"));
+    const QStringList own = database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
+    EXPECT_DOUBLE_EQ(grandTotal(), own.first().toDouble());
+    EXPECT_EQ(persons(), QStringList{QStringLiteral("Иванов")});
+}
+
+TEST_F(SummaryTest, AGroupTakesTheHoursOfItsSubgroups)
+{
+    open(QStringLiteral("VNADMIN"));
+    // IVANOV's group КО-1 lies below КО; the administrator belongs to no group.
+    const int item = summary->Group().findText(QStringLiteral("КО"), Qt::MatchFixedString);
+    ASSERT_GE(item, 0);
+    const int queries = dm().CubeQueryCount();
+    summary->Group().setCurrentIndex(item);
+    EXPECT_EQ(dm().CubeQueryCount(), queries + 1);
+    EXPECT_EQ(persons(), QStringList{QStringLiteral("Иванов")});
+    const QStringList own = database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
+    EXPECT_DOUBLE_EQ(grandTotal(), own.first().toDouble());
+}
+
+TEST_F(SummaryTest, TypingASurnameRebuildsAfterAPauseIgnoringCase)
+{
+    open(QStringLiteral("VNADMIN"));
+    const int queries = dm().CubeQueryCount();
+    typeText(summary->Family(), QStringLiteral("иВа"));
+    // Nothing is read while typing goes on.
+    EXPECT_EQ(dm().CubeQueryCount(), queries);
+    EXPECT_TRUE(summary->TypingTimer().isActive());
+    QTest::qWait(workflow::TSummaryCube::kTypingPauseMs + 300);
+    EXPECT_EQ(dm().CubeQueryCount(), queries + 1);
+    EXPECT_EQ(persons(), QStringList{QStringLiteral("Иванов")});
+    // The field takes no more than the statement accepts.
+    EXPECT_EQ(summary->Family().maxLength(), workflow::TdmWorkTime::kMaxFamilyFilter);
+    EXPECT_EQ(summary->ObjectName().maxLength(), workflow::TdmWorkTime::kMaxTextFilter);
+}
+
+TEST_F(SummaryTest, WithoutAutoRebuildSeveralChangesMakeOneQueryOnRebuild)
+{
+    open(QStringLiteral("VNADMIN"));
+    summary->AutoRebuild().setChecked(false);
+    EXPECT_TRUE(summary->RebuildButton().isEnabled());
+    const int queries = dm().CubeQueryCount();
+    typeText(summary->Family(), QStringLiteral("ИВАНОВ"));
+    typeText(summary->AlbumName(), QStringLiteral("кж1"));
+    summary->DateFrom().setDate(QDate(2015, 5, 13));
+    QTest::qWait(workflow::TSummaryCube::kTypingPauseMs + 100);
+    EXPECT_EQ(dm().CubeQueryCount(), queries);
+    QTest::mouseClick(&summary->RebuildButton(), Qt::LeftButton);
+    EXPECT_EQ(dm().CubeQueryCount(), queries + 1);
+    // IVANOV on album КЖ1 from 13 May 2015: 7.5 + 3 + 4.5 (album 3 is КЖ1 as well).
+    EXPECT_DOUBLE_EQ(grandTotal(), 15.0);
+}
+
+TEST_F(SummaryTest, APeriodThatEndsBeforeItStartsIsEmpty)
+{
+    open(QStringLiteral("VNADMIN"));
+    summary->DateTo().setDate(QDate(2015, 1, 1));
+    EXPECT_EQ(summary->Cube().rowCount(), 0u);
+    EXPECT_EQ(summary->Slice().visibleRows(), std::vector<int>{0});
+    EXPECT_FALSE(summary->Model().number(summary->Model().rowCount() - 1, summary->Model().columnCount() - 1));
+}
+
+TEST_F(SummaryTest, TheVisiblePivotIsExportedToXlsx)
+{
+    open(QStringLiteral("VNADMIN"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("свод.xlsx"));
+    ASSERT_TRUE(summary->ExportTo(path).ok());
+    EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+} // namespace

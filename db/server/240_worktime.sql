@@ -4,7 +4,8 @@
    Rules kept here, not in the client: tasks are listed, and hours shown, only for issues of albums the user sees
    (RV11_ALBUM_ACCESS); a task is added, changed or deleted only by a user holding at least W on its issue's album,
    never on an archived issue or object; hours are always booked in the name of the signed-in user, on a task the
-   user sees, between 0 and 24 hours a report and at most 24 hours a day; a task with hours booked is not deleted.
+   user sees, between 0 and 24 hours a report and at most 24 hours a day; a task with hours booked is not deleted,
+   nor an issue with such tasks (an issue deleted takes its other tasks with it).
    The summary shows the hours of the user's organisation to holders of the operation WT_SUMMARY_ORG (and to
    administrators), the user's own hours to everybody else. */
 
@@ -140,6 +141,15 @@ WHERE (s.USER_ID IS NOT NULL OR s.B_ADMIN = 1)
 COMMIT WORK;
 
 SET TERM ^ ;
+
+/* An issue goes with its tasks, but not once hours are booked on them: those hours are the organisation's record. */
+CREATE TRIGGER RISSUED_BD_TASKS FOR RISSUED ACTIVE BEFORE DELETE POSITION 10 AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM RTASKDATE q JOIN RTASK t ON t.PK_TASK_ID = q.FK_TASK_ID
+              WHERE t.FK_ISSUED_ID = OLD.ID)) THEN
+    EXCEPTION REX_HAS_CHILDREN '{Удаление невозможно: по задачам выпуска внесены трудозатраты}';
+  DELETE FROM RTASK t WHERE t.FK_ISSUED_ID = OLD.ID;
+END^
 
 /* The issue of a task may be changed: W on its album, neither the issue nor its object archived. */
 CREATE PROCEDURE RSP04_CHECK_ISSUE_TASKS (ISSUE_ID DM_TABLEID) AS

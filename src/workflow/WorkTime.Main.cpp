@@ -1,6 +1,7 @@
 #include "workflow/WorkTime.Main.h"
 
 #include "common/Utils.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -81,12 +82,14 @@ TfrmWorkTime::TfrmWorkTime(TWorkTimeContext context, QWidget* parent)
     if (m_tree.widget && pnlTree->layout()->indexOf(m_tree.widget) < 0)
         pnlTree->layout()->addWidget(m_tree.widget);
     connectSignals();
+    LoadSettings();
     UpdateState();
 }
 
 // The data module goes first, told nothing more to this frame, while the grids over its lists still exist.
 TfrmWorkTime::~TfrmWorkTime()
 {
+    SaveSettings();
     disconnect(&m_dm->dsetTask, nullptr, this, nullptr);
     delete m_dm;
 }
@@ -163,6 +166,7 @@ QWidget* TfrmWorkTime::createUpperPart()
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splTree"));
+    m_treeSplitter = splitter;
     pnlTree = new QWidget(splitter);
     pnlTree->setObjectName(QStringLiteral("pnlTree"));
     auto* treeLayout = new QVBoxLayout(pnlTree);
@@ -276,6 +280,30 @@ QGroupBox* TfrmWorkTime::createHoursBox(QWidget* parent)
     return box;
 }
 
+// The column widths of both grids and the width of the tree panel, as the user left them.
+void TfrmWorkTime::LoadSettings()
+{
+    session::TClientManager* settings = m_dm->Context().manager;
+    if (!settings)
+        return;
+    settings->ApplyLocalSetting(*dbgdTask);
+    settings->ApplyLocalSetting(*m_taskDateGrid);
+    session::TControlBounds bounds{QStringLiteral("pnlTree"), QRect(), std::nullopt};
+    settings->ApplyLocalSetting(bounds, QStringLiteral("pnlTree"));
+    if (bounds.geometry.width() > 0)
+        m_treeSplitter->setSizes({bounds.geometry.width(), qMax(1, width() - bounds.geometry.width())});
+}
+
+void TfrmWorkTime::SaveSettings()
+{
+    session::TClientManager* settings = m_dm->Context().manager;
+    if (!settings)
+        return;
+    settings->KeepLocalSetting(*dbgdTask);
+    settings->KeepLocalSetting(*m_taskDateGrid);
+    settings->KeepLocalSetting(*pnlTree, QStringLiteral("pnlTree"));
+}
+
 void TfrmWorkTime::connectSignals()
 {
     db::DataSet& tasks = m_dm->dsetTask;
@@ -326,6 +354,7 @@ void TfrmWorkTime::OnNodeSelected(qint64 issueId)
             m_dm->dsetTask.cancel();
         m_dm->SelectTaskByIssueId(issueId);
     });
+    dbgdTask->setEmptyText(QStringLiteral("У выпуска нет задач"));
     UpdateState();
 }
 

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QToolBar;
 class QWidget;
 
@@ -81,6 +82,8 @@ private:
     QAction* addAction(const char* name, const QString& text, const QString& hint, const QKeySequence& shortcut,
                        int group, std::function<void()> handler);
     void connectSignals();
+    void LoadSettings();
+    void SaveSettings();
 
     void OnNodeSelected(qint64 issueId);
     void FillTaskNames();
@@ -100,6 +103,7 @@ private:
 
     QToolBar* m_toolBar = nullptr;
     QWidget* pnlTree = nullptr;
+    QSplitter* m_treeSplitter = nullptr;
     ui::DbGrid* dbgdTask = nullptr;
     QComboBox* cbeTaskname = nullptr;
     QLineEdit* m_priorityEdit = nullptr;

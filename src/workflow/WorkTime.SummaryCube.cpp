@@ -41,11 +41,17 @@ constexpr RowDimension kRowDimensions[] = {
 };
 constexpr int kRowDimensionCount = 8;
 
+// A value the report does not have (a person outside any group, an object without branches) says so.
+QString shownOrNotGiven(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("(не указано)") : value.toString();
+}
+
 std::vector<pivot::FieldDef> cubeFields()
 {
     std::vector<pivot::FieldDef> fields;
     for (const RowDimension& dimension : kRowDimensions)
-        fields.push_back({QString::fromUtf16(dimension.field), QString::fromUtf8(dimension.caption), {}});
+        fields.push_back({QString::fromUtf16(dimension.field), QString::fromUtf8(dimension.caption), shownOrNotGiven});
     fields.push_back({QStringLiteral("#Year_d_quant_date"), QStringLiteral("Год"), {}});
     fields.push_back({QStringLiteral("#Month_d_quant_date"), QStringLiteral("Месяц"), [](const QVariant& month) {
                           const QString name = QLocale(QLocale::Russian).standaloneMonthName(month.toInt());

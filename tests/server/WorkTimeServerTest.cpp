@@ -10,6 +10,7 @@ protected:
     static constexpr qint64 kTaskOfArchivedIssue = 20000011; // on issue 1 (archived)
     static constexpr qint64 kIssueOfArchivedObject = 20000012; // in work, album 5 of the archived object 3
     static constexpr qint64 kOtherTaskWithoutHours = 20000013; // on issue 2
+    static constexpr qint64 kFreshIssue = 20000014;            // in work in album 1, one task without hours
 
     void SetUp() override
     {
@@ -26,6 +27,12 @@ protected:
         database.administer(QStringLiteral("insert into RISSUED (ID, FK_ALBUM_ID, N_ISSUED_NUMBER, N_ISSUED_INUMBER, "
                                            "FK_STATUS_ID) values (:id, 5, 2, 8, 1)"),
                             {kIssueOfArchivedObject});
+        database.administer(QStringLiteral("insert into RISSUED (ID, FK_ALBUM_ID, N_ISSUED_NUMBER, N_ISSUED_INUMBER, "
+                                           "FK_STATUS_ID) values (:id, 1, 3, 9, 1)"),
+                            {kFreshIssue});
+        database.administer(QStringLiteral("insert into RTASK (PK_TASK_ID, FK_ISSUED_ID, CH_TASK_NAME) "
+                                           "values (20000015, :id, 'Новая')"),
+                            {kFreshIssue});
     }
 
     QStringList taskIds(UserSession& session)
@@ -60,7 +67,7 @@ const QString kBook = QStringLiteral("execute procedure RSP04_UPD_RTASKDATE(:TAS
 TEST_F(WorkTimeServerTest, RefusesWhatTheCallerMayNotDoAndAllowsTheSameCallWhereTheRuleAllows)
 {
     const db::Value none = db::Value::null();
-    const QDate day(2015, 5, 12);   // IVANOV booked 6 hours that day
+    const QDate day(2015, 3, 10);   // IVANOV booked 6 hours that day
     const QDate free(2015, 7, 1);     // a few hours are booked on it by the allowed calls below
     const QDate empty(2015, 8, 1);
     const QString name = QStringLiteral("Проба");
@@ -80,8 +87,11 @@ TEST_F(WorkTimeServerTest, RefusesWhatTheCallerMayNotDoAndAllowsTheSameCallWhere
          "Запись одновременно изменена", {false, kUpdateTask, {1, 1}}},
         {"a task of a read-only album changed", {false, kUpdateTask, {5, none}},
          "Недостаточно полномочий для изменения", {false, kUpdateTask, {1, none}}},
-        {"a task with hours deleted", {false, kDeleteTask, {1}},
+        {"a task with hours deleted", {true, kDeleteTask, {5}},
          "по задаче уже внесены трудозатраты", {false, kDeleteTask, {WorkTimeServerTest::kTaskWithoutHours}}},
+        {"an issue with booked hours deleted", {true, QStringLiteral("execute procedure RSP_DEL_RISSUED(5)")},
+         "по задачам выпуска внесены трудозатраты",
+         {true, QStringLiteral("execute procedure RSP_DEL_RISSUED(:ID)"), {WorkTimeServerTest::kFreshIssue}}},
         {"a task of a read-only album deleted", {false, kDeleteTask, {5}},
          "Недостаточно полномочий для изменения",
          {true, kDeleteTask, {WorkTimeServerTest::kOtherTaskWithoutHours}}},
@@ -108,6 +118,8 @@ TEST_F(WorkTimeServerTest, RefusesWhatTheCallerMayNotDoAndAllowsTheSameCallWhere
         const std::optional<QString> allowed = as(c.allowed.asAdmin).refusal(c.allowed.sql, c.allowed.values);
         EXPECT_FALSE(allowed.has_value()) << allowed.value_or(QString()).toStdString();
     }
+    // The issue deleted took its task without hours along.
+    EXPECT_TRUE(admin().column(QStringLiteral("select PK_TASK_ID from RTASK where PK_TASK_ID = 20000015")).isEmpty());
 }
 
 TEST_F(WorkTimeServerTest, HoursAreBookedInTheNameOfTheSignedInUserAndCountInTheTask)
@@ -116,20 +128,21 @@ TEST_F(WorkTimeServerTest, HoursAreBookedInTheNameOfTheSignedInUserAndCountInThe
     EXPECT_EQ(admin().column(QStringLiteral("select FK_USER_ID from RTASKDATE where FK_TASK_ID = 2 "
                                             "and D_QUANT_DATE = date '2015-07-02'")),
               QStringList{QStringLiteral("2")});
-    // Task 2: 8 hours estimated, IVANOV 3 + 2.5.
+    // Task 2: 8 hours estimated, none booked before.
     EXPECT_EQ(user().column(QStringLiteral("select F_PASSED || ' ' || F_ELAPSED from RV04_RTASK where PK_TASK_ID = 2")),
-              QStringList{QStringLiteral("5.50 2.50")});
+              QStringList{QStringLiteral("2.50 5.50")});
     EXPECT_EQ(user().column(QStringLiteral("select QUANT_SUM || ' ' || QUANT_COUNT from RV04_TASKDATE_SUM "
                                            "where FK_TASK_ID = 2")),
-              QStringList{QStringLiteral("5.50 2")});
+              QStringList{QStringLiteral("2.50 1")});
+
 }
 
 TEST_F(WorkTimeServerTest, TasksHoursAndNamesAreShownOnlyWhereTheUserSees)
 {
-    EXPECT_EQ(taskIds(user()), (QStringList{"1", "2", "4", "5", QString::number(kTaskWithoutHours),
+    EXPECT_EQ(taskIds(user()), (QStringList{"1", "2", "4", "5", "6", QString::number(kTaskWithoutHours),
                                             QString::number(kTaskOfArchivedIssue),
-                                            QString::number(kOtherTaskWithoutHours)}));
-    EXPECT_EQ(taskIds(admin()).size(), 8);
+                                            QString::number(kOtherTaskWithoutHours), "20000015"}));
+    EXPECT_EQ(taskIds(admin()).size(), 10);
     EXPECT_TRUE(user().column(QStringLiteral("select FK_TASK_ID from RV04_TASKDATE_SUM where FK_TASK_ID = 3")).isEmpty());
 
     // A new name is offered to the one who typed it, not to others.

@@ -189,9 +189,17 @@ TEST_F(WorkTimeTest, HoursWithACommaAreBookedAndRaiseTheTaskAndThePersonsTotal)
     currentIssue = 2;
     signIn(QStringLiteral("IVANOV"));
     frame->showingChanged(true);
+    // Task 2 has no hours yet; VNADMIN books some first, so that IVANOV's total is told apart from the task's.
+    database.administer(QStringLiteral("insert into RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, "
+                                       "F_TASK_QUANT) values (20000001, 2, 1, date '2015-07-01', 1)"));
+    database.administer(QStringLiteral("insert into RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, "
+                                       "F_TASK_QUANT) values (20000002, 2, 2, date '2015-07-01', 3)"));
+    dm().SelectTaskByIssueId(2);
     ASSERT_TRUE(locateTask(2));
     const double passed = taskField(u"F_PASSED");
-    ASSERT_EQ(dm().dsetTaskDate.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(passed, 4.0);
+    ASSERT_EQ(dm().dsetTaskDate.recordCount(), 2);
+    ASSERT_TRUE(dm().dsetTaskDate.locate(u"FK_USER_ID", 2));
     const double total = dm().dsetTaskDate.fieldValue(u"QUANT_SUM").toDouble();
 
     frame->Hours().setText(QStringLiteral("2,5"));
@@ -200,7 +208,9 @@ TEST_F(WorkTimeTest, HoursWithACommaAreBookedAndRaiseTheTaskAndThePersonsTotal)
     frame->QuantDate().setDate(QDate(2015, 7, 3));
     ASSERT_TRUE(run(frame->acAddTaskDate));
     EXPECT_DOUBLE_EQ(taskField(u"F_PASSED"), passed + 2.5);
+    ASSERT_TRUE(dm().dsetTaskDate.locate(u"FK_USER_ID", 2));
     EXPECT_DOUBLE_EQ(dm().dsetTaskDate.fieldValue(u"QUANT_SUM").toDouble(), total + 2.5);
+    EXPECT_EQ(dm().dsetTaskDate.fieldValue(u"QUANT_COUNT").toInt64(), 2);
     EXPECT_EQ(database.column(QStringLiteral("select F_TASK_QUANT from RTASKDATE where FK_TASK_ID = 2 "
                                              "and D_QUANT_DATE = date '2015-07-03' and FK_USER_ID = 2")),
               QStringList{QStringLiteral("2.50")});
@@ -238,6 +248,8 @@ TEST_F(WorkTimeTest, DeletingAsksOnceAndNoKeepsTheTask)
     EXPECT_EQ(taskNames().size(), 2);
 
     // Yes on a task with hours: the server keeps it and says why.
+    database.administer(QStringLiteral("insert into RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, "
+                                       "F_TASK_QUANT) values (20000001, 2, 1, date '2015-07-01', 1)"));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить задачу?"));
     EXPECT_FALSE(run(frame->delTask));
     dialogs.verify();
@@ -260,8 +272,10 @@ TEST_F(WorkTimeTest, TasksWithHoursLeftAreRed)
     currentIssue = 2;
     signIn(QStringLiteral("IVANOV"));
     frame->showingChanged(true);
-    // Task 1: 40 estimated, 15.5 done; task 2: 8 estimated, 3 done. Bring task 2 to 0 left.
+    // Task 1: 40 estimated, nothing done; task 2 brought to 0 left: 3 estimated, 3 done.
     database.administer(QStringLiteral("update RTASK set F_CUR_EST = 3 where PK_TASK_ID = 2"));
+    database.administer(QStringLiteral("insert into RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, "
+                                       "F_TASK_QUANT) values (20000001, 2, 2, date '2015-07-01', 3)"));
     dm().SelectTaskByIssueId(2);
     const QPalette palette;
     const db::DataSet& tasks = dm().dsetTask;
@@ -327,7 +341,7 @@ protected:
 TEST_F(SummaryTest, OpeningShowsEveryReportFromTheFirstToTodayAndTheTotalOfTheServer)
 {
     open(QStringLiteral("VNADMIN"));
-    EXPECT_EQ(summary->DateFrom().date(), QDate(2015, 3, 20));
+    EXPECT_EQ(summary->DateFrom().date(), QDate(2015, 3, 10));
     EXPECT_EQ(summary->DateTo().date(), QDate::currentDate());
     EXPECT_TRUE(summary->AutoRebuild().isChecked());
     EXPECT_FALSE(summary->RebuildButton().isEnabled());
@@ -390,14 +404,14 @@ TEST_F(SummaryTest, WithoutAutoRebuildSeveralChangesMakeOneQueryOnRebuild)
     EXPECT_TRUE(summary->RebuildButton().isEnabled());
     const int queries = dm().CubeQueryCount();
     typeText(summary->Family(), QStringLiteral("ИВАНОВ"));
-    typeText(summary->AlbumName(), QStringLiteral("кж1"));
-    summary->DateFrom().setDate(QDate(2015, 5, 13));
+    typeText(summary->AlbumName(), QStringLiteral("пз"));
+    summary->DateFrom().setDate(QDate(2015, 6, 1));
     QTest::qWait(workflow::TSummaryCube::kTypingPauseMs + 100);
     EXPECT_EQ(dm().CubeQueryCount(), queries);
     QTest::mouseClick(&summary->RebuildButton(), Qt::LeftButton);
     EXPECT_EQ(dm().CubeQueryCount(), queries + 1);
-    // IVANOV on album КЖ1 from 13 May 2015: 7.5 + 3 + 4.5 (album 3 is КЖ1 as well).
-    EXPECT_DOUBLE_EQ(grandTotal(), 15.0);
+    // IVANOV on album ПЗ from 1 June 2015: 3 + 4.5 (his March hours were on КЖ1, VNADMIN's on ПЗ are not his).
+    EXPECT_DOUBLE_EQ(grandTotal(), 7.5);
 }
 
 TEST_F(SummaryTest, APeriodThatEndsBeforeItStartsIsEmpty)

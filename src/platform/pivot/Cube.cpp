@@ -114,9 +114,9 @@ QString Cube::text(int field, uint32_t code) const
 {
     const Field& f = m_fields[static_cast<size_t>(field)];
     const QVariant& value = f.values[code];
-    if (value.isNull())
-        return {};
-    return f.def.format ? f.def.format(value) : value.toString();
+    if (f.def.format)
+        return f.def.format(value);
+    return value.isNull() ? QString() : value.toString();
 }
 
 const std::vector<uint32_t>& Cube::ranks(int field) const

@@ -11,7 +11,7 @@
 
 namespace pivot {
 
-// How a dimension value is shown; the value's own text when none is given.
+// How a dimension value is shown, a null value included; without one a value shows its own text, null nothing.
 using ValueFormat = std::function<QString(const QVariant& value)>;
 
 // One dimension of the source rows: its name, the caption a user reads and how its values are shown.

@@ -12,12 +12,11 @@ QString joined(const QStringList& columns, const QString& pattern, const QString
     return parts.join(separator);
 }
 
-ExchangedTable table(const char* name, const char* expectedRows, const QStringList& columns,
+ExchangedTable table(const char* name, const QStringList& columns,
                      const QStringList& references = {})
 {
     ExchangedTable t;
     t.name = QString::fromLatin1(name);
-    t.expectedRows = QString::fromLatin1(expectedRows);
     t.keyColumn = columns.first();
     t.columns = columns;
     t.referenceColumns = references;
@@ -47,15 +46,15 @@ ExchangedTable table(const char* name, const char* expectedRows, const QStringLi
 const std::vector<ExchangedTable>& exchangedTables()
 {
     static const std::vector<ExchangedTable> tables{
-        table("R06RESERVEDWORD", "43",
+        table("R06RESERVEDWORD",
               {"PK_RWORD_ID", "CH_ENG_WORD", "CH_RUS_WORD", "CH_RUS_TEMPLATE", "CH_ADDITIONTEXT", "N_OPTIONFLAG"}),
-        table("R06PROFILE", "5909",
+        table("R06PROFILE",
               {"PK_PROFILE_ID", "FK_STDRT_ID", "CH_FULL_NAME", "CH_SHORT_NAME", "F_MASS", "F_AREA", "N_ORDER_NUM",
                "FK_TYPE_ID", "CH_UNIT_NAME"},
               {"FK_STDRT_ID"}),
-        table("R06ELTYPE_PROFILE", "5827", {"PK_ELTYPE_PROFILE_ID", "FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"},
+        table("R06ELTYPE_PROFILE", {"PK_ELTYPE_PROFILE_ID", "FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"},
               {"FK_ELEMENTTYPE_ID", "FK_PROFILE_ID"}),
-        table("R06PROFILE_IN_CLASS", "549056", {"PK_PIC_ID", "FK_PROFILE_ID", "FK_CLASS_ID"},
+        table("R06PROFILE_IN_CLASS", {"PK_PIC_ID", "FK_PROFILE_ID", "FK_CLASS_ID"},
               {"FK_PROFILE_ID", "FK_CLASS_ID"}),
     };
     return tables;

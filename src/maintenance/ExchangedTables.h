@@ -13,7 +13,6 @@ constexpr qint64 kFirstUserKey = 10000000;
 // One reference table that travels as a table file.
 struct ExchangedTable {
     QString name;         // also the file's base name
-    QString expectedRows; // shown as "из N" while loading
     QString keyColumn;
     QStringList columns;          // in the order of the file and of the statements
     QStringList referenceColumns; // keys of rows of other tables: a delivered row refers to delivered rows only

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,21 @@ namespace maintenance {
 namespace {
 
 const QString kNoFolder = QStringLiteral("Укажите папку с файлами справочников");
+
+QString failedSave(const QString& table)
+{
+    return table.isEmpty() ? QStringLiteral("Ошибка: справочники не выгружены")
+                           : QStringLiteral("Ошибка: таблица %1 не выгружена").arg(table);
+}
+
+// "1 таблица", "2 таблицы", "5 таблиц", "21 таблица".
+QString tablesText(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    const char* word = (tens >= 11 && tens <= 14) ? "таблиц" : ones == 1 ? "таблица" : (ones >= 2 && ones <= 4) ? "таблицы" : "таблиц";
+    return QString::number(count) + u' ' + QString::fromUtf8(word);
+}
 
 } // namespace
 
@@ -45,9 +61,10 @@ void TfrmUpdateTable::setupUi()
     addAction(m_importAction);
     addAction(m_exportAction);
 
-    auto* about = new QLabel(QStringLiteral("Справочники системы находятся в папке <папка программы>\\TBL Для "
-                                            "актуализации справочников необходимо их загрузить с веб-сайта "
-                                            "разработчиков."));
+    auto* about = new QLabel(QStringLiteral("Справочники системы находятся в папке %1. Для актуализации справочников "
+                                            "необходимо их загрузить с веб-сайта разработчиков.")
+                                 .arg(QDir::toNativeSeparators(m_context.defaultFolder)));
+    about->setObjectName(QStringLiteral("lbAbout"));
     about->setWordWrap(true);
     about->setTextFormat(Qt::PlainText);
     m_folderEdit = new QLineEdit;
@@ -134,7 +151,16 @@ void TfrmUpdateTable::acImportFromFileExecute()
         ui::currentDialogs().InfoBox(QStringLiteral("Не обнаружен файл ") + QDir::toNativeSeparators(path));
     };
     TableExchange exchange(*m_context.database, observer);
-    if (const vn::Status status = exchange.load(folder()); !status.ok()) {
+    // Whatever stops the load (a database error leaves through the action boundary), the status line names it.
+    bool finished = false;
+    const auto failed = qScopeGuard([&] {
+        if (!finished)
+            showStep(QStringLiteral("Ошибка: файл %1.tbl не загружен").arg(exchange.currentTable()));
+    });
+    const vn::Status status = exchange.load(folder());
+    finished = true;
+    if (!status.ok()) {
+        showStep(QStringLiteral("Ошибка: файл %1.tbl не загружен").arg(exchange.currentTable()));
         ui::currentDialogs().ErrorBox(status.error());
         return;
     }
@@ -149,8 +175,19 @@ void TfrmUpdateTable::acExportToFileExecute()
     observer.step = [this](const QString& text) { showStep(text); };
     observer.rows = [this](qint64 rows, const QString& of) { showRows(rows, of); };
     TableExchange exchange(*m_context.database, observer);
-    if (const vn::Status status = exchange.save(folder()); !status.ok())
+    bool finished = false;
+    const auto failed = qScopeGuard([&] {
+        if (!finished)
+            showStep(failedSave(exchange.currentTable()));
+    });
+    const vn::Status status = exchange.save(folder());
+    finished = true;
+    if (!status.ok()) {
+        showStep(failedSave(exchange.currentTable()));
         ui::currentDialogs().ErrorBox(status.error());
+        return;
+    }
+    showStep(QStringLiteral("Выгружено ") + tablesText(exchange.tablesDone()));
 }
 
 void TfrmUpdateTable::showStep(const QString& text)
@@ -159,13 +196,13 @@ void TfrmUpdateTable::showStep(const QString& text)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// A save sets no count of its own: the text keeps the one of the last load.
+// The count of all rows is the one the exchange measured for this table (the file's declared rows, the rows the
+// save selects); without one only the rows done are shown.
 void TfrmUpdateTable::showRows(qint64 rows, const QString& of)
 {
-    if (!of.isEmpty())
-        strAllRec = of;
-    m_progressLabel->setText(QStringLiteral("Обработано ") + QString::number(rows) + QStringLiteral(" из ") +
-                             strAllRec);
+    strAllRec = of;
+    m_progressLabel->setText(QStringLiteral("Обработано ") + QString::number(rows) +
+                             (strAllRec.isEmpty() ? QString() : QStringLiteral(" из ") + strAllRec));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

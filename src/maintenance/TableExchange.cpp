@@ -139,6 +139,21 @@ vn::Status refusedRow(const QString& path, qint64 line, const db::Error& error)
     return vn::Status::fail(rowPlace(path, line) + QStringLiteral(": ") + why, server);
 }
 
+// The row count a table file declares on its closing line ("END n"), read from the file's end; empty when the file
+// has none (it is then cut short, which the load itself reports).
+QString declaredRows(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
+    bool ok = false;
+    const qint64 rows = last.startsWith("END ") ? last.mid(4).toLongLong(&ok) : 0;
+    return ok ? QString::number(rows) : QString();
+}
+
 } // namespace
 
 QString tableFilePath(const QString& folder, const QString& table)
@@ -154,6 +169,8 @@ TableExchange::TableExchange(db::Attachment& attachment, TableExchangeObserver o
 
 vn::Status TableExchange::load(const QString& folder)
 {
+    m_tablesDone = 0;
+    m_currentTable.clear();
     for (const ExchangedTable& table : exchangedTables()) {
         const QString path = tableFilePath(folder, table.name);
         if (!QFile::exists(path)) {
@@ -161,8 +178,10 @@ vn::Status TableExchange::load(const QString& folder)
                 m_observer.missingFile(path);
             continue;
         }
+        m_currentTable = table.name;
         if (vn::Status status = loadTable(table, path); !status.ok())
             return status;
+        ++m_tablesDone;
     }
     return {};
 }
@@ -195,6 +214,7 @@ vn::Status TableExchange::loadTable(const ExchangedTable& table, const QString& 
         if (i == 0 || table.referenceColumns.contains(table.columns.at(static_cast<qsizetype>(i)), Qt::CaseInsensitive))
             keyPositions.push_back(i);
 
+    const QString of = declaredRows(path);
     std::vector<db::Value> values;
     m_sinceReport.start();
     for (;;) {
@@ -223,9 +243,9 @@ vn::Status TableExchange::loadTable(const ExchangedTable& table, const QString& 
         } catch (const db::Error& error) {
             return refusedRow(path, reader.line(), error);
         }
-        reportRows(reader.rowsRead(), table.expectedRows);
+        reportRows(reader.rowsRead(), of);
     }
-    reportRows(reader.rowsRead(), table.expectedRows, true);
+    reportRows(reader.rowsRead(), of, true);
     reportStep(QStringLiteral("Загрузка файла завершена"));
     transaction.commit();
     return {};
@@ -235,9 +255,14 @@ vn::Status TableExchange::save(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return vn::Status::fail(QStringLiteral("Не удалось создать папку ") + QDir::toNativeSeparators(folder));
-    for (const ExchangedTable& table : exchangedTables())
+    m_tablesDone = 0;
+    m_currentTable.clear();
+    for (const ExchangedTable& table : exchangedTables()) {
+        m_currentTable = table.name;
         if (vn::Status status = saveTable(table, tableFilePath(folder, table.name)); !status.ok())
             return status;
+        ++m_tablesDone;
+    }
     return {};
 }
 
@@ -245,6 +270,15 @@ vn::Status TableExchange::saveTable(const ExchangedTable& table, const QString& 
 {
     reportStep(QStringLiteral("Экспорт в ") + table.name + kFileSuffix + QStringLiteral(" ....."));
     db::Transaction transaction(m_attachment, db::TransactionOptions::read());
+    // The rows there are, counted in the same transaction as the rows then read.
+    QString of;
+    {
+        db::Statement count(transaction, table.name);
+        count.prepare(QStringLiteral("select count(*) from (%1)").arg(table.saveSql));
+        count.execute();
+        if (count.fetch())
+            of = QString::number(count.value(0).toInt64());
+    }
     db::Statement statement(transaction, table.name);
     statement.prepare(table.saveSql);
     statement.execute();
@@ -270,9 +304,9 @@ vn::Status TableExchange::saveTable(const ExchangedTable& table, const QString& 
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = statement.value(static_cast<int>(i));
         writer.writeRow(values);
-        reportRows(++rows, {});
+        reportRows(++rows, of);
     }
-    reportRows(rows, {}, true);
+    reportRows(rows, of, true);
     if (vn::Status status = writer.finish(); !status.ok())
         return status;
     if (!file.commit())

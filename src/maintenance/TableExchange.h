@@ -17,7 +17,9 @@ namespace maintenance {
 // What the exchange tells its caller while it runs.
 struct TableExchangeObserver {
     std::function<void(const QString& text)> step; // the current step ("Загрузка R06PROFILE.tbl .....")
-    std::function<void(qint64 rows, const QString& of)> rows; // rows done so far, a few times a second at most
+    // Rows done so far, a few times a second at most, and the rows there are: the count the file declares, or the
+    // count of rows the save selects (empty when it cannot be told).
+    std::function<void(qint64 rows, const QString& of)> rows;
     std::function<void(const QString& path)> missingFile;     // a table whose file is not in the folder
 };
 
@@ -31,6 +33,11 @@ public:
     [[nodiscard]] vn::Status load(const QString& folder);
     [[nodiscard]] vn::Status save(const QString& folder);
 
+    // The table being loaded or saved, or the last one (empty before the first); after a failure, the failing one.
+    const QString& currentTable() const { return m_currentTable; }
+    // How many tables the last load or save has finished.
+    int tablesDone() const { return m_tablesDone; }
+
     // How often the row count is passed on: often enough to move, rarely enough not to slow a long load.
     static constexpr qint64 kProgressIntervalMs = 250;
 
@@ -43,6 +50,8 @@ private:
     db::Attachment& m_attachment;
     TableExchangeObserver m_observer;
     QElapsedTimer m_sinceReport;
+    QString m_currentTable;
+    int m_tablesDone = 0;
 };
 
 // The file of a table in a folder: folder/<TABLE>.tbl.

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,7 +116,18 @@ protected:
 
 TEST_F(TableExchangeTest, SavedTablesLoadIntoAnotherDatabaseAndTwiceLeaveItUnchanged)
 {
-    save(dir.path());
+    {
+        auto saving = dialogOn(attachment, dir.path());
+        EXPECT_TRUE(saving->findChild<QLabel*>(QStringLiteral("lbAbout"))->text().contains(
+            QStringLiteral("Справочники системы находятся в папке ") + QDir::toNativeSeparators(dir.path()) + u'.'))
+            << "the folder the program uses, not a placeholder";
+        saving->acExportToFileExecute();
+        EXPECT_EQ(saving->fileText(), QStringLiteral("Выгружено 4 таблицы"));
+        const int links =
+            count(database, QStringLiteral("R06PROFILE_IN_CLASS where ") + deliveredRows(exchangedTables().back()));
+        EXPECT_EQ(saving->progressText(), QStringLiteral("Обработано %1 из %1").arg(links))
+            << "the save counts what it writes";
+    }
     for (const auto& table : exchangedTables())
         EXPECT_TRUE(QFile::exists(maintenance::tableFilePath(dir.path(), table.name))) << table.name.toStdString();
 
@@ -133,10 +145,10 @@ TEST_F(TableExchangeTest, SavedTablesLoadIntoAnotherDatabaseAndTwiceLeaveItUncha
     dialog->acImportFromFileExecute();
     EXPECT_EQ(checksums(fresh), checksums(database));
     EXPECT_EQ(dialog->fileText(), QStringLiteral("Загрузка файла завершена"));
-    EXPECT_EQ(dialog->progressText(),
-              QStringLiteral("Обработано %1 из 549056")
-                  .arg(count(database, QStringLiteral("R06PROFILE_IN_CLASS where ") +
-                                           deliveredRows(exchangedTables().back()))));
+    const int links =
+        count(database, QStringLiteral("R06PROFILE_IN_CLASS where ") + deliveredRows(exchangedTables().back()));
+    EXPECT_EQ(dialog->progressText(), QStringLiteral("Обработано %1 из %1").arg(links))
+        << "the count of all rows is the one the file declares";
 
     dialogs.expectInfo(QStringLiteral("Загрузка справочников завершена"));
     dialog->acImportFromFileExecute();
@@ -322,6 +334,7 @@ TEST_F(TableExchangeTest, AFailingFileKeepsItsTableAndTheTablesLoadedBefore)
         // The database error leaves the action through its boundary, as a click would.
         ui::runAction(nullptr, [&] { dialog->acImportFromFileExecute(); });
         dialogs.verify();
+        EXPECT_EQ(dialog->fileText(), QStringLiteral("Ошибка: файл R06ELTYPE_PROFILE.tbl не загружен")) << c.what;
         EXPECT_EQ(database.column(QStringLiteral("select CH_ENG_WORD from R06RESERVEDWORD where PK_RWORD_ID = 9001")),
                   QStringList{QStringLiteral("NEWWORD")})
             << c.what;
@@ -342,6 +355,15 @@ TEST_F(TableExchangeTest, AnEmptyFolderIsAskedForAndACancelledChoiceKeepsTheFold
     chosenFolder = QStringLiteral("/tmp/elsewhere");
     dialog->chooseFolder();
     EXPECT_EQ(dialog->folder(), chosenFolder);
+
+    // A folder that cannot be made: the status line says the save failed.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    dialog->setFolder(plain.fileName());
+    dialogs.expectError(QStringLiteral("Не удалось создать папку"));
+    dialog->acExportToFileExecute();
+    EXPECT_EQ(dialog->fileText(), QStringLiteral("Ошибка: справочники не выгружены"));
 
     dialog->setFolder(QStringLiteral("  "));
     dialogs.expectError(kNoFolder).expectError(kNoFolder);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,7 +185,7 @@ void TfrmDBUpdate::acExecuteSQLExecute()
                       }});
     const vn::Status status = routine.run(m_context.script);
     if (!status.ok()) {
-        showFailure(status.failure(), statementFailed);
+        showFailure(status.failure(), statementFailed, routine.safetyCopy());
         return;
     }
     m_progressBar->setValue(m_progressBar->maximum());
@@ -200,11 +201,16 @@ void TfrmDBUpdate::showProgress(int done, int total)
 }
 
 // A failed statement has its story in the log; anything else (no safety copy, no right, an empty script) is told.
-void TfrmDBUpdate::showFailure(const vn::Failure& failure, bool statementFailed)
+// Where a safety copy was made, the information says where it is; the script finishes its work when run again.
+void TfrmDBUpdate::showFailure(const vn::Failure& failure, bool statementFailed, const QString& safetyCopy)
 {
     m_progressBar->setProperty("failed", true);
     m_progressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #c0392b; }"));
     m_resultLabel->setText(QStringLiteral("В процессе обновления произошла ошибка"));
+    if (!safetyCopy.isEmpty())
+        m_infoMemo->setPlainText(QStringLiteral("Обновление не завершено. Копия базы данных до обновления: %1\n"
+                                                "Обновление можно запустить снова: оно доделает то, что не успело.")
+                                     .arg(QDir::toNativeSeparators(safetyCopy)));
     if (statementFailed) {
         showPage(m_logPage, QStringLiteral("Лог обновления"));
         return;

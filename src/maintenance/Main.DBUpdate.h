@@ -63,7 +63,7 @@ private:
     void checkVersion();
     [[nodiscard]] dbupdate::UpdateAccount account() const;
     void showProgress(int done, int total);
-    void showFailure(const vn::Failure& failure, bool statementFailed);
+    void showFailure(const vn::Failure& failure, bool statementFailed, const QString& safetyCopy);
     void showPage(QWidget* page, const QString& title);
 
     TDBUpdateContext m_context;

@@ -86,6 +86,7 @@ protected:
     vntest::ScriptedDialogs dialogs;
     ui::Dialogs* previousDialogs = nullptr;
     vn::ManualClock clock{kStamp};
+    vn::ManualClock later{kStamp.addSecs(60)};
     int released = 0;
 };
 
@@ -135,6 +136,31 @@ TEST_F(DBUpdateDialogTest, FailingStatementShowsTheLogAndTheErrorState)
     EXPECT_TRUE(dialog.logText().contains(QStringLiteral("SQLCode: -204")));
     EXPECT_TRUE(dialog.updateAllowed()) << "the version is unchanged, the update may be tried again";
     EXPECT_EQ(database.version().left(6), QStringLiteral("2.2.03"));
+    EXPECT_TRUE(dialog.infoText().contains(QStringLiteral("Копия базы данных до обновления: ") +
+                                           database.path() + QStringLiteral("_2016.1.27_9.5.3.bak")))
+        << dialog.infoText().toStdString();
+}
+
+// A run that broke off in the middle of the carried script is finished by the next run in the same dialog.
+TEST_F(DBUpdateDialogTest, AnUpdateThatBrokeOffIsFinishedByRunningItAgain)
+{
+    OlderDatabaseCopy database;
+    const QString script = dbupdate::UpdatePackage::script();
+    const qsizetype rows = script.indexOf(QStringLiteral("/* ---- Rows ---- */"));
+    ASSERT_GT(rows, 0);
+    auto broken = context(database.path(), database.version(),
+                          script.left(rows) + QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1);\n"));
+    TfrmDBUpdate first(std::move(broken));
+    first.acExecuteSQLExecute();
+    ASSERT_EQ(first.resultText(), QStringLiteral("В процессе обновления произошла ошибка"));
+
+    auto whole = context(database.path(), database.version(), script);
+    whole.clock = &later;
+    TfrmDBUpdate second(std::move(whole));
+    ASSERT_TRUE(second.updateAllowed());
+    second.acExecuteSQLExecute();
+    EXPECT_EQ(second.resultText(), QStringLiteral("Обновление выполнено успешно")) << second.logText().toStdString();
+    EXPECT_EQ(database.version(), QStringLiteral("2.3.02.09.280116"));
 }
 
 TEST_F(DBUpdateDialogTest, EmptyScriptIsToldAndTheConnectionKept)

@@ -190,6 +190,154 @@ TEST(DatabaseUpdateTest, FailingStatementIsLoggedAndTheDatabaseStaysOnline)
         << "what was committed before the failure stays, nothing after it runs";
 }
 
+// What an update leaves in a database: its tables and columns, keys and indices, views, procedures, triggers,
+// generators and every table's rows. Sources and descriptions are left out (an update clears them), so are the
+// names the server makes up itself, and the row versions: a delivered row written again counts as changed.
+QStringList snapshot(const OldDatabase& database)
+{
+    QStringList out;
+    const auto add = [&](const QString& title, const QString& sql) {
+        for (const QString& line : database.column(sql))
+            out << title + u' ' + line;
+    };
+    add(QStringLiteral("column"),
+        QStringLiteral("select trim(f.RDB$RELATION_NAME) || '.' || trim(f.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_POSITION "
+                       "|| ' ' || iif(f.RDB$FIELD_SOURCE starting with 'RDB$', '', trim(f.RDB$FIELD_SOURCE)) || ' ' || coalesce(f.RDB$NULL_FLAG, 0) || ' ' || "
+                       "coalesce(s.RDB$FIELD_TYPE, 0) || ' ' || coalesce(s.RDB$FIELD_LENGTH, 0) || ' ' || "
+                       "coalesce(s.RDB$FIELD_SCALE, 0) || ' ' || coalesce(f.RDB$COLLATION_ID, s.RDB$COLLATION_ID, 0) "
+                       "from RDB$RELATION_FIELDS f join RDB$FIELDS s on s.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
+                       "where coalesce(f.RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("constraint"),
+        QStringLiteral("select trim(c.RDB$CONSTRAINT_NAME) || ' ' || trim(c.RDB$CONSTRAINT_TYPE) || ' ' || "
+                       "trim(c.RDB$RELATION_NAME) || ' ' || coalesce(trim(r.RDB$CONST_NAME_UQ), '') || ' ' || "
+                       "coalesce(trim(r.RDB$UPDATE_RULE), '') || ' ' || coalesce(trim(r.RDB$DELETE_RULE), '') "
+                       "from RDB$RELATION_CONSTRAINTS c left join RDB$REF_CONSTRAINTS r on r.RDB$CONSTRAINT_NAME = "
+                       "c.RDB$CONSTRAINT_NAME where c.RDB$RELATION_NAME not starting with 'RDB$' "
+                       "and c.RDB$CONSTRAINT_TYPE <> 'NOT NULL' order by 1"));
+    add(QStringLiteral("index"),
+        QStringLiteral("select trim(i.RDB$INDEX_NAME) || ' ' || trim(i.RDB$RELATION_NAME) || ' ' || "
+                       "coalesce(i.RDB$UNIQUE_FLAG, 0) || ' ' || coalesce(i.RDB$INDEX_TYPE, 0) || ' ' || "
+                       "coalesce(i.RDB$INDEX_INACTIVE, 0) || ' ' || (select list(trim(g.RDB$FIELD_NAME)) from "
+                       "RDB$INDEX_SEGMENTS g where g.RDB$INDEX_NAME = i.RDB$INDEX_NAME) from RDB$INDICES i "
+                       "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("view"), QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$VIEW_BLR "
+                                               "is not null and coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("parameter"),
+        QStringLiteral("select trim(RDB$PROCEDURE_NAME) || ' ' || RDB$PARAMETER_TYPE || ' ' || RDB$PARAMETER_NUMBER "
+                       "|| ' ' || trim(RDB$PARAMETER_NAME) from RDB$PROCEDURE_PARAMETERS where "
+                       "coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("procedure"), QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where "
+                                                    "coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("trigger"),
+        QStringLiteral("select trim(RDB$TRIGGER_NAME) || ' ' || coalesce(trim(RDB$RELATION_NAME), '') || ' ' || "
+                       "RDB$TRIGGER_TYPE || ' ' || RDB$TRIGGER_SEQUENCE || ' ' || coalesce(RDB$TRIGGER_INACTIVE, 0) "
+                       "from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("generator"), QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where "
+                                                    "coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+    add(QStringLiteral("privilege"),
+        QStringLiteral("select distinct trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) || ' ' || "
+                       "trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME not starting with "
+                       "'RDB$' and RDB$RELATION_NAME not starting with 'MON$' and RDB$USER not starting with 'CHECK_' "
+                       "order by 1"));
+    for (const QString& generator : database.column(QStringLiteral(
+             "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        out << QStringLiteral("value %1 %2").arg(generator, database.column(QStringLiteral(
+                                                                 "select gen_id(%1, 0) from RDB$DATABASE")
+                                                                 .arg(generator))
+                                                                 .value(0));
+    // Every table's rows, ordered by all their columns.
+    for (const QString& table : database.column(QStringLiteral(
+             "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$VIEW_BLR is null and "
+             "coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"))) {
+        const QStringList columns = database.column(
+            QStringLiteral("select '\"' || trim(f.RDB$FIELD_NAME) || '\"' from RDB$RELATION_FIELDS f join RDB$FIELDS "
+                           "s on s.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE where f.RDB$RELATION_NAME = ? and "
+                           "s.RDB$FIELD_TYPE <> 261 and f.RDB$FIELD_NAME <> 'N_ROW_VERSION' order by f.RDB$FIELD_POSITION"),
+            {table});
+        QStringList casts;
+        for (const QString& column : columns)
+            casts << QStringLiteral("coalesce(cast(%1 as varchar(8000)), '<null>')").arg(column);
+        for (const QString& row : database.column(QStringLiteral("select %1 from \"%2\" order by 1")
+                                                       .arg(casts.join(QStringLiteral(" || '|' || ")), table)))
+            out << table + u' ' + row;
+    }
+    return out;
+}
+
+// The script as far as a statement that begins on a line outside a SET TERM section, followed by a statement that
+// fails: an update that breaks there.
+QString scriptFailingAt(const QString& script, double fraction)
+{
+    const QStringList lines = script.split(u'\n');
+    QList<int> starts; // lines outside SET TERM sections that begin a statement
+    bool inTerm = false;
+    bool inComment = false;
+    bool inStatement = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u"SET TERM ^"))
+            inTerm = true;
+        else if (line.startsWith(u"SET TERM ;"))
+            inTerm = false;
+        if (line.startsWith(u"/*"))
+            inComment = !line.contains(u"*/");
+        else if (inComment) {
+            inComment = !line.contains(u"*/");
+            continue;
+        }
+        if (inTerm || inComment || line.isEmpty() || line.startsWith(u"/*") || line.startsWith(u"SET TERM"))
+            continue;
+        if (!inStatement)
+            starts << i;
+        inStatement = !line.endsWith(u';');
+    }
+    const int line = starts.at(std::min<qsizetype>(starts.size() - 1, static_cast<qsizetype>(fraction * starts.size())));
+    return lines.mid(0, line).join(u'\n') + QStringLiteral("\nINSERT INTO NO_SUCH_TABLE VALUES (1);\n");
+}
+
+TEST(DatabaseUpdateTest, AnUpdateThatFailedAnywhereIsFinishedByTheNextRun)
+{
+    const db::ErrorHandler::Suspension quiet;
+    const QString standard =
+        QStringLiteral("insert into RSTANDART (PK_STDRT_ID, CH_STDRT_SNAME) values (5, 'ТУ старое')");
+    OldDatabase clean;
+    clean.administer(standard);
+    const UpdateRun once = runUpdate(clean, UpdatePackage::script());
+    ASSERT_TRUE(once.status.ok()) << once.status.failure().detail.toStdString();
+    const QStringList expected = snapshot(clean);
+    ASSERT_GT(expected.size(), 1000);
+
+    const QString issueKeys = QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = "
+                                             "'RISSUED' and RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+    for (const double fraction : {0.01, 0.1, 0.25, 0.4, 0.6, 0.8, 0.9, 0.99}) {
+        OldDatabase database;
+        database.administer(standard);
+        const int keysBefore = database.column(issueKeys).value(0).toInt();
+        const UpdateRun failed = runUpdate(database, scriptFailingAt(UpdatePackage::script(), fraction));
+        ASSERT_FALSE(failed.status.ok()) << fraction;
+        EXPECT_TRUE(failed.status.failure().detail.contains(failed.copy)) << "the failure names the safety copy";
+        EXPECT_GE(database.column(issueKeys).value(0).toInt(), keysBefore)
+            << "no key of the issues is missing after a failure, at " << fraction;
+        const QDateTime later = kStamp.addSecs(60);
+        const vn::ManualClock clock(later);
+        DatabaseUpdate again({database.path(), QStringLiteral("SYSDBA"), {}}, clock);
+        const vn::Status status = again.run(UpdatePackage::script());
+        ASSERT_TRUE(status.ok()) << "at " << fraction << ": " << status.failure().detail.toStdString();
+        const QStringList result = snapshot(database);
+        QStringList missing;
+        QStringList extra;
+        for (const QString& line : expected)
+            if (!result.contains(line))
+                missing << line;
+        for (const QString& line : result)
+            if (!expected.contains(line))
+                extra << line;
+        EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
+            << "at " << fraction << "\nmissing:\n" << missing.mid(0, 20).join(u'\n').toStdString() << "\nextra:\n"
+            << extra.mid(0, 20).join(u'\n').toStdString();
+    }
+}
+
 TEST(DatabaseUpdateTest, ScriptOfOneStatementTouchesNothing)
 {
     OldDatabase database;

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "dbupdate/DatabaseService.h"
 #include "dbupdate/UpdatePackage.h"
+#include "maintenance/RunFailure.h"
 #include "maintenance/UtilCommand.h"
 #include "session/ClientManager.h"
 #include "session/RuntimeFiles.h"
@@ -447,16 +448,35 @@ void TfrmBackupRestore::btnRestoreClick()
         arguments << safetyCopy;
     }
     ShowInfoPanel(true, QStringLiteral("Выполняется восстановление..."));
-    const TUtilResult result = runScript(replace ? kRestoreReplaceScript : kRestoreNewScript, arguments);
+    const QString script = replace ? kRestoreReplaceScript : kRestoreNewScript;
+    const TUtilResult result = runScript(script, arguments);
     ShowInfoPanel(false);
-    restoreOutcome(result, replace, safetyCopy);
+    restoreOutcome(result, replace, safetyCopy, TUtilCommand::describe(script, arguments));
+}
+
+// The summary names what went wrong when gbak's output tells it; the output itself goes on the technical page.
+void TfrmBackupRestore::showRestoreFailure(const QString& summary, const TUtilResult& result, const QString& command)
+{
+    QString technical = QStringLiteral("Команда: ") + command;
+    if (result.started)
+        technical += QStringLiteral("\nКод завершения: %1").arg(result.exitCode);
+    if (!result.lastLines.isEmpty())
+        technical += QStringLiteral("\n\n") + result.lastLines;
+    if (m_context.showFailure)
+        m_context.showFailure(this, summary, technical);
+    else
+        ui::currentDialogs().ErrorBox(summary + QStringLiteral("\n\n") + technical);
 }
 
 // The exit status of the replacing script: 0 restored; 1 not restored, the old database put back; 2 the old database
 // not put back either; 3 the safety copy could not be made, nothing changed; 4 interrupted, the old database put back.
-void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy)
+void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy,
+                                       const QString& command)
 {
     const QString database = leRestoreDB->text().trimmed();
+    const QString fault = GbakFault(result.lastLines);
+    const QString failed = QStringLiteral("Восстановление не выполнено") +
+                           (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault) + u'.';
     if (!replace) {
         if (result.succeeded())
             ui::currentDialogs().InfoBox(QStringLiteral("Восстановление завершено: ") + database);
@@ -464,7 +484,7 @@ void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, 
             ui::currentDialogs().InfoBox(QStringLiteral("Восстановление прервано; база ") + database +
                                          QStringLiteral(" не создана или неполна, работать с ней нельзя."));
         else
-            ui::currentDialogs().ErrorBox(outcomeText(QStringLiteral("Восстановление не выполнено"), result));
+            showRestoreFailure(result.started ? failed : result.startError, result, command);
         return;
     }
     // The database stopped for the restore goes back to work, whether the restore replaced it or not; what the
@@ -501,23 +521,18 @@ void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, 
     if (!result.started)
         text = result.startError;
     else if (result.exitCode == 3)
-        text = outcomeText(QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не "
-                                          "изменена"),
-                           result);
+        text = QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.");
     else if (result.exitCode == 2 || result.exitCode == -1)
-        text = outcomeText(QStringLiteral("Восстановление не выполнено, и прежняя база данных не восстановлена"),
-                           result);
+        text = failed + QStringLiteral(" Прежняя база данных из копии не восстановлена.");
+    else if (result.cancelled)
+        text = QStringLiteral("Восстановление прервано, прежняя база данных восстановлена из копии.");
     else
-        text = outcomeText(result.cancelled ? QStringLiteral("Восстановление прервано, прежняя база данных "
-                                                             "восстановлена из копии")
-                                            : QStringLiteral("Восстановление не выполнено, прежняя база данных "
-                                                             "восстановлена из копии"),
-                           result);
+        text = failed + QStringLiteral(" Прежняя база данных восстановлена из копии.");
     if (online && result.exitCode != 2 && result.exitCode != -1)
         text += QStringLiteral("\nПрежняя база данных возвращена в работу.");
     else
         text += stateLine;
-    ui::currentDialogs().ErrorBox(text + copyLine);
+    showRestoreFailure(text + copyLine, result, command);
 }
 
 bool TfrmBackupRestore::stopDatabase()
@@ -563,6 +578,9 @@ TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
     context.today = QDate::currentDate();
     context.releaseConnection = [&manager] {
         manager.ConnectionManager().CloseConnection(QStringLiteral("база данных остановлена для обслуживания"));
+    };
+    context.showFailure = [](QWidget* parent, const QString& summary, const QString& technical) {
+        TfrmRunFailure(summary, technical, parent).exec();
     };
     context.chooseBackupFile = [](QWidget* parent, const QString& start) {
         QFileDialog dialog(parent, QStringLiteral("Файл архива"), start, QStringLiteral("Архивы базы данных (*.fbk)"));

@@ -39,6 +39,8 @@ struct TBackupRestoreContext {
     // The open-file dialog for a backup file; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& start)> chooseBackupFile;
     int settleMs = 5000; // the pause after a stop, so that the server has let everybody go
+    // Shows a failed restore: the Russian summary first, the command and the tool's output on a technical page.
+    std::function<void(QWidget* parent, const QString& summary, const QString& technical)> showFailure;
 };
 
 // "Архивация\Восстановление": backup and restore by the scripts of the UTIL folder, stop and start of a database
@@ -82,7 +84,8 @@ private:
     void ShowInfoPanel(bool visible, const QString& text = {});
     [[nodiscard]] TUtilResult runScript(const QString& script, const QStringList& arguments);
     [[nodiscard]] bool isShutDown() const;
-    void restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy);
+    void restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy, const QString& command);
+    void showRestoreFailure(const QString& summary, const TUtilResult& result, const QString& command);
     QString proposedBackupFile() const;
     [[nodiscard]] QString controlledDatabase() const;
     void backupDatabaseChanged();

@@ -69,6 +69,9 @@ protected:
         context.chooseBackupFile = [this](QWidget*, const QString&) { return chosenFile; };
         context.settleMs = 0;
         context.now = [] { return QDateTime(kToday, QTime(9, 5, 3)); };
+        context.showFailure = [this](QWidget*, const QString& summary, const QString& technical) {
+            failures.push_back({summary, technical});
+        };
         return std::make_unique<TfrmBackupRestore>(std::move(context));
     }
 
@@ -84,6 +87,11 @@ protected:
     QTemporaryDir util;
     int released = 0;
     QString chosenFile;
+    struct Failure {
+        QString summary;
+        QString technical;
+    };
+    std::vector<Failure> failures; // the failed restores shown
     QString programFolder = QStringLiteral("/opt/varnel");
 };
 
@@ -420,13 +428,19 @@ TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineA
     form->edit(QStringLiteral("leRestoreFile"))->setText(broken);
     form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Перед обновлением все пользователи"));
-    dialogs.expectError(QStringLiteral("Прежняя база данных возвращена в работу."));
     form->btnRestoreClick();
     EXPECT_EQ(released, 1) << "the program's own database: its connection is closed first";
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_EQ(rows(database.path(), kSample), before);
-    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(
-        QStringLiteral("Восстановление не выполнено, прежняя база данных восстановлена из копии (код завершения 1)")));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].summary.startsWith(
+        QStringLiteral("Восстановление не выполнено: файл не является архивной копией базы данных или повреждён. "
+                       "Прежняя база данных восстановлена из копии.\nПрежняя база данных возвращена в работу.")))
+        << failures[0].summary.toStdString();
+    EXPECT_FALSE(failures[0].summary.contains(QStringLiteral("gbak"))) << "the summary is Russian";
+    EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("Код завершения: 1")));
+    EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("gbak"))) << "gbak's own output on the technical page";
+    EXPECT_FALSE(failures[0].technical.contains(vntest::sysdbaPassword()));
 }
 
 TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesStopsAndStarts)
@@ -508,8 +522,11 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     form->edit(QStringLiteral("leRestoreFile"))->setText(cut);
     EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), restored);
     const RunLimit limit(*form, 120000, "gbak still waits for the next volume");
-    dialogs.expectError(QStringLiteral("Восстановление не выполнено (код завершения"));
     form->btnRestoreClick();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].summary.startsWith(QStringLiteral("Восстановление не выполнено: ")))
+        << failures[0].summary.toStdString();
+    EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("vn_restoreCdb.sh")));
 
     // Over the original: the old database comes back from its copy and works.
     const QStringList before = rows(database.path(), kSample);
@@ -517,11 +534,13 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     dialogs.expectInfo(QStringLiteral("будет утеряна"));
     form->replaceCheck()->setChecked(true);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
-    dialogs.expectError(QStringLiteral("Прежняя база данных возвращена в работу."));
     form->btnRestoreClick();
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
-    EXPECT_TRUE(dialogs.shownTexts().join(u'\n').contains(database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk")))
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[1].summary.contains(QStringLiteral("\nПрежняя база данных возвращена в работу.")));
+    EXPECT_TRUE(failures[1].summary.contains(QStringLiteral("Копия прежней базы сохранена на сервере: ") +
+                                             database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk")))
         << "the copy of the old database is named";
 }
 
@@ -563,6 +582,45 @@ TEST_F(BackupRestoreConnectionTest, TheProgramsOwnConnectionIsClosedAsAnyClosedC
     EXPECT_EQ(closed.first().first().toString(), QStringLiteral("база данных остановлена для обслуживания"));
     context.releaseConnection();
     EXPECT_EQ(closed.count(), 1) << "a closed connection is not reported twice";
+}
+
+} // namespace
+
+#include "maintenance/RunFailure.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+TEST(RunFailureTest, TheSummaryComesFirstAndTheToolsOutputOnTheTechnicalPage)
+{
+    maintenance::TfrmRunFailure form(QStringLiteral("Восстановление не выполнено."),
+                                     QStringLiteral("Команда: vn_restoreCdb.sh\ngbak: ERROR:I/O error"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ошибка"));
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pcPages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Главная"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Техническая информация"));
+    EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("mmSummary"))->toPlainText(),
+              QStringLiteral("Восстановление не выполнено."));
+    EXPECT_TRUE(form.findChild<QPlainTextEdit*>(QStringLiteral("mmTechnical"))->toPlainText().contains(u"I/O error"));
+}
+
+TEST(RunFailureTest, KnownGbakFaultsAreSaidInRussian)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"gbak: ERROR:Your user name and password are not defined. Ask your database administrator",
+         "неверное имя пользователя или пароль"},
+        {"gbak: ERROR:expected backup description record", "файл не является архивной копией базы данных или повреждён"},
+        {"gbak: ERROR:Unexpected end of file on backup file", "архивная копия неполна: файл обрывается"},
+        {"gbak: ERROR:database /x.fdb already exists.  To replace it, use the -REP switch",
+         "база данных с таким именем уже существует"},
+        {"gbak: ERROR:no permission for shutdown access to database", "у пользователя нет прав на эту операцию"},
+        {"gbak: something new", ""},
+    };
+    for (const auto& [output, fault] : cases)
+        EXPECT_EQ(maintenance::GbakFault(QString::fromUtf8(output)), QString::fromUtf8(fault)) << output;
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace maintenance {
+
+// The error window of a failed run of a maintenance script: the summary in Russian on the page "Главная", the
+// command, its exit status and the tool's own output on "Техническая информация".
+class TfrmRunFailure : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRunFailure(const QString& summary, const QString& technical, QWidget* parent = nullptr);
+};
+
+// What gbak's output says went wrong, in Russian; empty when none of the known faults is in it.
+QString GbakFault(const QString& output);
+
+} // namespace maintenance

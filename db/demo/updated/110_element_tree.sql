@@ -24,8 +24,9 @@ VALUES (10000003, 2, 10000003, 4, '4', 10000001);
 INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID)
 VALUES (10000004, 2, 10000004, 1, '1', NULL);
 
-/* The bars of kind 2 are shared by every copy of their cage (a link), the others are copied with it. */
-UPDATE R06ELEMENT SET N_COPY_FLAG = 0 WHERE PK_ELEMENT_ID = 10000003;
+/* Copying the cage copies its bars of kind 1 and shares (links) those of kind 2, so both ways show. */
+UPDATE R06ELEMENT SET N_COPY_FLAG = IIF(PK_ELEMENT_ID = 10000003, 0, 1)
+WHERE PK_ELEMENT_ID IN (10000001, 10000002, 10000003, 10000004);
 
 UPDATE RISSUED SET FK_CONFIG_ID = 'JBK' WHERE ID = 2;
 

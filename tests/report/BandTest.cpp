@@ -1,8 +1,10 @@
 // Bands: groups, details, children, conditions, growing and keeping together.
 #include "ReportFixture.h"
 #include "report/ReportObject.h"
+#include "report/Units.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 
 namespace {
@@ -184,4 +186,36 @@ TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
     EXPECT_EQ(sheet.pictures[0].image.size(), stamp.size());
     EXPECT_FLOAT_EQ(sheet.pictures[0].x, 10 + 5);
     EXPECT_EQ(sheet.lines.size(), 3u * 4) << "frames are drawn for every row";
+}
+
+// A one-line text with shrink set that is wider than its object takes a smaller font that fits it; one that fits,
+// one without shrink and a wrapped one keep the template's size. No font goes below 4 pt.
+TEST_F(ReportTest, ShrinkingTextsTakeTheSizeThatFitsTheirObject)
+{
+    load(page(QStringLiteral(
+        "<reportTitle height=\"40\">"
+        "<text width=\"19\" height=\"5\" size=\"8\" shrink=\"true\">Администратор</text>"
+        "<text top=\"5\" width=\"19\" height=\"5\" size=\"8\" shrink=\"true\">Петров</text>"
+        "<text top=\"10\" width=\"19\" height=\"5\" size=\"8\">Администратор</text>"
+        "<text top=\"15\" width=\"19\" height=\"10\" size=\"8\" wrap=\"true\" shrink=\"true\">Администратор отдела</text>"
+        "<text top=\"25\" width=\"3\" height=\"5\" size=\"8\" shrink=\"true\">Администратор</text>"
+        "<text left=\"30\" width=\"5\" height=\"19\" size=\"8\" rotation=\"90\" shrink=\"true\">Администратор</text>"
+        "</reportTitle>")));
+    prepareTexts();
+    const report::PreparedDocument& document = report.document();
+    const std::vector<report::PreparedPage::Text>& texts = document.page(0).texts;
+    ASSERT_EQ(texts.size(), 6u);
+    const auto size = [&](size_t i) { return document.style(texts[i].style).font.pointSizeF(); };
+    const auto advance = [&](size_t i) {
+        return report::units::toMm(QFontMetricsF(document.style(texts[i].style).dotFont).horizontalAdvance(texts[i].text));
+    };
+    EXPECT_LT(size(0), 8);
+    EXPECT_GE(size(0), 6) << "no smaller than it needs";
+    EXPECT_LE(advance(0), 19);
+    EXPECT_EQ(size(1), 8);
+    EXPECT_EQ(size(2), 8);
+    EXPECT_GT(advance(2), 19) << "without shrink the name is wider than its cell";
+    EXPECT_EQ(size(3), 8);
+    EXPECT_EQ(size(4), 4);
+    EXPECT_EQ(size(5), size(0)) << "a sideways text fits the object's height";
 }

@@ -4,6 +4,7 @@
 #include "report/PdfExporter.h"
 #include "report/RtfExporter.h"
 #include "report/XlsxExporter.h"
+#include "rtf/TextEncoder.h"
 #include "support/report/PageWords.h"
 
 #include <QProcess>
@@ -295,4 +296,42 @@ TEST_F(SheetExportTest, XlsxKeepsFramesAsBordersAndMergesWideTexts)
     }
     EXPECT_TRUE(titleMerged) << sheet.merges.join(u' ').toStdString();
     EXPECT_TRUE(codeMerged) << "the sheet code spans the title block's columns and rows";
+}
+
+// A rich text keeps its fonts and its lines in the RTF: LibreOffice shows each slice of a text that runs on over
+// pages on its page with every word where the PDF has it.
+TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
+{
+    QByteArray body = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 DejaVu Sans;}}\\f0\\fs20 {\\b\\fs28 " +
+                      rtf::TextEncoder::encode(u"Общие указания") + "}\\par ";
+    for (int i = 1; i <= 70; ++i)
+        body += rtf::TextEncoder::encode(QStringLiteral("Пункт %1: бетон класса B25, арматура A500С.").arg(i)) +
+                "\\par ";
+    report::MemoryDataSource memos({QStringLiteral("BODY")});
+    memos.addRow({body + '}'});
+    registry.add(QStringLiteral("Memo"), &memos);
+    load(QStringLiteral("<report font=\"DejaVu Sans\" size=\"10\"><page size=\"A4\"/><dataset name=\"Memo\"/>"
+                        "<data dataset=\"Memo\" height=\"10\" split=\"true\"><text width=\"100\" height=\"8\" "
+                        "style=\"bold\">Записка</text><richText top=\"10\" width=\"150\" height=\"10\" grow=\"true\" "
+                        "field=\"BODY\"/></data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_EQ(report.pageCount(), 2);
+
+    ASSERT_TRUE(report::PdfExporter::write(report.document(), path("memo.pdf")).ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("memo.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("memo.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> expected = testsupport::pdfWords(path("memo.pdf"), &error);
+    const std::vector<testsupport::PdfPage> actual = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(expected.size(), 2u) << error.toStdString();
+    EXPECT_GT(expected[1].words.size(), 20u);
+    const QStringList faults = testsupport::misplacedWords(expected, actual, 1.5);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+    QFile file(path("memo.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_TRUE(rtf.contains("\\fs28\\b\\cf1 " + rtf::TextEncoder::encode(u"Общие указания")))
+        << "the heading keeps its size and weight";
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -33,7 +35,9 @@ void paintRichText(QPainter& painter, const PreparedPage::RichText& rich)
     painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.left(), target.top() - units::toDots(rich.sourceTop));
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, units::toDots(rich.sourceTop), target.width(), target.height());
+    // Slices end at line boundaries: a dot less at either end keeps the lines of the neighbouring slices, which
+    // only touch the slice, out of the page (hidden under the clip, they would still be text of the PDF).
+    context.clip = QRectF(0, units::toDots(rich.sourceTop) + 1, target.width(), std::max(target.height() - 2, 0.0));
     rich.document->documentLayout()->draw(&painter, context);
     painter.restore();
 }

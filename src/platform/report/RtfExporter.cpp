@@ -209,7 +209,7 @@ public:
             if (start < 0)
                 continue;
             const QTextBlockFormat format = block.blockFormat();
-            m_out += "\\pard\\plain" + alignment(static_cast<int>(format.alignment()));
+            m_out += "\\pard\\plain" + alignment(static_cast<int>(format.alignment())) + indents(format, rich.document->indentWidth());
             for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
                 const QTextFragment piece = fragment.fragment();
                 const int begin = std::max(piece.position() - block.position(), start);
@@ -219,7 +219,9 @@ public:
                 const QTextCharFormat chars = piece.charFormat();
                 const QColor color = chars.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
                                                                                 : chars.foreground().color();
-                m_out += '{' + characterFormat(chars.font(), color) + ' ' +
+                // What the fragment leaves unsaid comes from the document's default font.
+                const QFont font = chars.font().resolve(rich.document->defaultFont());
+                m_out += '{' + characterFormat(font, color) + ' ' +
                          rtf::TextEncoder::encode(block.text().mid(begin, end - begin)) + '}';
             }
             m_out += "\\par\n";
@@ -262,6 +264,17 @@ private:
         property("anchorText", 0);
         property("fFitShapeToText", 0);
         property("WrapText", wrap ? 0 : 2);
+    }
+
+    // The paragraph's spacing and indents; the rich text's layout measures them in dots.
+    static QByteArray indents(const QTextBlockFormat& format, double indentWidth)
+    {
+        const auto measure = [](const char* word, double dots) {
+            return dots == 0 ? QByteArray() : word + QByteArray::number(twips(units::toMm(dots)));
+        };
+        return measure("\\sb", format.topMargin()) + measure("\\sa", format.bottomMargin()) +
+               measure("\\li", format.leftMargin() + format.indent() * indentWidth) + measure("\\ri", format.rightMargin()) +
+               measure("\\fi", format.textIndent());
     }
 
     static QByteArray alignment(int flags)

@@ -119,6 +119,10 @@ void TFilesToCopy::SelectFilesToCopy(TFileList source, const TFileList& dest)
         file.MustBeCopied = true;
         const auto candidates = byName.constFind(file.RelativeFileName.toUpper());
         if (candidates != byName.cend()) {
+            const TFileInfo& seen = dest[candidates->front()];
+            file.DestFound = true;
+            file.DestSize = seen.Size;
+            file.DestDateMod = seen.DateMod;
             for (size_t d : *candidates) {
                 if (IsSameFile(file, dest[d])) {
                     file.MustBeCopied = false;
@@ -164,11 +168,37 @@ void TFilesToCopy::CopyFiles()
     }
 }
 
+vn::Result<bool> TFilesToCopy::DestinationChangedSinceCompare()
+{
+    const TFileInfo& file = CurrentFile();
+    vn::Result<std::optional<transfer::FileEntry>> now =
+        FDirection == dUpload ? FStore->stat(RemotePath(file)) : transfer::statLocalFile(LocalPath(file));
+    if (!now)
+        return now.failure();
+    if (!now->has_value())
+        return false; // gone since: nothing to lose
+    if (!file.DestFound)
+        return true; // made since
+    const transfer::FileEntry& entry = **now;
+    return entry.size != file.DestSize || qAbs(entry.modified.msecsTo(file.DestDateMod)) >= sameTimeMilliseconds;
+}
+
 void TFilesToCopy::CopyOneFile()
 {
     DoFileEvent(Step::Start);
     const TFileInfo& file = CurrentFile();
-    vn::Status copied = FStore == nullptr ? vn::Status::fail(QStringLiteral("Хранилище документов не задано"))
+    if (FStore == nullptr) {
+        FLastError = QStringLiteral("Хранилище документов не задано");
+        DoFileEvent(Step::Failed);
+        return;
+    }
+    vn::Result<bool> changed = DestinationChangedSinceCompare();
+    if (changed.ok() && *changed) {
+        FFiles[static_cast<size_t>(FIndex)].MustBeCopied = false;
+        Log(QStringLiteral("Пропущен (файл на приемнике изменен после сравнения): %1").arg(GetDestFileName(file)));
+        return;
+    }
+    vn::Status copied = !changed.ok()                ? vn::Status(changed.failure())
                         : FDirection == dUpload ? FStore->upload(LocalPath(file), RemotePath(file), file.DateMod)
                                                 : FStore->download(RemotePath(file), LocalPath(file), file.DateMod);
     if (copied) {

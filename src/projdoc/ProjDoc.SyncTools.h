@@ -26,6 +26,11 @@ struct TFileInfo {
     qint64 Size = 0;
     QDateTime DateMod;
     bool MustBeCopied = false;
+    // The destination file of the same name as the comparison saw it (none when DestFound is false): a file
+    // found otherwise just before the copy was changed by someone since, and is left alone.
+    bool DestFound = false;
+    qint64 DestSize = 0;
+    QDateTime DestDateMod;
 };
 using TFileList = std::vector<TFileInfo>;
 
@@ -46,7 +51,9 @@ using TFilesToCopyEvent = std::function<void(TFilesToCopy& sender)>;
 using TFilesToCopyLogEvent = std::function<void(TFilesToCopy& sender, const QString& line)>;
 
 // Copies the documents of one folder tree one way between the work folder and a document store: lists both
-// sides, flags each source file the destination lacks, copies the flagged ones file by file. Nothing is deleted.
+// sides, flags each source file the destination lacks, copies the flagged ones file by file. Nothing is deleted,
+// and a destination file that changed after the comparison is never overwritten: each one is looked at again
+// just before it would be replaced.
 // A copied file loses its flag, so a second CopyFiles() retries only the failed ones (and those a stop left).
 class TFilesToCopy {
 public:
@@ -98,6 +105,8 @@ private:
     void SelectFilesToCopy(TFileList source, const TFileList& dest);
     bool IsSameFile(const TFileInfo& source, const TFileInfo& dest) const;
     bool IsNewerAtDestination(const TFileInfo& source, const TFileInfo& dest) const;
+    // The destination of the current file as it is now: a failure when it cannot be read.
+    vn::Result<bool> DestinationChangedSinceCompare();
     void CopyOneFile();
     void DoFileEvent(Step step);
     void Log(const QString& line);

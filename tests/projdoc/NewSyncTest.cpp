@@ -153,7 +153,8 @@ protected:
         case Store::Database:
             manager->Connect(signIn(QStringLiteral("VNADMIN")));
             folders.RemoteDocServerType = session::tSQLServer;
-            folders.RemoteWorkFolder = QStringLiteral("\\sync-") + unique;
+            // The database store has paths from the organisation folder on; the test database is the test's own.
+            folders.RemoteWorkFolder = QStringLiteral("\\");
             return true;
         }
         return false;

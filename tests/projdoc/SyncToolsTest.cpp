@@ -241,3 +241,63 @@ TEST(SyncToolsNamesTest, TranslatesAndChecksServerNames)
 }
 
 } // namespace
+
+namespace {
+
+// A colleague's save between the comparison and the copy, in either direction: the file changed or made at the
+// destination since is left alone and logged, the others are copied.
+class SyncChangeBetweenCompareAndCopyTest : public testing::TestWithParam<projdoc::TTransferDirection> {};
+
+TEST_P(SyncChangeBetweenCompareAndCopyTest, AFileChangedOrMadeAtTheDestinationSinceIsNeverOverwritten)
+{
+    const bool upload = GetParam() == projdoc::dUpload;
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString share = dir.filePath(QStringLiteral("share"));
+    const QString source = upload ? work : share;
+    const QString dest = upload ? share : work;
+    const QDateTime day(QDate(2024, 5, 10), QTime(12, 0, 0));
+    auto make = [](const QString& path, const QByteArray& content, const QDateTime& modified) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    make(source + QStringLiteral("/changed.txt"), "mine, newer", day);
+    make(dest + QStringLiteral("/changed.txt"), "old", day.addDays(-2));
+    make(source + QStringLiteral("/made.txt"), "mine", day);
+    make(source + QStringLiteral("/plain.txt"), "plain", day);
+    make(dest + QStringLiteral("/plain.txt"), "old plain", day.addDays(-2));
+
+    transfer::NetworkFolderStore store;
+    TFilesToCopy engine;
+    QStringList log;
+    engine.setOnLogEvent([&](TFilesToCopy&, const QString& line) { log << line; });
+    ASSERT_TRUE(engine.PrepareFiles(GetParam(), store, work, share, true, true, true));
+    ASSERT_EQ(engine.ProcessInfo().ToCopy.Count, 3);
+
+    make(dest + QStringLiteral("/changed.txt"), "colleague's", day.addDays(-1));
+    make(dest + QStringLiteral("/made.txt"), "colleague's new", day.addDays(-1));
+    engine.CopyFiles();
+
+    EXPECT_EQ(read(dest + QStringLiteral("/changed.txt")), "colleague's");
+    EXPECT_EQ(read(dest + QStringLiteral("/made.txt")), "colleague's new");
+    EXPECT_EQ(read(dest + QStringLiteral("/plain.txt")), "plain");
+    EXPECT_EQ(engine.ProcessInfo().Copied.Count, 1);
+    EXPECT_EQ(engine.ProcessInfo().ErrorCount, 0);
+    EXPECT_EQ(log.filter(QStringLiteral("изменен после сравнения")).size(), 2) << qPrintable(log.join('\n'));
+    // A retry does not take them up again.
+    engine.CopyFiles();
+    EXPECT_EQ(read(dest + QStringLiteral("/changed.txt")), "colleague's");
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SyncChangeBetweenCompareAndCopyTest,
+                         testing::Values(projdoc::dUpload, projdoc::dDownload));
+
+} // namespace

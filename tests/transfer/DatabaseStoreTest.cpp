@@ -13,45 +13,6 @@ using namespace transfertest;
 
 namespace {
 
-struct AnswerCase {
-    const char* answer;
-    bool ok;
-    int files;
-};
-
-class DirectoryAnswerTest : public testing::TestWithParam<AnswerCase> {};
-
-TEST_P(DirectoryAnswerTest, ReadsOrRefusesTheAnswer)
-{
-    const AnswerCase& c = GetParam();
-    auto files = transfer::DatabaseStore::parseDirectoryAnswer(QString::fromUtf8(c.answer), QStringLiteral("\\D\\1"));
-    ASSERT_EQ(files.ok(), c.ok) << qPrintable(files.error());
-    if (c.ok) {
-        EXPECT_EQ(static_cast<int>(files->size()), c.files);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, DirectoryAnswerTest,
-    testing::Values(
-        AnswerCase{"", true, 0},
-        AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\n\\D\\1\\b c\\д.pdf*5000000000*01.02.2024 10:20:30", true, 2},
-        AnswerCase{"\\d\\1\\a.txt*3*01.02.2024 10:20:30\r\n", true, 1}, AnswerCase{"CODE: 3 path not found", false, 0},
-        AnswerCase{"\\D\\1\\a.txt*3*01.02.2024 10:20:30\nCODE: 5", false, 0},
-        AnswerCase{"\\D\\1\\a.txt*x*01.02.2024 10:20:30\n", false, 0},
-        AnswerCase{"\\D\\1\\a.txt*3*31.02.2024 10:20:30\n", false, 0},
-        AnswerCase{"\\Other\\a.txt*3*01.02.2024 10:20:30\n", false, 0}, AnswerCase{"\\D\\1\\a.txt*3\n", false, 0}));
-
-TEST(DirectoryAnswerTest, NamesAreRelativeWithSlashesAndTimesLocal)
-{
-    auto files = transfer::DatabaseStore::parseDirectoryAnswer(
-        QStringLiteral("\\D\\1\\b c\\д.pdf*5000000000*01.02.2024 10:20:30"), QStringLiteral("\\D\\1\\"));
-    ASSERT_TRUE(files.ok());
-    EXPECT_EQ(files->front().name, QStringLiteral("b c/д.pdf"));
-    EXPECT_EQ(files->front().size, 5000000000LL);
-    EXPECT_EQ(files->front().modified, QDateTime(QDate(2024, 2, 1), QTime(10, 20, 30)));
-}
-
 class DatabaseStoreTest : public testing::Test {
 protected:
     void connect(const QString& user)
@@ -108,17 +69,117 @@ TEST_F(DatabaseStoreTest, AnUploadReplacesTheFileOfTheSameNameWhateverItsCase)
     EXPECT_EQ(listed->front().size, 6);
 }
 
-TEST_F(DatabaseStoreTest, AnEmptyAnswerNeverReplacesAnExistingFile)
+TEST_F(DatabaseStoreTest, AReallyEmptyFileIsDeliveredButALostContentIsRefused)
 {
     connect(QStringLiteral("VNADMIN"));
     writeFile(local(QStringLiteral("empty.txt")), QByteArray());
     ASSERT_TRUE(store->upload(local(QStringLiteral("empty.txt")), QStringLiteral("\\VARNEL\\1\\e.txt"), {}));
-    writeFile(back(QStringLiteral("e.txt")), "mine");
-    EXPECT_FALSE(store->download(QStringLiteral("\\VARNEL\\1\\e.txt"), back(QStringLiteral("e.txt")), {}).ok());
-    EXPECT_EQ(readFile(back(QStringLiteral("e.txt"))), "mine");
-    // Where there is nothing to lose, the empty file is made.
-    EXPECT_TRUE(store->download(QStringLiteral("\\VARNEL\\1\\e.txt"), back(QStringLiteral("new.txt")), {}).ok());
-    EXPECT_TRUE(QFileInfo::exists(back(QStringLiteral("new.txt"))));
+    writeFile(back(QStringLiteral("e.txt")), "older text");
+    ASSERT_TRUE(store->download(QStringLiteral("\\VARNEL\\1\\e.txt"), back(QStringLiteral("e.txt")), {}).ok());
+    EXPECT_TRUE(QFileInfo::exists(back(QStringLiteral("e.txt"))));
+    EXPECT_EQ(QFileInfo(back(QStringLiteral("e.txt"))).size(), 0);
+
+    // A row that says 4 bytes but holds no content: the local file stays.
+    writeFile(local(QStringLiteral("four.txt")), "abcd");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("four.txt")), QStringLiteral("\\VARNEL\\1\\f.txt"), {}));
+    database.administer(QStringLiteral("update RFILESTORE set BL_FILE = null where CH_FILENAME = ?"),
+                        {db::Value(QStringLiteral("\\VARNEL\\1\\f.txt"))});
+    writeFile(back(QStringLiteral("f.txt")), "mine");
+    vn::Status lost = store->download(QStringLiteral("\\VARNEL\\1\\f.txt"), back(QStringLiteral("f.txt")), {});
+    ASSERT_FALSE(lost.ok());
+    EXPECT_TRUE(lost.error().contains(QStringLiteral("нет содержимого"))) << qPrintable(lost.error());
+    EXPECT_EQ(readFile(back(QStringLiteral("f.txt"))), "mine");
+}
+
+TEST_F(DatabaseStoreTest, StatTellsSizeAndTimeOrNothing)
+{
+    connect(QStringLiteral("IVANOV"));
+    writeFile(local(QStringLiteral("a.txt")), "12345");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("a.txt")), QStringLiteral("\\VARNEL\\1\\a.txt"), someTime(3)));
+    auto found = store->stat(QStringLiteral("\\varnel\\1\\A.TXT"));
+    ASSERT_TRUE(found.ok());
+    ASSERT_TRUE(found->has_value());
+    EXPECT_EQ((*found)->size, 5);
+    EXPECT_EQ((*found)->modified, someTime(3));
+    auto missing = store->stat(QStringLiteral("\\VARNEL\\1\\b.txt"));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing->has_value());
+}
+
+TEST_F(DatabaseStoreTest, ContentsTravelInPiecesAndAStopLeavesBothSidesAsTheyWere)
+{
+    connect(QStringLiteral("VNADMIN"));
+    const QString stored = QStringLiteral("\\VARNEL\\1\\big.bin");
+    const QByteArray original(300 * 1024, 'o');
+    const QByteArray changed(1024 * 1024, 'n');
+    writeFile(local(QStringLiteral("big.bin")), original);
+    std::atomic_bool stop = false;
+    store->setCancelFlag(&stop);
+    int pieces = 0;
+    int stopAfter = 0; // 0: never
+    store->setCallbacks({{}, [&](qint64, qint64) {
+                             ++pieces;
+                             if (stopAfter > 0 && pieces >= stopAfter)
+                                 stop = true;
+                         },
+                         {}});
+    ASSERT_TRUE(store->upload(local(QStringLiteral("big.bin")), stored, someTime(2)).ok());
+    EXPECT_GE(pieces, 4); // 64 KiB segments, each reported
+
+    writeFile(local(QStringLiteral("big.bin")), changed);
+    pieces = 0;
+    stopAfter = 3;
+    vn::Status upload = store->upload(local(QStringLiteral("big.bin")), stored, someTime(1));
+    EXPECT_FALSE(upload.ok());
+    EXPECT_LT(pieces, 8);
+    stop = false;
+    stopAfter = 0;
+    auto kept = store->stat(stored);
+    ASSERT_TRUE(kept.ok() && kept->has_value());
+    EXPECT_EQ((*kept)->size, original.size());
+
+    writeFile(back(QStringLiteral("big.bin")), "mine");
+    pieces = 0;
+    stopAfter = 2;
+    EXPECT_FALSE(store->download(stored, back(QStringLiteral("big.bin")), someTime(2)).ok());
+    EXPECT_EQ(readFile(back(QStringLiteral("big.bin"))), "mine");
+    stop = false;
+    stopAfter = 0;
+    ASSERT_TRUE(store->download(stored, back(QStringLiteral("big.bin")), someTime(2)).ok());
+    EXPECT_EQ(readFile(back(QStringLiteral("big.bin"))), original);
+}
+
+TEST_F(DatabaseStoreTest, AListingIsRowsThatTheWindowAndTheStopFlagSeeOnTheWay)
+{
+    database.administer(QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1500) do begin "
+        "insert into RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, D_DATEMOD) "
+        "values ('\\VARNEL\\1\\many\\f' || :i || '.txt', 0, null, 0, timestamp '2024-05-01 10:00:00'); "
+        "i = i + 1; end end"));
+    connect(QStringLiteral("IVANOV"));
+    int pumps = 0;
+    std::atomic_bool stop = false;
+    bool stopAtPump = false;
+    store->setCancelFlag(&stop);
+    store->setCallbacks({{}, {}, [&] {
+                             ++pumps;
+                             if (stopAtPump)
+                                 stop = true;
+                         }});
+    auto all = store->list(QStringLiteral("\\VARNEL\\1"), true);
+    ASSERT_TRUE(all.ok()) << qPrintable(all.error());
+    EXPECT_EQ(all->size(), 1500u);
+    EXPECT_GE(pumps, 5);
+    EXPECT_EQ(all->front().modified, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+
+    stopAtPump = true;
+    EXPECT_FALSE(store->list(QStringLiteral("\\VARNEL\\1"), true).ok());
+    // The connection is usable after the stop.
+    stop = false;
+    stopAtPump = false;
+    auto again = store->list(QStringLiteral("\\VARNEL\\1\\many"), false);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->size(), 1500u);
 }
 
 TEST_F(DatabaseStoreTest, AMissingFileFailsAloneWithoutTouchingTheTarget)

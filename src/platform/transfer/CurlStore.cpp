@@ -313,6 +313,37 @@ vn::Result<QDateTime> CurlStore::remoteTime(const QString& path)
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc());
 }
 
+vn::Result<std::optional<FileEntry>> CurlStore::stat(const QString& storeFile)
+{
+    const QString path = QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    vn::Result<CURL*> curl = begin(urlOf(path, false));
+    if (!curl)
+        return curl.failure();
+    curl_easy_setopt(*curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(*curl, CURLOPT_FILETIME, 1L);
+    if (vn::Status status = run(); !status) {
+        if (m_session.lastCode() == CURLE_REMOTE_FILE_NOT_FOUND)
+            return std::optional<FileEntry>();
+        // FTP cannot change into a folder that is not there (yet): then there is no file either.
+        if (!cancelled()) {
+            vn::Result<bool> missing = folderMissing(parentOf(path));
+            if (missing.ok() && *missing)
+                return std::optional<FileEntry>();
+        }
+        return status.failure();
+    }
+    FileEntry entry;
+    entry.name = nameOf(path);
+    curl_off_t size = -1;
+    curl_easy_getinfo(*curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    entry.size = static_cast<qint64>(size);
+    curl_off_t seconds = -1;
+    curl_easy_getinfo(*curl, CURLINFO_FILETIME_T, &seconds);
+    if (seconds >= 0)
+        entry.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::utc());
+    return std::optional<FileEntry>(std::move(entry));
+}
+
 vn::Status CurlStore::download(const QString& storeFile, const QString& localFile, const QDateTime& modified)
 {
     log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(storeFile, localFile));

@@ -22,6 +22,7 @@ public:
 
     QChar separator() const override { return QLatin1Char('/'); }
     vn::Result<FileList> list(const QString& folder, bool recursive) override;
+    vn::Result<std::optional<FileEntry>> stat(const QString& storeFile) override;
     vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
     vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) override;
     void disconnect() override { m_session.reset(); }

@@ -1,5 +1,6 @@
 #include "transfer/DatabaseStore.h"
 
+#include "db/BlobProgress.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
@@ -19,30 +20,8 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
-vn::Result<FileEntry> parseLine(const QString& line, const QString& folder)
-{
-    const qsizetype first = line.indexOf(QLatin1Char('*'));
-    const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char('*'), first + 1);
-    const auto bad = [&] {
-        return vn::Result<FileEntry>::fail(QStringLiteral("Непонятная строка в списке файлов сервера: %1").arg(line));
-    };
-    if (second < 0)
-        return bad();
-    const QString path = line.left(first);
-    const QString prefix = folder + QLatin1Char('\\');
-    if (!path.startsWith(prefix, Qt::CaseInsensitive) || path.size() == prefix.size())
-        return bad();
-    FileEntry file;
-    file.name = path.mid(prefix.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    bool ok = false;
-    file.size = QStringView(line).mid(first + 1, second - first - 1).trimmed().toLongLong(&ok);
-    if (!ok || file.size < 0)
-        return bad();
-    file.modified = QDateTime::fromString(line.mid(second + 1).trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (!file.modified.isValid())
-        return bad();
-    return file;
-}
+// Rows fetched between two looks at the window and the stop flag.
+constexpr int rowsBetweenPumps = 256;
 
 } // namespace
 
@@ -51,41 +30,83 @@ DatabaseStore::DatabaseStore(db::Attachment& attachment)
 {
 }
 
-vn::Result<FileList> DatabaseStore::parseDirectoryAnswer(const QString& answer, const QString& folder)
+void DatabaseStore::rollbackQuietly()
 {
-    if (answer.contains(QStringLiteral("CODE:")))
-        return vn::Result<FileList>::fail(
-            QStringLiteral("Сервер не выдал список файлов папки %1: %2").arg(folder, answer.trimmed()));
-    const QString base = withoutTrailingSeparator(folder);
-    FileList files;
-    for (QString line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        vn::Result<FileEntry> file = parseLine(line, base);
-        if (!file)
-            return file.failure();
-        files.push_back(std::move(file).value());
-    }
-    return files;
+    if (m_transaction.isActive())
+        m_transaction.rollback();
 }
 
 vn::Result<FileList> DatabaseStore::list(const QString& folder, bool recursive)
 {
     const QString base = withoutTrailingSeparator(folder);
-    log(LogDirection::Info, QStringLiteral("VNListDirectory %1").arg(base));
-    db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
-    query.prepare(QStringLiteral("select VNListDirectory(:FOLDER, :RECURSIVE) as ListDirBLOB from rdb$database"));
-    query.setParam(QStringLiteral("FOLDER"), base);
-    query.setParam(QStringLiteral("RECURSIVE"), recursive ? 1 : 0);
-    query.execute();
-    QString answer;
-    if (query.fetch())
-        answer = query.value(0).toString();
-    query.close();
-    m_transaction.commit();
-    return parseDirectoryAnswer(answer, base);
+    log(LogDirection::Info, QStringLiteral("RSP01_LISTFILES %1").arg(base));
+    const QString prefix = base + QLatin1Char('\\');
+    FileList files;
+    try {
+        db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
+        query.prepare(QStringLiteral("select FILE_NAME, FILE_SIZE, MODIFIED from RSP01_LISTFILES(:FOLDER, :RECURSIVE)"));
+        query.setParam(QStringLiteral("FOLDER"), base);
+        query.setParam(QStringLiteral("RECURSIVE"), recursive ? 1 : 0);
+        query.execute();
+        for (int row = 1; query.fetch(); ++row) {
+            const QString path = query.value(0).toString();
+            if (!path.startsWith(prefix, Qt::CaseInsensitive) || path.size() == prefix.size()) {
+                rollbackQuietly();
+                return vn::Result<FileList>::fail(
+                    QStringLiteral("Сервер выдал в списке папки %1 чужой файл: %2").arg(base, path));
+            }
+            FileEntry file;
+            file.name = path.mid(prefix.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            file.size = query.value(1).toInt64();
+            file.modified = query.value(2).toDateTime();
+            files.push_back(std::move(file));
+            if (row % rowsBetweenPumps == 0) {
+                pump();
+                if (cancelled()) {
+                    query.close();
+                    rollbackQuietly();
+                    return cancelledFailure().failure();
+                }
+            }
+        }
+        query.close();
+        m_transaction.commit();
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+    return files;
+}
+
+vn::Result<std::optional<FileEntry>> DatabaseStore::stat(const QString& storeFile)
+{
+    std::optional<FileEntry> found;
+    try {
+        db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
+        query.prepare(QStringLiteral("select FILE_SIZE, MODIFIED from RSP01_FILEINFO(:FNAME)"));
+        query.setParam(QStringLiteral("FNAME"), storeFile);
+        query.execute();
+        if (query.fetch()) {
+            FileEntry file;
+            file.name = storeFile.mid(storeFile.lastIndexOf(QLatin1Char('\\')) + 1);
+            file.size = query.value(0).toInt64();
+            file.modified = query.value(1).toDateTime();
+            found = std::move(file);
+        }
+        query.close();
+        m_transaction.commit();
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+    return found;
+}
+
+bool DatabaseStore::blobProgress(qint64 done, qint64 total) const
+{
+    reportProgress(done, total);
+    pump();
+    return !cancelled();
 }
 
 vn::Status DatabaseStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
@@ -100,6 +121,9 @@ vn::Status DatabaseStore::upload(const QString& localFile, const QString& storeF
     if (content.size() != source.size())
         return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(localFile, source.errorString()));
     try {
+        // The content goes to the server segment by segment, each one reported; a stop cancels the new blob and
+        // the stored file stays as it was.
+        db::BlobProgress progress([this](qint64 done, qint64 total) { return blobProgress(done, total); });
         db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
         query.prepare(
             QStringLiteral("select RESSTR from RSP01_SAVEFILE (cast(:FBLOB as blob), :FNAME, :FSIZE, :FDATEMOD)"));
@@ -112,9 +136,11 @@ vn::Status DatabaseStore::upload(const QString& localFile, const QString& storeF
         query.fetch();
         query.close();
         m_transaction.commit();
+    } catch (const db::BlobTransferStopped&) {
+        rollbackQuietly();
+        return cancelledFailure();
     } catch (...) {
-        if (m_transaction.isActive())
-            m_transaction.rollback();
+        rollbackQuietly();
         throw;
     }
     reportProgress(content.size(), content.size());
@@ -127,25 +153,33 @@ vn::Status DatabaseStore::download(const QString& storeFile, const QString& loca
         return cancelledFailure();
     log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(storeFile, localFile));
     QByteArray content;
+    bool missingBlob = false;
     try {
         // A file that cannot be fetched fails alone; the run goes on, so no error window for each one.
         db::ErrorHandler::Suspension quiet;
+        db::BlobProgress progress([this](qint64 done, qint64 total) { return blobProgress(done, total); });
         db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));
-        query.prepare(QStringLiteral("select FBLOB as file from RSP01_GETFILE (:FNAME)"));
+        query.prepare(QStringLiteral("select g.FBLOB, f.FILE_SIZE from RSP01_GETFILE(:FNAME) g "
+                                     "left join RSP01_FILEINFO(:FNAME) f on 1 = 1"));
         query.setParam(QStringLiteral("FNAME"), storeFile);
         query.execute();
-        if (query.fetch())
+        if (query.fetch()) {
+            // A null blob is a file whose content is lost, unless the file is really empty.
+            missingBlob = query.value(0).isNull() && query.value(1).toInt64() != 0;
             content = query.value(0).toBytes();
+        }
         query.close();
         m_transaction.commit();
+    } catch (const db::BlobTransferStopped&) {
+        rollbackQuietly();
+        return cancelledFailure();
     } catch (const db::Error& error) {
-        if (m_transaction.isActive())
-            m_transaction.rollback();
+        rollbackQuietly();
         return vn::Status::fail(QStringLiteral("Не удалось получить файл %1: %2").arg(storeFile, error.message()));
     }
-    if (content.isEmpty() && QFileInfo::exists(localFile))
+    if (missingBlob)
         return vn::Status::fail(
-            QStringLiteral("Сервер вернул пустой файл %1: существующий файл %2 не заменен").arg(storeFile, localFile));
+            QStringLiteral("В базе данных нет содержимого файла %1: файл %2 не заменен").arg(storeFile, localFile));
     AtomicFileWriter writer(localFile);
     if (vn::Status opened = writer.open(); !opened)
         return opened;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace transfer {
@@ -42,6 +43,9 @@ public:
     // The files below folder (in every subfolder when recursive). A folder that does not exist is empty; a listing
     // the store could not read completely is a failure, never a shorter list.
     virtual vn::Result<FileList> list(const QString& folder, bool recursive) = 0;
+    // The size and time of one stored file as they are now (the name is the file's own); nothing when there is no
+    // such file. Asked just before a file is replaced, so that a file changed since the listing is not overwritten.
+    virtual vn::Result<std::optional<FileEntry>> stat(const QString& storeFile) = 0;
     // Copies a local file into the store, creating missing folders, and gives it the modification time.
     virtual vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) = 0;
     // Copies a stored file to a local path, creating missing folders, and gives it the modification time.

@@ -58,6 +58,31 @@ template <typename Iterator> vn::Result<FileList> collect(const fs::path& root, 
 
 } // namespace
 
+vn::Result<std::optional<FileEntry>> statLocalFile(const QString& path)
+{
+    const fs::path file(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error && !fs::exists(status))
+        return std::optional<FileEntry>();
+    if (error)
+        return failure(QStringLiteral("Не удалось прочитать файл"), file, error).failure();
+    if (!fs::exists(status))
+        return std::optional<FileEntry>();
+    FileEntry entry;
+    entry.name = fromFs(file.filename());
+    if (fs::is_regular_file(status)) {
+        entry.size = static_cast<qint64>(fs::file_size(file, error));
+        if (!error)
+            entry.modified = toDateTime(fs::last_write_time(file, error));
+    } else {
+        entry.size = -1; // a folder or another kind of entry stands where the file would go
+    }
+    if (error)
+        return failure(QStringLiteral("Не удалось прочитать файл"), file, error).failure();
+    return std::optional<FileEntry>(std::move(entry));
+}
+
 vn::Result<FileList> listLocalTree(const QString& folder, bool recursive)
 {
     const fs::path root(QFile::encodeName(folder).toStdString());

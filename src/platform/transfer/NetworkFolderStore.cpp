@@ -22,6 +22,11 @@ vn::Result<FileList> NetworkFolderStore::list(const QString& folder, bool recurs
     return listLocalTree(folder, recursive);
 }
 
+vn::Result<std::optional<FileEntry>> NetworkFolderStore::stat(const QString& storeFile)
+{
+    return statLocalFile(storeFile);
+}
+
 vn::Status NetworkFolderStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
 {
     return copy(localFile, storeFile, modified);

@@ -1,5 +1,7 @@
 #include "db/detail/BlobIo.h"
 
+#include "db/BlobProgress.h"
+
 #include <algorithm>
 #include <array>
 
@@ -20,6 +22,22 @@ qsizetype totalLength(FbStatus& status, Firebird::IBlob* blob)
         return 0;
     const auto length = static_cast<short>(isc_portable_integer(info.data() + 1, 2));
     return static_cast<qsizetype>(isc_portable_integer(info.data() + 3, length));
+}
+
+// Reports a segment done; a stop cancels the blob (a new one is not kept, a read one stays as it was).
+void reportOrStop(FbStatus& status, Firebird::IBlob* blob, qint64 done, qint64 total, bool created)
+{
+    try {
+        BlobProgress::report(done, total);
+    } catch (const BlobTransferStopped&) {
+        if (created)
+            blob->cancel(status.get());
+        else
+            blob->close(status.get());
+        if (status.failed())
+            blob->release();
+        throw;
+    }
 }
 
 void releaseAndThrow(FbStatus& status, Firebird::IBlob* blob)
@@ -54,6 +72,7 @@ QByteArray read(FbStatus& status, Firebird::IAttachment* attachment, Firebird::I
         if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
             releaseAndThrow(status, blob);
         used += got;
+        reportOrStop(status, blob, used, known > 0 ? known : used, false);
     }
     data.resize(used);
     blob->close(status.get());
@@ -74,6 +93,7 @@ ISC_QUAD write(FbStatus& status, Firebird::IAttachment* attachment, Firebird::IT
         if (status.failed())
             releaseAndThrow(status, blob);
         done += piece;
+        reportOrStop(status, blob, done, data.size(), true);
     }
     blob->close(status.get());
     if (status.failed())

@@ -45,7 +45,9 @@ QStringList programArguments()
 
 int main(int argc, char** argv)
 {
+    shell::RussianSystemLocale russianLocale;
     QApplication application(argc, argv);
+    russianLocale.Restore();
     QApplication::setApplicationName(QStringLiteral("varnel"));
     QApplication::setApplicationVersion(QString::fromUtf8(session::kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("varnel"));
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
     // The interface is Russian whatever the machine's locale: dates, numbers and sorting as the office reads them.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const std::unique_ptr<QTranslator> qtTranslations = shell::InstallQtTranslations();
+    const std::unique_ptr<QTranslator> missingQtTranslations = shell::InstallMissingQtTranslations();
     // A termination signal (log-out, shut-down) ends the program in order, as closing it would, without the question:
     // our own handler from the start, and the database library's callback once that library has taken the signal.
     // exit(), not quit(): quit() would go through the windows' close handlers (the question) and may be refused, and

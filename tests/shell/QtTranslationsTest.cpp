@@ -1,6 +1,9 @@
 #include "shell/QtTranslations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QPushButton>
 
@@ -32,6 +35,45 @@ TEST(QtTranslationsTest, QtTextsAreRussianWhileTheTranslatorLives)
     }
     EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
     EXPECT_EQ(spaceKeyText(), QStringLiteral("Space"));
+}
+
+// The file types of file lists and the file dialog, which Qt's catalogue leaves out.
+TEST(QtTranslationsTest, FileTypeNamesAreRussianWhileTheirTranslatorLives)
+{
+    const QAbstractFileIconProvider provider;
+    const QFileInfo folder(QDir::tempPath());
+    const QFileInfo drive(QStringLiteral("/"));
+    ASSERT_EQ(provider.type(folder), QStringLiteral("Folder"));
+    {
+        const std::unique_ptr<QTranslator> qt = shell::InstallQtTranslations();
+        const std::unique_ptr<QTranslator> missing = shell::InstallMissingQtTranslations();
+        EXPECT_EQ(provider.type(folder), QStringLiteral("Папка"));
+        EXPECT_EQ(provider.type(drive), QStringLiteral("Диск"));
+        EXPECT_EQ(cancelText(), QStringLiteral("Отмена")) << "other texts still come from Qt's catalogue";
+    }
+    EXPECT_EQ(provider.type(folder), QStringLiteral("Folder"));
+}
+
+// The locale variables say Russian only while the application object is made; the machine's come back after.
+TEST(QtTranslationsTest, TheRussianSystemLocalePutsTheVariablesBack)
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    const bool hadLang = qEnvironmentVariableIsSet("LANG");
+    const QByteArray lang = qgetenv("LANG");
+    qputenv("LC_TIME", "de_DE.UTF-8");
+    {
+        shell::RussianSystemLocale russian;
+        EXPECT_EQ(qgetenv("LANG"), QByteArray("ru_RU.UTF-8"));
+        for (const char* name : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"})
+            EXPECT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+        russian.Restore();
+        EXPECT_EQ(qgetenv("LC_ALL"), all);
+        EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("de_DE.UTF-8"));
+        EXPECT_EQ(qEnvironmentVariableIsSet("LANG"), hadLang);
+        EXPECT_EQ(qgetenv("LANG"), lang);
+    }
+    EXPECT_EQ(qgetenv("LC_ALL"), all) << "restored once";
+    qunsetenv("LC_TIME");
 }
 
 } // namespace

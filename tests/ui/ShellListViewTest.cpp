@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -45,6 +47,22 @@ protected:
     vntest::FakeDesktop desktop;
     ui::ShellListView view;
 };
+
+// Whatever the machine's locale (the tests run in C), sizes and dates are written as the program's Russian one.
+TEST_F(ShellListViewTest, SizesAndDatesAreWrittenInTheProgramsLocale)
+{
+    const QModelIndex file = indexOf(QStringLiteral("лист 01.pdf"));
+    const QString size = file.siblingAtColumn(1).data().toString();
+    const QString date = file.siblingAtColumn(3).data().toString();
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    EXPECT_EQ(size, russian.formattedDataSize(8));
+    EXPECT_FALSE(size.contains(QStringLiteral("bytes"))) << size.toStdString();
+    const QDateTime modified = QFileInfo(dir.filePath(QStringLiteral("лист 01.pdf"))).lastModified();
+    EXPECT_EQ(date, russian.toString(modified, QLocale::ShortFormat));
+    EXPECT_TRUE(date.startsWith(modified.date().toString(QStringLiteral("dd.MM.yyyy")))) << date.toStdString();
+    EXPECT_EQ(indexOf(QStringLiteral("Альбом 1")).siblingAtColumn(1).data().toString(), QString())
+        << "a folder has no size";
+}
 
 TEST_F(ShellListViewTest, DoubleClickOpensFilesAndEntersFolders)
 {

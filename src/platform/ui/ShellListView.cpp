@@ -7,12 +7,38 @@
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLocale>
 
 namespace ui {
 
+namespace {
+
+// Sizes and dates as the program's locale writes them (Qt's model writes them in the machine's).
+class LocalisedFileModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid()) {
+            if (index.column() == kSizeColumn && !isDir(index))
+                return QLocale().formattedDataSize(size(index));
+            if (index.column() == kDateColumn)
+                return QLocale().toString(lastModified(index), QLocale::ShortFormat);
+        }
+        return QFileSystemModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+} // namespace
+
 ShellListView::ShellListView(QWidget* parent)
     : QTreeView(parent)
-    , m_model(new QFileSystemModel(this))
+    , m_model(new LocalisedFileModel(this))
 {
     m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
     setModel(m_model);

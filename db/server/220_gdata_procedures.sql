@@ -206,10 +206,159 @@ BEGIN
   MATCHING (FK_ISSUED_ID, FK_TYPE_ID);
 END^
 
+/* Text fragments ----------------------------------------------------------------------------------------------- */
+
+/* The issue of a fragment, refused unless it may be changed. */
+CREATE PROCEDURE RSP02_CHECK_MEMO_CHANGEABLE (MEMO_ID DM_TABLEID)
+RETURNS (ISSUE_ID DM_TABLEID) AS
+DECLARE VARIABLE status_id DM_TABLEID;
+BEGIN
+  SELECT m.FK_ISSUED_ID FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :MEMO_ID INTO :ISSUE_ID;
+  IF (ISSUE_ID IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Фрагмент не найден}';
+  EXECUTE PROCEDURE RSP11_CHECK_ISSUE_CHANGEABLE(:ISSUE_ID) RETURNING_VALUES :status_id;
+END^
+
+/* Stores a fragment's texts: a new one (a null key, or a key drawn from GEN_RISSUED_MEMO_ID that no fragment has
+   yet) goes to the top level of FK_ISSUED_ID after its last fragment unless N_ORDERNUM is given; an existing one
+   stays in its issue, its parent and order change only through RSP_RISSUED_SET_MEMOORDER. IN_ROW_VERSION: the row
+   version the caller read. */
+CREATE PROCEDURE RSP_RISSUED_MEMO_IU (
+    PK_MEMO_ID      DM_TABLEID,
+    FK_ISSUED_ID    DM_TABLEID,
+    M_MEMOBODY      BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+    CH_MEMOHEADER   STR1024,
+    CH_USERNUM      VARCHAR(20),
+    N_ORDERNUM      INTEGER,
+    FK_TYPE_ID      CHAR(3),
+    B_PRINTHEADER   SMALLINT,
+    IN_ROW_VERSION  INTEGER = NULL
+)
+RETURNS (NEW_MEMO_ID DM_TABLEID) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE status_id DM_TABLEID;
+BEGIN
+  IF (PK_MEMO_ID IS NOT NULL) THEN
+    SELECT m.FK_ISSUED_ID FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :PK_MEMO_ID INTO :issue_id;
+  IF (issue_id IS NULL) THEN
+  BEGIN
+    IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан выпуск}';
+    EXECUTE PROCEDURE RSP11_CHECK_ISSUE_CHANGEABLE(:FK_ISSUED_ID) RETURNING_VALUES :status_id;
+    IF (PK_MEMO_ID IS NULL) THEN
+      NEW_MEMO_ID = NEXT VALUE FOR GEN_RISSUED_MEMO_ID;
+    ELSE
+    BEGIN
+      IF (PK_MEMO_ID <= 0 OR PK_MEMO_ID > GEN_ID(GEN_RISSUED_MEMO_ID, 0)) THEN
+        EXCEPTION NOT_VALID '{Недопустимый ключ фрагмента}';
+      NEW_MEMO_ID = PK_MEMO_ID;
+    END
+    IF (N_ORDERNUM IS NULL) THEN
+      SELECT COALESCE(MAX(m.N_ORDERNUM), -1) + 1 FROM RISSUED_MEMO m WHERE m.FK_ISSUED_ID = :FK_ISSUED_ID
+      INTO :N_ORDERNUM;
+    INSERT INTO RISSUED_MEMO (PK_MEMO_ID, FK_ISSUED_ID, PARENT_MEMO_ID, N_ORDERNUM, N_LEVELNUM, CH_USERNUM,
+                              CH_MEMOHEADER, B_PRINTHEADER, FK_TYPE_ID, M_MEMOBODY)
+    VALUES (:NEW_MEMO_ID, :FK_ISSUED_ID, NULL, :N_ORDERNUM, 0, NULLIF(TRIM(:CH_USERNUM), ''), :CH_MEMOHEADER,
+            IIF(:B_PRINTHEADER = 0, 0, 1), :FK_TYPE_ID, :M_MEMOBODY);
+  END
+  ELSE
+  BEGIN
+    EXECUTE PROCEDURE RSP02_CHECK_MEMO_CHANGEABLE(:PK_MEMO_ID) RETURNING_VALUES :issue_id;
+    IF (FK_ISSUED_ID IS DISTINCT FROM issue_id AND FK_ISSUED_ID IS NOT NULL) THEN
+      EXCEPTION NOT_VALID '{Фрагмент принадлежит другому выпуску}';
+    NEW_MEMO_ID = PK_MEMO_ID;
+    UPDATE RISSUED_MEMO m SET
+        m.CH_USERNUM = NULLIF(TRIM(:CH_USERNUM), ''), m.CH_MEMOHEADER = :CH_MEMOHEADER,
+        m.B_PRINTHEADER = IIF(:B_PRINTHEADER = 0, 0, 1), m.FK_TYPE_ID = :FK_TYPE_ID, m.M_MEMOBODY = :M_MEMOBODY,
+        m.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, m.N_ROW_VERSION)
+    WHERE m.PK_MEMO_ID = :PK_MEMO_ID;
+  END
+  SUSPEND;
+END^
+
+/* Deletes a fragment that has no children. */
+CREATE PROCEDURE RSP_RISSUED_MEMO_DEL (PK_MEMO_ID DM_TABLEID) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
+BEGIN
+  EXECUTE PROCEDURE RSP02_CHECK_MEMO_CHANGEABLE(:PK_MEMO_ID) RETURNING_VALUES :issue_id;
+  IF (EXISTS (SELECT 1 FROM RISSUED_MEMO c WHERE c.PARENT_MEMO_ID = :PK_MEMO_ID)) THEN
+    EXCEPTION NOT_VALID '{Нельзя удалять фрагмент у которого есть потомки}';
+  DELETE FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :PK_MEMO_ID;
+END^
+
+/* Places a fragment in the tree of its issue: its parent (0 or null: the top level; a fragment of the same issue
+   that is not the fragment itself nor below it), its position in the whole tree and the number the tree gives it.
+   The caller runs it for every fragment from the top of the tree down, so a parent is placed before its children. */
+CREATE PROCEDURE RSP_RISSUED_SET_MEMOORDER (
+    PK_MEMO_ID      DM_TABLEID,
+    PARENT_MEMO_ID  DM_TABLEID,
+    INDEXNUM        INTEGER,
+    ORDERNUM        INTEGER,
+    AUTONUM         VARCHAR(100)
+) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE parent_issue DM_TABLEID;
+DECLARE VARIABLE level_num INTEGER = 0;
+DECLARE VARIABLE up DM_TABLEID;
+BEGIN
+  EXECUTE PROCEDURE RSP02_CHECK_MEMO_CHANGEABLE(:PK_MEMO_ID) RETURNING_VALUES :issue_id;
+  IF (PARENT_MEMO_ID = 0) THEN PARENT_MEMO_ID = NULL;
+  IF (PARENT_MEMO_ID IS NOT NULL) THEN
+  BEGIN
+    SELECT m.FK_ISSUED_ID, m.N_LEVELNUM + 1 FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :PARENT_MEMO_ID
+    INTO :parent_issue, :level_num;
+    IF (parent_issue IS DISTINCT FROM issue_id) THEN EXCEPTION NOT_VALID '{Фрагмент другого выпуска}';
+    up = PARENT_MEMO_ID;
+    WHILE (up IS NOT NULL) DO
+    BEGIN
+      IF (up = PK_MEMO_ID) THEN EXCEPTION NOT_VALID '{Фрагмент не может стать потомком самого себя}';
+      SELECT m.PARENT_MEMO_ID FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :up INTO :up;
+    END
+  END
+  UPDATE RISSUED_MEMO m SET m.PARENT_MEMO_ID = :PARENT_MEMO_ID, m.N_ORDERNUM = COALESCE(:ORDERNUM, m.N_ORDERNUM),
+      m.N_LEVELNUM = :level_num, m.CH_AUTONUM = :AUTONUM
+  WHERE m.PK_MEMO_ID = :PK_MEMO_ID;
+END^
+
+/* Copies the fragments of one issue below SOURCE_PARENT_ID (0: the top level) into another below DEST_PARENT_ID,
+   with their hierarchy; the caller has checked both issues. */
+CREATE PROCEDURE RSP_RISSUED_MEMO_COPY (
+    SOURCE_ISSUE_ID   DM_TABLEID,
+    DEST_ISSUE_ID     DM_TABLEID,
+    SOURCE_PARENT_ID  DM_TABLEID,
+    DEST_PARENT_ID    DM_TABLEID
+) AS
+BEGIN
+END^
+
+/* (The body calls the procedure itself, so it is given once the procedure exists.) */
+ALTER PROCEDURE RSP_RISSUED_MEMO_COPY (
+    SOURCE_ISSUE_ID   DM_TABLEID,
+    DEST_ISSUE_ID     DM_TABLEID,
+    SOURCE_PARENT_ID  DM_TABLEID,
+    DEST_PARENT_ID    DM_TABLEID
+) AS
+DECLARE VARIABLE old_memo DM_TABLEID;
+DECLARE VARIABLE new_memo DM_TABLEID;
+BEGIN
+  FOR SELECT m.PK_MEMO_ID FROM RISSUED_MEMO m
+      WHERE m.FK_ISSUED_ID = :SOURCE_ISSUE_ID AND COALESCE(m.PARENT_MEMO_ID, 0) = COALESCE(:SOURCE_PARENT_ID, 0)
+      ORDER BY m.N_ORDERNUM, m.PK_MEMO_ID
+      INTO :old_memo
+  DO
+  BEGIN
+    new_memo = NEXT VALUE FOR GEN_RISSUED_MEMO_ID;
+    INSERT INTO RISSUED_MEMO (PK_MEMO_ID, FK_ISSUED_ID, PARENT_MEMO_ID, N_ORDERNUM, N_LEVELNUM, CH_USERNUM, CH_AUTONUM,
+                              CH_MEMOHEADER, B_PRINTHEADER, FK_TYPE_ID, M_MEMOBODY)
+    SELECT :new_memo, :DEST_ISSUE_ID, NULLIF(:DEST_PARENT_ID, 0), m.N_ORDERNUM, m.N_LEVELNUM, m.CH_USERNUM,
+           m.CH_AUTONUM, m.CH_MEMOHEADER, m.B_PRINTHEADER, m.FK_TYPE_ID, m.M_MEMOBODY
+    FROM RISSUED_MEMO m WHERE m.PK_MEMO_ID = :old_memo;
+    EXECUTE PROCEDURE RSP_RISSUED_MEMO_COPY(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_memo, :new_memo);
+  END
+END^
+
 /* Copy to the next issue --------------------------------------------------------------------------------------- */
 
 /* Copies the general data of one issue into another: the sheets with their bill-of-materials names, the typed
-   reference documents and the report field values. The destination must be changeable by the current user and
+   reference documents, the report field values and the text fragments. The destination must be changeable by the current user and
    the source visible to him. RSP_RISSUED_COPY calls it (declared empty with it, given its body here). */
 ALTER PROCEDURE RSP02_RISSUED_COPY_GDATA (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS
 DECLARE VARIABLE status_id DM_TABLEID;
@@ -246,6 +395,8 @@ BEGIN
   INSERT INTO RREPORTFIELD_VALUE (FK_ISSUED_ID, FK_TYPE_ID, CH_VALUE, CH_FONTNAME, N_FONTSIZE, N_FONTSTYLE)
   SELECT :DEST_ISSUE_ID, fv.FK_TYPE_ID, fv.CH_VALUE, fv.CH_FONTNAME, fv.N_FONTSIZE, fv.N_FONTSTYLE
   FROM RREPORTFIELD_VALUE fv WHERE fv.FK_ISSUED_ID = :SOURCE_ISSUE_ID;
+
+  EXECUTE PROCEDURE RSP_RISSUED_MEMO_COPY(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, 0, 0);
 END^
 
 SET TERM ; ^
@@ -261,5 +412,8 @@ GRANT EXECUTE ON PROCEDURE RSP_INS_RREFDOC TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP_UPD_RREFDOC TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP_DEL_RREFDOC TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP_UPD_REPORTFIELD_VALUE TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_RISSUED_MEMO_IU TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_RISSUED_MEMO_DEL TO ROLE VN_USERS;
+GRANT EXECUTE ON PROCEDURE RSP_RISSUED_SET_MEMOORDER TO ROLE VN_USERS;
 
 COMMIT WORK;

@@ -8,6 +8,8 @@
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
 
+#include <algorithm>
+
 namespace gdata {
 
 namespace {
@@ -62,7 +64,17 @@ const QString kChangeSummarySelect =
     QStringLiteral("select * from RV02_ISSUE_LAYOUTCHANGE_SUMMARY where fk_album_id = :pk_album_id and "
                    "N_ISSUED_NUMBER <= :N_ISSUED_NUMBER and not(N_ISSUED_NUMBER=0) order by N_ISSUED_NUMBER");
 
-const QString kMemoSelect = QStringLiteral("select * from RV_RISSUED_MEMO where fk_issued_id = :pk_issued_id");
+const QString kMemoSelect = QStringLiteral(
+    "select * from RV_RISSUED_MEMO where fk_issued_id = :pk_issued_id order by N_ORDERNUM, PK_MEMO_ID");
+const QString kMemoRefresh = QStringLiteral("select * from RV_RISSUED_MEMO where PK_MEMO_ID = :PK_MEMO_ID");
+const QString kMemoValues = QStringLiteral(
+    ":FK_ISSUED_ID, :M_MEMOBODY, :CH_MEMOHEADER, :CH_USERNUM, :N_ORDERNUM, :FK_TYPE_ID, :B_PRINTHEADER");
+// The server gives a new fragment its key and answers it.
+const QString kMemoInsert =
+    QStringLiteral("select NEW_MEMO_ID as PK_MEMO_ID from RSP_RISSUED_MEMO_IU(:PK_MEMO_ID, %1)").arg(kMemoValues);
+const QString kMemoUpdate =
+    QStringLiteral("EXECUTE PROCEDURE RSP_RISSUED_MEMO_IU(:PK_MEMO_ID, %1, :OLD_N_ROW_VERSION)").arg(kMemoValues);
+const QString kMemoDelete = QStringLiteral("EXECUTE PROCEDURE RSP_RISSUED_MEMO_DEL(:PK_MEMO_ID)");
 const QString kLoadsTableSelect =
     QStringLiteral("select * from RV0201_LOADSTABLE_MEMO where fk_memo_id=:pk_memo_id order by N_ORDER");
 const QString kLoadsSelect =
@@ -224,7 +236,7 @@ void TGDataSets::setUpStatements()
 
 void TGDataSets::setUpEditing(session::TClientManagerComponents& components)
 {
-    for (db::DataSet* edited : {&dsetLayout, &Spec, &RefDoc, &dsReportValue, &Standart}) {
+    for (db::DataSet* edited : {&dsetLayout, &Spec, &RefDoc, &dsReportValue, &Standart, &dsetRISSUEDMEMO}) {
         edited->setUpdateTransaction(&components.pFIBUpdateTransaction);
         edited->setAutoCommit(true);
     }
@@ -248,6 +260,12 @@ void TGDataSets::setUpEditing(session::TClientManagerComponents& components)
     RefDoc.setDeleteSql(kRefDocDelete);
     RefDoc.setRefreshSql(kRefDocRefresh);
     RefDoc.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
+
+    dsetRISSUEDMEMO.setInsertSql(kMemoInsert);
+    dsetRISSUEDMEMO.setUpdateSql(kMemoUpdate);
+    dsetRISSUEDMEMO.setDeleteSql(kMemoDelete);
+    dsetRISSUEDMEMO.setRefreshSql(kMemoRefresh);
+    dsetRISSUEDMEMO.setOnNewRecord([this](db::DataSet& ds) { dsetRISSUEDMEMONewRecord(ds); });
 
     dsReportValue.setUpdateSql(kReportValueUpdate);
     dsReportValue.setRefreshSql(kReportValueRefresh);
@@ -372,7 +390,7 @@ void TGDataSets::OpenDataSets(qint64 issueId)
 
 void TGDataSets::CloseDataSets()
 {
-    for (db::DataSet* dataSet : {&dsetLoadSums, &dsetLoads, &dsetLoadsTableMemo, &Standart, &Issued, &dsetLayout,
+    for (db::DataSet* dataSet : {&dsetLoadSums, &dsetLoads, &dsetLoadsTableMemo, &dsetRISSUEDMEMO, &Standart, &Issued, &dsetLayout,
                                  &RefDoc, &Spec, &Album, &Change, &dsetChangeSummary, &dsReportValue, &dsetReports})
         dataSet->close();
 }
@@ -464,6 +482,21 @@ void TGDataSets::dsetLayoutNewRecord(db::DataSet& dataSet)
     dataSet.setFieldValue(u"N_MULTIPLICITY", setting(s::LayoutMultiplicity));
     dataSet.setFieldValue(u"FK_CHANGESTATUS", setting(s::LayoutChangeStatusId));
     dataSet.setFieldValue(u"FK_REASONSTATUS", setting(s::LayoutReasonStatusId));
+}
+
+// A new fragment belongs to the issue and goes after its last fragment.
+void TGDataSets::dsetRISSUEDMEMONewRecord(db::DataSet& dataSet)
+{
+    dataSet.setFieldValue(u"FK_ISSUED_ID", issuedValue(u"PK_ISSUED_ID"));
+    qint64 last = -1;
+    const int order = dataSet.fieldIndex(u"N_ORDERNUM");
+    for (int row = 0; order >= 0 && row < dataSet.recordCount(); ++row) {
+        const db::Value value = dataSet.value(row, order);
+        if (!value.isNull())
+            last = std::max(last, value.toInt64());
+    }
+    dataSet.setFieldValue(u"N_ORDERNUM", last + 1);
+    dataSet.setFieldValue(u"B_PRINTHEADER", 1);
 }
 
 void TGDataSets::dsetLayoutAfterPost()

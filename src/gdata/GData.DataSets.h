@@ -110,6 +110,7 @@ private:
     db::Value issuedValue(QStringView field) const;
 
     void dsetLayoutNewRecord(db::DataSet& dataSet);
+    void dsetRISSUEDMEMONewRecord(db::DataSet& dataSet);
     void dsetLayoutAfterPost();
     void reReadAfterDelete(db::DataSet& dataSet);
     void dsetLoadsAfterPost(db::DataSet& dataSet);

@@ -3,9 +3,11 @@
 #include "db/DataSet.h"
 #include "gdata/GData.DM.h"
 #include "session/ClientManager.h"
+#include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +17,7 @@ namespace gdata {
 
 TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     : QDialog(parent)
+    , aclRichEdit(this)
     , aclTables(this)
     , m_module(module)
 {
@@ -25,7 +28,10 @@ TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     setupUi();
 }
 
-TGData_Edit::~TGData_Edit() = default;
+TGData_Edit::~TGData_Edit()
+{
+    m_module.DM().DataSets().dsetRISSUEDMEMO.setOnBeforePost({});
+}
 
 void TGData_Edit::setupUi()
 {
@@ -65,15 +71,27 @@ void TGData_Edit::setupUi()
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 700);
 
+    setupMemoPage();
     setupTablePages();
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
+    BuildMemoTree();
     pageChanged();
 }
 
+// Leaving the fragments page stores the tree's order first; when that fails the page stays.
 void TGData_Edit::pageChanged()
 {
     const int page = PageControl->currentIndex();
-    ui::SetActionListActive(aclTables, page == 2 || page == 3);
+    if (m_lastPage == 0 && page != 0) {
+        if (!ui::runAction(this, [this] { SaveMemoOrder(); })) {
+            const QSignalBlocker block(PageControl);
+            PageControl->setCurrentIndex(0);
+            UpdateActions();
+            return;
+        }
+    }
+    m_lastPage = page;
+    UpdateActions();
 }
 
 void TGData_Edit::ActivatePage(int page)
@@ -83,6 +101,9 @@ void TGData_Edit::ActivatePage(int page)
 
 void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
 {
+    TGDataSets& sets = module.DM().DataSets();
+    for (db::DataSet* dataSet : {&sets.dsetLayout, &sets.RefDoc, &sets.dsetRISSUEDMEMO})
+        sets.OpenIfAvailable(*dataSet);
     TGData_Edit editor(module, parent);
     session::TClientManager* settings = module.DM().Context().session;
     if (settings)

@@ -5,8 +5,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QTreeWidget;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -14,9 +20,12 @@ class QToolButton;
 
 namespace ui {
 class DbGrid;
-}
+class FieldBinder;
+} // namespace ui
 
 namespace gdata {
+
+class TRichBodyEditor;
 
 // The general-data editor of the module's issue: text fragments, loads, sheets and reference documents, one page
 // each. Everything it changes is stored at once; it is read only for a user who may not change the issue.
@@ -37,6 +46,46 @@ public:
     QWidget* TabSheet_RefDoc = nullptr;
     QLabel* lblReadOnly = nullptr;
     QPushButton* btnClose = nullptr;
+
+    // --- Text fragments
+    void BuildMemoTree();
+    // Writes the tree's order when it was rearranged: every node in display order, in one transaction. A failure
+    // leaves the stored order as it was and is raised to the caller.
+    void SaveMemoOrder();
+    bool MemoTreeModified() const { return m_memoTreeModified; }
+    void AddMemo(bool ask = true);
+    void DeleteMemo();
+    void MoveMemo(int direction);
+    void SaveMemo();
+    void CancelMemo();
+    // Loads a body from a file (.rtf as it is, .doc and .docx converted) into the current fragment.
+    void OpenBodyFile(const QString& fileName);
+    void LoadMemoFromRtf(const QByteArray& rtf);
+    // Writes what the body editor shows to an RTF file.
+    void ExportBody(const QString& fileName);
+    void UpdateActions();
+
+    using FileChooser = std::function<QString(bool save)>;
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    ui::ActionList aclRichEdit;
+    QAction* acAddMemo = nullptr;
+    QAction* acEditMemo = nullptr;
+    QAction* acDeleteMemo = nullptr;
+    QAction* acMemoMove = nullptr;
+    QAction* acSaveMemo = nullptr;
+    QAction* acCancelMemo = nullptr;
+    QAction* acOpen = nullptr;
+    QAction* acExport = nullptr;
+    QToolButton* tbUp = nullptr;
+    QToolButton* tbDown = nullptr;
+    QToolButton* tbLeft = nullptr;
+    QToolButton* tbRight = nullptr;
+    QTreeWidget* twMemoTree = nullptr;
+    QLineEdit* edUserNum = nullptr;
+    QPlainTextEdit* mmHeader = nullptr;
+    QCheckBox* chkPrintHeader = nullptr;
+    TRichBodyEditor* reBody = nullptr;
 
     // --- Sheets, bill-of-materials names and reference documents
     // The one handler of the grid actions and double clicks (Tag 1, 2, 3 of a tool button picks the grid).
@@ -77,10 +126,24 @@ private:
     QToolButton* addGridButton(QToolBar* bar, const QString& name, QAction* action, int tag);
     void runGridAction(QObject* sender, QAction* action);
     void pageChanged();
+    void setupMemoPage();
+    void memoStateChanged();
+    void memoRecordChanged();
+    void showBody();
+    void flushBody();
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
     TGDataModule& m_module;
     bool m_editable = false;
     ui::DbGrid* m_currentGrid = nullptr;
+    ui::FieldBinder* m_memoBinder = nullptr;
+    bool m_memoTreeModified = false;
+    bool m_bodyDirty = false;
+    bool m_building = false;
+    int m_lastPage = 0;
+    int m_lastMemoState = 0;
+    FileChooser m_chooseFile;
 };
 
 // Opens the editor modally on a page (0 fragments, 1 loads, 2 sheets, 3 reference documents), its bounds kept in

@@ -159,6 +159,13 @@ TEST_F(ServerTest, TheNextIssueGetsACopyOfTheGeneralData)
                                   "? order by 1"),
                    issue),
               (QStringList{"RF1=Петров", "RF2=Смирнов"}));
+    // The text fragments with their hierarchy and bodies.
+    const QString fragments =
+        QStringLiteral("select m.CH_AUTONUM || ' ' || m.CH_MEMOHEADER || ' < ' || coalesce(p.CH_MEMOHEADER, '-') || "
+                       "' ' || octet_length(m.M_MEMOBODY) from RISSUED_MEMO m left join RISSUED_MEMO p on "
+                       "p.PK_MEMO_ID = m.PARENT_MEMO_ID where m.FK_ISSUED_ID = :ID order by m.N_ORDERNUM");
+    EXPECT_EQ(rows(fragments, issue), rows(fragments, 2));
+    EXPECT_EQ(rows(fragments, issue).size(), 3);
     // The source keeps its own rows.
     EXPECT_EQ(rows(QStringLiteral("select count(*) from RLAYOUTS where FK_ISSUED_ID = :ID"), 2), QStringList{"5"});
 }

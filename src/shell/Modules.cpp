@@ -112,19 +112,19 @@ void showNewError(qint64 issueId)
 }
 
 // The work-time module's context: the session, the shared data module, the register's current issue and its issue
-// tree, which tells the module of issue nodes only.
+// tree.
 workflow::TWorkTimeContext workTimeContext(session::TClientManager& manager)
 {
     workflow::TWorkTimeContext context;
     context.manager = &manager;
     context.common = &common::dmCommonDatasets();
     context.currentIssueId = registerCurrentIssue;
-    context.issueTree = [&manager](QWidget* parent, std::function<void(qint64)> onIssue) {
+    static_assert(workflow::kTreeLevelIssue == projdoc::tlIssue);
+    context.issueTree = [&manager](QWidget* parent, workflow::TTreeNodeSelected onNode) {
         auto* tree = new projdoc::TfrmIssueTree(
             projdoc::SessionContext(manager, common::dmCommonDatasets()), parent,
-            [onIssue = std::move(onIssue)](const projdoc::TNodeData& node) {
-                if (node.Level == projdoc::tlIssue)
-                    onIssue(node.RecordID);
+            [onNode = std::move(onNode)](const projdoc::TNodeData& node) {
+                onNode(static_cast<int>(node.Level), node.RecordID);
             });
         workflow::TIssueTreeHandle handle;
         handle.widget = tree;

@@ -23,9 +23,12 @@ struct TIssueTreeHandle {
     std::function<void()> rebuild;
     std::function<void(qint64 issueId)> expandToIssue;
 };
-// Makes the tree inside parent; onIssueSelected hears of every issue node chosen (other levels are not told).
-using TIssueTreeFactory =
-    std::function<TIssueTreeHandle(QWidget* parent, std::function<void(qint64 issueId)> onIssueSelected)>;
+// The levels of the tree's nodes as the register numbers them: object 0, branche 1, building 2, album 3, issue 4.
+inline constexpr int kTreeLevelIssue = 4;
+// Told of every node chosen in the tree: its level and the key of its record.
+using TTreeNodeSelected = std::function<void(int level, qint64 recordId)>;
+// Makes the tree inside parent, telling onNodeSelected of every node chosen.
+using TIssueTreeFactory = std::function<TIssueTreeHandle(QWidget* parent, TTreeNodeSelected onNodeSelected)>;
 
 // What the work-time module takes from the rest of the program: the session, its shared data module, the register's
 // current issue and its issue tree, all handed down by the shell.

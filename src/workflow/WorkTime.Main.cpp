@@ -78,7 +78,7 @@ TfrmWorkTime::TfrmWorkTime(TWorkTimeContext context, QWidget* parent)
     setUpActions();
     setupUi();
     if (context.issueTree)
-        m_tree = context.issueTree(pnlTree, [this](qint64 issueId) { OnNodeSelected(issueId); });
+        m_tree = context.issueTree(pnlTree, [this](int level, qint64 recordId) { OnNodeSelected(level, recordId); });
     if (m_tree.widget && pnlTree->layout()->indexOf(m_tree.widget) < 0)
         pnlTree->layout()->addWidget(m_tree.widget);
     connectSignals();
@@ -347,8 +347,11 @@ void TfrmWorkTime::showingChanged(bool showing)
     UpdateState();
 }
 
-void TfrmWorkTime::OnNodeSelected(qint64 issueId)
+// Only an issue node lists tasks; the other levels leave the list as it is.
+void TfrmWorkTime::OnNodeSelected(int level, qint64 issueId)
 {
+    if (level != kTreeLevelIssue)
+        return;
     ui::runAction(this, [this, issueId] {
         if (m_dm->dsetTask.isEditing())
             m_dm->dsetTask.cancel();
@@ -377,8 +380,8 @@ void TfrmWorkTime::UpdateState()
 {
     const bool editing = m_dm->dsetTask.isEditing();
     cbeTaskname->setEnabled(editing);
-    m_priorityEdit->setReadOnly(!editing);
-    m_estimateEdit->setReadOnly(!editing);
+    m_priorityEdit->setEnabled(editing);
+    m_estimateEdit->setEnabled(editing);
     m_noteEdit->setReadOnly(!editing);
     for (QAction* action : m_actions.actions())
         ui::SetActionEnabled(action, false);

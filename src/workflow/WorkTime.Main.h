@@ -85,7 +85,7 @@ private:
     void LoadSettings();
     void SaveSettings();
 
-    void OnNodeSelected(qint64 issueId);
+    void OnNodeSelected(int level, qint64 issueId);
     void FillTaskNames();
     void UpdateState();
     void ShowCurrentTask();

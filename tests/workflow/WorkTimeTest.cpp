@@ -58,8 +58,9 @@ protected:
         context.manager = manager.get();
         context.common = common.get();
         context.currentIssueId = [this] { return currentIssue; };
-        context.issueTree = [this](QWidget* parent, std::function<void(qint64)> onIssue) {
-            chooseIssue = onIssue;
+        context.issueTree = [this](QWidget* parent, workflow::TTreeNodeSelected onNode) {
+            chooseNode = onNode;
+            chooseIssue = [this](qint64 issue) { chooseNode(workflow::kTreeLevelIssue, issue); };
             workflow::TIssueTreeHandle handle;
             handle.widget = new QWidget(parent);
             handle.rebuild = [this] { ++treeRebuilds; };
@@ -93,6 +94,7 @@ protected:
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<workflow::TfrmWorkTime> frame;
+    workflow::TTreeNodeSelected chooseNode;
     std::function<void(qint64)> chooseIssue;
     qint64 currentIssue = 0;
     int treeRebuilds = 0;
@@ -114,6 +116,12 @@ TEST_F(WorkTimeTest, ShowingOpensTheTreeToTheRegistersIssueAndListsItsTasks)
     EXPECT_FALSE(frame->TaskName().isEnabled());
     EXPECT_GE(frame->TaskName().count(), 5);
 
+    // An object, branche, building or album chosen leaves the list as it is (their keys 1 are no issue 1 either).
+    for (int level = 0; level < workflow::kTreeLevelIssue; ++level) {
+        chooseNode(level, 1);
+        EXPECT_EQ(dm().IssueId(), 2) << level;
+        EXPECT_EQ(taskNames().size(), 2) << level;
+    }
     // Another issue chosen in the tree lists its tasks; hiding closes every list.
     chooseIssue(4);
     EXPECT_EQ(taskNames(), QStringList({"Оформление"}));

@@ -288,4 +288,37 @@ TEST_F(ReportTest, TheGeneralDataSheetAsRtfLooksInLibreOfficeAsItsPdf)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// The change register's header: the upper row holds only the title over the four sheet-number columns; every other
+// column title spans both rows, so the upper row is divided as the columns below it are.
+TEST_F(ReportTest, TheChangeRegistersUpperHeaderRowIsDividedAsItsColumns)
+{
+    dm->OpenDataSets(2);
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Changes.fr3")), true, 1, false).ok());
+    const report::PreparedPage& page = dm->Report().Document().page(0);
+    const auto cell = [&page](const QString& text) -> QRectF {
+        for (const report::PreparedPage::Text& item : page.texts) {
+            if (item.text == text)
+                return QRectF(item.x, item.y, item.width, item.height);
+        }
+        ADD_FAILURE() << "no \"" << text.toStdString() << "\"";
+        return {};
+    };
+    const QRectF whole = cell(QStringLiteral("Изм."));
+    for (const QString& title : {QStringLiteral("Всего листов в док."), QStringLiteral("Номер док."),
+                                 QStringLiteral("Разраб."), QStringLiteral("Подп."), QStringLiteral("Дата")}) {
+        const QRectF column = cell(title);
+        EXPECT_FLOAT_EQ(column.top(), whole.top()) << title.toStdString();
+        EXPECT_FLOAT_EQ(column.bottom(), whole.bottom()) << title.toStdString();
+    }
+    const QRectF numbers = cell(QStringLiteral("Номера листов (страниц)"));
+    const QRectF first = cell(QStringLiteral("Измен."));
+    const QRectF last = cell(QStringLiteral("Аннули- рован."));
+    EXPECT_FLOAT_EQ(numbers.top(), whole.top());
+    EXPECT_FLOAT_EQ(numbers.bottom(), first.top());
+    EXPECT_FLOAT_EQ(numbers.left(), first.left());
+    EXPECT_FLOAT_EQ(numbers.right(), last.right());
+    EXPECT_FLOAT_EQ(last.right(), cell(QStringLiteral("Всего листов в док.")).left());
+    EXPECT_FLOAT_EQ(first.bottom(), whole.bottom());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/DbGridView.h"
 #include "ui/GridColumn.h"
 #include "workflow/WorkTime.DM.h"
+#include "workflow/WorkTime.Images.h"
 #include "workflow/WorkTime.SummaryCube.h"
 
 #include <QAction>
@@ -154,7 +155,12 @@ QToolBar* TfrmWorkTime::createToolBar()
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
+    acInsTask->setIcon(WorkTimeIcon(QStringLiteral("newTask")));
+    acUpdTask->setIcon(WorkTimeIcon(QStringLiteral("editTask")));
+    delTask->setIcon(WorkTimeIcon(QStringLiteral("deleteTask")));
+    aclShowSummary->setIcon(WorkTimeIcon(QStringLiteral("summary")));
     for (QAction* action : {acInsTask, acUpdTask, delTask})
         m_toolBar->addAction(action);
     m_toolBar->addSeparator();

@@ -449,6 +449,15 @@ TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesSto
     auto form = serverDialog(database.path());
     fill(*form, {{"leUser", admin.name()}, {"lePasswd", admin.password()}});
     const QString file = backups.filePath(QStringLiteral("admin.fbk"));
+    {
+        // An older file of that name that everybody could read.
+        QFile older(file);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        older.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther);
+    }
     form->edit(QStringLiteral("leBackupFile"))->setText(file);
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
     form->btnBackupClick();

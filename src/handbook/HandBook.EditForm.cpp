@@ -73,7 +73,8 @@ QLineEdit* TEditForm::Edit(const QString& label, const QString& field, bool read
     auto* edit = new QLineEdit(m_page);
     edit->setObjectName(ControlName(field));
     m_binder.bind(edit, field);
-    edit->setReadOnly(readOnly);
+    if (readOnly)
+        ui::setReadOnlyLook(edit, true);
     Row(label, edit);
     return edit;
 }

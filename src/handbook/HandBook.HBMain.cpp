@@ -277,9 +277,12 @@ void TfmHBMain::PlaceByAction()
     case haBrowseHandBook:
         if (!m_handBookData.ParamIsNull(QStringLiteral("KeyFieldValue")) && dsetData.fieldCount() > 0)
             dsetData.locate(dsetData.columns().at(0).name, m_handBookData.RecordID());
-        if (!m_mayInsert)
+        // What the user may not do, said once.
+        if (!m_mayInsert && !m_mayChange)
+            AppendCaptionNote(QStringLiteral("Добавление и редактирование недоступны"));
+        else if (!m_mayInsert)
             AppendCaptionNote(QStringLiteral("Добавление недоступно"));
-        if (!m_mayChange)
+        else if (!m_mayChange)
             AppendCaptionNote(QStringLiteral("Редактирование недоступно"));
         ShowFrames();
         break;

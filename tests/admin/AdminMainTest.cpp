@@ -128,8 +128,16 @@ TEST_F(AdminFrameTest, AnEditIsPostedThroughTheProcedureAndCancelDropsOne)
     ASSERT_TRUE(locateUser(QStringLiteral("IVANOV")));
     const QString emailSql = QStringLiteral("select CH_EMAIL from RUSERS where NAME = 'IVANOV'");
     const QStringList before = column(emailSql);
+    // The fields look read only (the window's background) until "Редактировать".
+    const auto looksReadOnly = [this](const char* name) {
+        const QLineEdit* edit = driver->edit(name);
+        return edit->palette().color(QPalette::Base) == edit->palette().color(QPalette::Window);
+    };
+    EXPECT_TRUE(looksReadOnly("edCH_EMAIL"));
+    EXPECT_TRUE(looksReadOnly("edNAME"));
 
     ASSERT_TRUE(driver->run("acEditUser"));
+    EXPECT_FALSE(looksReadOnly("edCH_EMAIL"));
     EXPECT_FALSE(driver->enabled("acEditUser"));
     EXPECT_FALSE(driver->enabled("acChangePWD"));
     EXPECT_TRUE(driver->enabled("acPostUser"));
@@ -140,6 +148,7 @@ TEST_F(AdminFrameTest, AnEditIsPostedThroughTheProcedureAndCancelDropsOne)
     EXPECT_EQ(column(emailSql), before);
     EXPECT_EQ(driver->edit("edCH_EMAIL")->text(), before.value(0));
     EXPECT_TRUE(driver->edit("edCH_EMAIL")->isReadOnly());
+    EXPECT_TRUE(looksReadOnly("edCH_EMAIL"));
 
     ASSERT_TRUE(driver->run("acEditUser"));
     driver->type("edCH_EMAIL", QStringLiteral("ivanov@example.org"));

@@ -191,6 +191,27 @@ TEST_F(EditorsTest, EditorWindowsShowEveryEditorWithoutScrolling)
     }
 }
 
+// The code the server gives a stage is shown read only and looks it, next to the names that may be typed into.
+TEST_F(EditorsTest, TheStagesCodeIsReadOnlyAndLooksIt)
+{
+    for (const TExecuteAction action : {haEditRecord, haInsertRecord}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        THandBookData data(QStringLiteral("STD"), action, action == haEditRecord ? db::Value(1) : db::Value::null());
+        onNextWindow([](TfmHBMain& window) {
+            const auto* code = window.HandBookEditFrame()->findChild<QLineEdit*>(QStringLiteral("ID"));
+            const auto* name = window.HandBookEditFrame()->findChild<QLineEdit*>(QStringLiteral("CH_ALBSTADY_S_NAME"));
+            EXPECT_TRUE(code && code->isReadOnly());
+            EXPECT_TRUE(name && !name->isReadOnly());
+            if (code && name) {
+                EXPECT_EQ(code->palette().color(QPalette::Base), code->palette().color(QPalette::Window));
+                EXPECT_NE(name->palette().color(QPalette::Base), code->palette().color(QPalette::Base));
+            }
+            return pressCancel(window);
+        });
+        EXPECT_FALSE(ExecuteHandBook(data));
+    }
+}
+
 TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)
 {
     EditFrameRegistry().Register(QStringLiteral("TFREditPOS"),
@@ -240,8 +261,12 @@ TEST_F(EditorsTest, WhatTheServerWouldRefuseIsNotOfferedAndTheWindowSaysSo)
                 EXPECT_EQ(list->acPublicEditRecord->isEnabled(), c.may);
                 EXPECT_EQ(list->acPublicDeleteRecord->isEnabled(), c.may);
             }
-            EXPECT_EQ(window.windowTitle().contains(QStringLiteral("(Редактирование недоступно)")), !c.may);
-            EXPECT_EQ(window.windowTitle().contains(QStringLiteral("(Добавление недоступно)")), !c.may);
+            // Said once, not a note for each.
+            EXPECT_EQ(window.windowTitle().endsWith(QStringLiteral(" (Добавление и редактирование недоступны)")),
+                      !c.may)
+                << window.windowTitle().toStdString();
+            EXPECT_EQ(window.windowTitle().count(QStringLiteral("недоступн")), c.may ? 0 : 1)
+                << window.windowTitle().toStdString();
             return pressCancel(window);
         });
         ExecuteHandBook(browse);

@@ -283,12 +283,21 @@ TEST_F(FieldBinderTest, ReadOnlyAndNotEditableChangeNothing)
     QCheckBox box;
     binder->bind(&edit, "CH_NAME");
     binder->bind(&box, "B_FLAG");
+    QPlainTextEdit memo;
+    binder->bind(&memo, "CH_MEMO");
+    const QColor white = edit.palette().color(QPalette::Base);
     binder->setReadOnly(true);
     EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_TRUE(memo.isReadOnly());
     EXPECT_FALSE(box.isEnabled());
+    // Read only looks it: the background of the window, not of a field to type into.
+    for (const QWidget* editor : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&memo)})
+        EXPECT_EQ(editor->palette().color(QPalette::Base), editor->palette().color(QPalette::Window));
     vntest::typeText(&edit, QStringLiteral("x"));
     EXPECT_EQ(dataSet->state(), State::Browse);
     binder->setReadOnly(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), white);
+    EXPECT_FALSE(memo.isReadOnly());
 
     // A dataset without update text cannot be edited: the editor shows the field again.
     std::unique_ptr<db::DataSet> fixed = docsDataSet();

@@ -5,6 +5,7 @@
 #include "db/DataSet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,25 @@ QString captionOf(QWidget* editor, const QString& field)
 }
 
 } // namespace
+
+void setReadOnlyLook(QWidget* editor, bool readOnly)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setReadOnly(readOnly);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setReadOnly(readOnly);
+    else if (auto* rich = qobject_cast<QTextEdit*>(editor))
+        rich->setReadOnly(readOnly);
+    else
+        return;
+    QPalette palette = editor->palette();
+    const QPalette usual = QApplication::palette(editor);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base,
+                         readOnly ? usual.color(group, QPalette::Window) : usual.color(group, QPalette::Base));
+    }
+    editor->setPalette(palette);
+}
 
 FieldBinder::FieldBinder(db::DataSet& dataSet, QObject* parent)
     : QObject(parent)
@@ -361,13 +381,9 @@ void FieldBinder::applyReadOnly(const Binding& binding)
 {
     switch (binding.kind) {
     case Kind::Line:
-        static_cast<QLineEdit*>(binding.editor)->setReadOnly(m_readOnly);
-        break;
     case Kind::PlainText:
-        static_cast<QPlainTextEdit*>(binding.editor)->setReadOnly(m_readOnly);
-        break;
     case Kind::RichText:
-        static_cast<QTextEdit*>(binding.editor)->setReadOnly(m_readOnly);
+        setReadOnlyLook(static_cast<QWidget*>(binding.editor), m_readOnly);
         break;
     case Kind::Date:
         static_cast<QDateEdit*>(binding.editor)->setReadOnly(m_readOnly);

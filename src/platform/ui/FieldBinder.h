@@ -25,6 +25,10 @@ class DataSet;
 
 namespace ui {
 
+// Makes a line edit or memo read only, or editable again, and lets it look so: a read-only one has the background
+// of the window it is on, not the white of a field that may be typed into.
+void setReadOnlyLook(QWidget* editor, bool readOnly);
+
 // Binds editors to the fields of a dataset's current row: they show the row (again after every move, post,
 // cancel and change of the field), and a change the user makes puts the dataset into edit state, when it may be
 // edited, and writes the field. Posting and cancelling stay with the caller; a cancel shows the old values again.

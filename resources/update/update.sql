@@ -3352,14 +3352,41 @@ COMMIT WORK;
 SET TERM ^ ;
 
 /* The files below a folder (recursive 1) or in it (0) that the current user may read: full path, size and
-   modification time. The rights of a folder are asked once for the files that lie in it one after another. */
+   modification time. What a user may read follows from the first path names only (the
+   organisation and object folders, and the issue or assignment folder below ISSUEDS or ASSIGNMENTS): the rights
+   are asked once for the files that share these names, and the answers kept for the rest of the listing. */
 CREATE OR ALTER PROCEDURE RSP01_LISTFILES (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
 RETURNS (FILE_NAME VARCHAR(1000) CHARACTER SET UTF8, FILE_SIZE BIGINT, MODIFIED TIMESTAMP) AS
+  /* The upper-cased leading names that decide the rights of a file, with the separator after them: the first
+     three, or more up to the name after the last ISSUEDS or ASSIGNMENTS among them. Null when the file lies
+     above that depth: its rights are asked for it alone. */
+  DECLARE FUNCTION rights_key (PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS VARCHAR(1001) CHARACTER SET UTF8 AS
+  DECLARE VARIABLE upper_path VARCHAR(1002) CHARACTER SET UTF8;
+  DECLARE VARIABLE pos INTEGER = 1;
+  DECLARE VARIABLE next_pos INTEGER;
+  DECLARE VARIABLE n INTEGER = 0;
+  DECLARE VARIABLE needed INTEGER = 3;
+  DECLARE VARIABLE part VARCHAR(1000) CHARACTER SET UTF8;
+  BEGIN
+    upper_path = UPPER(PATH);
+    IF (upper_path NOT STARTING WITH '\') THEN upper_path = '\' || upper_path;
+    WHILE (n < needed) DO
+    BEGIN
+      next_pos = POSITION('\', upper_path, pos + 1);
+      IF (next_pos = 0) THEN RETURN NULL;
+      part = SUBSTRING(upper_path FROM pos + 1 FOR next_pos - pos - 1);
+      n = n + 1;
+      IF (n <= 3 AND part IN ('ISSUEDS', 'ASSIGNMENTS') AND n + 1 > needed) THEN needed = n + 1;
+      pos = next_pos;
+    END
+    RETURN LEFT(upper_path, pos);
+  END
 DECLARE VARIABLE prefix VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE prefix_up VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE prefix_length INTEGER;
-DECLARE VARIABLE parent VARCHAR(1000) CHARACTER SET UTF8;
-DECLARE VARIABLE last_parent VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE key_up VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE readable_keys VARCHAR(8000) CHARACTER SET UTF8 = '|';
+DECLARE VARIABLE denied_keys VARCHAR(8000) CHARACTER SET UTF8 = '|';
 DECLARE VARIABLE may_read SMALLINT = 0;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
@@ -3373,11 +3400,21 @@ BEGIN
   DO
     IF (IS_RECURSIVE = 1 OR POSITION('\' IN SUBSTRING(FILE_NAME FROM prefix_length + 1)) = 0) THEN
     BEGIN
-      parent = UPPER(LEFT(FILE_NAME, CHAR_LENGTH(FILE_NAME) - POSITION('\' IN REVERSE(FILE_NAME))));
-      IF (last_parent IS DISTINCT FROM parent) THEN
+      IF (key_up IS NULL OR UPPER(FILE_NAME) NOT STARTING WITH key_up) THEN
       BEGIN
-        may_read = RSF_FILESTORE_MAY_READ(FILE_NAME);
-        last_parent = parent;
+        key_up = rights_key(FILE_NAME);
+        IF (key_up IS NOT NULL AND POSITION('|' || key_up || '|' IN readable_keys) > 0) THEN
+          may_read = 1;
+        ELSE IF (key_up IS NOT NULL AND POSITION('|' || key_up || '|' IN denied_keys) > 0) THEN
+          may_read = 0;
+        ELSE
+        BEGIN
+          may_read = RSF_FILESTORE_MAY_READ(FILE_NAME);
+          IF (key_up IS NOT NULL AND may_read = 1 AND CHAR_LENGTH(readable_keys) + CHAR_LENGTH(key_up) < 7900) THEN
+            readable_keys = readable_keys || key_up || '|';
+          IF (key_up IS NOT NULL AND may_read = 0 AND CHAR_LENGTH(denied_keys) + CHAR_LENGTH(key_up) < 7900) THEN
+            denied_keys = denied_keys || key_up || '|';
+        END
       END
       IF (may_read = 1) THEN SUSPEND;
     END

@@ -97,7 +97,7 @@ vn::Result<TFileList> TFilesToCopy::GetFileList(bool storeSide, bool recursive)
     files.reserve(listed->size());
     for (const transfer::FileEntry& entry : *listed) {
         TFileInfo file{toServerName(entry.name), entry.size, entry.modified, false};
-        if (!isSafeRelativeName(file.RelativeFileName)) {
+        if (entry.name.contains(QLatin1Char('\\')) || !isSafeRelativeName(file.RelativeFileName)) {
             Log(QStringLiteral("Пропущен файл с недопустимым именем: %1").arg(entry.name));
             continue;
         }

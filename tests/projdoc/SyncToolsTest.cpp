@@ -214,6 +214,20 @@ TEST_F(SyncToolsTest, AFailedListingStopsThePreparationInsteadOfCountingTheStore
     EXPECT_EQ(engine.Count(), 0);
 }
 
+TEST_F(SyncToolsTest, NamesWithALineFeedOrABackslashAreSkippedAndLoggedWhileTheRestGoes)
+{
+    make(work(QStringLiteral("good.txt")), 1, base());
+    make(work(QStringLiteral("two\nlines.txt")), 1, base());
+    make(work(QStringLiteral("back\\slash.txt")), 1, base());
+    QStringList log;
+    engine.setOnLogEvent([&](TFilesToCopy&, const QString& line) { log << line; });
+    ASSERT_TRUE(prepareUpload());
+    engine.CopyFiles();
+    EXPECT_EQ(QDir(share()).entryList(QDir::Files), QStringList{QStringLiteral("good.txt")});
+    EXPECT_EQ(engine.ProcessInfo().ErrorCount, 0);
+    EXPECT_EQ(log.filter(QStringLiteral("недопустимым именем")).size(), 2) << qPrintable(log.join('|'));
+}
+
 TEST_F(SyncToolsTest, DownloadsIntoTheWorkFolderAndSkipsNamesThatWouldLeaveIt)
 {
     make(share(QStringLiteral("sub dir/Лист.pdf")), 9, base());

@@ -11,8 +11,15 @@ const QString kSave = QStringLiteral("select RESSTR from RSP01_SAVEFILE(cast('x'
 const QString kGet = QStringLiteral("select octet_length(FBLOB) from RSP01_GETFILE(:NAME)");
 const QString kList = QStringLiteral("select VNListDirectory(:FOLDER, 1) from rdb$database");
 
-QStringList listed(UserSession& session, const QString& folder)
+const QString kListRows = QStringLiteral("select FILE_NAME || '*' from RSP01_LISTFILES(:FOLDER, 1)");
+
+// The listing of a folder as "path*..." lines, through the text answer or through the rows the program reads.
+enum class Route { Text, Rows };
+
+QStringList listed(UserSession& session, const QString& folder, Route route = Route::Text)
 {
+    if (route == Route::Rows)
+        return session.column(kListRows, {folder});
     return session.column(kList, {folder}).value(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -97,17 +104,46 @@ TEST_F(FileStoreProbeTest, ReadingAndListingLeaveOutWhatTheCallerMayNotRead)
         EXPECT_EQ(admin().column(kGet, {path}), QStringList{QStringLiteral("1")});
     }
 
-    const QStringList mine = listed(user(), QStringLiteral("\\VARNEL\\1"));
-    EXPECT_TRUE(lists(mine, own));
-    EXPECT_FALSE(lists(mine, denied));
-    EXPECT_FALSE(lists(mine, assignment));
-    EXPECT_EQ(mine.size(), 1) << mine.join(QLatin1Char('|')).toStdString();
-    const QStringList all = listed(admin(), QStringLiteral("\\VARNEL\\1"));
-    EXPECT_TRUE(lists(all, own) && lists(all, denied) && lists(all, assignment));
+    for (Route route : {Route::Text, Route::Rows}) {
+        SCOPED_TRACE(route == Route::Text ? "text answer" : "rows");
+        const QStringList mine = listed(user(), QStringLiteral("\\VARNEL\\1"), route);
+        EXPECT_TRUE(lists(mine, own));
+        EXPECT_FALSE(lists(mine, denied));
+        EXPECT_FALSE(lists(mine, assignment));
+        EXPECT_EQ(mine.size(), 1) << mine.join(QLatin1Char('|')).toStdString();
+        const QStringList all = listed(admin(), QStringLiteral("\\VARNEL\\1"), route);
+        EXPECT_TRUE(lists(all, own) && lists(all, denied) && lists(all, assignment));
+        EXPECT_TRUE(lists(listed(user(), QStringLiteral("\\VARNEL\\3"), route), archived));
+    }
+    for (const QString& list : {kList, kListRows}) {
+        EXPECT_TRUE(user().refusal(list, {QStringLiteral("\\VARNEL\\1\\ISSUEDS\\2")}).has_value());
+        EXPECT_TRUE(user().refusal(list, {QStringLiteral("\\ADMIN\\VARNEL\\1")}).has_value());
+    }
+}
 
-    EXPECT_TRUE(user().refusal(kList, {QStringLiteral("\\VARNEL\\1\\ISSUEDS\\2")}).has_value());
-    EXPECT_TRUE(user().refusal(kList, {QStringLiteral("\\ADMIN\\VARNEL\\1")}).has_value());
-    EXPECT_TRUE(lists(listed(user(), QStringLiteral("\\VARNEL\\3")), archived));
+TEST_F(FileStoreProbeTest, TheRowListingAsksTheRightsOfEachPlaceWhateverTheOrderOfTheFiles)
+{
+    // Files of an allowed and a denied issue folder, of subfolders and of the object folder itself, stored in
+    // turns: each keeps the answer of its own place.
+    const QStringList allowed = {QStringLiteral("\\VARNEL\\1\\ISSUEDS\\4\\a.txt"),
+                                 QStringLiteral("\\VARNEL\\1\\ISSUEDS\\4\\sub\\c.txt"),
+                                 QStringLiteral("\\VARNEL\\1\\top.txt"), QStringLiteral("\\VARNEL\\1\\Общие\\e.txt")};
+    const QStringList refused = {QStringLiteral("\\VARNEL\\1\\ISSUEDS\\2\\b.txt"),
+                                 QStringLiteral("\\VARNEL\\1\\ISSUEDS\\2\\sub\\d.txt"),
+                                 QStringLiteral("\\VARNEL\\1\\ASSIGNMENTS\\1\\f.txt")};
+    for (int i = 0; i < 4; ++i)
+        for (const QString& path : {allowed.value(i), refused.value(i)})
+            if (!path.isEmpty())
+                database.administer(QStringLiteral("insert into RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, "
+                                                   "D_DATEMOD) values (:N, RSF_FILESTORE_KEY(:N), 'x', 1, current_timestamp)"),
+                                    {path});
+    QStringList mine = listed(user(), QStringLiteral("\\VARNEL\\1"), Route::Rows);
+    mine.sort();
+    QStringList expected;
+    for (const QString& path : allowed)
+        expected << path + QLatin1Char('*');
+    expected.sort();
+    EXPECT_EQ(mine, expected);
 }
 
 TEST_F(FileStoreProbeTest, AGrantOnTheAlbumOpensItsIssueFoldersOnly)

@@ -97,6 +97,29 @@ TEST(ListingParserTest, AGarbledOrCutOffLineIsAFailureNotAShorterListing)
     EXPECT_FALSE(parseListing("type=file;size=abc; x\n", ListingFormat::Machine, today).ok());
 }
 
+TEST(ListingParserTest, ANameWithALineFeedStaysOneEntryWithItsLineFeed)
+{
+    struct Case {
+        const char* listing;
+        ListingFormat format;
+    };
+    const Case cases[] = {
+        {"type=file;size=3;modify=20240301100000; two\r\nlines.txt\r\ntype=file;size=1;modify=20240301100000; ok.txt\r\n",
+         ListingFormat::Machine},
+        {"-rw-r--r-- 1 u g 3 Mar 01 10:00 two\nlines.txt\n-rw-r--r-- 1 u g 1 Mar 01 10:00 ok.txt\n",
+         ListingFormat::Long},
+    };
+    for (const Case& c : cases) {
+        auto entries = parseListing(c.listing, c.format, today);
+        ASSERT_TRUE(entries.ok()) << qPrintable(entries.error());
+        ASSERT_EQ(entries->size(), 2u) << c.listing;
+        EXPECT_EQ(entries->at(0).name, QStringLiteral("two\nlines.txt"));
+        EXPECT_EQ(entries->at(1).name, QStringLiteral("ok.txt"));
+    }
+    // A first line that does not read continues nothing.
+    EXPECT_FALSE(parseListing("garbage\n-rw-r--r-- 1 u g 1 Mar 01 10:00 ok.txt\n", ListingFormat::Long, today).ok());
+}
+
 TEST(ListingParserTest, AnEmptyListingIsAnEmptyFolder)
 {
     auto entries = parseListing(QByteArray(), ListingFormat::Long, today);

@@ -145,6 +145,23 @@ TEST_P(RemoteStoreTest, TheNextListingFinishesOrUndoesWhatAnInterruptedRunLeft)
     EXPECT_EQ(readFile(folder + QStringLiteral("/b.txt")), "new b");
 }
 
+TEST_P(RemoteStoreTest, OddNamesOnTheServerAreListedAsTheyAreAndStopNothing)
+{
+    writeFile(diskFolder + QStringLiteral("/two\nlines.txt"), "x");
+    writeFile(diskFolder + QStringLiteral("/back\\slash.txt"), "x");
+    writeFile(diskFolder + QStringLiteral("/odd\nfolder/inside.txt"), "x");
+    writeFile(diskFolder + QStringLiteral("/good.txt"), "x");
+    auto listed = store->list(remoteFolder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    QStringList names;
+    for (const transfer::FileEntry& file : *listed)
+        names << file.name;
+    names.sort();
+    // The sync engine skips and logs the odd ones; the folder with a line feed is not entered.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("back\\slash.txt"), QStringLiteral("good.txt"),
+                                  QStringLiteral("two\nlines.txt")}));
+}
+
 TEST_P(RemoteStoreTest, AMissingFolderIsEmptyButAFileInItsPlaceIsAFailure)
 {
     auto missing = store->list(remoteFolder + QStringLiteral("/нет/такой"), true);

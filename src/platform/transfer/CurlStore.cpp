@@ -185,6 +185,15 @@ QString CurlStore::setAsideOriginal(const QString& name)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+bool CurlStore::hasOddName(const QString& name)
+{
+    for (QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char('\\'))
+            return true;
+    }
+    return false;
+}
+
 vn::Status CurlStore::runCommands(const QStringList& commands)
 {
     vn::Result<CURL*> curl = begin(urlOf(QString(), true));
@@ -249,6 +258,10 @@ vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, boo
         return entries.failure();
     QStringList subfolders;
     for (const ListingEntry& entry : *entries) {
+        if (entry.isFolder && hasOddName(entry.name)) {
+            log(LogDirection::Info, QStringLiteral("Пропущена папка с недопустимым именем: %1").arg(join(folder, entry.name)));
+            continue;
+        }
         if (entry.isFolder) {
             subfolders << entry.name;
             continue;
@@ -256,7 +269,8 @@ vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, boo
         if (AtomicFileWriter::isTemporaryName(entry.name))
             continue;
         FileEntry file{prefix + entry.name, entry.size, entry.modified};
-        if (!entry.exactTime) {
+        // An odd name is listed as it is, for the caller to skip and log: the server is not asked about it.
+        if (!entry.exactTime && !hasOddName(entry.name)) {
             vn::Result<QDateTime> time = remoteTime(join(folder, entry.name));
             if (!time)
                 return time.failure();

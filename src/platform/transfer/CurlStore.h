@@ -44,6 +44,9 @@ protected:
 
     // The hidden name an old file is set aside under while its replacement is renamed in.
     static QString asideNameFor(const QString& fileName);
+    // A name no document may have here: control characters (a line feed that split the listing line) or a
+    // backslash, which the program's paths take for a separator.
+    static bool hasOddName(const QString& name);
     // The file name an aside name stands for; empty when name is not one.
     static QString setAsideOriginal(const QString& name);
 

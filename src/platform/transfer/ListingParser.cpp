@@ -166,17 +166,27 @@ vn::Result<std::vector<ListingEntry>> parseListing(const QByteArray& data, Listi
 {
     std::vector<ListingEntry> entries;
     const QList<QByteArray> lines = data.split('\n');
-    for (QByteArray raw : lines) {
+    bool previousWasEntry = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray raw = lines[i];
+        // Only the last piece can be a line cut off by a lost connection: it has no line feed after it.
+        const bool complete = i + 1 < lines.size();
         if (raw.endsWith('\r'))
             raw.chop(1);
         if (raw.isEmpty())
             continue;
         const QString line = QString::fromUtf8(raw);
         ParsedLine parsed = format == ListingFormat::Machine ? parseMachineLine(line) : parseLongLine(line, today);
+        if (parsed.kind == LineKind::Bad && previousWasEntry && complete) {
+            // A name with a line feed in it: the rest of the name arrives as a line of its own.
+            entries.back().name += QLatin1Char('\n') + line;
+            continue;
+        }
         if (parsed.kind == LineKind::Bad)
             return vn::Result<std::vector<ListingEntry>>::fail(
                 QStringLiteral("Непонятная строка в списке файлов сервера: %1").arg(line));
-        if (parsed.kind == LineKind::Entry)
+        previousWasEntry = parsed.kind == LineKind::Entry;
+        if (previousWasEntry)
             entries.push_back(std::move(parsed.entry));
     }
     return entries;

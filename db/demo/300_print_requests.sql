@@ -1,8 +1,17 @@
 /* Demo print requests and a waybill. Object 1 has two waiting requests whose groups differ only in letter case
    and a waybill of two requests (one with an archive copy, both with notes); object 2 has a waiting request
-   without a group. Kit 3 prints two forms, the second also for the archive. */
+   without a group. Kit 3 prints two forms, the second also for the archive. The administrator's role
+   holds the print office's operations, the designer's none. */
 
 SET AUTODDL ON;
+
+/* The administrator's role holds the print office's operations. */
+INSERT INTO ROPERATION_INROLE (PK_OPERINROLE_ID, FK_OPER_ID, FK_ROLE_ID, FK_PERMITION_VID, FK_ACCESSTYPE)
+VALUES (51, 51, 1, NULL, 'W');
+INSERT INTO ROPERATION_INROLE (PK_OPERINROLE_ID, FK_OPER_ID, FK_ROLE_ID, FK_PERMITION_VID, FK_ACCESSTYPE)
+VALUES (52, 52, 1, NULL, 'W');
+INSERT INTO ROPERATION_INROLE (PK_OPERINROLE_ID, FK_OPER_ID, FK_ROLE_ID, FK_PERMITION_VID, FK_ACCESSTYPE)
+VALUES (53, 53, 1, NULL, 'W');
 
 INSERT INTO RPRINTKIT (PK_PRINTKIT_ID, CH_NAME, FK_ORG_ID, N_WBCOPIES_COUNT)
 VALUES (3, 'Обложка и титульный лист', 1, 1);

@@ -20,6 +20,8 @@ const std::vector<const TSettingDef*>& All()
         &PreviewZoom,
         &PreviewOutlineWidth,
         &PreviewOutlineVisible,
+        &PrintKitID,
+        &PrintKitPreview,
         &FilterObjectName,
         &FilterObjectStatus,
         &FilterObjectFact,

@@ -68,6 +68,9 @@ VN_INT_SETTING(IssueId, "Common", "IssueId", 0);
 VN_INT_SETTING(PreviewZoom, "Common", "PreviewZoom", 100);
 VN_INT_SETTING(PreviewOutlineWidth, "Common", "PreviewOutlineWidth", 200);
 VN_BOOL_SETTING(PreviewOutlineVisible, "Common", "PreviewOutlineVisible", true);
+// The waybill module: the last chosen print kit (-1: none) and whether a kit print is previewed first.
+VN_INT_SETTING(PrintKitID, "Common", "PrintKitID", -1);
+VN_BOOL_SETTING(PrintKitPreview, "Common", "PrintKitPreview", true);
 
 // The register module's filters, PDF zoom, issue view and current rows (section Common).
 VN_TEXT_SETTING(FilterObjectName, "Common", "FilterObjectName");

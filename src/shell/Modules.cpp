@@ -5,9 +5,11 @@
 #include "common/Tunning.h"
 #include "gdata/GData.Context.h"
 #include "gdata/GData.DM.h"
+#include "gdata/GData.IssueReport.h"
 #include "gdata/GData.Main.h"
 #include "gdata/GData.Module.h"
 #include "gdata/GData.SpecReports.h"
+#include "gdata/GData.TemplateFiles.h"
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
 #include "maintenance/Main.DBUpdate.h"
@@ -20,6 +22,7 @@
 #include "projdoc/ProjDoc.Services.h"
 #include "projdoc/ProjDoc.Tree.h"
 #include "report/DataRegistry.h"
+#include "report/ProgressWindow.h"
 #include "session/ClientManager.h"
 #include "shell/Main.h"
 #include "spec/Spec.DM.h"
@@ -29,9 +32,13 @@
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Edit.h"
 #include "workflow/ErrorsAndTasks.Register.h"
+#include "workflow/WayBill.Context.h"
+#include "workflow/WayBill.EditPrintBill.h"
+#include "workflow/WayBill.Register.h"
 #include "workflow/WorkTime.Context.h"
 #include "workflow/WorkTime.Register.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace shell {
@@ -169,6 +176,81 @@ gdata::TGDataModule* currentGDataModule()
     return reportModules() ? &reportModules()->GDataModule() : nullptr;
 }
 
+// A print of the waybill module over a print of the general data's own, with the progress window of the reports.
+class TWayBillIssueReport : public workflow::TWayBillReport {
+public:
+    TWayBillIssueReport(std::unique_ptr<gdata::TIssueReport> print, QWidget* mainWindow)
+        : m_print(std::move(print))
+    {
+        m_print->Report().SetProgressHandler([this, mainWindow](const report::Progress& progress) {
+            if (!m_progress)
+                m_progress = new report::ProgressWindow(mainWindow);
+            m_progress->handler()(progress);
+        });
+    }
+    ~TWayBillIssueReport() override { delete m_progress.data(); }
+
+    void OpenIssue(qint64 issueId) override { m_print->Open(issueId); }
+    bool TemplateExists(const QString& fullName) const override
+    {
+        return !fullName.isEmpty() && QFileInfo(gdata::ResolveTemplateFile(fullName)).isFile();
+    }
+    vn::Status Prepare(const QString& fullName, bool clearLast, int copies, bool showProgress) override
+    {
+        return m_print->Report().PrepareReport(fullName, clearLast, copies, showProgress);
+    }
+    const report::PreparedDocument& Document() const override { return m_print->Report().Document(); }
+    int PageCount() const override { return m_print->Report().PageCount(); }
+
+private:
+    std::unique_ptr<gdata::TIssueReport> m_print;
+    QPointer<report::ProgressWindow> m_progress;
+};
+
+// The register's current issue with the lines that name it in a print request.
+workflow::TPrintBillIssue registerPrintBillIssue()
+{
+    workflow::TPrintBillIssue issue;
+    issue.issueId = registerCurrentIssue();
+    if (issue.issueId == 0)
+        return issue;
+    const projdoc::TProjDoc2_DM& dm = projdoc::ProjDoc2_DM();
+    const auto text = [](const db::DataSet& dataSet, QStringView field) {
+        return dataSet.hasCurrentRow() ? dataSet.fieldValue(field).toString() : QString();
+    };
+    const auto shown = [](const db::DataSet& objects, QStringView field) {
+        return objects.hasCurrentRow() && objects.fieldValue(field).toInt64() > 0;
+    };
+    workflow::TPrintBillNames names;
+    names.object = text(dm.dsetObject, u"CH_OBJECT_S_NAME");
+    names.branchShown = shown(dm.dsetObject, u"F_BRANCHE_AVAILBLE");
+    names.branch = text(dm.dsetBranche, u"CH_BRANCHE_S_NAME");
+    names.buildingShown = shown(dm.dsetObject, u"F_BUILDING_AVAILBLE");
+    names.building = text(dm.dsetBuilding, u"CH_BUILDING_S_NAME");
+    names.album = text(dm.dsetIssued, u"CH_ALBUM_S_NAME");
+    names.issueNumber = text(dm.dsetIssued, u"N_ISSUED_NUMBER");
+    issue.nameLines = workflow::PrintBillNameLines(names);
+    return issue;
+}
+
+workflow::TWayBillContext wayBillContext(session::TClientManager& manager)
+{
+    workflow::TWayBillContext context;
+    context.manager = &manager;
+    context.common = &common::dmCommonDatasets();
+    context.mainWindow = MainForm();
+    if (TReportModules* modules = reportModules())
+        context.registry = &modules->Registry();
+    context.newReport = [mainWindow = context.mainWindow]() -> std::unique_ptr<workflow::TWayBillReport> {
+        TReportModules* modules = reportModules();
+        if (!modules)
+            return nullptr;
+        return std::make_unique<TWayBillIssueReport>(modules->GData().NewIssueReport(), mainWindow);
+    };
+    context.currentIssue = registerPrintBillIssue;
+    return context;
+}
+
 } // namespace
 
 session::TMainFormServices ProgramServices(session::TClientManager& manager)
@@ -183,6 +265,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     spec::RegisterSpecModule(services, [] { return specModule().data(); });
     gdata::RegisterGDataModule(services, currentGDataModule);
     workflow::RegisterWorkTimeModule(services, [&manager] { return workTimeContext(manager); });
+    workflow::RegisterWayBillModule(services, [&manager] { return wayBillContext(manager); });
     services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(
@@ -212,6 +295,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         projDoc.executeHandBook = executeHandBook;
     projDoc.runMainAction = runMainAction;
     projDoc.showNewError = showNewError;
+    projDoc.showEditPrintBill = [&manager] { workflow::ShowEditPrintBill(wayBillContext(manager)); };
     projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
         projdoc::ShowGroupAlbumInsert(projdoc::ProjDoc2_DM(), buildingId);
     };

@@ -1,0 +1,140 @@
+#include "workflow/WayBill.ProcessPrintBills.h"
+
+#include "common/Utils.h"
+#include "ui/ActionBoundary.h"
+#include "ui/DbGrid.h"
+#include "ui/GridColumn.h"
+#include "workflow/WayBill.DM.h"
+#include "workflow/WayBill.Images.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace workflow {
+
+const QString TProcessPrintBills::kSolvedText = QStringLiteral("Разбор произведен");
+const QString TProcessPrintBills::kSolveAllQuestion =
+    QStringLiteral("Разобрать все ожидающие заявки на печать по всем объектам?");
+
+namespace {
+
+QGroupBox* gridBox(const QString& title, const char* name, ui::DbGrid* grid, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMinimumHeight(100);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(grid);
+    return box;
+}
+
+} // namespace
+
+TProcessPrintBills::TProcessPrintBills(TdmWayBill& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("ProcessPrintBills"));
+    setupUi();
+}
+
+TProcessPrintBills::~TProcessPrintBills()
+{
+    if (m_open)
+        m_dm.CloseSortLists();
+}
+
+QAction* TProcessPrintBills::addSolveAction(const char* name, const QString& text, const QString& hint,
+                                            void (TdmWayBill::*solve)(), bool ask)
+{
+    auto* action = new QAction(WayBillIcon(QString::fromLatin1(name)), text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    connect(action, &QAction::triggered, this, [this, solve, ask] {
+        if (ask && common::WarningBox(kSolveAllQuestion) != common::IDYES)
+            return;
+        if (ui::runAction(this, [this, solve] { (m_dm.*solve)(); }))
+            common::InfoBox(kSolvedText);
+    });
+    tbSolve->addAction(action);
+    return action;
+}
+
+void TProcessPrintBills::setupUi()
+{
+    setWindowTitle(QStringLiteral("Заявки на печать"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(900, 520);
+    auto* layout = new QVBoxLayout(this);
+    tbSolve = new QToolBar(this);
+    tbSolve->setObjectName(QStringLiteral("tbSolve"));
+    tbSolve->setIconSize(QSize(32, 32));
+    tbSolve->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    aclSolveAll = addSolveAction("aclSolveAll", QStringLiteral("Разбор"), QStringLiteral("Разобрать все заявки"),
+                                 &TdmWayBill::SolveAll, true);
+    aclSolveObject = addSolveAction("aclSolveObject", QStringLiteral("По обьекту"),
+                                    QStringLiteral("Разобрать заявки по выбранному объекту"), &TdmWayBill::SolveObject,
+                                    false);
+    aclSolveGroup = addSolveAction("aclSolveGroup", QStringLiteral("По группе"),
+                                   QStringLiteral("Разобрать заявки по выбранной группе"), &TdmWayBill::SolveGroup,
+                                   false);
+    layout->addWidget(tbSolve);
+
+    using ui::GridColumn;
+    dbgObjects = new ui::DbGrid(&m_dm.dsetPrintBillsObject, this);
+    dbgObjects->setObjectName(QStringLiteral("dbgObjects"));
+    dbgObjects->setColumns({GridColumn::text(QStringLiteral("OBJECT_S_NAME"), QStringLiteral("Наименование объекта"))});
+    dbgGroups = new ui::DbGrid(&m_dm.dsetPrintBillsGroup, this);
+    dbgGroups->setObjectName(QStringLiteral("dbgGroups"));
+    dbgGroups->setColumns({GridColumn::text(QStringLiteral("PB_GROUP"), QStringLiteral("Наименование группы"))});
+    dbgPrintBills = new ui::DbGrid(&m_dm.dsetPrintBill4Solve, this);
+    dbgPrintBills->setObjectName(QStringLiteral("dbgPrintBills"));
+    dbgPrintBills->setColumns({
+        GridColumn::text(QStringLiteral("ALBUM_S_NAME"), QStringLiteral("Наименование альбома")),
+        GridColumn::text(QStringLiteral("ISSUED_NUMBER"), QStringLiteral("Выпуск")),
+        GridColumn::text(QStringLiteral("ISSUED_QUANT"), QStringLiteral("Кол-во экз.")),
+        GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("Пользователь")),
+        GridColumn::text(QStringLiteral("PB_TIME"), QStringLiteral("Дата")),
+        GridColumn::text(QStringLiteral("PB_SOLVE_TIME"), QStringLiteral("Ждать до...")),
+    });
+
+    auto* left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName(QStringLiteral("splLeft"));
+    left->addWidget(gridBox(QStringLiteral("Объекты"), "gbObjects", dbgObjects, left));
+    left->addWidget(gridBox(QStringLiteral("Группы"), "gbGroups", dbgGroups, left));
+    auto* main = new QSplitter(Qt::Horizontal, this);
+    main->setObjectName(QStringLiteral("splMain"));
+    main->addWidget(left);
+    main->addWidget(gridBox(QStringLiteral("Заявки на печать"), "gbPrintBills", dbgPrintBills, main));
+    main->setStretchFactor(1, 2);
+    layout->addWidget(main, 1);
+
+    const bool mayDo = m_dm.QueryOperations().solve;
+    for (QAction* action : {aclSolveAll, aclSolveObject, aclSolveGroup})
+        action->setVisible(mayDo);
+    tbSolve->setVisible(mayDo);
+}
+
+void TProcessPrintBills::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_open) {
+        m_open = true;
+        ui::runAction(this, [this] { m_dm.OpenSortLists(); });
+    }
+}
+
+void TProcessPrintBills::done(int result)
+{
+    if (m_open) {
+        m_open = false;
+        m_dm.CloseSortLists();
+    }
+    QDialog::done(result);
+}
+
+} // namespace workflow

@@ -301,6 +301,21 @@ TEST_F(WorkTimeTest, TasksWithHoursLeftAreRed)
     EXPECT_EQ(workflow::TaskTextColor(tasks, second, palette, true), palette.color(QPalette::HighlightedText));
 }
 
+TEST_F(WorkTimeTest, TheGridColumnWidthsAreKeptForTheNextFrame)
+{
+    signIn(QStringLiteral("IVANOV"));
+    frame->TaskGrid().setColumnWidth(u"CH_TASK_NAME", 321);
+    frame->TaskDateGrid().setColumnWidth(u"FULL_NAME", 123);
+    frame.reset();
+
+    workflow::TWorkTimeContext context;
+    context.manager = manager.get();
+    context.common = common.get();
+    frame = std::make_unique<workflow::TfrmWorkTime>(context);
+    EXPECT_EQ(frame->TaskGrid().columnWidth(u"CH_TASK_NAME"), 321);
+    EXPECT_EQ(frame->TaskDateGrid().columnWidth(u"FULL_NAME"), 123);
+}
+
 // --- The summary ---------------------------------------------------------------------------------------------------
 
 // Types the text key by key into the editor, as a user does (QTest's key clicks know Latin letters only).

@@ -1,6 +1,7 @@
-// Loading 500,000 rows of profile classes from a table file through the exchange, against isql-fb running the same
-// UPDATE OR INSERT statements from a script in one transaction, both on the same embedded database. The exchange
-// prepares its statement once and binds each row; isql prepares every statement of its script anew.
+// Loading 500,000 rows of profile classes from a table file through the exchange, against isql-fb running UPDATE OR
+// INSERT statements for the same rows from a script in one transaction, both on the same embedded database. The
+// exchange prepares its statement (a MERGE that writes only rows that differ) once, checks each row's values against
+// the columns and binds them; isql prepares every statement of its script anew.
 #include "BenchDatabase.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"

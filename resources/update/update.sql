@@ -3448,3 +3448,90 @@ GRANT EXECUTE ON PROCEDURE RSP01_LISTFILES TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP01_FILEINFO TO ROLE VN_USERS;
 
 COMMIT WORK;
+
+/* ---- A formula is evaluated without ever raising: any text (also a longer one than the evaluator takes, an empty
+   one or one with characters outside the database's character set) gives its value or null ---- */
+
+SET TERM ^ ;
+
+/* The value of a formula, null when it has none. A leading "=" is dropped, a word of flag 1 anywhere refuses the
+   formula, the Russian names of flag 2 become their functions, "," is the decimal point and ";" separates
+   arguments. Nothing but numbers, + - * / ( ) , blanks and the function names of flag 2 (plain identifiers that
+   are no statement words) may remain: a formula can compute, never read or change data. A formula longer than
+   1024 characters, or one that cannot be read, has no value. */
+CREATE OR ALTER PROCEDURE RSP06_COMPUTE_EXPR (CH_MATH_EXPR BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
+RETURNS (F_RESULT NUMERIC(18, 2)) AS
+DECLARE VARIABLE expr VARCHAR(4096);
+DECLARE VARIABLE rest VARCHAR(4096);
+DECLARE VARIABLE word VARCHAR(30);
+DECLARE VARIABLE eng VARCHAR(30);
+DECLARE VARIABLE found INTEGER;
+DECLARE VARIABLE rounds INTEGER;
+DECLARE VARIABLE i INTEGER;
+DECLARE VARIABLE ch CHAR(1);
+BEGIN
+  F_RESULT = NULL;
+  IF (CH_MATH_EXPR IS NULL OR CHAR_LENGTH(CH_MATH_EXPR) > 1024) THEN BEGIN SUSPEND; EXIT; END
+  BEGIN
+    expr = TRIM(CAST(CH_MATH_EXPR AS VARCHAR(1024) CHARACTER SET UTF8));
+    IF (expr STARTING WITH '=') THEN expr = TRIM(SUBSTRING(expr FROM 2));
+    IF (expr = '') THEN BEGIN SUSPEND; EXIT; END
+
+    FOR SELECT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 1 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> '' ORDER BY w.PK_RWORD_ID
+        INTO :word
+    DO
+      IF (POSITION(word IN UPPER(expr)) > 0) THEN BEGIN SUSPEND; EXIT; END
+
+    FOR SELECT UPPER(TRIM(w.CH_RUS_WORD)), UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_RUS_WORD, '')) <> '' AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
+        ORDER BY w.PK_RWORD_ID
+        INTO :word, :eng
+    DO
+    BEGIN
+      rounds = 0;
+      found = POSITION(word IN UPPER(expr));
+      WHILE (found > 0 AND rounds < 100) DO
+      BEGIN
+        expr = UPPER(expr);
+        expr = SUBSTRING(expr FROM 1 FOR found - 1) || eng || SUBSTRING(expr FROM found + CHAR_LENGTH(word));
+        rounds = rounds + 1;
+        found = POSITION(word IN expr);
+      END
+    END
+    expr = REPLACE(REPLACE(expr, ',', '.'), ';', ',');
+
+    /* The whitelist: function names out, then only the characters of arithmetic may be left. */
+    rest = UPPER(expr);
+    FOR SELECT DISTINCT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
+        INTO :eng
+    DO
+      IF (eng SIMILAR TO '[A-Z][A-Z0-9_]*'
+          AND eng NOT IN ('SELECT', 'FROM', 'WHERE', 'JOIN', 'UNION', 'INSERT', 'UPDATE', 'DELETE', 'MERGE',
+                          'EXECUTE', 'PROCEDURE', 'STATEMENT', 'GEN_ID', 'NEXT', 'VALUE', 'FOR', 'CAST', 'AS', 'IN',
+                          'EXISTS', 'SINGULAR', 'CASE', 'WHEN', 'THEN', 'ELSE', 'END', 'AND', 'OR', 'NOT', 'IS', 'NULL',
+                          'RDB', 'MON', 'SEC', 'SIMILAR', 'LIKE', 'CONTAINING', 'STARTING', 'CURRENT_USER',
+                          'CURRENT_ROLE', 'CURRENT_CONNECTION', 'CURRENT_TRANSACTION', 'USER', 'ROLE')) THEN
+        rest = REPLACE(rest, eng, ' ');
+    IF (POSITION('--' IN rest) > 0 OR POSITION('/*' IN rest) > 0) THEN BEGIN SUSPEND; EXIT; END
+    i = 1;
+    WHILE (i <= CHAR_LENGTH(rest)) DO
+    BEGIN
+      ch = SUBSTRING(rest FROM i FOR 1);
+      IF (POSITION(ch IN '0123456789.+-*/(), ') = 0) THEN BEGIN SUSPEND; EXIT; END
+      i = i + 1;
+    END
+
+    BEGIN
+      EXECUTE STATEMENT 'SELECT CAST((' || expr || ') AS NUMERIC(18, 2)) FROM RDB$DATABASE' INTO :F_RESULT;
+      WHEN ANY DO F_RESULT = NULL;
+    END
+    WHEN ANY DO F_RESULT = NULL;
+  END
+  SUSPEND;
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;

@@ -166,3 +166,35 @@ TEST_F(BillOfMaterialsTrustTest, ArchivedIssuesKeepTheirBillOfMaterials)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BillOfMaterialsTrustTest, AFormulaIsEvaluatedWithoutEverRaising)
+{
+    const QString longest = QStringLiteral("1+").repeated(511) + QStringLiteral("10"); // 1024 characters
+    ASSERT_EQ(longest.size(), 1024);
+    const std::pair<db::Value, const char*> cases[] = {
+        {QStringLiteral("2*3"), "6.00"},
+        {longest, "521.00"},
+        {longest + QLatin1Char('0'), "NULL"},
+        {QStringLiteral("1+").repeated(5000) + QLatin1Char('1'), "NULL"},
+        {QStringLiteral("КОРЕНЬ(16)").repeated(200), "NULL"},
+        {QStringLiteral("2*3 ") + QChar(0x4E2D) + QString::fromUtf8("\xF0\x9F\x98\x80"), "NULL"},
+        {db::Value::null(), "NULL"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(expected);
+        const auto got = user().refusal(
+            QStringLiteral("select coalesce(cast(F_RESULT as varchar(30)), 'NULL') from RSP06_COMPUTE_EXPR(:X)"),
+            {text});
+        ASSERT_FALSE(got.has_value()) << got->toStdString();
+        EXPECT_EQ(user()
+                      .column(QStringLiteral("select coalesce(cast(F_RESULT as varchar(30)), 'NULL') from "
+                                             "RSP06_COMPUTE_EXPR(:X)"),
+                              {text})
+                      .value(0),
+                  QString::fromUtf8(expected));
+    }
+}
+
+} // namespace

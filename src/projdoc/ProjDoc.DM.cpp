@@ -110,7 +110,7 @@ const QString kIssuedDelete = QStringLiteral("execute procedure RSP_DEL_RISSUED(
 const QString kAssignmentColumns = QStringLiteral(
     "n_order_inumber, ch_contractor_sname, ch_albtypefrom_s_name, ch_albtype_s_name, ch_comment, CH_GROUPNAMES, "
     "d_datecr, n_i_object_inumber, ID, fk_albtype_id, fk_object_id, fk_contractor_id, ORDER_FOLDER, FK_BRANCHE_ID, "
-    "FK_BUILDING_ID, FK_ALBUM_ID, N_ROW_VERSION");
+    "FK_BUILDING_ID, FK_ALBUM_ID, FK_ACCESSTYPE, N_ROW_VERSION");
 const QString kAssignmentSelect =
     QStringLiteral("select %1 from rv_rorders o where o.fk_object_id = :ID order by n_order_inumber")
         .arg(kAssignmentColumns);

@@ -321,8 +321,10 @@ void TfrmGroupAlbumInsert::acAddAlbumsExecute()
     QStringList added;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TGroupAlbumInsertParam& param = *RowParam(rows[i]);
-        if (param.AlbCount2Add <= 0)
-            continue; // nothing to add: no call
+        if (param.AlbCount2Add <= 0) {
+            rows[i]->setCheckState(colType, Qt::Unchecked); // nothing to add, no call: done like the others
+            continue;
+        }
         try {
             insertAlbums(param);
         } catch (...) {

@@ -147,10 +147,12 @@ QWidget* TProjDoc::folderBar(const QString& actionName, ui::ShellListView* list)
 // --- Opening folders -------------------------------------------------------------------------------------------------
 
 // Changing what lies on disk (making a missing folder, renaming in a list) needs at least W on the row the
-// folder belongs to: the issue's own letter, else the object's.
+// folder belongs to: the or the assignment's own letter, else the object's.
 bool TProjDoc::canChangeFolderOf(TProjdocGridTag tag) const
 {
-    const db::DataSet& row = tag == gIsuies ? dm().dsetIssued : dm().dsetObject;
+    const db::DataSet& row = tag == gIsuies       ? dm().dsetIssued
+                             : tag == gAssignment ? dm().dsetAssignment
+                                                  : dm().dsetObject;
     return common::AccessAtLeast(letterOf(row), QStringLiteral("W"));
 }
 

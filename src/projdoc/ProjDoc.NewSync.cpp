@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -389,11 +390,15 @@ void TfrmSync::addExtInfo(transfer::LogDirection, const QString& line)
 
 QString TfrmSync::MaskedLine(const QString& line, const QString& password)
 {
-    if (line.left(4).compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("PASS ") + kMaskedPassword;
-    if (password.isEmpty())
-        return line;
-    return QString(line).replace(password, kMaskedPassword);
+    // Only where a password travels: the arguments of PASS and ACCT, and the user part of an address. Elsewhere
+    // its text may be part of a file name (a short password would mangle paths) and stays.
+    Q_UNUSED(password);
+    for (const QLatin1String command : {QLatin1String("PASS"), QLatin1String("ACCT")}) {
+        if (line.left(4).compare(command, Qt::CaseInsensitive) == 0 && (line.size() == 4 || line.at(4).isSpace()))
+            return command + QLatin1Char(' ') + kMaskedPassword;
+    }
+    static const QRegularExpression userInfo(QStringLiteral("(\\b[A-Za-z][A-Za-z0-9+.-]*://[^/\\s:@]*:)[^@\\s/]*@"));
+    return QString(line).replace(userInfo, QStringLiteral("\\1") + kMaskedPassword + QLatin1Char('@'));
 }
 
 void TfrmSync::showProgress(qint64 done, qint64)

@@ -236,11 +236,11 @@ TEST_F(GroupAlbumInsertTest, AddingCallsOncePerTickedTypeWithAlbumsAndReadsTheCo
               (QStringList{QStringLiteral("3 ПЗ доп. СК-01 1"), QStringLiteral("4 ПЗ доп. СК-01 1")}));
 
     EXPECT_FALSE(ticked(0)) << "the type just added";
-    EXPECT_TRUE(ticked(1)) << "nothing was added for it";
+    EXPECT_FALSE(ticked(1)) << "nothing to add for it: done as well";
     EXPECT_EQ(counts(0), (QStringList{"4", "2", "6"}));
 
-    // Pressed again, only the row with nothing to add is ticked: no call, nothing added.
-    dialogs.expectInfo(QStringLiteral("Добавлено 0 альбомов"));
+    // Pressed again, nothing is ticked: no call, nothing added twice.
+    dialogs.expectInfo(QStringLiteral("Разделы не отмечены"));
     dialog->acAddAlbums->trigger();
     dialogs.verify();
     EXPECT_EQ(stored(1, 1), 4);
@@ -259,6 +259,7 @@ TEST_F(GroupAlbumInsertTest, ARowWithNothingToAddMakesNoCall)
     dialog->acAddAlbums->trigger();
     dialogs.verify();
     EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
+    EXPECT_FALSE(ticked(2)) << "a row with nothing to add is done like the added ones";
 }
 
 TEST_F(GroupAlbumInsertTest, AFailedCallEndsTheAddingAndSaysWhichTypesWereAdded)

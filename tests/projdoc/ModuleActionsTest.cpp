@@ -152,3 +152,24 @@ TEST_F(ModuleActionsTest, EmptyFolderPanesAndSummarySayWhatIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+// An assignment folder follows the assignment's own letter: R on the assignment under C on its object.
+TEST_F(ModuleActionsTest, AnAssignmentFolderIsMadeOnlyWithWOnTheAssignmentItself)
+{
+    administer(QStringLiteral("insert into RPERMISSION (FK_TARGETYPE_ID, N_PERM_TARGET_ID, FK_USER_ID, FK_ACCESSTYPE) "
+                              "values ('ASG', 1, 2, 'R')"));
+    signIn(QStringLiteral("IVANOV"));
+    ASSERT_TRUE(goTo(1));
+    ASSERT_TRUE(dm->dsetAssignment.locate(u"ID", 1));
+    EXPECT_EQ(dm->dsetAssignment.fieldValue(u"FK_ACCESSTYPE").toString(), QStringLiteral("R"));
+    enter(gAssignment);
+    dialogs.expectInfo(QStringLiteral("Создать её может пользователь с правом изменения"));
+    EXPECT_TRUE(run(QStringLiteral("acOpenAssigmentDirectory")));
+    dialogs.verify();
+    EXPECT_FALSE(QDir(work.filePath(QStringLiteral("VARNEL/1/ASSIGNMENTS/1"))).exists());
+    EXPECT_TRUE(desktop.requests().empty());
+}
+
+} // namespace

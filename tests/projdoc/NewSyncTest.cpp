@@ -98,7 +98,11 @@ TEST_P(MaskTest, NoLineShowsThePassword)
 INSTANTIATE_TEST_SUITE_P(Lines, MaskTest,
                          testing::Values(MaskCase{"PASS Секрет7", "PASS **********"},
                                          MaskCase{"pass anything", "PASS **********"},
-                                         MaskCase{"530 Login Секрет7 refused", "530 Login ********** refused"},
+                                         MaskCase{"ACCT Секрет7", "ACCT **********"},
+                                         MaskCase{"sftp://vnftp:Секрет7@host:22/docs", "sftp://vnftp:**********@host:22/docs"},
+                                         // A file name holding the password's text is no password.
+                                         MaskCase{"/work/Секрет7/plan.pdf -> /docs/plan.pdf", "/work/Секрет7/plan.pdf -> /docs/plan.pdf"},
+                                         MaskCase{"PASSAGE.txt -> /docs/PASSAGE.txt", "PASSAGE.txt -> /docs/PASSAGE.txt"},
                                          MaskCase{"USER vnftp", "USER vnftp"}));
 
 // --- The dialog over real stores -------------------------------------------------------------------------------------

@@ -86,3 +86,19 @@ TEST_F(SftpHostKeyTest, NoKeyToCheckAgainstIsRefusedBeforeConnecting)
 }
 
 } // namespace
+
+TEST(SftpPortTest, AFailedConnectionOnTheFtpPortSaysWhereSftpUsuallyListens)
+{
+    std::optional<transfer::RemoteServer> server = transfertest::sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    for (int port : {21, server->port}) {
+        transfer::RemoteServer s = *server;
+        s.port = port;
+        s.connectTimeoutSeconds = 5;
+        transfer::SftpStore store(s);
+        auto listed = store.list(QStringLiteral("/nonexistent-folder-of-the-test/x"), false);
+        const bool hinted = !listed.ok() && listed.error().contains(QStringLiteral("порту 22"));
+        EXPECT_EQ(hinted, port == 21) << port << ": " << qPrintable(listed.ok() ? QString() : listed.error());
+    }
+}

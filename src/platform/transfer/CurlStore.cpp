@@ -65,6 +65,8 @@ struct CurlCallbacks {
                 line.chop(1);
             if (line.left(4).compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0)
                 line = QStringLiteral("PASS **********");
+            else if (line.left(4).compare(QLatin1String("ACCT"), Qt::CaseInsensitive) == 0)
+                line = QStringLiteral("ACCT **********");
             if (!line.isEmpty())
                 context->store->log(direction, line);
         }

@@ -128,6 +128,9 @@ QString SftpStore::explain(const QString& curlMessage) const
         curlMessage.contains(QStringLiteral("SHA256"), Qt::CaseInsensitive))
         return QStringLiteral("Ключ сервера SFTP %1 не совпадает с заданным отпечатком: соединение отклонено. (%2)")
             .arg(server().host, curlMessage);
+    if (server().port == 21)
+        return curlMessage + QStringLiteral(" (Указан порт 21 - порт FTP; сервер SFTP обычно принимает соединения на "
+                                            "порту 22.)");
     return curlMessage;
 }
 

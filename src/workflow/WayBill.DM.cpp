@@ -21,11 +21,14 @@ const QString kWaitingSelect = QStringLiteral(
 const QString kWayBillSelect = QStringLiteral("select * from rv_waybill");
 const QString kWayBillRefresh = QStringLiteral("select * from rv_waybill where (WB_ID = :OLD_WB_ID)");
 const QString kWayBillDelete = QStringLiteral("execute procedure rsp_del_rwaybill (:wb_id)");
-const QString kPrintBillsSelect = QStringLiteral(
+const QString kPrintBillsColumns = QStringLiteral(
     "select PB_ID, ISSUED_ID, ALBUM_S_NAME, ISSUED_NUMBER, ISSUED_INUMBER, USER_NAME, PB_TIME, OBJECT_ID, WB_ID, "
     "PB_STATUS, PRINT_ARCHIVE, WB_ISSUED_QUANT, PB_NUMBER, BUILDING_F_NAME, BRANCHE_F_NAME, OBJECT_F_NAME, "
     "ISSUED_FOLDER, ALBUM_SHIFR, FK_PAPERFORM_ID, FK_ALBSTADY_ID, CH_ALBUM_PRINT_NAME, N_ROW_VERSION "
-    "from rv05_printbill where wb_id=:wb_id and pb_status=2 order by PB_NUMBER");
+    "from rv05_printbill ");
+const QString kPrintBillsSelect = kPrintBillsColumns + QStringLiteral("where wb_id=:wb_id and pb_status=2 order by PB_NUMBER");
+// The row read again after a post brings the request's new version.
+const QString kPrintBillsRefresh = kPrintBillsColumns + QStringLiteral("where PB_ID = :OLD_PB_ID");
 // The version read goes with every change, so a change another user committed meanwhile is not overwritten.
 const QString kPrintBillsUpdate = QStringLiteral("execute procedure RSP_UPD_RPRINTBILL (:pb_id, :wb_issued_quant, "
                                                  ":print_archive, :pb_status, :wb_id, :OLD_N_ROW_VERSION)");
@@ -90,8 +93,7 @@ void TdmWayBill::setUpDataSets()
         dataSet->setUpdateTransaction(&update);
         dataSet->setAutoCommit(true);
     }
-    // The request's new version comes with the reopened list; the row itself is not read again after a post.
-    dsetPrintBills.setRefreshAfterPost(false);
+    dsetPrintBills.setRefreshSql(kPrintBillsRefresh);
 }
 
 QString TdmWayBill::ReportsPath(const QString& fileName) const

@@ -95,4 +95,15 @@ INSERT INTO RISSUED_MEMO (PK_MEMO_ID, FK_ISSUED_ID, PARENT_MEMO_ID, N_ORDERNUM, 
                           CH_MEMOHEADER, B_PRINTHEADER, M_MEMOBODY)
 VALUES (3, 2, NULL, 2, 0, NULL, '2', 'Нагрузки', 1, '{\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0\fswiss\fcharset204 Arial;}}\f0\fs20 \''cd\''e0\''e3\''f0\''f3\''e7\''ea\''e8 \''ed\''e0 \''ef\''e5\''f0\''e5\''ea\''f0\''fb\''f2\''e8\''ff \''ef\''f0\''e8\''ed\''ff\''f2\''fb \''ef\''ee \''d1\''cf 20.13330.2016.\par }');
 
+/* Issue 2: a load table of the fragment "Нагрузки". */
+INSERT INTO RLOADTABLE (PK_LOADTABLE_ID, CH_CAPTION, CH_PREF, CH_SUF)
+VALUES (1, 'Нагрузки на перекрытие', NULL, 'Нагрузки приведены без учета собственного веса плиты.');
+INSERT INTO RLOADTABLE_MEMO (PK_LTMEMO_ID, FK_MEMO_ID, FK_LOADTABLE_ID, N_ORDER) VALUES (1, 3, 1, 1);
+INSERT INTO RLOADS (PK_LOAD_ID, FK_LOADTABLE_ID, CH_NAME, F_FULLVALUE, F_LOW_VALUE, N_VALUE_TYPE, F_KOEF, N_LOADTYPE,
+                    F_ACC_KOEF, N_ORDER)
+VALUES (1, 1, 'Пол и перегородки', 2.5, 2.5, 0, 1.2, 0, 1.0, 1);
+INSERT INTO RLOADS (PK_LOAD_ID, FK_LOADTABLE_ID, CH_NAME, F_FULLVALUE, F_LOW_VALUE, N_VALUE_TYPE, F_KOEF, N_LOADTYPE,
+                    F_ACC_KOEF, N_ORDER)
+VALUES (2, 1, 'Полезная нагрузка', 2.0, 0.7, 0, 1.2, 2, 1.0, 2);
+
 COMMIT WORK;

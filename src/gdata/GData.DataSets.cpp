@@ -77,6 +77,30 @@ const QString kMemoUpdate =
 const QString kMemoDelete = QStringLiteral("EXECUTE PROCEDURE RSP_RISSUED_MEMO_DEL(:PK_MEMO_ID)");
 const QString kLoadsTableSelect =
     QStringLiteral("select * from RV0201_LOADSTABLE_MEMO where fk_memo_id=:pk_memo_id order by N_ORDER");
+const QString kLoadsTableRefresh =
+    QStringLiteral("select * from RV0201_LOADSTABLE_MEMO where PK_LTMEMO_ID = :PK_LTMEMO_ID");
+const QString kLoadsTableValues = QStringLiteral(
+    ":FK_LOADTABLE_ID, :CH_CAPTION, :CH_PREF, :CH_SUF, :N_ORDER, :CH_MEMOPREF, :CH_MEMOSUF");
+const QString kLoadsTableInsert =
+    QStringLiteral("select NEW_LTMEMO_ID as PK_LTMEMO_ID from RSP0201_LOADSTABLE_IUD(:PK_LTMEMO_ID, :MAS_PK_MEMO_ID, "
+                   "%1, 0)")
+        .arg(kLoadsTableValues);
+const QString kLoadsTableUpdate =
+    QStringLiteral("execute procedure RSP0201_LOADSTABLE_IUD(:PK_LTMEMO_ID, :FK_MEMO_ID, %1, 0, :OLD_N_ROW_VERSION)")
+        .arg(kLoadsTableValues);
+const QString kLoadsTableDelete =
+    QStringLiteral("execute procedure RSP0201_LOADSTABLE_IUD(:PK_LTMEMO_ID, :FK_MEMO_ID, %1, 1)").arg(kLoadsTableValues);
+const QString kLoadsRefresh = QStringLiteral("select * from RV0201_LOADS where PK_LOAD_ID = :PK_LOAD_ID");
+const QString kLoadValues = QStringLiteral(
+    ":CH_NAME, :F_FULLVALUE, :F_LOW_VALUE, :N_VALUE_TYPE, :F_KOEF, :N_LOADTYPE, :F_ACC_KOEF, :N_ORDER");
+const QString kLoadInsert = QStringLiteral("select NEW_LOAD_ID as PK_LOAD_ID from RSP0201_LOAD_IUD(:PK_LOAD_ID, "
+                                           ":MAS_FK_LOADTABLE_ID, %1, 0)")
+                                .arg(kLoadValues);
+const QString kLoadUpdate =
+    QStringLiteral("execute procedure RSP0201_LOAD_IUD(:PK_LOAD_ID, :FK_LOADTABLE_ID, %1, 0, :OLD_N_ROW_VERSION)")
+        .arg(kLoadValues);
+const QString kLoadDelete =
+    QStringLiteral("execute procedure RSP0201_LOAD_IUD(:PK_LOAD_ID, :FK_LOADTABLE_ID, %1, 1)").arg(kLoadValues);
 const QString kLoadsSelect =
     QStringLiteral("select * from RV0201_LOADS where fk_loadtable_id=:fk_loadtable_id order by N_LOADTYPE,N_ORDER");
 const QString kLoadSumsSelect = QStringLiteral(
@@ -236,7 +260,8 @@ void TGDataSets::setUpStatements()
 
 void TGDataSets::setUpEditing(session::TClientManagerComponents& components)
 {
-    for (db::DataSet* edited : {&dsetLayout, &Spec, &RefDoc, &dsReportValue, &Standart, &dsetRISSUEDMEMO}) {
+    for (db::DataSet* edited :
+         {&dsetLayout, &Spec, &RefDoc, &dsReportValue, &Standart, &dsetRISSUEDMEMO, &dsetLoadsTableMemo, &dsetLoads}) {
         edited->setUpdateTransaction(&components.pFIBUpdateTransaction);
         edited->setAutoCommit(true);
     }
@@ -266,6 +291,16 @@ void TGDataSets::setUpEditing(session::TClientManagerComponents& components)
     dsetRISSUEDMEMO.setDeleteSql(kMemoDelete);
     dsetRISSUEDMEMO.setRefreshSql(kMemoRefresh);
     dsetRISSUEDMEMO.setOnNewRecord([this](db::DataSet& ds) { dsetRISSUEDMEMONewRecord(ds); });
+
+    dsetLoadsTableMemo.setInsertSql(kLoadsTableInsert);
+    dsetLoadsTableMemo.setUpdateSql(kLoadsTableUpdate);
+    dsetLoadsTableMemo.setDeleteSql(kLoadsTableDelete);
+    dsetLoadsTableMemo.setRefreshSql(kLoadsTableRefresh);
+    dsetLoadsTableMemo.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
+    dsetLoads.setInsertSql(kLoadInsert);
+    dsetLoads.setUpdateSql(kLoadUpdate);
+    dsetLoads.setDeleteSql(kLoadDelete);
+    dsetLoads.setRefreshSql(kLoadsRefresh);
 
     dsReportValue.setUpdateSql(kReportValueUpdate);
     dsReportValue.setRefreshSql(kReportValueRefresh);

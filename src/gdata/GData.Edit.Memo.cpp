@@ -289,6 +289,8 @@ void TGData_Edit::UpdateActions()
     const int page = PageControl->currentIndex();
     ui::SetActionListActive(aclRichEdit, page == 0);
     ui::SetActionListActive(aclTables, page == 2 || page == 3);
+    ui::SetActionListActive(aclLoadTable, page == 1);
+    UpdateLoadActions();
     const bool editing = m_module.DM().DataSets().dsetRISSUEDMEMO.isEditing();
     ui::SetActionEnabled(acSaveMemo, m_editable && editing);
     ui::SetActionEnabled(acCancelMemo, m_editable && editing);

@@ -18,6 +18,7 @@ namespace gdata {
 TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     : QDialog(parent)
     , aclRichEdit(this)
+    , aclLoadTable(this)
     , aclTables(this)
     , m_module(module)
 {
@@ -72,6 +73,7 @@ void TGData_Edit::setupUi()
     resize(1000, 700);
 
     setupMemoPage();
+    setupLoadsPage();
     setupTablePages();
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
     BuildMemoTree();
@@ -91,6 +93,8 @@ void TGData_Edit::pageChanged()
         }
     }
     m_lastPage = page;
+    if (page == 1)
+        BuildLoadsTree();
     UpdateActions();
 }
 
@@ -102,13 +106,16 @@ void TGData_Edit::ActivatePage(int page)
 void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
 {
     TGDataSets& sets = module.DM().DataSets();
-    for (db::DataSet* dataSet : {&sets.dsetLayout, &sets.RefDoc, &sets.dsetRISSUEDMEMO})
+    for (db::DataSet* dataSet :
+         {&sets.dsetLayout, &sets.RefDoc, &sets.dsetRISSUEDMEMO, &sets.dsetLoadsTableMemo, &sets.dsetLoads})
         sets.OpenIfAvailable(*dataSet);
     TGData_Edit editor(module, parent);
     session::TClientManager* settings = module.DM().Context().session;
     if (settings)
         settings->ApplyLocalSetting(editor);
     editor.ActivatePage(page);
+    if (page == 1)
+        editor.BuildLoadsTree();
     TGDataSets& data = module.DM().DataSets();
     for (db::DataSet* dataSet : {&data.dsetLayout, &data.RefDoc}) {
         if (dataSet->isOpen())

@@ -87,6 +87,49 @@ public:
     QCheckBox* chkPrintHeader = nullptr;
     TRichBodyEditor* reBody = nullptr;
 
+    // --- Load tables and loads
+    // The permission to change the loads of the current table (a shared table asks once per visit).
+    bool CanEditLoads();
+    void AddLoadTable();
+    void AddLoadTableFromList();
+    void DeleteLoadTable();
+    void MoveLoadTable(int direction);
+    void NewLoad();
+    void EditLoad();
+    void CopyLoad();
+    void MoveLoad(int direction);
+    void DeleteLoad();
+    void UpdateLoadActions();
+    void BuildLoadsTree();
+    // What the picker of tables answers (tests replace it): the table and what to do with it.
+    using LoadTableChooser = std::function<std::pair<qint64, int>(qint64 issueINumber)>;
+    void SetLoadTableChooser(LoadTableChooser chooser) { m_chooseLoadTable = std::move(chooser); }
+    using LoadEditor = std::function<void(int mode)>;
+    void SetLoadEditor(LoadEditor editor) { m_editLoad = std::move(editor); }
+
+    ui::ActionList aclLoadTable;
+    QAction* acAddLoadTable = nullptr;
+    QAction* acAddLoadTableFromList = nullptr;
+    QAction* acLoadTableMoveUp = nullptr;
+    QAction* acLoadTableMoveDown = nullptr;
+    QAction* acDeleteLoadTable = nullptr;
+    QAction* acSaveLoadsTable = nullptr;
+    QAction* acCancelLoadsTable = nullptr;
+    QAction* acNewLoad = nullptr;
+    QAction* acEditLoad = nullptr;
+    QAction* acCopyLoad = nullptr;
+    QAction* acLoadMoveUp = nullptr;
+    QAction* acLoadMoveDown = nullptr;
+    QAction* acDelLoad = nullptr;
+    QTreeWidget* twMemo2Loads = nullptr;
+    ui::DbGrid* dbgdLoadTable = nullptr;
+    ui::DbGrid* dbgdLoads = nullptr;
+    QPlainTextEdit* mmCaption = nullptr;
+    QPlainTextEdit* mmPref = nullptr;
+    QPlainTextEdit* mmSuf = nullptr;
+    QPlainTextEdit* mmMemoPref = nullptr;
+    QPlainTextEdit* mmMemoSuf = nullptr;
+
     // --- Sheets, bill-of-materials names and reference documents
     // The one handler of the grid actions and double clicks (Tag 1, 2, 3 of a tool button picks the grid).
     void acExecuteAction(QObject* sender, QAction* action);
@@ -127,6 +170,7 @@ private:
     void runGridAction(QObject* sender, QAction* action);
     void pageChanged();
     void setupMemoPage();
+    void setupLoadsPage();
     void memoStateChanged();
     void memoRecordChanged();
     void showBody();
@@ -144,6 +188,10 @@ private:
     int m_lastPage = 0;
     int m_lastMemoState = 0;
     FileChooser m_chooseFile;
+    LoadTableChooser m_chooseLoadTable;
+    LoadEditor m_editLoad;
+    bool m_loadsUnlocked = false;
+    bool m_askingTable = false;
 };
 
 // Opens the editor modally on a page (0 fragments, 1 loads, 2 sheets, 3 reference documents), its bounds kept in

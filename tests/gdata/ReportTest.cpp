@@ -220,7 +220,11 @@ TEST_F(ReportTest, TheGeneralDataSheetOfADemoIssueReadsBackFromItsPdf)
           QStringLiteral("1.1 Материалы"), QStringLiteral("B30 W6 F150"), QStringLiteral("Защитный слой бетона")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     const QString second = pdf->page(1)->text(QRectF()).simplified();
-    EXPECT_TRUE(second.contains(QStringLiteral("2 Нагрузки"))) << second.toStdString();
+    // The fragment's load table with its heading, loads, standard and design values and closing text.
+    for (const QString& expected :
+         {QStringLiteral("2 Нагрузки"), QStringLiteral("Нагрузки на перекрытие"), QStringLiteral("Пол и перегородки"),
+          QStringLiteral("Полезная нагрузка"), QStringLiteral("2,4"), QStringLiteral("без учета собственного веса")})
+        EXPECT_TRUE(second.contains(expected)) << expected.toStdString() << "\n in: " << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("ПБ «Варнель»")));
     for (const QString& expected :
          {QStringLiteral("Ведомость листов рабочих чертежей основного комплекта"), QStringLiteral("Каркас Кр1"),
@@ -279,8 +283,8 @@ TEST_F(ReportTest, TheGeneralDataSheetAsRtfLooksInLibreOfficeAsItsPdf)
     ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
     const std::vector<testsupport::PdfPage> expected = testsupport::pdfWords(pdfPath, &error);
     const std::vector<testsupport::PdfPage> actual = testsupport::pdfWords(converted, &error);
-    ASSERT_EQ(expected.size(), 1u) << error.toStdString();
-    ASSERT_EQ(actual.size(), 1u) << error.toStdString();
+    ASSERT_EQ(expected.size(), 2u) << error.toStdString();
+    ASSERT_EQ(actual.size(), 2u) << error.toStdString();
     EXPECT_NEAR(actual[0].width, 420, 1);
     EXPECT_NEAR(actual[0].height, 297, 1);
     EXPECT_GT(expected[0].words.size(), 100u);

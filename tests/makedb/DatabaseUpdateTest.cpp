@@ -6,11 +6,13 @@
 #include "base/ManualClock.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
+#include "db/ScriptParser.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dbupdate/UpdatePackage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +338,24 @@ TEST(DatabaseUpdateTest, AnUpdateThatFailedAnywhereIsFinishedByTheNextRun)
             << "at " << fraction << "\nmissing:\n" << missing.mid(0, 20).join(u'\n').toStdString() << "\nextra:\n"
             << extra.mid(0, 20).join(u'\n').toStdString();
     }
+}
+
+// Every statement of the carried script can run twice: what could not (a plain CREATE of a table, domain, sequence or
+// index, an added column or constraint, a DROP, an INSERT, a CREATE of a routine, view or trigger without OR ALTER)
+// stands in an EXECUTE BLOCK that checks first, so a statement added later keeps the script re-runnable.
+TEST(DatabaseUpdateTest, EveryStatementOfTheCarriedScriptCanRunAgain)
+{
+    static const QRegularExpression once(
+        QStringLiteral("^(CREATE\\s+(TABLE|DOMAIN|SEQUENCE|GENERATOR|(UNIQUE\\s+|ASC\\w*\\s+|DESC\\w*\\s+)*INDEX|"
+                       "EXCEPTION|ROLE|PROCEDURE|FUNCTION|VIEW|TRIGGER|PACKAGE)\\b|DROP\\b|INSERT\\b|"
+                       "ALTER\\s+TABLE\\s+\\S+\\s+(ADD|DROP)\\b|ALTER\\s+SEQUENCE\\b.*\\bRESTART\\b|"
+                       "UPDATE\\s+RSTANDART\\b(?!.*NOT EXISTS))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList offending;
+    for (const db::ScriptStatement& statement : db::ScriptParser::split(UpdatePackage::script()))
+        if (statement.kind == db::ScriptStatement::Kind::Sql && once.match(statement.text.trimmed()).hasMatch())
+            offending << QStringLiteral("line %1: %2").arg(statement.line).arg(statement.text.left(80));
+    EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
 }
 
 TEST(DatabaseUpdateTest, ScriptOfOneStatementTouchesNothing)

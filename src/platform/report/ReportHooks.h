@@ -15,7 +15,7 @@ namespace report {
 using ValueProvider = std::function<std::optional<QVariant>(const QString& name)>;
 // Fills the document from the bytes of a rich-text field; false when the bytes cannot be read.
 using RichTextDecoder = std::function<bool(const QByteArray& data, QTextDocument* into)>;
-// Writes a document as rich text (the RTF export).
+// Writes a document as rich text.
 using RichTextWriter = std::function<QByteArray(const QTextDocument& document)>;
 
 // Where preparing is: started, a page begun (its number in the document), finished.

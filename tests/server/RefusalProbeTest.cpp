@@ -119,6 +119,21 @@ std::vector<RefusalCase> refusalCases()
          {true, kNewUser, {QStringLiteral("Ж").repeated(16)}},
          "Недопустимое учетное имя",
          {true, kNewUser, {QStringLiteral("Ж").repeated(15)}}},
+        // What is in the archive is not archived again, and an album whose issues are all archived stays as it is.
+        {"an archived issue archived again, its archive date written anew",
+         {false, QStringLiteral("execute procedure RSP_MOVE2ARCHIVE(6, 'ISSUED')")},
+         "Выпуск находится в архиве",
+         {true, QStringLiteral("execute procedure RSP_MOVE2ARCHIVE(5, 'ISSUED')")}},
+        {"an album whose only issue is archived changed",
+         {false, QStringLiteral("execute procedure RSP_UPD_RALBUM(5, 5, 4, 1, 'Проба', 'Проба', 2, null, null, null, "
+                                "null, null, null, null, null, null)")},
+         "Альбом находится в архиве",
+         {false, QStringLiteral("execute procedure RSP_UPD_RALBUM(1, 1, 5, 1, 'Проба', 'Проба', 2, null, null, null, "
+                                "null, null, null, null, null, null)")}},
+        {"an archived object archived again",
+         {true, QStringLiteral("execute procedure RSP_MOVE2ARCHIVE(3, 'OBJECT')")},
+         "Объект находится в архиве",
+         {true, QStringLiteral("execute procedure RSP_BACKFROMARCHIVE(3, 'OBJECT')")}},
         // Last, as their controls change the rows above.
         {"an issue archived by an update",
          {false, kUpdateIssue, {2, 3}},

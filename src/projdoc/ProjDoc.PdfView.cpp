@@ -1,5 +1,7 @@
 #include "projdoc/ProjDoc.PdfView.h"
 
+#include "projdoc/ProjDoc.PdfPage.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -30,7 +32,7 @@ TPdfView::TPdfView(QWidget* parent)
     , m_openButton(new QToolButton(this))
     , cbbPDFList(new QComboBox(this))
     , PDFViewer(new QScrollArea(this))
-    , m_pageImage(new QLabel)
+    , m_pageView(new TPdfPage)
     , lbNoFile(new QLabel(NoFileText(), this))
 {
     setupUi();
@@ -54,7 +56,8 @@ void TPdfView::setupUi()
     PDFViewer->setObjectName(QStringLiteral("PDFViewer"));
     PDFViewer->setBackgroundRole(QPalette::Dark);
     PDFViewer->setAlignment(Qt::AlignCenter);
-    PDFViewer->setWidget(m_pageImage);
+    m_pageView->setObjectName(QStringLiteral("PdfPage"));
+    PDFViewer->setWidget(m_pageView);
     PDFViewer->viewport()->setCursor(Qt::OpenHandCursor);
     PDFViewer->viewport()->installEventFilter(this);
     PDFViewer->installEventFilter(this);
@@ -127,7 +130,7 @@ void TPdfView::ResetPdfViewer()
 void TPdfView::showDocument(bool shown)
 {
     if (!shown)
-        m_pageImage->clear();
+        m_pageView->clear();
     PDFViewer->setVisible(shown);
     lbNoFile->setVisible(!shown);
 }
@@ -178,13 +181,8 @@ void TPdfView::renderPage()
 {
     if (!PDFDoc)
         return;
-    const std::unique_ptr<Poppler::Page> page = PDFDoc->page(m_page);
-    if (!page)
-        return;
-    const double dpi = logicalDpiX() * m_zoom / 100.0;
-    const QImage image = page->renderToImage(dpi, dpi);
-    m_pageImage->setPixmap(QPixmap::fromImage(image));
-    m_pageImage->resize(image.size());
+    // Only what the view shows is rendered, tile by tile, when it is painted.
+    m_pageView->setPage(PDFDoc->page(m_page), logicalDpiX() * m_zoom / 100.0);
 }
 
 bool TPdfView::eventFilter(QObject* watched, QEvent* event)

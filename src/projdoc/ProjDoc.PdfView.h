@@ -16,6 +16,8 @@ class Document;
 
 namespace projdoc {
 
+class TPdfPage;
+
 // The page "Документация" of an issue: the PDF files of the issue folder in a list, the chosen one shown page by
 // page (PgUp/PgDn), zoomed with Ctrl + wheel, panned by dragging. A file that cannot be read shows the label
 // "В данной папке PDF файлов не обнаружено" and leaves the list as it is, so the next file can be chosen.
@@ -67,7 +69,7 @@ private:
     QToolButton* m_openButton;
     QComboBox* cbbPDFList;
     QScrollArea* PDFViewer;
-    QLabel* m_pageImage;
+    TPdfPage* m_pageView;
     QLabel* lbNoFile;
     std::unique_ptr<Poppler::Document> PDFDoc;
     QString m_folder;

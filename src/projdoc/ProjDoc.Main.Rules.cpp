@@ -166,6 +166,16 @@ void TProjDoc::applyObjectRules()
     setKeptIfVisible(QStringLiteral("acGetObjectCopies"), p, p);
 }
 
+// An account without a register user (SYSDBA) is nobody's: the rules ask, they do not complain.
+bool TProjDoc::isCurrentUser(qint64 userId) const
+{
+    try {
+        return userId == dm().Context().currentUserId();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TProjDoc::applyIssueRules()
 {
     const db::DataSet& issues = dm().dsetIssued;
@@ -184,7 +194,7 @@ void TProjDoc::applyIssueRules()
     ui::SetActionVisibleEnabled(action(QStringLiteral("acCommentIssue")), p, write && open);
     setKeptIfVisible(QStringLiteral("acSetIssued2Work"), p, write && status == kIssueReleased);
     setKeptIfVisible(QStringLiteral("acBackIssueFromArchive"), p, write && status == kArchivedIssue);
-    const bool responsible = p && current(issues, u"fk_rep_user_id").toInt64() == dm().Context().currentUserId();
+    const bool responsible = p && isCurrentUser(current(issues, u"fk_rep_user_id").toInt64());
     setKeptIfVisible(QStringLiteral("acSync"), p,
                      p && open && common::AccessAtLeast(letter, QStringLiteral("F")) && responsible);
     for (const char* name : {"acGetIssueCopies", "acNewPrintBill", "acShowWorkTime", "acShowSpec"})

@@ -242,6 +242,7 @@ private:
     std::vector<SizeSetting> sizeSettings();
     void LoadSettings();
     void loadSizes();
+    bool isCurrentUser(qint64 userId) const;
     // The pane sizes, once the frame has its size: shares of it, then those kept.
     void placeSizes();
     void loadFilterSettings();

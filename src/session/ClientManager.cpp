@@ -132,7 +132,28 @@ qint64 TClientManager::ContextKey(const QString& name)
 
 qint64 TClientManager::CurrentUserID()
 {
+    if (!HasRegisterUser()) {
+        const QString message =
+            QStringLiteral("Учётная запись «%1» не связана с пользователем реестра: это действие ей недоступно.")
+                .arg(CurrentDBUsername());
+        throw std::runtime_error(message.toStdString());
+    }
     return ContextKey(QStringLiteral("CURRENT_RUSERID"));
+}
+
+bool TClientManager::HasRegisterUser()
+{
+    bool ok = false;
+    GetDBContext(QStringLiteral("CURRENT_RUSERID")).trimmed().toLongLong(&ok);
+    return ok;
+}
+
+QString TClientManager::NoRegisterUserText(const QString& account)
+{
+    return QStringLiteral("Учётная запись «%1» не связана с пользователем реестра: она служит для обслуживания "
+                          "базы данных. Реестр и справочники ей открыты, а то, что записывается от имени "
+                          "пользователя (выпуски альбомов, задания, ошибки, заявки), недоступно.")
+        .arg(account);
 }
 
 qint64 TClientManager::CurrentOrgID()

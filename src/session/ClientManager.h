@@ -50,6 +50,10 @@ public:
     // The user's key, organisation key, organisation folder and account name from the session values. The keys
     // raise std::runtime_error when the value is empty or not a number.
     qint64 CurrentUserID();
+    // Whether the account signed in is a user of the register (SYSDBA, used for maintenance, is none).
+    bool HasRegisterUser();
+    // What an account without a register user is told once at sign-in.
+    static QString NoRegisterUserText(const QString& account);
     qint64 CurrentOrgID();
     QString CurrentOrgDirName();
     QString CurrentDBUsername();

@@ -333,6 +333,11 @@ void TMainForm::afterSignIn()
             session::ClientManager().Disconnect();
         return;
     }
+    // An account that is no register user (SYSDBA, for maintenance) is told once what it can and cannot do.
+    if (!session::ClientManager().HasRegisterUser()) {
+        ui::currentDialogs().InfoBox(
+            session::TClientManager::NoRegisterUserText(session::ClientManager().CurrentDBUsername()));
+    }
     const int errorCount = m_services.getErrorCount ? m_services.getErrorCount() : 0;
     if (errorCount != 0) {
         if (m_services.setErrorCount)

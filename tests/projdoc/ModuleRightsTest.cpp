@@ -133,6 +133,20 @@ TEST_F(ModuleRowRules, StatusAndLetterChangesOfTheCurrentIssue)
     }
 }
 
+// SYSDBA has no register user: going through the issues says nothing (it was told at sign-in), and what needs
+// the responsible user (synchronising) is not offered.
+TEST_F(ModuleRightsTest, AnAccountWithoutARegisterUserMovesThroughTheIssuesSilently)
+{
+    signIn(QStringLiteral("SYSDBA"));
+    showStructure();
+    ASSERT_TRUE(goTo(1, 1, 1));
+    enter(gIsuies);
+    for (dm->dsetIssued.first(); !dm->dsetIssued.isEof(); dm->dsetIssued.next())
+        EXPECT_FALSE(enabled(QStringLiteral("acSync")));
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(ModuleRightsTest, AnRUserSeesTheChangingActionsDisabledInEveryGrid)
 {
     ASSERT_TRUE(goTo(2));

@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -70,6 +71,34 @@ TEST_F(MainSignInTest, SignInShowsProjectDocumentationTheUserAndTheDatabase)
     EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeProjDoc>());
     EXPECT_FALSE(form.action(QStringLiteral("acShowAdminModule"))->isVisible()) << "not an administrator";
     EXPECT_EQ(errorCountSet, -1);
+}
+
+// SYSDBA, used for maintenance, has no register user: told once at sign-in what it can and cannot do.
+TEST_F(MainSignInTest, AnAccountWithoutARegisterUserIsToldOnce)
+{
+    vntest::ScriptedDialogs dialogs;
+    user = QStringLiteral("SYSDBA");
+    dialogs.expectInfo(QStringLiteral("Учётная запись «SYSDBA» не связана с пользователем реестра"));
+    shell::TMainForm form(services());
+    signInThrough(form);
+    dialogs.verify();
+    EXPECT_TRUE(manager->Connected());
+    EXPECT_FALSE(manager->HasRegisterUser());
+    EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeProjDoc>());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    try {
+        manager->CurrentUserID();
+        ADD_FAILURE() << "no register user, no key";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("это действие ей недоступно")))
+            << error.what();
+    }
+
+    // A register user is not told.
+    user = QStringLiteral("IVANOV");
+    signInThrough(form);
+    EXPECT_TRUE(manager->HasRegisterUser());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(MainSignInTest, AdministratorSeesTheAdministrationItem)

@@ -520,6 +520,8 @@ void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, 
     QString text;
     if (!result.started)
         text = result.startError;
+    else if (result.exitCode == 3 && result.cancelled)
+        text = QStringLiteral("Восстановление прервано до замены базы, база не изменена.");
     else if (result.exitCode == 3)
         text = QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.");
     else if (result.exitCode == 2 || result.exitCode == -1)

@@ -553,6 +553,27 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
         << "the copy of the old database is named";
 }
 
+// Interrupted while the old database is still being saved: nothing was replaced, and the database works again.
+TEST_F(BackupRestoreServerTest, ARestoreInterruptedBeforeTheReplacementSaysSoAndTheDatabaseWorks)
+{
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_restoreRdb.sh")),
+                "trap 'echo interrupted; exit 3' TERM\nsleep 120 &\nwait\n");
+    auto form = dialog(util.path(), database.path());
+    fill(*form, {{"leServer", vntest::testServer()}, {"lePasswd", vntest::sysdbaPassword()}});
+    form->edit(QStringLiteral("leRestoreFile"))->setText(backups.filePath(QStringLiteral("x.fbk")));
+    form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
+    dialogs.expectInfo(QStringLiteral("будет утеряна"));
+    form->replaceCheck()->setChecked(true);
+    dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
+    QTimer::singleShot(1000, form.get(), [&] { form->cancelButton()->click(); });
+    const RunLimit limit(*form, 60000, "the cancel did not end the script");
+    form->btnRestoreClick();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].summary, QStringLiteral("Восстановление прервано до замены базы, база не изменена.\n"
+                                                  "Прежняя база данных возвращена в работу."));
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+}
+
 TEST_F(BackupRestoreServerTest, ANoAnswerToTheReplaceWarningStopsNothing)
 {
     auto form = serverDialog(database.path());

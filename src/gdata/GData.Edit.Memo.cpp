@@ -111,6 +111,7 @@ void TGData_Edit::setupMemoPage()
     auto* treeBar = new QToolBar(left);
     treeBar->setObjectName(QStringLiteral("tbMemoTree"));
     treeBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    treeBar->setIconSize(QSize(20, 20));
     treeBar->addActions({acAddMemo, acEditMemo, acDeleteMemo});
     treeBar->addSeparator();
     const auto moveButton = [this, treeBar](const QString& name, const QString& hint, QStyle::StandardPixmap icon,
@@ -165,8 +166,10 @@ void TGData_Edit::setupMemoPage()
     reBody = new TRichBodyEditor(right);
     reBody->tbFile->insertActions(reBody->tbFile->actions().value(0), {acOpen, acExport});
     rightLayout->addWidget(reBody, 1);
+    left->setMinimumWidth(300);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({320, 960});
 
     m_memoBinder = new ui::FieldBinder(memos, this);
     m_memoBinder->bind(edUserNum, QStringLiteral("CH_USERNUM"));

@@ -4,6 +4,7 @@
 #include "rtf/RtfWriter.h"
 
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QFontComboBox>
 #include <QImage>
 #include <QInputDialog>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,9 +29,65 @@ namespace gdata {
 
 namespace {
 
-QIcon iconFor(const QString& name)
+// A short sign for each action, drawn where the desktop has no icon.
+QString signOf(const QString& name)
 {
-    return QIcon::fromTheme(name, QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    static const QHash<QString, QString> signs = {
+        {QStringLiteral("acFind"), QStringLiteral("?")},
+        {QStringLiteral("acReplace"), QStringLiteral("⇄")},
+        {QStringLiteral("acCut"), QStringLiteral("✂")},
+        {QStringLiteral("acCopy"), QStringLiteral("⧉")},
+        {QStringLiteral("acPaste"), QStringLiteral("⎀")},
+        {QStringLiteral("acUndo"), QStringLiteral("↶")},
+        {QStringLiteral("acRedo"), QStringLiteral("↷")},
+        {QStringLiteral("acInsertPicture"), QStringLiteral("▣")},
+        {QStringLiteral("acInsertTable"), QStringLiteral("▦")},
+        {QStringLiteral("acBold"), QStringLiteral("Ж")},
+        {QStringLiteral("acItalic"), QStringLiteral("К")},
+        {QStringLiteral("acUnderline"), QStringLiteral("Ч")},
+        {QStringLiteral("acStrikeOut"), QStringLiteral("S̶")},
+        {QStringLiteral("acSubscript"), QStringLiteral("x₂")},
+        {QStringLiteral("acSuperscript"), QStringLiteral("x²")},
+        {QStringLiteral("acFontGrow"), QStringLiteral("A+")},
+        {QStringLiteral("acFontShrink"), QStringLiteral("A−")},
+        {QStringLiteral("acFontColor"), QStringLiteral("A")},
+        {QStringLiteral("acBackColor"), QStringLiteral("▇")},
+        {QStringLiteral("acAlignLeft"), QStringLiteral("⇤")},
+        {QStringLiteral("acAlignCenter"), QStringLiteral("≡")},
+        {QStringLiteral("acAlignRight"), QStringLiteral("⇥")},
+        {QStringLiteral("acAlignJustify"), QStringLiteral("☰")},
+        {QStringLiteral("acBullets"), QStringLiteral("•")},
+        {QStringLiteral("acNumbering"), QStringLiteral("1.")},
+        {QStringLiteral("acIndentInc"), QStringLiteral("→")},
+        {QStringLiteral("acIndentDec"), QStringLiteral("←")},
+        {QStringLiteral("acParaColor"), QStringLiteral("¶")},
+        {QStringLiteral("acTableInsRowBelow"), QStringLiteral("+R")},
+        {QStringLiteral("acTableInsColRight"), QStringLiteral("+C")},
+        {QStringLiteral("acTableDeleteRows"), QStringLiteral("−R")},
+        {QStringLiteral("acTableDeleteCols"), QStringLiteral("−C")},
+        {QStringLiteral("acTableMergeCells"), QStringLiteral("⊞")},
+        {QStringLiteral("acTableSplitCells"), QStringLiteral("⊟")},
+        {QStringLiteral("acTableDelete"), QStringLiteral("✕▦")},
+    };
+    return signs.value(name, QStringLiteral("•"));
+}
+
+// The theme's icon where the desktop has one, else the action's sign drawn small.
+QIcon iconFor(const QString& name, const QString& sign)
+{
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = QApplication::font();
+    font.setPixelSize(sign.size() > 2 ? 12 : 20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -51,7 +110,7 @@ TRichBodyEditor::TRichBodyEditor(QWidget* parent)
 QAction* TRichBodyEditor::add(QToolBar* bar, const QString& name, const QString& text, const QString& icon,
                               std::function<void()> handler, bool checkable)
 {
-    QAction* action = bar->addAction(iconFor(icon), text);
+    QAction* action = bar->addAction(iconFor(icon, signOf(name)), text);
     action->setObjectName(name);
     action->setToolTip(text);
     action->setCheckable(checkable);

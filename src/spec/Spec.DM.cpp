@@ -74,7 +74,9 @@ QString labelNumber(const db::Value& value, double divisor = 1.0)
 {
     if (!value.hasValue())
         return QStringLiteral("NULL");
-    return QLocale().toString(value.toDouble() / divisor, 'g', 15);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value.toDouble() / divisor, 'g', 15);
 }
 
 } // namespace

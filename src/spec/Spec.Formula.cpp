@@ -20,7 +20,9 @@ namespace {
 
 QString localNumber(const db::Value& value)
 {
-    return value.hasValue() ? QLocale().toString(value.toDouble(), 'g', 15) : QString();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return value.hasValue() ? locale.toString(value.toDouble(), 'g', 15) : QString();
 }
 
 } // namespace

@@ -112,7 +112,7 @@ void TfrmSpec::connectSignals()
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 if (current == previous)
                     return;
-                if (!ui::runAction(this, [this] { m_dm.dsetLevelSpec.checkBrowseMode(); })) {
+                if (!ui::runAction(this, [this] { LeaveLevelRow(); })) {
                     const QSignalBlocker quiet(tvSpecTree);
                     tvSpecTree->setCurrentItem(previous);
                     return;
@@ -477,6 +477,20 @@ void TfrmSpec::UpdateActions()
     for (QAction* action : {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty, acSetProfileMain, acSetClass0})
         ui::SetActionEnabled(action, writable && row);
     lbStatus->setText(editing && level.fieldValue(u"N_USINGCOUNT").toInt64() > 0 ? kUsedTwiceText : QString());
+}
+
+// Choosing another node leaves the row: an edited row is saved or dropped as the user says, a new one is saved.
+void TfrmSpec::LeaveLevelRow()
+{
+    db::DataSet& level = m_dm.dsetLevelSpec;
+    if (!level.isEditing())
+        return;
+    if (level.state() == db::DataSet::State::Edit && level.fieldValue(u"ASK_FOR_COMMIT").toInt64() > 0 &&
+        !AskSaveChanges()) {
+        level.cancel();
+        return;
+    }
+    acSaveElemChangesExecute();
 }
 
 bool TfrmSpec::AskSaveChanges()

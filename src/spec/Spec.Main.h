@@ -147,6 +147,7 @@ private:
     void RefreshClassStandards();
     void ElementSaved(bool inserted);
     bool AskSaveChanges();
+    void LeaveLevelRow();
 
     // Actions.
     void acInsElemExecute(qint64 elementType);

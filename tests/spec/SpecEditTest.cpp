@@ -154,6 +154,17 @@ TEST_F(SpecEditTest, LeavingARowSavesItByTheRules)
         EXPECT_EQ(column(QStringLiteral("select CH_SHORT_NAME from R06ELEMENT where PK_ELEMENT_ID = :E"), {kConcrete}),
                   QStringList{c.stored});
     }
+    // Choosing another node asks the same; the node is chosen either way.
+    ASSERT_TRUE(pick(QStringLiteral("Б1")));
+    type("DBEditEhCH_SHORT_NAME", QStringLiteral("Бетон ростверка"));
+    dialogs.expectWarning(Answer::No, QStringLiteral("Сохранить изменения?"));
+    frame.Tree().setCurrentItem(child(frame.Tree().topLevelItem(0), QStringLiteral("Кр1")));
+    dialogs.verify();
+    EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Кр1"));
+    EXPECT_EQ(level(), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(QStringLiteral("select CH_SHORT_NAME from R06ELEMENT where PK_ELEMENT_ID = :E"), {kConcrete}),
+              QStringList{"Бетон фундамента"});
+    frame.Tree().setCurrentItem(frame.Tree().topLevelItem(0));
     // A new row is saved without a question when another node is chosen.
     newBar(frame, QStringLiteral("6"));
     frame.Tree().setCurrentItem(child(frame.Tree().topLevelItem(0), QStringLiteral("Кр1")));

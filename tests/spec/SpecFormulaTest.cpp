@@ -15,11 +15,13 @@ using spec::TfrmSpec;
 
 class SpecFormulaTest : public SpecFixture {
 protected:
+    // The tests' own locale is Russian (a comma); a test that changes it gets it back.
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_locale);
         SpecFixture::TearDown();
     }
+    const QLocale m_locale;
     db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
     QLineEdit* edit(const char* name) const { return ivanov->frame->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     // Types a formula and leaves the edit, as the user does.
@@ -77,7 +79,7 @@ TEST_F(SpecFormulaTest, LeavingAFormulaEditEvaluatesIt)
     EXPECT_EQ(levelSet().fieldValue(u"N_LENGTH").toInt64(), 1500);
     EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL").toString(), QStringLiteral("0.93"));
     EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL_POSITION").toDouble(), 0.93 * 6);
-    EXPECT_EQ(label(), QStringLiteral("= 0.617 (Прф) x 1.5(Дл) "));
+    EXPECT_EQ(label(), QStringLiteral("= 0,617 (Прф) x 1,5(Дл) "));
 
     dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
     typeFormula("DBEditEhCH_LENGTH", QStringLiteral("1500/0"));
@@ -113,7 +115,6 @@ TEST_F(SpecFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
 
 TEST_F(SpecFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(ivanov->run(frame.acInsElem[2]));
     ASSERT_TRUE(ivanov->dm->dsetProfileMain.locate(u"FK_PROFILE_ID", 4));
@@ -125,6 +126,10 @@ TEST_F(SpecFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
     EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL").toString(), QStringLiteral("23.55"));
     levelSet().setFieldValue(u"N_WIDTH", db::Value::null());
     EXPECT_EQ(label(), QStringLiteral("= 78,5 (Прф) x 1,5(Дл) x NULL(Шр) "));
+    // Under a point locale the label writes points.
+    QLocale::setDefault(QLocale::c());
+    levelSet().setFieldValue(u"N_WIDTH", 2500);
+    EXPECT_EQ(label(), QStringLiteral("= 78.5 (Прф) x 1.5(Дл) x 2.5(Шр) "));
     ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
     // A container computes nothing: no call, no label, its mass stays.
     ASSERT_TRUE(ivanov->run(frame.acInsElem[0]));

@@ -1,12 +1,13 @@
 // The general data's use of the report engine against the demo database: copies and appends, the progress,
 // missing templates and the old names, report field values as literal variables and fonts, the levels an object
-// shows, each caller's own report state, and the shipped templates as a user gets them (PDF read back, RTF opened in LibreOffice, texts that fit).
+// shows, each caller's own report state, and the shipped templates as a user gets them (PDF read back, RTF opened in
+// LibreOffice, texts that fit).
 #include "GDataFixture.h"
 #include "gdata/GData.IssueReport.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "report/PdfExporter.h"
-#include "report/RtfExporter.h"
 #include "report/ReportObject.h"
+#include "report/RtfExporter.h"
 #include "report/Units.h"
 #include "support/report/PageWords.h"
 
@@ -186,9 +187,9 @@ TEST_F(ReportTest, EveryShippedTemplatePreparesForTheDemoIssue)
     const struct {
         QString name;
         int pages;
-    } templates[] = {{QStringLiteral("Cover.fr3"), 1},      {QStringLiteral("Title.fr3"), 1},
-                     {QStringLiteral("GenData.fr3"), 2},    {QStringLiteral("GenData_A3.fr3"), 2},
-                     {QStringLiteral("RefDocs.fr3"), 1},    {QStringLiteral("Changes.fr3"), 1}};
+    } templates[] = {{QStringLiteral("Cover.fr3"), 1},   {QStringLiteral("Title.fr3"), 1},
+                     {QStringLiteral("GenData.fr3"), 2}, {QStringLiteral("GenData_A3.fr3"), 2},
+                     {QStringLiteral("RefDocs.fr3"), 1}, {QStringLiteral("Changes.fr3"), 1}};
     for (const auto& [name, pages] : templates) {
         const vn::Status status = dm->PrepareReport(shipped(name), true, 1, false);
         ASSERT_TRUE(status.ok()) << name.toStdString() << ": " << status.error().toStdString();

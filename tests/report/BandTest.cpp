@@ -197,7 +197,8 @@ TEST_F(ReportTest, ShrinkingTextsTakeTheSizeThatFitsTheirObject)
         "<text width=\"19\" height=\"5\" size=\"8\" shrink=\"true\">Администратор</text>"
         "<text top=\"5\" width=\"19\" height=\"5\" size=\"8\" shrink=\"true\">Петров</text>"
         "<text top=\"10\" width=\"19\" height=\"5\" size=\"8\">Администратор</text>"
-        "<text top=\"15\" width=\"19\" height=\"10\" size=\"8\" wrap=\"true\" shrink=\"true\">Администратор отдела</text>"
+        "<text top=\"15\" width=\"19\" height=\"10\" size=\"8\" wrap=\"true\" shrink=\"true\">Администратор "
+        "отдела</text>"
         "<text top=\"25\" width=\"3\" height=\"5\" size=\"8\" shrink=\"true\">Администратор</text>"
         "<text left=\"30\" width=\"5\" height=\"19\" size=\"8\" rotation=\"90\" shrink=\"true\">Администратор</text>"
         "</reportTitle>")));
@@ -207,7 +208,8 @@ TEST_F(ReportTest, ShrinkingTextsTakeTheSizeThatFitsTheirObject)
     ASSERT_EQ(texts.size(), 6u);
     const auto size = [&](size_t i) { return document.style(texts[i].style).font.pointSizeF(); };
     const auto advance = [&](size_t i) {
-        return report::units::toMm(QFontMetricsF(document.style(texts[i].style).dotFont).horizontalAdvance(texts[i].text));
+        return report::units::toMm(
+            QFontMetricsF(document.style(texts[i].style).dotFont).horizontalAdvance(texts[i].text));
     };
     EXPECT_LT(size(0), 8);
     EXPECT_GE(size(0), 6) << "no smaller than it needs";

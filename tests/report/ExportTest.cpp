@@ -7,6 +7,8 @@
 #include "rtf/TextEncoder.h"
 #include "support/report/PageWords.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -108,7 +110,8 @@ Sheet readSheet(const QString& archive)
         else if (section == QLatin1String("borders") && name == QLatin1String("border"))
             borders.emplace_back();
         else if (section == QLatin1String("borders") && sides.contains(name))
-            borders.back()[static_cast<size_t>(sides.indexOf(name))] = styles.attributes().value(QLatin1String("style")).toString();
+            borders.back()[static_cast<size_t>(sides.indexOf(name))] =
+                styles.attributes().value(QLatin1String("style")).toString();
         else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf"))
             formatBorders.push_back(styles.attributes().value(QLatin1String("borderId")).toInt());
     }
@@ -305,8 +308,8 @@ TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
     QByteArray body = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 DejaVu Sans;}}\\f0\\fs20 {\\b\\fs28 " +
                       rtf::TextEncoder::encode(u"Общие указания") + "}\\par ";
     for (int i = 1; i <= 70; ++i)
-        body += rtf::TextEncoder::encode(QStringLiteral("Пункт %1: бетон класса B25, арматура A500С.").arg(i)) +
-                "\\par ";
+        body +=
+            rtf::TextEncoder::encode(QStringLiteral("Пункт %1: бетон класса B25, арматура A500С.").arg(i)) + "\\par ";
     report::MemoryDataSource memos({QStringLiteral("BODY")});
     memos.addRow({body + '}'});
     registry.add(QStringLiteral("Memo"), &memos);
@@ -334,4 +337,58 @@ TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
     const QByteArray rtf = file.readAll();
     EXPECT_TRUE(rtf.contains("\\fs28\\b\\cf1 " + rtf::TextEncoder::encode(u"Общие указания")))
         << "the heading keeps its size and weight";
+}
+
+// Pictures and fills come out of the RTF where the page has them: LibreOffice's rendering of the RTF has the red
+// picture (kept in its proportions) and the green fill at their places and nothing around them.
+TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
+{
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    report::MemoryDataSource images({QStringLiteral("IMAGE")});
+    images.addRow({png});
+    registry.add(QStringLiteral("Images"), &images);
+    // The picture's box is 40 x 30 mm: the 2:1 image takes 40 x 20 mm in its middle.
+    load(QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
+                        "<dataset name=\"Images\"/><data dataset=\"Images\" height=\"80\">"
+                        "<picture left=\"10\" top=\"10\" width=\"40\" height=\"30\" field=\"Images.IMAGE\"/>"
+                        "<text left=\"100\" top=\"10\" width=\"50\" height=\"20\" fill=\"#00ff00\"></text>"
+                        "</data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("picture.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("picture.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+
+    // 254 dpi: ten pixels a millimetre.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), converted, path("render")});
+    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << render.readAllStandardError().toStdString();
+    const QImage page(path("render.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), 2100, 5);
+    const auto at = [&page](double x, double y) {
+        return page.pixelColor(qRound(x * 10), qRound(y * 10)).rgb() & 0xFFFFFF;
+    };
+    struct Probe {
+        double x, y;
+        QRgb color;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {40, 35, 0xFF0000, "the middle of the picture"},
+        {22, 27, 0xFF0000, "near the picture's top left corner"},
+        {58, 43, 0xFF0000, "near the picture's bottom right corner"},
+        {40, 22, 0xFFFFFF, "the box above the kept proportions"},
+        {40, 48, 0xFFFFFF, "the box below the kept proportions"},
+        {135, 30, 0x00FF00, "the fill"},
+        {135, 42, 0xFFFFFF, "below the fill"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(at(probe.x, probe.y), probe.color) << probe.what;
 }

@@ -46,8 +46,9 @@ TEST_F(TemplateFaultTest, SplitBandThatNoPageCanHoldIsAnErrorNamingTheBand)
         const char* name;
         QString body;
     };
-    const QString memo = QStringLiteral("<text width=\"100\" height=\"8\">[TITLE]</text>"
-                                        "<richText top=\"10\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/>");
+    const QString memo =
+        QStringLiteral("<text width=\"100\" height=\"8\">[TITLE]</text>"
+                       "<richText top=\"10\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/>");
     const Case cases[] = {
         {"page header", QStringLiteral("<pageHeader height=\"275\"><text width=\"50\" height=\"5\">Шапка</text>"
                                        "</pageHeader><data dataset=\"Memo\" height=\"20\" split=\"true\">%1</data>")

@@ -92,7 +92,11 @@ private:
 // One page's shapes, anchored to the page's single paragraph and placed from the page's corner.
 class ShapeWriter {
 public:
-    ShapeWriter(QByteArray& out, Tables& tables) : m_out(out), m_tables(tables) {}
+    ShapeWriter(QByteArray& out, Tables& tables)
+        : m_out(out)
+        , m_tables(tables)
+    {
+    }
 
     void fill(const PreparedPage::Fill& fill)
     {
@@ -209,7 +213,8 @@ public:
             if (start < 0)
                 continue;
             const QTextBlockFormat format = block.blockFormat();
-            m_out += "\\pard\\plain" + alignment(static_cast<int>(format.alignment())) + indents(format, rich.document->indentWidth());
+            m_out += "\\pard\\plain" + alignment(static_cast<int>(format.alignment())) +
+                     indents(format, rich.document->indentWidth());
             for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
                 const QTextFragment piece = fragment.fragment();
                 const int begin = std::max(piece.position() - block.position(), start);
@@ -217,8 +222,8 @@ public:
                 if (begin >= end)
                     continue;
                 const QTextCharFormat chars = piece.charFormat();
-                const QColor color = chars.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
-                                                                                : chars.foreground().color();
+                const QColor color =
+                    chars.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : chars.foreground().color();
                 // What the fragment leaves unsaid comes from the document's default font.
                 const QFont font = chars.font().resolve(rich.document->defaultFont());
                 m_out += '{' + characterFormat(font, color) + ' ' +
@@ -273,8 +278,8 @@ private:
             return dots == 0 ? QByteArray() : word + QByteArray::number(twips(units::toMm(dots)));
         };
         return measure("\\sb", format.topMargin()) + measure("\\sa", format.bottomMargin()) +
-               measure("\\li", format.leftMargin() + format.indent() * indentWidth) + measure("\\ri", format.rightMargin()) +
-               measure("\\fi", format.textIndent());
+               measure("\\li", format.leftMargin() + format.indent() * indentWidth) +
+               measure("\\ri", format.rightMargin()) + measure("\\fi", format.textIndent());
     }
 
     static QByteArray alignment(int flags)
@@ -364,8 +369,8 @@ vn::Status RtfExporter::write(const PreparedDocument& document, const QString& p
                       "\\margl" + QByteArray::number(twips(first.marginLeft)) + "\\margr" +
                       QByteArray::number(twips(first.marginRight)) + "\\margt" +
                       QByteArray::number(twips(first.marginTop)) + "\\margb" +
-                      QByteArray::number(twips(first.marginBottom)) + (first.width > first.height ? "\\landscape" : "") +
-                      "\\viewkind1\n";
+                      QByteArray::number(twips(first.marginBottom)) +
+                      (first.width > first.height ? "\\landscape" : "") + "\\viewkind1\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(head) < 0 || file.write(body) < 0 || file.write("}\n") < 0 ||
         !file.commit())

@@ -157,12 +157,16 @@ void applyTextStyle(lxw_format* format, const TextStyle& style)
 // Formats are made once for each text style and set of borders.
 class Formats {
 public:
-    Formats(lxw_workbook* workbook, const PreparedDocument& document) : m_workbook(workbook), m_document(document) {}
+    Formats(lxw_workbook* workbook, const PreparedDocument& document)
+        : m_workbook(workbook)
+        , m_document(document)
+    {
+    }
 
     lxw_format* get(long style, const Cell& cell)
     {
-        const auto key = std::make_tuple(style, cell.border[Top], cell.border[Bottom], cell.border[Left],
-                                         cell.border[Right]);
+        const auto key =
+            std::make_tuple(style, cell.border[Top], cell.border[Bottom], cell.border[Left], cell.border[Right]);
         lxw_format*& format = m_formats[key];
         if (!format) {
             format = workbook_add_format(m_workbook);
@@ -220,8 +224,8 @@ vn::Status XlsxExporter::write(const PreparedDocument& document, const QString& 
         if (p > 0)
             breaks.push_back(rowBase);
         for (size_t r = 0; r < rows.keys.size(); ++r) {
-            const double nextTop = r + 1 < rows.keys.size() ? static_cast<double>(rows.keys[r + 1]) * gridStep
-                                                            : page.height;
+            const double nextTop =
+                r + 1 < rows.keys.size() ? static_cast<double>(rows.keys[r + 1]) * gridStep : page.height;
             const double heightMm = std::max(nextTop - static_cast<double>(rows.keys[r]) * gridStep, 0.5);
             worksheet_set_row(sheet, rowBase + static_cast<lxw_row_t>(r), heightMm * 72.0 / 25.4, nullptr);
         }

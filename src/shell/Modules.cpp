@@ -1,6 +1,7 @@
 #include "shell/Modules.h"
 
 #include "admin/Admin.Main.h"
+#include "base/SystemClock.h"
 #include "common/Common.Datasets.h"
 #include "common/Tunning.h"
 #include "gdata/GData.Context.h"
@@ -94,9 +95,17 @@ qint64 registerCurrentIssue()
     return issues.isOpen() && !issues.isEmpty() ? issues.fieldValue(u"ID").toInt64() : 0;
 }
 
+// The machine's clock, handed to the modules that need today.
+const vn::Clock& programClock()
+{
+    static const vn::SystemClock clock;
+    return clock;
+}
+
 void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
 {
     workflow::TErrorsContext context;
+    context.clock = &programClock();
     context.manager = &manager;
     context.common = &common::dmCommonDatasets();
     context.currentIssueId = registerCurrentIssue;

@@ -26,7 +26,8 @@ struct TErrorsContext {
     common::TdmCommonDatasets* common = nullptr;
     // The register's current issue, 0 when there is none (the shell hands it down).
     std::function<qint64()> currentIssueId;
-    // Today for deadlines; the machine's clock when null.
+    // Today for deadlines, owned by whoever builds the context: the program's clock, or a test's that sets the day.
+    // Never null.
     const vn::Clock* clock = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "workflow/ErrorsAndTasks.Edit.h"
 
-#include "base/SystemClock.h"
+#include "base/Clock.h"
 #include "common/ComboUtils.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
@@ -209,9 +209,7 @@ void TfrmErrorEdit::connectSignals()
 
 QDate TfrmErrorEdit::today() const
 {
-    static const vn::SystemClock systemClock;
-    const vn::Clock* clock = m_dm.Context().clock;
-    return (clock ? clock : &systemClock)->today();
+    return m_dm.Context().clock->today();
 }
 
 bool TfrmErrorEdit::FormShow()

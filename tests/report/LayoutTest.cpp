@@ -1,6 +1,8 @@
 // Pages: how many, what each holds, copies, appending and page numbers.
 #include "ReportFixture.h"
 
+#include "base/ManualClock.h"
+
 namespace {
 
 // 277 mm of content per A4 page: a 10 mm data band fits 27 times, 26 times below a 17 mm page header.
@@ -108,6 +110,18 @@ TEST_F(ReportTest, CopiesAppendAndClearLastBuildOneDocument)
     EXPECT_EQ(report.pageCount(), 7) << "no copies adds nothing";
     ASSERT_TRUE(report.prepare({true, 1}).ok());
     EXPECT_EQ(report.pageCount(), 1);
+}
+
+TEST_F(ReportTest, DatePrintsTheDayOfTheReportsClock)
+{
+    vn::ManualClock clock(QDateTime(QDate(2016, 2, 29), QTime(23, 59)));
+    report.setClock(clock);
+    load(page(QStringLiteral("<reportTitle height=\"10\"><text width=\"50\" height=\"5\" format=\"dd.mm.yyyy\">"
+                             "[Date]</text></reportTitle>"),
+              {}));
+    EXPECT_EQ(prepareTexts(), (std::vector<QStringList>{{QStringLiteral("29.02.2016")}}));
+    clock.advance(std::chrono::minutes(2));
+    EXPECT_EQ(prepareTexts(), (std::vector<QStringList>{{QStringLiteral("01.03.2016")}}));
 }
 
 TEST_F(ReportTest, FailedPrepareKeepsThePagesAndSaysWhatIsMissing)

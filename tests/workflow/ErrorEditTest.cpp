@@ -114,7 +114,8 @@ TEST_F(ErrorEditTest, NextRaisesFurtherErrorsAgainstTheSameIssue)
     });
     workflow::ShowErrorEdit(*admin->dm, workflow::atNewError, kIssue);
     EXPECT_EQ(errorsOf(kIssue), QStringLiteral("Первая,Вторая,Третья"));
-    EXPECT_EQ(column(QStringLiteral("select count(*) from RERROR where N_PRIORITY = 8 and D_DEADLINE = CURRENT_DATE"))
+    EXPECT_EQ(column(QStringLiteral("select count(*) from RERROR where N_PRIORITY = 8 and D_DEADLINE = :TODAY"),
+                     {admin->clock.today()})
                   .value(0),
               QStringLiteral("3"));
     EXPECT_EQ(column(QStringLiteral("select count(*) from RLOE")).value(0), QStringLiteral("3"));
@@ -141,11 +142,8 @@ TEST_F(ErrorEditTest, PriorityEditAndSliderFollowEachOther)
 
 TEST_F(ErrorEditTest, DaysAndDatePickerFollowEachOther)
 {
-    vn::ManualClock clock(QDateTime(QDate(2016, 3, 10), QTime(9, 0)));
-    workflow::TErrorsContext context = admin->dm->Context();
-    context.clock = &clock;
-    workflow::TdmErrorsAndTasks dm(context);
-    workflow::TfrmErrorEdit dialog(dm, workflow::atNewError, kIssue);
+    admin->clock.set(QDateTime(QDate(2016, 3, 10), QTime(9, 0)));
+    workflow::TfrmErrorEdit dialog(*admin->dm, workflow::atNewError, kIssue);
     ASSERT_TRUE(dialog.FormShow());
     auto* check = part<QCheckBox>(dialog, "chkbDeadLine");
     auto* days = part<QLineEdit>(dialog, "edCountDays");
@@ -188,14 +186,14 @@ protected:
 
 TEST_F(ErrorReopenTest, ReopeningKeepsTheIssueAndAsksForASolutionAgain)
 {
-    const qint64 id = answeredError(QDate::currentDate().addDays(10));
-    reopen(id, [](workflow::TfrmErrorEdit& dialog) {
+    const qint64 id = answeredError(admin->clock.today().addDays(10));
+    reopen(id, [today = admin->clock.today()](workflow::TfrmErrorEdit& dialog) {
         EXPECT_EQ(part<QPushButton>(dialog, "bbOpen")->text(), QStringLiteral("Возобновить"));
         EXPECT_FALSE(part<QWidget>(dialog, "bbNext")->isVisible());
         EXPECT_EQ(part<QLineEdit>(dialog, "leHeader")->text(), QStringLiteral("Старый заголовок"));
         EXPECT_EQ(part<QComboBox>(dialog, "cbAnswer")->currentText(), kIvanovName);
         EXPECT_TRUE(part<QCheckBox>(dialog, "chkbDeadLine")->isChecked());
-        EXPECT_EQ(part<QDateEdit>(dialog, "dtDeadLine")->date(), QDate::currentDate().addDays(10));
+        EXPECT_EQ(part<QDateEdit>(dialog, "dtDeadLine")->date(), today.addDays(10));
         part<QPlainTextEdit>(dialog, "mmMessageText")->setPlainText(QStringLiteral("Не исправлено"));
         click(dialog, "bbOpen");
         EXPECT_FALSE(dialog.isVisible());
@@ -210,7 +208,7 @@ TEST_F(ErrorReopenTest, ReopeningKeepsTheIssueAndAsksForASolutionAgain)
 
 TEST_F(ErrorReopenTest, UncheckingTheDeadlineKeepsTheOldOne)
 {
-    const QDate old = QDate::currentDate().addDays(-3);
+    const QDate old = admin->clock.today().addDays(-3);
     const qint64 id = answeredError(old);
     reopen(id, [](workflow::TfrmErrorEdit& dialog) {
         part<QCheckBox>(dialog, "chkbDeadLine")->setChecked(false);
@@ -222,29 +220,29 @@ TEST_F(ErrorReopenTest, UncheckingTheDeadlineKeepsTheOldOne)
 
 TEST_F(ErrorReopenTest, APassedDeadlineIsNotReplacedByTodayWithoutAsking)
 {
-    const qint64 id = answeredError(QDate::currentDate().addDays(-3));
+    const qint64 id = answeredError(admin->clock.today().addDays(-3));
     dialogs.expectWarning(ui::Answer::No, workflow::TfrmErrorEdit::kDeadlinePassedQuestion)
         .expectWarning(ui::Answer::Yes, workflow::TfrmErrorEdit::kDeadlinePassedQuestion);
-    reopen(id, [](workflow::TfrmErrorEdit& dialog) {
+    reopen(id, [today = admin->clock.today()](workflow::TfrmErrorEdit& dialog) {
         EXPECT_TRUE(part<QCheckBox>(dialog, "chkbDeadLine")->isChecked());
-        EXPECT_EQ(part<QDateEdit>(dialog, "dtDeadLine")->date(), QDate::currentDate());
+        EXPECT_EQ(part<QDateEdit>(dialog, "dtDeadLine")->date(), today);
         click(dialog, "bbOpen");
         EXPECT_TRUE(dialog.isVisible());
         click(dialog, "bbOpen");
         EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_EQ(field(QStringLiteral("D_DEADLINE"), id), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(field(QStringLiteral("D_DEADLINE"), id), admin->clock.today().toString(Qt::ISODate));
 }
 
 TEST_F(ErrorReopenTest, AChosenDeadlineIsTakenWithoutQuestion)
 {
-    const qint64 id = answeredError(QDate::currentDate().addDays(-3));
+    const qint64 id = answeredError(admin->clock.today().addDays(-3));
     reopen(id, [](workflow::TfrmErrorEdit& dialog) {
         part<QLineEdit>(dialog, "edCountDays")->setText(QStringLiteral("4"));
         click(dialog, "bbOpen");
         EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_EQ(field(QStringLiteral("D_DEADLINE"), id), QDate::currentDate().addDays(4).toString(Qt::ISODate));
+    EXPECT_EQ(field(QStringLiteral("D_DEADLINE"), id), admin->clock.today().addDays(4).toString(Qt::ISODate));
 }
 
 TEST_F(ErrorReopenTest, TheDialogActsOnItsOwnErrorWhateverTheListShowsMeanwhile)

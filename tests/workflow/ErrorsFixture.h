@@ -26,7 +26,7 @@
 #include <memory>
 
 // One signed-in user of the error tracker: a client manager on its own connection, its shared data module and its
-// error tracker data module.
+// error tracker data module, whose clock stands on 10 March 2016.
 struct ErrorsUser {
     ErrorsUser(const vntest::TestDatabase& database, const QString& account, const QString& workFolder)
     {
@@ -43,6 +43,7 @@ struct ErrorsUser {
         context.manager = manager.get();
         context.common = common.get();
         context.currentIssueId = [this] { return currentIssue; };
+        context.clock = &clock;
         dm = std::make_unique<workflow::TdmErrorsAndTasks>(context);
     }
     ~ErrorsUser()
@@ -77,6 +78,8 @@ struct ErrorsUser {
     }
     bool run(QAction* action) { return dm->aclErrors.execute(action); }
 
+    // The day the user's dialogs take for today.
+    vn::ManualClock clock{QDateTime(QDate(2016, 3, 10), QTime(9, 0))};
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<workflow::TdmErrorsAndTasks> dm;

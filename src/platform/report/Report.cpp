@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "base/SystemClock.h"
 #include "report/DataRegistry.h"
 #include "report/ReportBuilder.h"
 #include "report/ReportTemplate.h"
@@ -68,6 +69,8 @@ vn::Status Report::prepare(PrepareOptions options)
     inputs.values = m_values;
     inputs.decodeRichText = m_decoder;
     inputs.progress = m_progress;
+    static const vn::SystemClock systemClock;
+    inputs.clock = m_clock ? m_clock : &systemClock;
 
     // Build into a copy so that a failed run leaves the pages as they were.
     PreparedDocument document = options.clearLast ? PreparedDocument() : m_document;

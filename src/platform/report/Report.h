@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace vn {
+class Clock;
+}
+
 namespace report {
 
 class DataRegistry;
@@ -59,6 +63,8 @@ public:
     // How rich-text fields become documents; the RTF layer by default (rtfDecoder()).
     void setRichTextDecoder(RichTextDecoder decoder) { m_decoder = std::move(decoder); }
     void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
+    // The clock [Date] reads, owned by the caller's context; the machine's clock until one is set.
+    void setClock(const vn::Clock& clock) { m_clock = &clock; }
 
     // Lays the template out into pages. On failure nothing is added and the pages prepared before stay.
     vn::Status prepare(PrepareOptions options);
@@ -77,6 +83,7 @@ private:
     ValueProvider m_values;
     RichTextDecoder m_decoder = rtfDecoder();
     ProgressHandler m_progress;
+    const vn::Clock* m_clock = nullptr;
     PreparedDocument m_document;
     QStringList m_warnings;
 };

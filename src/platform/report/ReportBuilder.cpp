@@ -1,5 +1,6 @@
 #include "report/ReportBuilder.h"
 
+#include "base/Clock.h"
 #include "report/DataSource.h"
 #include "report/PreparedDocument.h"
 #include "report/ReportTemplate.h"
@@ -679,7 +680,7 @@ QVariant ReportBuilder::resolveName(const QString& name) const
     if (name.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
         return m_lineStack.empty() ? QVariant() : QVariant(m_lineStack.back());
     if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
-        return QDate::currentDate();
+        return m_inputs.clock->today();
     const QString upper = name.toUpper();
     const auto variable = m_inputs.variables.constFind(upper);
     if (variable != m_inputs.variables.constEnd())

@@ -19,6 +19,10 @@
 
 class QTextDocument;
 
+namespace vn {
+class Clock;
+}
+
 namespace report {
 
 struct Band;
@@ -36,6 +40,8 @@ struct BuildInputs {
     ValueProvider values;
     RichTextDecoder decodeRichText;
     ProgressHandler progress;
+    // The day [Date] prints; never null during a run.
+    const vn::Clock* clock = nullptr;
 };
 
 // Lays one copy of a template out into pages appended to a document. Built for one run and thrown away.

@@ -11,8 +11,16 @@ SELECT u.ID, u.NAME,
        u.N_STATUS
 FROM RUSERS u;
 
+/* Always exactly one row: the current user's key (null without a users row or with closed access) and whether
+   the attachment acts as administrator. The register views join it to find the current user's grants, so a
+   closed account sees no album and may change nothing. */
+CREATE VIEW RV11_SESSION (USER_ID, B_ADMIN, FK_ORG_ID, FK_ROLE_ID) AS
+SELECT u.ID, RSF_IS_ADMIN(), u.FK_ORG_ID, u.FK_ROLE_ID
+FROM RDB$DATABASE d
+LEFT JOIN RUSERS u ON u.ID = RSF_CURRENT_USER_ID();
+
 /* Users with the display columns. RDB$USER: the database account of the row (the name Firebird knows the user
-   by). */
+   by). Nothing for a closed account. */
 CREATE VIEW RV_RUSERS (
     ID, NAME, FULL_NAME, RDB$USER, D_BIRTHDAY, D_DBEG, D_DEND, N_STATUS,
     CH_FAMILY_NAME, CH_FIRST_NAME, CH_LAST_NAME, F_OFF_RATE, F_NOFF_RATE, CH_EMAIL,
@@ -28,13 +36,16 @@ JOIN RV11_USER_FULLNAME n ON n.ID = u.ID
 LEFT JOIN RROLE r ON r.PK_ROLE_ID = u.FK_ROLE_ID
 LEFT JOIN RORGANIZATION o ON o.ID = u.FK_ORG_ID
 LEFT JOIN RGROUP g ON g.PK_GROUP_ID = u.FK_GROUP_ID
-LEFT JOIN RPOSITION p ON p.PK_POSITION_ID = u.FK_POS_ID;
+LEFT JOIN RPOSITION p ON p.PK_POSITION_ID = u.FK_POS_ID
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
-/* Users offered as assignees: those with access allowed. */
+/* Users offered as assignees: those with access allowed; nothing for a closed account. */
 CREATE VIEW RV11_USERS (PK_USER_ID, FULL_NAME, NAME) AS
 SELECT u.ID, u.FULL_NAME, u.NAME
 FROM RV11_USER_FULLNAME u
-WHERE u.N_STATUS = 1;
+CROSS JOIN RV11_SESSION s
+WHERE u.N_STATUS = 1 AND (s.USER_ID IS NOT NULL OR s.B_ADMIN = 1);
 
 /* The users row of the signed-in account (found by CURRENT_USER, so it holds after a reconnect that did not
    set the session context again). */
@@ -43,14 +54,6 @@ SELECT u.ID, u.NAME, n.FULL_NAME, u.FK_ORG_ID, u.FK_ROLE_ID
 FROM RUSERS u
 JOIN RV11_USER_FULLNAME n ON n.ID = u.ID
 WHERE u.NAME = CURRENT_USER;
-
-/* Always exactly one row: the current user's key (null without a users row or with closed access) and whether
-   the attachment acts as administrator. The register views join it to find the current user's grants, so a
-   closed account sees no album and may change nothing. */
-CREATE VIEW RV11_SESSION (USER_ID, B_ADMIN, FK_ORG_ID, FK_ROLE_ID) AS
-SELECT u.ID, RSF_IS_ADMIN(), u.FK_ORG_ID, u.FK_ROLE_ID
-FROM RDB$DATABASE d
-LEFT JOIN RUSERS u ON u.ID = RSF_CURRENT_USER_ID();
 
 CREATE VIEW RV_ROLE (PK_ROLE_ID, CH_ROLE_NAME_FULL, B_ADMIN) AS
 SELECT r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, r.B_ADMIN

@@ -298,18 +298,24 @@ END^
 
 /* Albums ------------------------------------------------------------------------------------------------- */
 
-/* The next album number of a type in a building: highest + 1, 1 for the first. */
+/* The next album number of a type in a building: highest + 1, 1 for the first. Only for a user who may read the
+   building's object. */
 CREATE PROCEDURE RSP_GET_NEXT_ALBUM_NUMBER (FK_BUILDING_ID DM_TABLEID, FK_ALBTYPE_ID DM_TABLEID)
 RETURNS (N_ALBUM_NUMBER INTEGER) AS
+DECLARE VARIABLE object_id DM_TABLEID;
 BEGIN
+  SELECT br.FK_OBJECT_ID FROM RBUILDING b JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID WHERE b.ID = :FK_BUILDING_ID
+  INTO :object_id;
+  IF (object_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Здание не найдено}';
+  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('OBJ', :object_id, 'R');
   SELECT COALESCE(MAX(a.N_ALBUM_NUMBER), 0) + 1 FROM RALBUM a
   WHERE a.FK_BUILDING_ID = :FK_BUILDING_ID AND a.FK_ALBTYPE_ID = :FK_ALBTYPE_ID
   INTO :N_ALBUM_NUMBER;
   SUSPEND;
 END^
 
-/* Number of albums of a type a building has: 0 for a null building, and 0 unless the user may read the building's
-   object (at least R): a key alone tells nothing about an object the user does not see. */
+/* Number of albums of a type a building has that the user sees: 0 for a null building, and 0 unless the user may
+   read the building's object (at least R): a key alone tells nothing about an object the user does not see. */
 CREATE PROCEDURE RSP01_GET_ALBUM_COUNT (BUILDING_ID DM_TABLEID, ALBTYPE_ID DM_TABLEID)
 RETURNS (N_ALBUM_COUNT INTEGER) AS
 DECLARE VARIABLE object_id DM_TABLEID;
@@ -318,7 +324,8 @@ BEGIN
   SELECT br.FK_OBJECT_ID FROM RBUILDING b JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID WHERE b.ID = :BUILDING_ID
   INTO :object_id;
   IF (object_id IS NOT NULL AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('OBJ', :object_id)) >= RSF_ACCESS_RANK('R')) THEN
-    SELECT COUNT(*) FROM RALBUM a WHERE a.FK_BUILDING_ID = :BUILDING_ID AND a.FK_ALBTYPE_ID = :ALBTYPE_ID
+    SELECT COUNT(*) FROM RALBUM a JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = a.ID
+    WHERE a.FK_BUILDING_ID = :BUILDING_ID AND a.FK_ALBTYPE_ID = :ALBTYPE_ID
     INTO :N_ALBUM_COUNT;
   SUSPEND;
 END^
@@ -807,6 +814,27 @@ BEGIN
       o.FK_ALBTYPE_ID = NEW.FK_ALBTYPE_ID, o.FK_ALBTYPEFROM_ID = NEW.FK_ALBTYPEFROM_ID, o.CH_COMMENT = NEW.CH_COMMENT,
       o.N_ROW_VERSION = NEW.N_ROW_VERSION
   WHERE o.ID = OLD.ID;
+END^
+
+/* An assignment's branch, building and album belong to its object, and an album it is given must be one the
+   caller sees: whatever writes the row (the register, the handbook, the assignment list). */
+CREATE TRIGGER RORDERS_BIU_PLACE FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
+BEGIN
+  IF ((NEW.FK_BRANCHE_ID IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM RBRANCHE br WHERE br.ID = NEW.FK_BRANCHE_ID AND br.FK_OBJECT_ID = NEW.FK_OBJECT_ID))
+      OR (NEW.FK_BUILDING_ID IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM RBUILDING b JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+                          WHERE b.ID = NEW.FK_BUILDING_ID AND br.FK_OBJECT_ID = NEW.FK_OBJECT_ID
+                            AND b.FK_BRANCHE_ID = COALESCE(NEW.FK_BRANCHE_ID, b.FK_BRANCHE_ID)))
+      OR (NEW.FK_ALBUM_ID IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM RALBUM a JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+                          JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+                          WHERE a.ID = NEW.FK_ALBUM_ID AND br.FK_OBJECT_ID = NEW.FK_OBJECT_ID
+                            AND a.FK_BUILDING_ID = COALESCE(NEW.FK_BUILDING_ID, a.FK_BUILDING_ID)))) THEN
+    EXCEPTION NOT_VALID '{Очередь, здание и альбом задания должны относиться к его объекту}';
+  IF (NEW.FK_ALBUM_ID IS NOT NULL AND (INSERTING OR NEW.FK_ALBUM_ID IS DISTINCT FROM OLD.FK_ALBUM_ID)
+      AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('ALB', NEW.FK_ALBUM_ID)) < RSF_ACCESS_RANK('R')) THEN
+    EXCEPTION REX_ACCESS_DENIED;
 END^
 
 /* A new user of an organisation with F_PERM_NEWUSER gets FK_NEWUSER_ACCESSTYPE on its existing objects. */

@@ -106,7 +106,7 @@ TEST_F(GroupAlbumInsertTest, TheStageListsItsTypesWithTheAlbumsTheBuildingHas)
     ASSERT_EQ(list()->topLevelItemCount(), 4);
     EXPECT_EQ(row(1)->text(0), QStringLiteral("(КЖ) Конструкции железобетонные"));
     EXPECT_EQ(counts(1), (QStringList{"1", "1", "2"}));
-    EXPECT_EQ(counts(2), (QStringList{"1", "1", "2"})) << "the album IVANOV may not see is counted";
+    EXPECT_EQ(counts(2), (QStringList{"0", "1", "1"})) << "the album IVANOV may not see is not counted";
     EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
 }
 

@@ -21,6 +21,14 @@ const Probe kUserProbes[] = {
     {"changes a branch",
      QStringLiteral("execute procedure RSP_UPD_RBRANCHE(1, 1, 'Здания', 1, 'Первая очередь', 'Проба')")},
     {"draws a key", QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RALBUM_ID')")},
+    {"reads the users with their birthdays and e-mails", QStringLiteral("select count(*) from RV_RUSERS")},
+    {"reads the users offered as assignees", QStringLiteral("select count(*) from RV11_USERS")},
+    {"reads the object tree", QStringLiteral("select count(*) from RV01_TREEOBJECT")},
+    {"reads the branches of the tree", QStringLiteral("select count(*) from RV01_TREEBRANCHE")},
+    {"reads the buildings of the tree", QStringLiteral("select count(*) from RV01_TREEBUILDING")},
+    {"reads the buildings with their objects", QStringLiteral("select count(*) from RV_RBUILDING")},
+    {"asks the next album number", QStringLiteral("select N_ALBUM_NUMBER from RSP_GET_NEXT_ALBUM_NUMBER(1, 5)")},
+    {"counts albums", QStringLiteral("select N_ALBUM_COUNT from RSP01_GET_ALBUM_COUNT(1, 5)")},
 };
 
 const Probe kAdminProbes[] = {

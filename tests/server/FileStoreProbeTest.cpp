@@ -134,9 +134,10 @@ TEST_F(FileStoreProbeTest, TheRowListingAsksTheRightsOfEachPlaceWhateverTheOrder
     for (int i = 0; i < 4; ++i)
         for (const QString& path : {allowed.value(i), refused.value(i)})
             if (!path.isEmpty())
-                database.administer(QStringLiteral("insert into RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, "
-                                                   "D_DATEMOD) values (:N, RSF_FILESTORE_KEY(:N), 'x', 1, current_timestamp)"),
-                                    {path});
+                database.administer(
+                    QStringLiteral("insert into RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, "
+                                   "D_DATEMOD) values (:N, RSF_FILESTORE_KEY(:N), 'x', 1, current_timestamp)"),
+                    {path});
     QStringList mine = listed(user(), QStringLiteral("\\VARNEL\\1"), Route::Rows);
     mine.sort();
     QStringList expected;

@@ -134,6 +134,23 @@ std::vector<RefusalCase> refusalCases()
          {true, QStringLiteral("execute procedure RSP_MOVE2ARCHIVE(3, 'OBJECT')")},
          "Объект находится в архиве",
          {true, QStringLiteral("execute procedure RSP_BACKFROMARCHIVE(3, 'OBJECT')")}},
+        // An assignment's places belong to its object, and its album is one the caller sees.
+        {"an assignment given the album of another object",
+         {false, QStringLiteral("select ID from RSP_INS_RORDERS(1, 1, 1, 5, null, 5)")},
+         "Очередь, здание и альбом задания должны относиться к его объекту",
+         {false, QStringLiteral("select ID from RSP_INS_RORDERS(1, 1, 1, 1, null, 5)")}},
+        {"an assignment given the building of another object",
+         {true, QStringLiteral("select ID from RSP_INS_RORDERS(1, null, 4, null, null, 5)")},
+         "Очередь, здание и альбом задания должны относиться к его объекту",
+         {true, QStringLiteral("select ID from RSP_INS_RORDERS(2, null, 4, null, null, 5)")}},
+        {"an assignment given a denied album",
+         {false, QStringLiteral("select ID from RSP_INS_RORDERS(1, 1, 1, 2, null, 6)")},
+         "Нет доступа",
+         {true, QStringLiteral("select ID from RSP_INS_RORDERS(1, 1, 1, 2, null, 6)")}},
+        {"an assignment moved to another object's album through the list",
+         {true, QStringLiteral("update RV_RORDERS set FK_ALBUM_ID = 5 where ID = 1")},
+         "Очередь, здание и альбом задания должны относиться к его объекту",
+         {true, QStringLiteral("update RV_RORDERS set FK_ALBUM_ID = 2 where ID = 1")}},
         // Last, as their controls change the rows above.
         {"an issue archived by an update",
          {false, kUpdateIssue, {2, 3}},
@@ -182,6 +199,15 @@ TEST_F(RefusalProbeTest, NewIssuesTakeTheResponsibleUserFromTheSessionNotFromCon
         ASSERT_EQ(key.size(), 1);
         EXPECT_EQ(database.column(c.responsibleOf, {key.front().toLongLong()}), QStringList{QStringLiteral("2")});
     }
+}
+
+// The albums of a building are counted as the caller sees them: a denied album is not counted.
+TEST_F(RefusalProbeTest, AlbumCountsLeaveOutDeniedAlbums)
+{
+    const QString count = QStringLiteral("select N_ALBUM_COUNT from RSP01_GET_ALBUM_COUNT(1, :TYPE)");
+    EXPECT_EQ(user().column(count, {6}), QStringList{QStringLiteral("0")}) << "album 2 is denied to the user";
+    EXPECT_EQ(admin().column(count, {6}), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(user().column(count, {5}), QStringList{QStringLiteral("1")});
 }
 
 } // namespace

@@ -41,8 +41,7 @@ TEST_F(WayBillProbeTest, RequestsAndWaybillsOfADeniedAlbumOrAClosedAccountAreRea
         {"a request on the denied album", "select count(*) from RV05_PRINTBILL where PB_ID = 4", "0", "1"},
         {"a request on an album the user reads", "select count(*) from RV05_PRINTBILL where PB_ID = 3", "1", "1"},
         {"the album's printed name", "select count(*) from RV05_PRINTBILL_UTL where ALBUM_ID = 2", "0", "1"},
-        {"groups of object 1", "select list(PB_GROUP, '|') from RV_PB_GROUP where OBJECT_ID = 1", "Корпус 1",
-         nullptr},
+        {"groups of object 1", "select list(PB_GROUP, '|') from RV_PB_GROUP where OBJECT_ID = 1", "Корпус 1", nullptr},
         {"objects with waiting requests", "select count(*) from RV_PB_OBJECTS", "2", "2"},
         {"waybills", "select count(*) from RV_WAYBILL", "1", "1"},
     };
@@ -87,7 +86,8 @@ TEST_F(WayBillProbeTest, WithoutTheOperationsOrOnAnIssueHeMayNotReadTheUserIsRef
         {"too many copies", "execute procedure RSP_INS_PRINTBILL(2, 101, null, 0, null)", "от 0 до 100"},
         {"negative copies", "execute procedure RSP_INS_PRINTBILL(2, -1, null, 0, null)", "от 0 до 100"},
         {"too long a wait", "execute procedure RSP_INS_PRINTBILL(2, 1, null, 101, null)", "от 0 до 100 минут"},
-        {"a direct insert", "insert into RPRINTBILL (PB_ID, FK_ISSUED_ID, PB_NUMBER, ISSUED_QUANT) values (99, 2, 99, 1)",
+        {"a direct insert",
+         "insert into RPRINTBILL (PB_ID, FK_ISSUED_ID, PB_NUMBER, ISSUED_QUANT) values (99, 2, 99, 1)",
          "no permission"},
         {"a direct status change", "update RWAYBILL set FK_WBSTATUS_ID = 4 where WB_ID = 1", "no permission"},
         {"a direct request change", "update RPRINTBILL set PB_STATUS = 2 where PB_ID = 3", "no permission"},
@@ -122,16 +122,26 @@ TEST_F(WayBillProbeTest, AHolderOfTheOperationsSortsAndChangesOnlyWhatHeSees)
         std::vector<db::Value> values;
         const char* refusal;
     } refused[] = {
-        {"another waybill", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(3, 1, 0, 3, 1)"), {}, "уже обработана"},
-        {"the denied album", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(4, 1, 0, 3, null)"), {},
+        {"another waybill",
+         QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(3, 1, 0, 3, 1)"),
+         {},
+         "уже обработана"},
+        {"the denied album",
+         QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(4, 1, 0, 3, null)"),
+         {},
          "Запись не найдена"},
-        {"a stale version", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 1, 0, 2, 1, 99)"), {},
-         "изменена"},
-        {"copies out of range", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 101, 0, 2, 1)"), {},
+        {"a stale version", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 1, 0, 2, 1, 99)"), {}, "изменена"},
+        {"copies out of range",
+         QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 101, 0, 2, 1)"),
+         {},
          "от 0 до 100"},
-        {"an unknown status", QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 1, 0, 7, 1)"), {},
+        {"an unknown status",
+         QStringLiteral("execute procedure RSP_UPD_RPRINTBILL(1, 1, 0, 7, 1)"),
+         {},
          "Недопустимый статус заявки"},
-        {"before the first status", QStringLiteral("execute procedure RSP_UPD_RWAYBILL_STATUS(1, -1)"), {},
+        {"before the first status",
+         QStringLiteral("execute procedure RSP_UPD_RWAYBILL_STATUS(1, -1)"),
+         {},
          "Недопустимая смена статуса накладной"},
     };
     for (const auto& c : refused) {
@@ -170,9 +180,8 @@ TEST_F(WayBillProbeTest, ARequestStoresItsUserTheWaitLimitAndAnEmptyGroupAsEmpty
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList key =
-            user().column(QStringLiteral("select PB_ID from RSP_INS_PRINTBILL(2, 4, 'Пояснение', :WAIT, :GRP)"),
-                          {c.wait, c.group});
+        const QStringList key = user().column(
+            QStringLiteral("select PB_ID from RSP_INS_PRINTBILL(2, 4, 'Пояснение', :WAIT, :GRP)"), {c.wait, c.group});
         ASSERT_EQ(key.size(), 1);
         const QStringList stored = database.column(
             QStringLiteral("select '[' || PB_GROUP || ']/' || PB_STATUS || '/' || ISSUED_QUANT || '/' || "

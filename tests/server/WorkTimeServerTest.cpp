@@ -6,8 +6,8 @@ namespace {
 
 class WorkTimeServerTest : public ProbeFixture {
 protected:
-    static constexpr qint64 kTaskWithoutHours = 20000010; // on issue 2 (album 1, letter C)
-    static constexpr qint64 kTaskOfArchivedIssue = 20000011; // on issue 1 (archived)
+    static constexpr qint64 kTaskWithoutHours = 20000010;      // on issue 2 (album 1, letter C)
+    static constexpr qint64 kTaskOfArchivedIssue = 20000011;   // on issue 1 (archived)
     static constexpr qint64 kIssueOfArchivedObject = 20000012; // in work, album 5 of the archived object 3
     static constexpr qint64 kOtherTaskWithoutHours = 20000013; // on issue 2
     static constexpr qint64 kFreshIssue = 20000014;            // in work in album 1, one task without hours
@@ -67,48 +67,74 @@ const QString kBook = QStringLiteral("execute procedure RSP04_UPD_RTASKDATE(:TAS
 TEST_F(WorkTimeServerTest, RefusesWhatTheCallerMayNotDoAndAllowsTheSameCallWhereTheRuleAllows)
 {
     const db::Value none = db::Value::null();
-    const QDate day(2015, 3, 10);   // IVANOV booked 6 hours that day
-    const QDate free(2015, 7, 1);     // a few hours are booked on it by the allowed calls below
+    const QDate day(2015, 3, 10); // IVANOV booked 6 hours that day
+    const QDate free(2015, 7, 1); // a few hours are booked on it by the allowed calls below
     const QDate empty(2015, 8, 1);
     const QString name = QStringLiteral("Проба");
     const std::vector<RefusalCase> cases = {
-        {"a task on an issue of a read-only album", {false, kInsertTask, {5, name}},
-         "Недостаточно полномочий для изменения", {false, kInsertTask, {2, name}}},
-        {"a task on an issue of a denied album", {false, kInsertTask, {3, name}},
-         "Недостаточно полномочий для изменения", {true, kInsertTask, {3, name}}},
-        {"a task on an archived issue, even by the administrator", {true, kInsertTask, {1, name}},
-         "Выпуск находится в архиве", {true, kInsertTask, {2, name}}},
-        {"a task on an issue of an archived object", {true, kInsertTask, {WorkTimeServerTest::kIssueOfArchivedObject, name}},
-         "Объект находится в архиве", {true, kInsertTask, {4, name}}},
-        {"a task without a name", {false, kInsertTask, {2, QStringLiteral("  ")}},
-         "Не указано наименование задачи", {false, kInsertTask, {2, name}}},
+        {"a task on an issue of a read-only album",
+         {false, kInsertTask, {5, name}},
+         "Недостаточно полномочий для изменения",
+         {false, kInsertTask, {2, name}}},
+        {"a task on an issue of a denied album",
+         {false, kInsertTask, {3, name}},
+         "Недостаточно полномочий для изменения",
+         {true, kInsertTask, {3, name}}},
+        {"a task on an archived issue, even by the administrator",
+         {true, kInsertTask, {1, name}},
+         "Выпуск находится в архиве",
+         {true, kInsertTask, {2, name}}},
+        {"a task on an issue of an archived object",
+         {true, kInsertTask, {WorkTimeServerTest::kIssueOfArchivedObject, name}},
+         "Объект находится в архиве",
+         {true, kInsertTask, {4, name}}},
+        {"a task without a name",
+         {false, kInsertTask, {2, QStringLiteral("  ")}},
+         "Не указано наименование задачи",
+         {false, kInsertTask, {2, name}}},
         // The version goes to 2 with the allowed change, which the next case's change leaves alone.
-        {"a task changed over a stale row version", {false, kUpdateTask, {1, 0}},
-         "Запись одновременно изменена", {false, kUpdateTask, {1, 1}}},
-        {"a task of a read-only album changed", {false, kUpdateTask, {5, none}},
-         "Недостаточно полномочий для изменения", {false, kUpdateTask, {1, none}}},
-        {"a task with hours deleted", {true, kDeleteTask, {5}},
-         "по задаче уже внесены трудозатраты", {false, kDeleteTask, {WorkTimeServerTest::kTaskWithoutHours}}},
-        {"an issue with booked hours deleted", {true, QStringLiteral("execute procedure RSP_DEL_RISSUED(5)")},
+        {"a task changed over a stale row version",
+         {false, kUpdateTask, {1, 0}},
+         "Запись одновременно изменена",
+         {false, kUpdateTask, {1, 1}}},
+        {"a task of a read-only album changed",
+         {false, kUpdateTask, {5, none}},
+         "Недостаточно полномочий для изменения",
+         {false, kUpdateTask, {1, none}}},
+        {"a task with hours deleted",
+         {true, kDeleteTask, {5}},
+         "по задаче уже внесены трудозатраты",
+         {false, kDeleteTask, {WorkTimeServerTest::kTaskWithoutHours}}},
+        {"an issue with booked hours deleted",
+         {true, QStringLiteral("execute procedure RSP_DEL_RISSUED(5)")},
          "по задачам выпуска внесены трудозатраты",
          {true, QStringLiteral("execute procedure RSP_DEL_RISSUED(:ID)"), {WorkTimeServerTest::kFreshIssue}}},
-        {"a task of a read-only album deleted", {false, kDeleteTask, {5}},
+        {"a task of a read-only album deleted",
+         {false, kDeleteTask, {5}},
          "Недостаточно полномочий для изменения",
          {true, kDeleteTask, {WorkTimeServerTest::kOtherTaskWithoutHours}}},
-        {"hours on a task of a denied album", {false, kBook, {3, free, 2}},
-         "Задача не найдена", {true, kBook, {3, free, 2}}},
-        {"hours without a task (key 0)", {false, kBook, {0, free, 2}},
-         "Задача не найдена", {false, kBook, {1, free, 2}}},
-        {"hours on a task of an archived issue", {false, kBook, {WorkTimeServerTest::kTaskOfArchivedIssue, free, 2}},
-         "Выпуск находится в архиве", {false, kBook, {2, free, 2}}},
-        {"no hours", {false, kBook, {1, free, 0}},
-         "больше 0 и не больше 24", {false, kBook, {1, free, 0.25}}},
-        {"more than a day in one report", {false, kBook, {1, empty, 24.5}},
-         "больше 0 и не больше 24", {false, kBook, {1, empty, 24}}},
-        {"more than 24 hours on one day", {false, kBook, {2, day, 18.5}},
-         "не больше 24 часов", {false, kBook, {2, day, 18}}},
-        {"hours without a date", {false, kBook, {1, none, 2}},
-         "Не указана дата", {false, kBook, {1, free, 2}}},
+        {"hours on a task of a denied album",
+         {false, kBook, {3, free, 2}},
+         "Задача не найдена",
+         {true, kBook, {3, free, 2}}},
+        {"hours without a task (key 0)",
+         {false, kBook, {0, free, 2}},
+         "Задача не найдена",
+         {false, kBook, {1, free, 2}}},
+        {"hours on a task of an archived issue",
+         {false, kBook, {WorkTimeServerTest::kTaskOfArchivedIssue, free, 2}},
+         "Выпуск находится в архиве",
+         {false, kBook, {2, free, 2}}},
+        {"no hours", {false, kBook, {1, free, 0}}, "больше 0 и не больше 24", {false, kBook, {1, free, 0.25}}},
+        {"more than a day in one report",
+         {false, kBook, {1, empty, 24.5}},
+         "больше 0 и не больше 24",
+         {false, kBook, {1, empty, 24}}},
+        {"more than 24 hours on one day",
+         {false, kBook, {2, day, 18.5}},
+         "не больше 24 часов",
+         {false, kBook, {2, day, 18}}},
+        {"hours without a date", {false, kBook, {1, none, 2}}, "Не указана дата", {false, kBook, {1, free, 2}}},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,7 +160,6 @@ TEST_F(WorkTimeServerTest, HoursAreBookedInTheNameOfTheSignedInUserAndCountInThe
     EXPECT_EQ(user().column(QStringLiteral("select QUANT_SUM || ' ' || QUANT_COUNT from RV04_TASKDATE_SUM "
                                            "where FK_TASK_ID = 2")),
               QStringList{QStringLiteral("2.50 1")});
-
 }
 
 TEST_F(WorkTimeServerTest, TasksHoursAndNamesAreShownOnlyWhereTheUserSees)
@@ -143,11 +168,13 @@ TEST_F(WorkTimeServerTest, TasksHoursAndNamesAreShownOnlyWhereTheUserSees)
                                             QString::number(kTaskOfArchivedIssue),
                                             QString::number(kOtherTaskWithoutHours), "20000015"}));
     EXPECT_EQ(taskIds(admin()).size(), 10);
-    EXPECT_TRUE(user().column(QStringLiteral("select FK_TASK_ID from RV04_TASKDATE_SUM where FK_TASK_ID = 3")).isEmpty());
+    EXPECT_TRUE(
+        user().column(QStringLiteral("select FK_TASK_ID from RV04_TASKDATE_SUM where FK_TASK_ID = 3")).isEmpty());
 
     // A new name is offered to the one who typed it, not to others.
     ASSERT_FALSE(user().refusal(kInsertTask, {2, QStringLiteral("Увязка с разделом АР")}).has_value());
-    const QString names = QStringLiteral("select CH_TASKNAME from RV04_TASKNAME_USR where CH_TASKNAME = 'Увязка с разделом АР'");
+    const QString names =
+        QStringLiteral("select CH_TASKNAME from RV04_TASKNAME_USR where CH_TASKNAME = 'Увязка с разделом АР'");
     EXPECT_EQ(user().column(names).size(), 1);
     EXPECT_TRUE(admin().column(names).isEmpty());
 }

@@ -44,7 +44,11 @@ void TDocumentFolderSetting::Load(vn::SettingsStore& store, const QString& secti
     RemoteDocServerType = serverTypeOf(store.integer(sectionPath, kServerType, defaults.RemoteDocServerType));
     RemoteDocServerName = store.text(sectionPath, kServerName);
     RemoteDocServerUserName = store.text(sectionPath, kServerUserName);
-    RemoteDocServerPassword = vault.Read(store, sectionPath, kServerPassword, RemoteMode);
+    // A failure to read the password matters only when one is used: remote mode through FTP or SFTP with an account.
+    const bool passwordUsed = RemoteMode &&
+                              (RemoteDocServerType == tFTPServer || RemoteDocServerType == tSFTPServer) &&
+                              !RemoteDocServerUserName.isEmpty();
+    RemoteDocServerPassword = vault.Read(store, sectionPath, kServerPassword, passwordUsed);
     RemoteWorkFolder = store.text(sectionPath, kRemoteWorkFolder, defaults.RemoteWorkFolder);
     // The root as older versions wrote it: the servers' folders are separated by "/".
     if (RemoteWorkFolder == QStringLiteral("\\"))

@@ -110,6 +110,26 @@ TEST_F(PasswordVaultTest, AnUnreadableSecretServiceIsReportedOnlyWhenAPasswordWa
     files.writeIni(QStringLiteral("[DBConnectSetting]\nUserName=IVANOV\nSaveUserNamePassword=1\n"));
     EXPECT_EQ(run()->DBConnectSetting.Password, QString());
     EXPECT_EQ(told.size(), 1);
+
+    // The remote store's password: only when remote mode goes through FTP or SFTP with an account.
+    const struct {
+        const char* settings;
+        bool toldOnce;
+    } remote[] = {
+        {"REMOTEMODE=1\nREMOTEDOCSERVERTYPE=0\nREMOTEDOCSERVERUSERNAME=ftp\n", false},
+        {"REMOTEMODE=1\nREMOTEDOCSERVERTYPE=2\nREMOTEDOCSERVERUSERNAME=\n", false},
+        {"REMOTEMODE=0\nREMOTEDOCSERVERTYPE=1\nREMOTEDOCSERVERUSERNAME=ftp\n", false},
+        {"REMOTEMODE=1\nREMOTEDOCSERVERTYPE=1\nREMOTEDOCSERVERUSERNAME=ftp\n", true},
+        {"REMOTEMODE=1\nREMOTEDOCSERVERTYPE=2\nREMOTEDOCSERVERUSERNAME=sftp\n", true},
+    };
+    for (const auto& r : remote) {
+        SCOPED_TRACE(r.settings);
+        told.clear();
+        files.writeIni(QStringLiteral("[DBConnectSetting]\nSaveUserNamePassword=0\n[DocumentFolderSetting]\n") +
+                       QString::fromLatin1(r.settings));
+        run();
+        EXPECT_EQ(told.size(), r.toldOnce ? 1 : 0);
+    }
 }
 
 TEST_F(PasswordVaultTest, PasswordsThatCouldNotBeReadAtStartAreNotForgottenAtExit)

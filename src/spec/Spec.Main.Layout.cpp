@@ -1,4 +1,5 @@
 #include "spec/Spec.CellLook.h"
+#include "spec/Spec.FrozenColumns.h"
 #include "spec/Spec.Images.h"
 #include "spec/Spec.Main.h"
 #include "ui/ActionBoundary.h"
@@ -267,6 +268,15 @@ void TfrmSpec::setUpGrid()
     dbgdLevelSpec->setSearchPanelVisible(true);
     dbgdLevelSpec->setEmptyText(QStringLiteral("Элементы отсутствуют"));
     dbgdLevelSpec->view()->setItemDelegate(new TSpecCellLook(*dbgdLevelSpec, dbgdLevelSpec));
+    // "Вл.", "Исп.", "Тип" and "Позиция" stay in place while the other columns scroll.
+    auto* frozen = new TFrozenColumns(*dbgdLevelSpec->view(), 4);
+    frozen->View().viewport()->installEventFilter(this);
+    frozen->View().setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&frozen->View(), &QAbstractItemView::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
+    connect(&frozen->View(), &QWidget::customContextMenuRequested, this, [this, frozen](const QPoint& at) {
+        ppmElem->popup(frozen->View().viewport()->mapToGlobal(at));
+    });
+    m_frozenGrid = &frozen->View();
     dbgdLevelSpec->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgdLevelSpec->view()->viewport()->installEventFilter(this);
     ppmElem = new QMenu(this);

@@ -31,6 +31,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -666,7 +667,7 @@ void TfrmSpec::DropOnTree(QDropEvent* event)
 
 bool TfrmSpec::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbgdLevelSpec->view()->viewport()) {
+    if (watched == dbgdLevelSpec->view()->viewport() || (m_frozenGrid && watched == m_frozenGrid->viewport())) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)

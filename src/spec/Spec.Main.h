@@ -20,6 +20,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSlider;
 class QSplitter;
+class QTableView;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
@@ -201,6 +202,7 @@ private:
     QMenu* ppmTree = nullptr;
     QToolBar* m_levelToolBar = nullptr;
     ui::DbGrid* dbgdLevelSpec = nullptr;
+    QTableView* m_frozenGrid = nullptr;
     QMenu* ppmElem = nullptr;
     QComboBox* dbcbbEhConfig = nullptr;
     QLabel* m_readOnlyLabel = nullptr;

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -142,6 +144,28 @@ TEST_F(SpecTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
     const QStyleOptionViewItem cage = look->cellOption(model->index(1, total), base);
     EXPECT_NE(cage.palette.color(QPalette::Text), QColor(255, 0, 0));
     EXPECT_EQ(cage.text, QLocale().toString(107.84, 'f', 3));
+}
+
+// The first four columns stay in place while the grid scrolls sideways; a click there chooses the row.
+TEST_F(SpecTreeTest, TheFirstFourColumnsAreFrozen)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    QTableView* table = frame.LevelGrid().view();
+    auto* frozen = frame.findChild<QTableView*>(table->objectName() + QStringLiteral("Frozen"));
+    ASSERT_NE(frozen, nullptr);
+    QStringList shown;
+    for (int column = 0; column < frozen->model()->columnCount(); ++column) {
+        if (!frozen->isColumnHidden(column))
+            shown << frame.LevelGrid().fieldOfColumn(column);
+    }
+    EXPECT_EQ(shown, (QStringList{"N_CHILDCOUNT", "N_USINGCOUNT", "N_ELEMENT_PICTURE_NUM", "CH_POS_NAME"}));
+    const QRect before = frozen->geometry();
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    EXPECT_EQ(frozen->geometry(), before);
+    EXPECT_GT(frozen->width(), 0);
+    frozen->selectionModel()->setCurrentIndex(frozen->model()->index(1, 3), QItemSelectionModel::ClearAndSelect |
+                                                                              QItemSelectionModel::Rows);
+    EXPECT_EQ(ivanov->dm->dsetLevelSpec.fieldValue(u"CH_POS_NAME").toString(), QStringLiteral("Кр1"));
 }
 
 } // namespace

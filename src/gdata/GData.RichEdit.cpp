@@ -344,10 +344,7 @@ void TRichBodyEditor::setupUi()
     layout->addWidget(tbTable);
     layout->addWidget(m_edit, 1);
 
-    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_loading && !m_edit->isReadOnly())
-            emit changed();
-    });
+    connectDocument();
     connect(m_edit, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormat(); });
 }
 
@@ -369,17 +366,35 @@ void TRichBodyEditor::syncFormat()
     m_strike->setChecked(format.fontStrikeOut());
 }
 
+// The body is read into a document of its own and then given to the editor: reading into the shown document
+// would lay it out again after every piece.
 vn::Status TRichBodyEditor::LoadRtf(const QByteArray& rtf)
 {
     m_loading = true;
-    const vn::Result<rtf::ReadReport> read = rtf::readRtf(rtf, m_edit->document());
+    auto* document = new QTextDocument(m_edit);
+    const vn::Result<rtf::ReadReport> read = rtf::readRtf(rtf, document);
     if (!read)
-        m_edit->document()->clear();
-    m_edit->document()->setModified(false);
+        document->clear();
+    document->setModified(false);
+    // The editor's first document belongs to it and goes when replaced; the ones given here are deleted here.
+    QTextDocument* old = m_edit->document();
+    const bool ours = old && old->parent() == m_edit;
+    m_edit->setDocument(document);
+    if (ours)
+        delete old;
+    connectDocument();
     m_loading = false;
     if (!read)
         return read.failure();
     return {};
+}
+
+void TRichBodyEditor::connectDocument()
+{
+    connect(m_edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_loading && !m_edit->isReadOnly())
+            emit changed();
+    });
 }
 
 QByteArray TRichBodyEditor::Rtf() const

@@ -63,6 +63,7 @@ private:
                  std::function<void()> handler, bool checkable = false);
     void mergeFormat(const QTextCharFormat& format);
     void syncFormat();
+    void connectDocument();
 
     QTextEdit* m_edit = nullptr;
     Choosers m_choose;

@@ -232,6 +232,51 @@ void TdmErrorsAndTasks::MarkErrorRead(qint64 errorId)
         dsetErrors.refreshRecord();
 }
 
+TErrorDraft TdmErrorsAndTasks::CurrentErrorDraft() const
+{
+    TErrorDraft draft;
+    draft.errorId = CurrentErrorId();
+    draft.issueId = dsetErrors.fieldValue(u"FK_ISSUED_ID").toInt64();
+    draft.priority = static_cast<int>(dsetErrors.fieldValue(u"N_PRIORITY").toInt64());
+    draft.assigneeId = dsetErrors.fieldValue(u"FK_ANS_USER_ID").toInt64();
+    draft.header = dsetErrors.fieldValue(u"CH_HEADER").toString();
+    if (const db::Value deadline = dsetErrors.fieldValue(u"D_DEADLINE"); !deadline.isNullOrUnassigned())
+        draft.deadline = deadline.toDate();
+    return draft;
+}
+
+vn::Status TdmErrorsAndTasks::SaveError(const TErrorDraft& draft)
+{
+    if (draft.errorId == 0) {
+        OpenErrors();
+        dsetErrors.append();
+    } else {
+        if (!LocateError(draft.errorId))
+            return vn::Status::fail(kErrorGoneText);
+        dsetErrors.edit();
+    }
+    try {
+        if (draft.errorId == 0)
+            dsetErrors.setFieldValue(u"FK_ISSUED_ID", draft.issueId);
+        dsetErrors.setFieldValue(u"N_PRIORITY", draft.priority);
+        dsetErrors.setFieldValue(u"FK_ERROR_STATUS_ID", kStatusInWork);
+        dsetErrors.setFieldValue(u"FK_ANS_USER_ID", draft.assigneeId);
+        dsetErrors.setFieldValue(u"CH_HEADER", draft.header);
+        dsetErrors.setFieldValue(u"FK_SOLUTION_STATUS_ID", kSolutionRequired);
+        dsetErrors.setParam(u"CH_MESSAGE_TEXT", draft.messageText);
+        if (draft.deadline)
+            dsetErrors.setFieldValue(u"D_DEADLINE", *draft.deadline);
+        dsetErrors.post();
+    } catch (...) {
+        if (dsetErrors.isEditing())
+            dsetErrors.cancel();
+        throw;
+    }
+    dsetLoe.close();
+    common::OpenDataSetAnsiCompare(dsetLoe);
+    return {};
+}
+
 void TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText)
 {
     if (!LocateError(errorId)) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/Result.h"
 #include "db/DataSet.h"
 #include "ui/ActionList.h"
 #include "workflow/ErrorsAndTasks.Context.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +16,18 @@ class QAction;
 class QDialog;
 
 namespace workflow {
+
+// An error as the error dialog edits it: raised against an issue (errorId 0) or reopened.
+struct TErrorDraft {
+    qint64 issueId = 0;
+    qint64 errorId = 0;
+    int priority = 5;
+    qint64 assigneeId = 0;
+    QString header;
+    QString messageText;
+    // None: a new error has no deadline, a reopened one keeps the one it has.
+    std::optional<QDate> deadline;
+};
 
 // The documentation errors of the signed-in user: the list of errors the user raised or was assigned (dsetErrors),
 // the history of the current error (dsetLoe, its detail), the two status lists, the workflow actions and the
@@ -62,6 +76,12 @@ public:
     bool LocateError(qint64 errorId);
     // The key of the current error, 0 when there is none.
     qint64 CurrentErrorId() const;
+    // The current error of dsetErrors as a draft to reopen it.
+    TErrorDraft CurrentErrorDraft() const;
+    // Raises the draft's error or reopens it, in work and waiting for an answer, then reads the history again. Fails
+    // with kErrorGoneText when the reopened error is no longer in the list; a database refusal cancels the row and
+    // goes on to the caller.
+    [[nodiscard]] vn::Status SaveError(const TErrorDraft& draft);
     // Closes the error (RSP_CLOSE_ERROR), then reopens the list when it is open. A refusal goes on to the caller.
     void CloseError(qint64 errorId);
     // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.

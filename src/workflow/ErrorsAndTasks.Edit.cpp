@@ -51,9 +51,9 @@ const QString TfrmErrorEdit::kTextTooLongText =
 
 TfrmErrorEdit::TfrmErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id, QWidget* parent)
     : QDialog(parent)
-    , ID(id)
     , m_dm(dm)
     , m_actionType(actionType)
+    , m_id(id)
 {
     setObjectName(QStringLiteral("frmErrorEdit"));
     setupActions();
@@ -70,45 +70,45 @@ void TfrmErrorEdit::setupUi()
     resize(575, 313);
     auto* layout = new QVBoxLayout(this);
 
-    lb1 = new QLabel(QStringLiteral("Кому назначить"), this);
-    lb1->setObjectName(QStringLiteral("lb1"));
-    cbAnswer = new QComboBox(this);
-    cbAnswer->setObjectName(QStringLiteral("cbAnswer"));
-    cbAnswer->setEditable(true);
-    cbAnswer->setInsertPolicy(QComboBox::NoInsert);
-    cbAnswer->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    cbAnswer->completer()->setFilterMode(Qt::MatchStartsWith);
-    cbAnswer->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_assigneeLabel = new QLabel(QStringLiteral("Кому назначить"), this);
+    m_assigneeLabel->setObjectName(QStringLiteral("lb1"));
+    m_assignee = new QComboBox(this);
+    m_assignee->setObjectName(QStringLiteral("cbAnswer"));
+    m_assignee->setEditable(true);
+    m_assignee->setInsertPolicy(QComboBox::NoInsert);
+    m_assignee->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_assignee->completer()->setFilterMode(Qt::MatchStartsWith);
+    m_assignee->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     auto* answerRow = new QHBoxLayout;
-    answerRow->addWidget(lb1);
-    answerRow->addWidget(cbAnswer, 1);
+    answerRow->addWidget(m_assigneeLabel);
+    answerRow->addWidget(m_assignee, 1);
     layout->addLayout(answerRow);
 
-    leHeader = new QLineEdit(this);
-    leHeader->setObjectName(QStringLiteral("leHeader"));
-    leHeader->setMaxLength(255);
+    m_header = new QLineEdit(this);
+    m_header->setObjectName(QStringLiteral("leHeader"));
+    m_header->setMaxLength(255);
     auto* headerLabel = new QLabel(QStringLiteral("Заголовок (необязательно)"), this);
-    headerLabel->setBuddy(leHeader);
+    headerLabel->setBuddy(m_header);
     layout->addWidget(headerLabel);
-    layout->addWidget(leHeader);
+    layout->addWidget(m_header);
 
     auto* textLabel = new QLabel(QStringLiteral("Текст сообщения"), this);
     textLabel->setObjectName(QStringLiteral("Label1"));
-    mmMessageText = new QPlainTextEdit(this);
-    mmMessageText->setObjectName(QStringLiteral("mmMessageText"));
-    textLabel->setBuddy(mmMessageText);
+    m_message = new QPlainTextEdit(this);
+    m_message->setObjectName(QStringLiteral("mmMessageText"));
+    textLabel->setBuddy(m_message);
     layout->addWidget(textLabel);
-    layout->addWidget(mmMessageText, 1);
+    layout->addWidget(m_message, 1);
 
-    gbSolutionStatus = new QGroupBox(QStringLiteral(" Решение "), this);
-    gbSolutionStatus->setObjectName(QStringLiteral("gbSolutionStatus"));
-    cbSolutionStatus = new QComboBox(gbSolutionStatus);
-    cbSolutionStatus->setObjectName(QStringLiteral("cbSolutionStatus"));
-    (new QHBoxLayout(gbSolutionStatus))->addWidget(cbSolutionStatus);
+    m_solutionBox = new QGroupBox(QStringLiteral(" Решение "), this);
+    m_solutionBox->setObjectName(QStringLiteral("gbSolutionStatus"));
+    m_solution = new QComboBox(m_solutionBox);
+    m_solution->setObjectName(QStringLiteral("cbSolutionStatus"));
+    (new QHBoxLayout(m_solutionBox))->addWidget(m_solution);
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(createPriorityBox());
-    boxes->addWidget(gbSolutionStatus);
+    boxes->addWidget(m_solutionBox);
     boxes->addWidget(createDeadlineBox(), 1);
     layout->addLayout(boxes);
     layout->addWidget(createButtons());
@@ -116,46 +116,46 @@ void TfrmErrorEdit::setupUi()
 
 QGroupBox* TfrmErrorEdit::createPriorityBox()
 {
-    gbPriority = new QGroupBox(QStringLiteral(" Приоритет "), this);
-    gbPriority->setObjectName(QStringLiteral("gbPriority"));
-    lePriority = new QLineEdit(QString::number(kDefaultPriority), gbPriority);
-    lePriority->setObjectName(QStringLiteral("lePriority"));
-    lePriority->setValidator(digitsOnly(lePriority));
-    lePriority->setMaximumWidth(40);
-    tbPriority = new QSlider(Qt::Horizontal, gbPriority);
-    tbPriority->setObjectName(QStringLiteral("tbPriority"));
-    tbPriority->setRange(1, 10);
-    tbPriority->setValue(kDefaultPriority);
-    tbPriority->setTickPosition(QSlider::TicksBelow);
-    auto* row = new QHBoxLayout(gbPriority);
-    row->addWidget(lePriority);
-    row->addWidget(new QLabel(QStringLiteral("-"), gbPriority));
-    row->addWidget(tbPriority, 1);
-    return gbPriority;
+    m_priorityBox = new QGroupBox(QStringLiteral(" Приоритет "), this);
+    m_priorityBox->setObjectName(QStringLiteral("gbPriority"));
+    m_priorityEdit = new QLineEdit(QString::number(kDefaultPriority), m_priorityBox);
+    m_priorityEdit->setObjectName(QStringLiteral("lePriority"));
+    m_priorityEdit->setValidator(digitsOnly(m_priorityEdit));
+    m_priorityEdit->setMaximumWidth(40);
+    m_prioritySlider = new QSlider(Qt::Horizontal, m_priorityBox);
+    m_prioritySlider->setObjectName(QStringLiteral("tbPriority"));
+    m_prioritySlider->setRange(1, 10);
+    m_prioritySlider->setValue(kDefaultPriority);
+    m_prioritySlider->setTickPosition(QSlider::TicksBelow);
+    auto* row = new QHBoxLayout(m_priorityBox);
+    row->addWidget(m_priorityEdit);
+    row->addWidget(new QLabel(QStringLiteral("-"), m_priorityBox));
+    row->addWidget(m_prioritySlider, 1);
+    return m_priorityBox;
 }
 
 QGroupBox* TfrmErrorEdit::createDeadlineBox()
 {
-    gbDeadLine = new QGroupBox(QStringLiteral(" Контрольный срок "), this);
-    gbDeadLine->setObjectName(QStringLiteral("gbDeadLine"));
-    chkbDeadLine = new QCheckBox(gbDeadLine);
-    chkbDeadLine->setObjectName(QStringLiteral("chkbDeadLine"));
-    edCountDays = new QLineEdit(gbDeadLine);
-    edCountDays->setObjectName(QStringLiteral("edCountDays"));
-    edCountDays->setValidator(digitsOnly(edCountDays));
-    edCountDays->setMaximumWidth(50);
-    lbDeadline = new QLabel(QStringLiteral("дней или до"), gbDeadLine);
-    lbDeadline->setObjectName(QStringLiteral("lbDeadline"));
-    dtDeadLine = new QDateEdit(gbDeadLine);
-    dtDeadLine->setObjectName(QStringLiteral("dtDeadLine"));
-    dtDeadLine->setCalendarPopup(true);
-    auto* row = new QHBoxLayout(gbDeadLine);
-    for (QWidget* part : std::initializer_list<QWidget*>{chkbDeadLine, edCountDays, lbDeadline, dtDeadLine})
+    m_deadlineBox = new QGroupBox(QStringLiteral(" Контрольный срок "), this);
+    m_deadlineBox->setObjectName(QStringLiteral("gbDeadLine"));
+    m_deadlineCheck = new QCheckBox(m_deadlineBox);
+    m_deadlineCheck->setObjectName(QStringLiteral("chkbDeadLine"));
+    m_days = new QLineEdit(m_deadlineBox);
+    m_days->setObjectName(QStringLiteral("edCountDays"));
+    m_days->setValidator(digitsOnly(m_days));
+    m_days->setMaximumWidth(50);
+    m_daysLabel = new QLabel(QStringLiteral("дней или до"), m_deadlineBox);
+    m_daysLabel->setObjectName(QStringLiteral("lbDeadline"));
+    m_deadline = new QDateEdit(m_deadlineBox);
+    m_deadline->setObjectName(QStringLiteral("dtDeadLine"));
+    m_deadline->setCalendarPopup(true);
+    auto* row = new QHBoxLayout(m_deadlineBox);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_deadlineCheck, m_days, m_daysLabel, m_deadline})
         row->addWidget(part);
     row->addStretch(1);
-    for (QWidget* part : std::initializer_list<QWidget*>{edCountDays, lbDeadline, dtDeadLine})
+    for (QWidget* part : std::initializer_list<QWidget*>{m_days, m_daysLabel, m_deadline})
         part->setVisible(false);
-    return gbDeadLine;
+    return m_deadlineBox;
 }
 
 QWidget* TfrmErrorEdit::createButtons()
@@ -168,41 +168,41 @@ QWidget* TfrmErrorEdit::createButtons()
         auto* pushButton = new QPushButton(action->text(), panel);
         pushButton->setObjectName(QString::fromLatin1(name));
         pushButton->setAutoDefault(false);
-        connect(pushButton, &QPushButton::clicked, this, [this, action] { aclErrorActions->execute(action); });
+        connect(pushButton, &QPushButton::clicked, this, [this, action] { m_actions->execute(action); });
         row->addWidget(pushButton);
         return pushButton;
     };
-    bbOpen = button("bbOpen", acOpen);
-    bbNext = button("bbNext", acNext);
-    bbSolve = button("bbSolve", acSolve);
-    bbCancel = button("bbCancel", acCancel);
+    m_assignButton = button("bbOpen", m_assignAction);
+    m_nextButton = button("bbNext", m_nextAction);
+    m_solveButton = button("bbSolve", m_solveAction);
+    m_cancelButton = button("bbCancel", m_cancelAction);
     return panel;
 }
 
 void TfrmErrorEdit::setupActions()
 {
-    aclErrorActions = new ui::ActionList(this);
-    aclErrorActions->setObjectName(QStringLiteral("aclErrorActions"));
+    m_actions = new ui::ActionList(this);
+    m_actions->setObjectName(QStringLiteral("aclErrorActions"));
     const auto add = [this](const char* name, const QString& text, std::function<void()> handler) {
-        QAction* action = aclErrorActions->addAction(QString::fromLatin1(name), text);
-        aclErrorActions->setExecuteHandler(action, std::move(handler));
+        QAction* action = m_actions->addAction(QString::fromLatin1(name), text);
+        m_actions->setExecuteHandler(action, std::move(handler));
         return action;
     };
-    acOpen = add("acOpen", QStringLiteral("Назначить"), [this] { acOpenExecute(); });
-    acNext = add("acNext", QStringLiteral("+ Следующая"), [this] { acNextExecute(); });
-    acClose = add("acClose", QStringLiteral("acClose"), [this] { CloseError(); });
-    acCancel = add("acCancel", QStringLiteral("Отмена"), [this] { reject(); });
-    acSolve = add("acSolve", QStringLiteral("Решить"), [this] { acSolveExecute(); });
+    m_assignAction = add("acOpen", QStringLiteral("Назначить"), [this] { assignExecute(); });
+    m_nextAction = add("acNext", QStringLiteral("+ Следующая"), [this] { nextExecute(); });
+    m_closeAction = add("acClose", QStringLiteral("acClose"), [this] { CloseError(); });
+    m_cancelAction = add("acCancel", QStringLiteral("Отмена"), [this] { reject(); });
+    m_solveAction = add("acSolve", QStringLiteral("Решить"), [this] { solveExecute(); });
 }
 
 void TfrmErrorEdit::connectSignals()
 {
-    connect(tbPriority, &QSlider::valueChanged, this,
-            [this](int position) { lePriority->setText(QString::number(position)); });
-    connect(lePriority, &QLineEdit::textChanged, this, &TfrmErrorEdit::lePriorityChange);
-    connect(chkbDeadLine, &QCheckBox::toggled, this, &TfrmErrorEdit::chkbDeadLineClick);
-    connect(edCountDays, &QLineEdit::textChanged, this, &TfrmErrorEdit::edCountDaysChange);
-    connect(dtDeadLine, &QDateEdit::dateChanged, this, &TfrmErrorEdit::dtDeadLineChange);
+    connect(m_prioritySlider, &QSlider::valueChanged, this,
+            [this](int position) { m_priorityEdit->setText(QString::number(position)); });
+    connect(m_priorityEdit, &QLineEdit::textChanged, this, &TfrmErrorEdit::priorityTyped);
+    connect(m_deadlineCheck, &QCheckBox::toggled, this, &TfrmErrorEdit::deadlineChecked);
+    connect(m_days, &QLineEdit::textChanged, this, &TfrmErrorEdit::daysTyped);
+    connect(m_deadline, &QDateEdit::dateChanged, this, &TfrmErrorEdit::deadlineChosen);
 }
 
 // --- Preparing -------------------------------------------------------------------------------------------------------
@@ -216,8 +216,8 @@ bool TfrmErrorEdit::FormShow()
 {
     m_dm.OpenErrors();
     {
-        const QSignalBlocker quiet(dtDeadLine);
-        dtDeadLine->setMinimumDate(today());
+        const QSignalBlocker quiet(m_deadline);
+        m_deadline->setMinimumDate(today());
     }
     m_deadlineToChoose = false;
     bool ready = true;
@@ -234,89 +234,90 @@ bool TfrmErrorEdit::FormShow()
 void TfrmErrorEdit::prepareNewError()
 {
     setWindowTitle(QStringLiteral("Назначить ошибку"));
-    acOpen->setText(QStringLiteral("Назначить"));
-    leHeader->clear();
-    mmMessageText->clear();
-    fillAssignees(responsibleUser());
-    dtDeadLine->setDate(today());
+    m_assignAction->setText(QStringLiteral("Назначить"));
+    // The next error of a series keeps the priority and whether it has a deadline.
+    TErrorDraft next = draft();
+    next.issueId = m_id;
+    next.assigneeId = responsibleUser();
+    next.header.clear();
+    next.messageText.clear();
+    if (next.deadline)
+        next.deadline = today();
+    setForm(next);
 }
 
 bool TfrmErrorEdit::prepareReOpenError()
 {
     setWindowTitle(QStringLiteral("Возобновить ошибку"));
-    acOpen->setText(QStringLiteral("Возобновить"));
-    if (!m_dm.LocateError(ID)) {
+    m_assignAction->setText(QStringLiteral("Возобновить"));
+    if (!m_dm.LocateError(m_id)) {
         common::ErrorBox(TdmErrorsAndTasks::kErrorGoneText);
         return false;
     }
-    const db::DataSet& errors = m_dm.dsetErrors;
-    leHeader->setText(errors.fieldValue(u"CH_HEADER").toString());
-    tbPriority->setValue(static_cast<int>(errors.fieldValue(u"N_PRIORITY").toInt64()));
-    fillAssignees(errors.fieldValue(u"FK_ANS_USER_ID").toInt64());
-    const db::Value deadline = errors.fieldValue(u"D_DEADLINE");
-    chkbDeadLine->setChecked(!deadline.isNullOrUnassigned());
-    if (!deadline.isNullOrUnassigned()) {
-        dtDeadLine->setDate(deadline.toDate() > today() ? deadline.toDate() : today());
-        m_deadlineToChoose = deadline.toDate() < today();
-    }
+    const TErrorDraft current = m_dm.CurrentErrorDraft();
+    TErrorDraft shown = current;
+    if (shown.deadline && *shown.deadline < today())
+        shown.deadline = today();
+    setForm(shown);
+    m_deadlineToChoose = current.deadline && *current.deadline < today();
     return true;
 }
 
 bool TfrmErrorEdit::prepareSolutionError()
 {
     setWindowTitle(QStringLiteral("Решить ошибку"));
-    if (!m_dm.LocateError(ID)) {
+    if (!m_dm.LocateError(m_id)) {
         common::ErrorBox(TdmErrorsAndTasks::kErrorGoneText);
         return false;
     }
-    leHeader->setText(m_dm.dsetErrors.fieldValue(u"CH_HEADER").toString());
-    common::FillComboBoxEx(*cbSolutionStatus, m_dm.dsetSolutionStatus, QStringLiteral("NAME"), QStringLiteral("ID"), 0);
+    m_header->setText(m_dm.dsetErrors.fieldValue(u"CH_HEADER").toString());
+    common::FillComboBoxEx(*m_solution, m_dm.dsetSolutionStatus, QStringLiteral("NAME"), QStringLiteral("ID"), 0);
     // Opening an error to answer it is looking at it.
     if (m_dm.dsetErrors.fieldValue(u"D_I_READ").isNullOrUnassigned())
-        m_dm.MarkErrorRead(ID);
+        m_dm.MarkErrorRead(m_id);
     return true;
 }
 
 void TfrmErrorEdit::applyVisibility()
 {
     const bool assigning = m_actionType == atNewError || m_actionType == atReOpenError;
-    for (QWidget* part : std::initializer_list<QWidget*>{lb1, cbAnswer, gbPriority, gbDeadLine, bbOpen})
+    for (QWidget* part : std::initializer_list<QWidget*>{m_assigneeLabel, m_assignee, m_priorityBox, m_deadlineBox, m_assignButton})
         part->setVisible(assigning);
-    bbOpen->setText(acOpen->text());
-    bbNext->setVisible(m_actionType == atNewError);
-    bbSolve->setVisible(m_actionType == atSolutionError);
-    gbSolutionStatus->setVisible(m_actionType == atSolutionError);
-    leHeader->setReadOnly(m_actionType == atSolutionError);
+    m_assignButton->setText(m_assignAction->text());
+    m_nextButton->setVisible(m_actionType == atNewError);
+    m_solveButton->setVisible(m_actionType == atSolutionError);
+    m_solutionBox->setVisible(m_actionType == atSolutionError);
+    m_header->setReadOnly(m_actionType == atSolutionError);
 }
 
 void TfrmErrorEdit::fillAssignees(qint64 selected)
 {
     common::QueryLease users = common::OpenCommonQuery(m_dm.Context().common->qry, kUsersSql);
-    const QSignalBlocker quiet(cbAnswer);
-    cbAnswer->clear();
+    const QSignalBlocker quiet(m_assignee);
+    m_assignee->clear();
     int current = -1;
     while (users->fetch()) {
         const qint64 key = users->value(0).toInt64();
-        cbAnswer->addItem(users->value(1).toString(), key);
+        m_assignee->addItem(users->value(1).toString(), key);
         if (key == selected)
-            current = cbAnswer->count() - 1;
+            current = m_assignee->count() - 1;
     }
-    cbAnswer->setCurrentIndex(current);
+    m_assignee->setCurrentIndex(current);
     if (current < 0)
-        cbAnswer->setEditText(QString());
+        m_assignee->setEditText(QString());
 }
 
 qint64 TfrmErrorEdit::responsibleUser() const
 {
-    common::QueryLease issue = common::OpenCommonQuery(m_dm.Context().common->qry, kResponsibleSql, {ID});
+    common::QueryLease issue = common::OpenCommonQuery(m_dm.Context().common->qry, kResponsibleSql, {m_id});
     return issue->fetch() ? issue->value(0).toInt64() : 0;
 }
 
 // Only a name of the list counts: typed text that matches none is no assignee.
 qint64 TfrmErrorEdit::selectedAssignee() const
 {
-    const int index = cbAnswer->findText(cbAnswer->currentText(), Qt::MatchExactly);
-    return index < 0 ? 0 : cbAnswer->itemData(index, common::kComboKeyRole).toLongLong();
+    const int index = m_assignee->findText(m_assignee->currentText(), Qt::MatchExactly);
+    return index < 0 ? 0 : m_assignee->itemData(index, common::kComboKeyRole).toLongLong();
 }
 
 // --- Saving ----------------------------------------------------------------------------------------------------------
@@ -325,17 +326,17 @@ bool TfrmErrorEdit::checkInput()
 {
     if (selectedAssignee() == 0) {
         common::ErrorBox(kNoAssigneeText);
-        cbAnswer->setFocus();
+        m_assignee->setFocus();
         return false;
     }
-    if (mmMessageText->toPlainText().size() > kMaxMessageLength) {
+    if (m_message->toPlainText().size() > kMaxMessageLength) {
         common::ErrorBox(kTextTooLongText);
-        mmMessageText->setFocus();
+        m_message->setFocus();
         return false;
     }
-    if (chkbDeadLine->isChecked() && m_deadlineToChoose) {
+    if (m_deadlineCheck->isChecked() && m_deadlineToChoose) {
         if (common::WarningBox(kDeadlinePassedQuestion) != common::IDYES) {
-            dtDeadLine->setFocus();
+            m_deadline->setFocus();
             return false;
         }
         m_deadlineToChoose = false;
@@ -343,109 +344,109 @@ bool TfrmErrorEdit::checkInput()
     return true;
 }
 
-// A database refusal cancels the row and goes on (the error dialog has shown it); the dialog stays open.
-bool TfrmErrorEdit::SaveError()
+void TfrmErrorEdit::setForm(const TErrorDraft& draft)
+{
+    m_header->setText(draft.header);
+    m_message->setPlainText(draft.messageText);
+    m_prioritySlider->setValue(draft.priority);
+    fillAssignees(draft.assigneeId);
+    m_deadlineCheck->setChecked(draft.deadline.has_value());
+    m_deadline->setDate(draft.deadline.value_or(today()));
+}
+
+TErrorDraft TfrmErrorEdit::draft() const
+{
+    TErrorDraft draft;
+    if (m_actionType == atNewError)
+        draft.issueId = m_id;
+    else
+        draft.errorId = m_id;
+    draft.priority = m_prioritySlider->value();
+    draft.assigneeId = selectedAssignee();
+    draft.header = m_header->text();
+    draft.messageText = m_message->toPlainText();
+    if (m_deadlineCheck->isChecked())
+        draft.deadline = m_deadline->date();
+    return draft;
+}
+
+// A database refusal goes on to the caller (the error dialog has shown it); the dialog stays open.
+bool TfrmErrorEdit::saveError()
 {
     if (!checkInput())
         return false;
-    db::DataSet& errors = m_dm.dsetErrors;
-    if (m_actionType == atNewError) {
-        m_dm.OpenErrors();
-        errors.append();
-    } else {
-        if (!m_dm.LocateError(ID)) {
-            common::ErrorBox(TdmErrorsAndTasks::kErrorGoneText);
-            return false;
-        }
-        errors.edit();
+    if (const vn::Status saved = m_dm.SaveError(draft()); !saved) {
+        common::ErrorBox(saved.error());
+        return false;
     }
-    try {
-        if (m_actionType == atNewError)
-            errors.setFieldValue(u"FK_ISSUED_ID", ID);
-        errors.setFieldValue(u"N_PRIORITY", tbPriority->value());
-        errors.setFieldValue(u"FK_ERROR_STATUS_ID", TdmErrorsAndTasks::kStatusInWork);
-        errors.setFieldValue(u"FK_ANS_USER_ID", selectedAssignee());
-        errors.setFieldValue(u"CH_HEADER", leHeader->text());
-        errors.setFieldValue(u"FK_SOLUTION_STATUS_ID", TdmErrorsAndTasks::kSolutionRequired);
-        errors.setParam(u"CH_MESSAGE_TEXT", mmMessageText->toPlainText());
-        if (chkbDeadLine->isChecked())
-            errors.setFieldValue(u"D_DEADLINE", dtDeadLine->date());
-        errors.post();
-    } catch (...) {
-        if (errors.isEditing())
-            errors.cancel();
-        throw;
-    }
-    m_dm.dsetLoe.close();
-    common::OpenDataSetAnsiCompare(m_dm.dsetLoe);
     return true;
 }
 
-void TfrmErrorEdit::acOpenExecute()
+void TfrmErrorEdit::assignExecute()
 {
-    if (SaveError())
+    if (saveError())
         accept();
 }
 
-void TfrmErrorEdit::acNextExecute()
+void TfrmErrorEdit::nextExecute()
 {
-    if (!SaveError())
+    if (!saveError())
         return;
     m_actionType = atNewError;
     FormShow();
 }
 
-void TfrmErrorEdit::acSolveExecute()
+void TfrmErrorEdit::solveExecute()
 {
-    m_dm.SolveError(ID, common::GetComboBoxExKey(*cbSolutionStatus), mmMessageText->toPlainText());
+    m_dm.SolveError(m_id, common::GetComboBoxExKey(*m_solution), m_message->toPlainText());
     accept();
 }
 
 void TfrmErrorEdit::CloseError()
 {
-    m_dm.CloseError(ID);
+    m_dm.CloseError(m_id);
 }
 
 // --- Priority and deadline -------------------------------------------------------------------------------------------
 
-void TfrmErrorEdit::lePriorityChange(const QString& text)
+void TfrmErrorEdit::priorityTyped(const QString& text)
 {
-    const QSignalBlocker quiet(tbPriority);
+    const QSignalBlocker quiet(m_prioritySlider);
     if (text.isEmpty()) {
-        tbPriority->setValue(1);
+        m_prioritySlider->setValue(1);
         return;
     }
     const int value = text.toInt();
     if (value < 1)
-        lePriority->setText(QStringLiteral("1"));
+        m_priorityEdit->setText(QStringLiteral("1"));
     else if (value > 10)
-        lePriority->setText(QStringLiteral("10"));
+        m_priorityEdit->setText(QStringLiteral("10"));
     else
-        tbPriority->setValue(value);
+        m_prioritySlider->setValue(value);
 }
 
-void TfrmErrorEdit::chkbDeadLineClick(bool checked)
+void TfrmErrorEdit::deadlineChecked(bool checked)
 {
-    for (QWidget* part : std::initializer_list<QWidget*>{edCountDays, lbDeadline, dtDeadLine})
+    for (QWidget* part : std::initializer_list<QWidget*>{m_days, m_daysLabel, m_deadline})
         part->setVisible(checked);
 }
 
-void TfrmErrorEdit::edCountDaysChange(const QString& text)
+void TfrmErrorEdit::daysTyped(const QString& text)
 {
     bool ok = false;
     const int days = text.toInt(&ok);
     if (!ok)
         return;
     m_deadlineToChoose = false;
-    const QSignalBlocker quiet(dtDeadLine);
-    dtDeadLine->setDate(today().addDays(days));
+    const QSignalBlocker quiet(m_deadline);
+    m_deadline->setDate(today().addDays(days));
 }
 
-void TfrmErrorEdit::dtDeadLineChange(const QDate& date)
+void TfrmErrorEdit::deadlineChosen(const QDate& date)
 {
     m_deadlineToChoose = false;
-    const QSignalBlocker quiet(edCountDays);
-    edCountDays->setText(QString::number(today().daysTo(date)));
+    const QSignalBlocker quiet(m_days);
+    m_days->setText(QString::number(today().daysTo(date)));
 }
 
 // --- The routine -----------------------------------------------------------------------------------------------------

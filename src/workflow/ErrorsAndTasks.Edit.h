@@ -22,6 +22,7 @@ class ActionList;
 namespace workflow {
 
 class TdmErrorsAndTasks;
+struct TErrorDraft;
 
 // What the error dialog does.
 enum TActionType { atNewError = 0, atReOpenError = 1, atSolutionError = 2, atCloseError = 3 };
@@ -42,14 +43,8 @@ public:
     void CloseError();
 
     TActionType ActionType() const { return m_actionType; }
-    qint64 ID;
-
-    ui::ActionList& Actions() const { return *aclErrorActions; }
-    QAction* acOpen = nullptr;
-    QAction* acNext = nullptr;
-    QAction* acClose = nullptr;
-    QAction* acCancel = nullptr;
-    QAction* acSolve = nullptr;
+    // The issue of a new error, the error otherwise.
+    qint64 Id() const { return m_id; }
 
     static const QString kNoAssigneeText;
     static const QString kDeadlinePassedQuestion;
@@ -72,42 +67,54 @@ private:
     qint64 responsibleUser() const;
     qint64 selectedAssignee() const;
 
-    bool SaveError();
+    // The form shows the draft; a draft without a deadline leaves the check off and today in the picker.
+    void setForm(const TErrorDraft& draft);
+    // What the form holds, for the data module to save.
+    TErrorDraft draft() const;
+    bool saveError();
     bool checkInput();
-    void acOpenExecute();
-    void acNextExecute();
-    void acSolveExecute();
+    void assignExecute();
+    void nextExecute();
+    void solveExecute();
 
-    void lePriorityChange(const QString& text);
-    void chkbDeadLineClick(bool checked);
-    void edCountDaysChange(const QString& text);
-    void dtDeadLineChange(const QDate& date);
+    void priorityTyped(const QString& text);
+    void deadlineChecked(bool checked);
+    void daysTyped(const QString& text);
+    void deadlineChosen(const QDate& date);
     QDate today() const;
 
     TdmErrorsAndTasks& m_dm;
     TActionType m_actionType;
+    // The issue of a new error, the error otherwise.
+    const qint64 m_id;
     // Reopening past the deadline: the picker shows today only as a placeholder until the user chooses.
     bool m_deadlineToChoose = false;
 
-    ui::ActionList* aclErrorActions = nullptr;
-    QLabel* lb1 = nullptr;
-    QComboBox* cbAnswer = nullptr;
-    QLineEdit* leHeader = nullptr;
-    QPlainTextEdit* mmMessageText = nullptr;
-    QGroupBox* gbPriority = nullptr;
-    QLineEdit* lePriority = nullptr;
-    QSlider* tbPriority = nullptr;
-    QGroupBox* gbDeadLine = nullptr;
-    QCheckBox* chkbDeadLine = nullptr;
-    QLineEdit* edCountDays = nullptr;
-    QLabel* lbDeadline = nullptr;
-    QDateEdit* dtDeadLine = nullptr;
-    QGroupBox* gbSolutionStatus = nullptr;
-    QComboBox* cbSolutionStatus = nullptr;
-    QPushButton* bbOpen = nullptr;
-    QPushButton* bbNext = nullptr;
-    QPushButton* bbSolve = nullptr;
-    QPushButton* bbCancel = nullptr;
+    ui::ActionList* m_actions = nullptr;
+    QAction* m_assignAction = nullptr;
+    QAction* m_nextAction = nullptr;
+    QAction* m_closeAction = nullptr;
+    QAction* m_cancelAction = nullptr;
+    QAction* m_solveAction = nullptr;
+
+    QLabel* m_assigneeLabel = nullptr;
+    QComboBox* m_assignee = nullptr;
+    QLineEdit* m_header = nullptr;
+    QPlainTextEdit* m_message = nullptr;
+    QGroupBox* m_priorityBox = nullptr;
+    QLineEdit* m_priorityEdit = nullptr;
+    QSlider* m_prioritySlider = nullptr;
+    QGroupBox* m_deadlineBox = nullptr;
+    QCheckBox* m_deadlineCheck = nullptr;
+    QLineEdit* m_days = nullptr;
+    QLabel* m_daysLabel = nullptr;
+    QDateEdit* m_deadline = nullptr;
+    QGroupBox* m_solutionBox = nullptr;
+    QComboBox* m_solution = nullptr;
+    QPushButton* m_assignButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_solveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 // Makes the dialog for the mode and the key, shows it modally (closing: only closes the error) and frees it.

@@ -73,7 +73,7 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     workflow::TActionType dialogMode = workflow::atCloseError;
     tracker->SetExecDialog([&](QDialog& dialog) {
         auto& editor = dynamic_cast<workflow::TfrmErrorEdit&>(dialog);
-        dialogIssue = editor.ID;
+        dialogIssue = editor.Id();
         dialogMode = editor.ActionType();
         return static_cast<int>(QDialog::Rejected);
     });

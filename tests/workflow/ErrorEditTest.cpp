@@ -328,3 +328,37 @@ TEST_F(ErrorEditTest, ClosingAsksFirst)
 }
 
 } // namespace
+
+TEST_F(ErrorReopenTest, TheDataModuleSavesADraftAndSaysWhenTheErrorIsGone)
+{
+    workflow::TErrorDraft raised;
+    raised.issueId = kIssue;
+    raised.priority = 3;
+    raised.assigneeId = kIvanov;
+    raised.header = QStringLiteral("Из черновика");
+    raised.messageText = QStringLiteral("Текст");
+    raised.deadline = admin->clock.today().addDays(2);
+    ASSERT_TRUE(admin->dm->SaveError(raised).ok());
+    const qint64 id = admin->dm->CurrentErrorId();
+    EXPECT_EQ(column(QStringLiteral("select N_PRIORITY || ' ' || FK_ANS_USER_ID || ' ' || CH_HEADER || ' ' || "
+                                    "D_DEADLINE from RERROR where PK_ERROR_ID = :ID"),
+                     {id}),
+              QStringList{QStringLiteral("3 2 Из черновика %1").arg(raised.deadline->toString(Qt::ISODate))});
+
+    ivanov->answer(id);
+    admin->dm->OpenErrors();
+    ASSERT_TRUE(admin->dm->LocateError(id));
+    workflow::TErrorDraft reopened = admin->dm->CurrentErrorDraft();
+    EXPECT_EQ(reopened.header, raised.header);
+    EXPECT_EQ(reopened.deadline, raised.deadline);
+    reopened.deadline.reset();
+    reopened.priority = 9;
+    ASSERT_TRUE(admin->dm->SaveError(reopened).ok());
+    EXPECT_EQ(field(QStringLiteral("N_PRIORITY"), id), QStringLiteral("9"));
+    EXPECT_EQ(field(QStringLiteral("D_DEADLINE"), id), raised.deadline->toString(Qt::ISODate)) << "no deadline keeps it";
+
+    reopened.errorId = id + 1000;
+    const vn::Status gone = admin->dm->SaveError(reopened);
+    EXPECT_EQ(gone.error(), workflow::TdmErrorsAndTasks::kErrorGoneText);
+    EXPECT_EQ(admin->dm->dsetErrors.state(), db::DataSet::State::Browse);
+}

@@ -42,7 +42,8 @@ CREATE TABLE RERROR (
     CONSTRAINT FK_RERROR_STATUS FOREIGN KEY (FK_ERROR_STATUS_ID) REFERENCES RERROR_STATUS (ID),
     CONSTRAINT FK_RERROR_SOLUTION FOREIGN KEY (FK_SOLUTION_STATUS_ID) REFERENCES RSOLUTION_STATUS (ID),
     CONSTRAINT FK_RERROR_QUS_USER FOREIGN KEY (FK_QUS_USER_ID) REFERENCES RUSERS (ID),
-    CONSTRAINT FK_RERROR_ANS_USER FOREIGN KEY (FK_ANS_USER_ID) REFERENCES RUSERS (ID)
+    CONSTRAINT FK_RERROR_ANS_USER FOREIGN KEY (FK_ANS_USER_ID) REFERENCES RUSERS (ID),
+    CONSTRAINT UQ_RERROR_ORDER UNIQUE (FK_ISSUED_ID, N_ORDER_NUM)
 );
 
 /* The history: one row per raise, reopen, answer and close. */
@@ -137,8 +138,31 @@ BEGIN
   VALUES (:LOE_ID, :ERROR_ID, CURRENT_TIMESTAMP, :user_name, :STATUS_ID, :MESSAGE_TEXT);
 END^
 
-/* Raises a new error (a key not yet used) or changes and reopens an existing one (its own key). A new error is
-   raised by the current user on an issue the user sees; an existing one may be changed only by the one who raised
+/* Refuses an assignee who could never answer: an account that is closed, or one that does not see the issue (no
+   letter, or D, on its album or object) unless its role administers. */
+CREATE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE (ISSUE_ID DM_TABLEID, ASSIGNEE_ID DM_TABLEID) AS
+DECLARE VARIABLE album_id DM_TABLEID;
+DECLARE VARIABLE object_id DM_TABLEID;
+BEGIN
+  SELECT i.FK_ALBUM_ID, br.FK_OBJECT_ID FROM RISSUED i
+  JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+  JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+  JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+  WHERE i.ID = :ISSUE_ID
+  INTO :album_id, :object_id;
+  IF (NOT EXISTS (SELECT 1 FROM RUSERS u
+                  LEFT JOIN RROLE r ON r.PK_ROLE_ID = u.FK_ROLE_ID
+                  LEFT JOIN RPERMISSION pa ON pa.FK_TARGETYPE_ID = 'ALB' AND pa.N_PERM_TARGET_ID = :album_id
+                                          AND pa.FK_USER_ID = u.ID
+                  LEFT JOIN RPERMISSION po ON po.FK_TARGETYPE_ID = 'OBJ' AND po.N_PERM_TARGET_ID = :object_id
+                                          AND po.FK_USER_ID = u.ID
+                  WHERE u.ID = :ASSIGNEE_ID AND RSF_ACCOUNT_OPEN(u.N_STATUS, u.D_DBEG, u.D_DEND) = 1
+                    AND (r.B_ADMIN = 1 OR COALESCE(pa.FK_ACCESSTYPE, po.FK_ACCESSTYPE) <> 'D'))) THEN
+    EXCEPTION REX_ACCESS_DENIED '{Пользователь, которому назначается ошибка, не видит выпуск}';
+END^
+
+/* Raises a new error (a key the server handed out and not yet used) or changes and reopens an existing one (its
+   own key). A new error is raised by the current user on an issue the user sees, numbered on within the issue; an existing one may be changed only by the one who raised
    it, and not once it is closed. Either way the error is in work and requires a solution afterwards, and the
    message goes to the history. The status and solution values given are not taken: the rules above fix them. */
 CREATE PROCEDURE RSP_INS_ERROR (
@@ -158,6 +182,7 @@ DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
+DECLARE VARIABLE tries INTEGER;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
   IF (PK_ERROR_ID IS NULL OR FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
@@ -174,12 +199,30 @@ BEGIN
   BEGIN
     IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
-    SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
-    INTO :N_ORDER_NUM;
-    INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
-                        FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
-    VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
-            :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
+    /* Only a key the server has handed out (RSP_GET_NEXT_ID) makes a new error: a key drawn ahead by hand would
+       turn another user's next raise into a change of someone else's error. */
+    IF (PK_ERROR_ID <= 0 OR PK_ERROR_ID > GEN_ID(GEN_RERROR_ID, 0)) THEN
+      EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
+    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
+    /* The next number of the issue; a raise committed meanwhile by another user takes the number again. */
+    tries = 0;
+    WHILE (N_ORDER_NUM IS NULL) DO
+    BEGIN
+      SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
+      INTO :N_ORDER_NUM;
+      BEGIN
+        INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
+                            FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
+        VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
+                :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
+        WHEN GDSCODE unique_key_violation DO
+        BEGIN
+          tries = tries + 1;
+          IF (tries >= 10 OR EXISTS (SELECT 1 FROM RERROR e WHERE e.PK_ERROR_ID = :PK_ERROR_ID)) THEN EXCEPTION;
+          N_ORDER_NUM = NULL;
+        END
+      END
+    END
   END
   ELSE
   BEGIN
@@ -187,6 +230,7 @@ BEGIN
     IF (raiser_id <> user_id) THEN
       EXCEPTION REX_ACCESS_DENIED '{Изменить ошибку может только тот, кто ее назначил}';
     IF (status_id = 3) THEN EXCEPTION REX_ERROR_STATE;
+    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:issue_id, :FK_ANS_USER_ID);
     UPDATE RERROR e
     SET e.N_PRIORITY = :N_PRIORITY, e.FK_ERROR_STATUS_ID = 1, e.FK_ANS_USER_ID = :FK_ANS_USER_ID,
         e.CH_HEADER = :CH_HEADER, e.FK_SOLUTION_STATUS_ID = 7, e.D_DEADLINE = :D_DEADLINE,

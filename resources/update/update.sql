@@ -3780,3 +3780,156 @@ END^
 SET TERM ; ^
 
 COMMIT WORK;
+
+/* ---- Documentation errors: a new error takes only a key the server handed out, its number is unique within the
+   issue even when two users raise at once, and its assignee is one who sees the issue (the same text as
+   db/server/200_errors.sql, for databases made before) ---- */
+
+SET TERM ^ ;
+
+/* Numbers made twice before the rule are kept apart first: the later error of a pair goes to the end of its issue. */
+EXECUTE BLOCK AS
+DECLARE VARIABLE error_id BIGINT;
+DECLARE VARIABLE issue_id BIGINT;
+BEGIN
+  IF (EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS c WHERE c.RDB$CONSTRAINT_NAME = 'UQ_RERROR_ORDER')) THEN EXIT;
+  FOR SELECT e.PK_ERROR_ID, e.FK_ISSUED_ID FROM RERROR e
+      WHERE EXISTS (SELECT 1 FROM RERROR d WHERE d.FK_ISSUED_ID = e.FK_ISSUED_ID AND d.N_ORDER_NUM = e.N_ORDER_NUM
+                                            AND d.PK_ERROR_ID < e.PK_ERROR_ID)
+      ORDER BY e.PK_ERROR_ID
+      INTO :error_id, :issue_id
+  DO
+    UPDATE RERROR e SET e.N_ORDER_NUM = (SELECT MAX(m.N_ORDER_NUM) + 1 FROM RERROR m WHERE m.FK_ISSUED_ID = :issue_id)
+    WHERE e.PK_ERROR_ID = :error_id;
+  EXECUTE STATEMENT 'ALTER TABLE RERROR ADD CONSTRAINT UQ_RERROR_ORDER UNIQUE (FK_ISSUED_ID, N_ORDER_NUM)';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE RSP_ERROR_CHECK_ASSIGNEE (ISSUE_ID DM_TABLEID, ASSIGNEE_ID DM_TABLEID) AS
+DECLARE VARIABLE album_id DM_TABLEID;
+DECLARE VARIABLE object_id DM_TABLEID;
+BEGIN
+  SELECT i.FK_ALBUM_ID, br.FK_OBJECT_ID FROM RISSUED i
+  JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+  JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+  JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+  WHERE i.ID = :ISSUE_ID
+  INTO :album_id, :object_id;
+  IF (NOT EXISTS (SELECT 1 FROM RUSERS u
+                  LEFT JOIN RROLE r ON r.PK_ROLE_ID = u.FK_ROLE_ID
+                  LEFT JOIN RPERMISSION pa ON pa.FK_TARGETYPE_ID = 'ALB' AND pa.N_PERM_TARGET_ID = :album_id
+                                          AND pa.FK_USER_ID = u.ID
+                  LEFT JOIN RPERMISSION po ON po.FK_TARGETYPE_ID = 'OBJ' AND po.N_PERM_TARGET_ID = :object_id
+                                          AND po.FK_USER_ID = u.ID
+                  WHERE u.ID = :ASSIGNEE_ID AND RSF_ACCOUNT_OPEN(u.N_STATUS, u.D_DBEG, u.D_DEND) = 1
+                    AND (r.B_ADMIN = 1 OR COALESCE(pa.FK_ACCESSTYPE, po.FK_ACCESSTYPE) <> 'D'))) THEN
+    EXCEPTION REX_ACCESS_DENIED '{Пользователь, которому назначается ошибка, не видит выпуск}';
+END^
+
+CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
+    PK_ERROR_ID            DM_TABLEID,
+    FK_ISSUED_ID           DM_TABLEID,
+    N_PRIORITY             SMALLINT,
+    FK_ERROR_STATUS_ID     DM_TABLEID,
+    FK_ANS_USER_ID         DM_TABLEID,
+    CH_HEADER              VARCHAR(255),
+    FK_SOLUTION_STATUS_ID  DM_TABLEID,
+    CH_MESSAGE_TEXT        VARCHAR(8000),
+    D_DEADLINE             DATE
+) RETURNS (N_ORDER_NUM INTEGER) AS
+DECLARE VARIABLE user_id DM_TABLEID;
+DECLARE VARIABLE user_name VARCHAR(255);
+DECLARE VARIABLE raiser_id DM_TABLEID;
+DECLARE VARIABLE status_id DM_TABLEID;
+DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE loe_id DM_TABLEID;
+DECLARE VARIABLE tries INTEGER;
+BEGIN
+  EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
+  IF (PK_ERROR_ID IS NULL OR FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
+  IF (N_PRIORITY IS NULL OR N_PRIORITY < 1 OR N_PRIORITY > 10) THEN
+    EXCEPTION NOT_VALID '{Приоритет должен быть от 1 до 10}';
+  IF (NOT EXISTS (SELECT 1 FROM RV11_USERS u WHERE u.PK_USER_ID = :FK_ANS_USER_ID)) THEN
+    EXCEPTION REX_RECORD_NOT_FOUND '{Пользователь не найден}';
+
+  SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
+  WHERE e.PK_ERROR_ID = :PK_ERROR_ID
+  INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
+
+  IF (raiser_id IS NULL) THEN
+  BEGIN
+    IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
+    IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
+    /* Only a key the server has handed out (RSP_GET_NEXT_ID) makes a new error: a key drawn ahead by hand would
+       turn another user's next raise into a change of someone else's error. */
+    IF (PK_ERROR_ID <= 0 OR PK_ERROR_ID > GEN_ID(GEN_RERROR_ID, 0)) THEN
+      EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
+    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
+    /* The next number of the issue; a raise committed meanwhile by another user takes the number again. */
+    tries = 0;
+    WHILE (N_ORDER_NUM IS NULL) DO
+    BEGIN
+      SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
+      INTO :N_ORDER_NUM;
+      BEGIN
+        INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
+                            FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
+        VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
+                :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
+        WHEN GDSCODE unique_key_violation DO
+        BEGIN
+          tries = tries + 1;
+          IF (tries >= 10 OR EXISTS (SELECT 1 FROM RERROR e WHERE e.PK_ERROR_ID = :PK_ERROR_ID)) THEN EXCEPTION;
+          N_ORDER_NUM = NULL;
+        END
+      END
+    END
+  END
+  ELSE
+  BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :issue_id)) THEN EXCEPTION REX_ACCESS_DENIED;
+    IF (raiser_id <> user_id) THEN
+      EXCEPTION REX_ACCESS_DENIED '{Изменить ошибку может только тот, кто ее назначил}';
+    IF (status_id = 3) THEN EXCEPTION REX_ERROR_STATE;
+    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:issue_id, :FK_ANS_USER_ID);
+    UPDATE RERROR e
+    SET e.N_PRIORITY = :N_PRIORITY, e.FK_ERROR_STATUS_ID = 1, e.FK_ANS_USER_ID = :FK_ANS_USER_ID,
+        e.CH_HEADER = :CH_HEADER, e.FK_SOLUTION_STATUS_ID = 7, e.D_DEADLINE = :D_DEADLINE,
+        e.D_I_READ = NULL, e.D_I_SOLVE = NULL
+    WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
+  END
+  EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
+END^
+
+/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
+EXECUTE BLOCK AS
+DECLARE VARIABLE dependent VARCHAR(63);
+DECLARE VARIABLE used VARCHAR(63);
+DECLARE VARIABLE used_type SMALLINT;
+BEGIN
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
+      FROM RDB$DEPENDENCIES d
+      WHERE d.RDB$DEPENDENT_TYPE = 5 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
+        AND d.RDB$DEPENDENT_NAME IN ('RSP_ERROR_CHECK_ASSIGNEE', 'RSP_INS_ERROR')
+      INTO :dependent, :used, :used_type
+  DO
+    EXECUTE STATEMENT
+      DECODE(used_type,
+             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
+             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
+             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
+             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
+      || 'PROCEDURE "' || dependent || '"';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;

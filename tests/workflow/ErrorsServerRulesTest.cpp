@@ -7,11 +7,15 @@ namespace {
 class ErrorsServerRulesTest : public ErrorsFixture {
 protected:
     // Runs sql as IVANOV; the message of the refusal, empty when it went through.
-    QString asIvanov(const QString& sql, const std::vector<db::Value>& values)
+    QString asIvanov(const QString& sql, const std::vector<db::Value>& values) { return as(*ivanov, sql, values); }
+    QString asAdmin(const QString& sql, const std::vector<db::Value>& values) { return as(*admin, sql, values); }
+
+private:
+    static QString as(ErrorsUser& user, const QString& sql, const std::vector<db::Value>& values)
     {
         try {
             db::ErrorHandler::Suspension quiet;
-            ivanov->manager->Components().ExecProc(sql, values);
+            user.manager->Components().ExecProc(sql, values);
             return {};
         } catch (const db::Error& error) {
             return error.message();
@@ -110,7 +114,12 @@ TEST_F(ErrorsServerRulesTest, TheRightUserGoesThroughAndTheHistoryRecordsEachSte
 
 TEST_F(ErrorsServerRulesTest, ErrorsOnAnIssueTheUserMayNotSeeAreNeitherListedNorCounted)
 {
-    admin->raise(kHiddenIssue, kIvanov);
+    // An error of an issue the assignee saw when it was raised; his letter on the album was taken away since (a
+    // raise to a user who does not see the issue is refused).
+    administer(QStringLiteral("insert into RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, "
+                              "FK_ERROR_STATUS_ID, FK_QUS_USER_ID, FK_ANS_USER_ID, FK_SOLUTION_STATUS_ID) "
+                              "values (500, :ISSUE, 1, 5, 1, :ADMIN, :IVANOV, 7)"),
+               {kHiddenIssue, kAdmin, kIvanov});
     const qint64 seen = admin->raise(kIssue, kIvanov);
     EXPECT_EQ(ivanov->dm->GetErrorCount(), 1);
     ivanov->dm->OpenErrors();
@@ -119,6 +128,47 @@ TEST_F(ErrorsServerRulesTest, ErrorsOnAnIssueTheUserMayNotSeeAreNeitherListedNor
     EXPECT_EQ(admin->dm->GetErrorCount(), 0);
     admin->dm->OpenErrors();
     EXPECT_EQ(admin->dm->dsetErrors.recordCount(), 2);
+}
+
+// A new error takes only a key the server handed out, so keys drawn ahead cannot turn another user's raise into a
+// change of a planted error; numbers stay unique within the issue; the assignee must see the issue.
+TEST_F(ErrorsServerRulesTest, KeysComeFromTheServerNumbersAreUniqueAndTheAssigneeSeesTheIssue)
+{
+    const QString raise =
+        QStringLiteral("execute procedure RSP_INS_ERROR(:ID, :ISSUE, 5, 1, :USER_ID, 'x', 7, 'Текст', null)");
+    const qint64 drawn =
+        column(QStringLiteral("select gen_id(GEN_RERROR_ID, 0) from rdb$database")).value(0).toLongLong();
+    const QString ahead = asIvanov(raise, {drawn + 5, kIssue, kAdmin});
+    EXPECT_TRUE(ahead.contains(QStringLiteral("Ключ новой ошибки не выдан сервером"))) << ahead.toStdString();
+
+    // The victim's next raise, with the key the server hands out, goes through.
+    const qint64 first = admin->raise(kIssue, kIvanov);
+    const qint64 second = ivanov->raise(kIssue, kAdmin);
+    EXPECT_EQ(column(QStringLiteral("select count(distinct N_ORDER_NUM) from RERROR where FK_ISSUED_ID = :I"), {kIssue})
+                  .value(0),
+              column(QStringLiteral("select count(*) from RERROR where FK_ISSUED_ID = :I"), {kIssue}).value(0));
+    const QString twice = [&] {
+        try {
+            administer(QStringLiteral("update RERROR set N_ORDER_NUM = (select N_ORDER_NUM from RERROR where "
+                                      "PK_ERROR_ID = :A) where PK_ERROR_ID = :B"),
+                       {first, second});
+        } catch (const db::Error& error) {
+            return error.message();
+        }
+        return QString();
+    }();
+    EXPECT_FALSE(twice.isEmpty()) << "two errors of one issue never share a number";
+
+    // IVANOV does not see the hidden issue: an error there cannot be assigned to him, and not reassigned to him.
+    const qint64 key = admin->manager->Components()
+                           .ExecProc(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RERROR_ID')"))
+                           .value(0)
+                           .toInt64();
+    const QString blind = asAdmin(raise, {key, kHiddenIssue, kIvanov});
+    EXPECT_TRUE(blind.contains(QStringLiteral("не видит выпуск"))) << blind.toStdString();
+    EXPECT_TRUE(asAdmin(raise, {key, kHiddenIssue, kAdmin}).isEmpty()) << "the control: an assignee who sees it";
+    const QString reassigned = asAdmin(raise, {key, kHiddenIssue, kIvanov});
+    EXPECT_TRUE(reassigned.contains(QStringLiteral("не видит выпуск"))) << reassigned.toStdString();
 }
 
 } // namespace

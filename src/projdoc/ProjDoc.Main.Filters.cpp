@@ -105,6 +105,15 @@ qint64 chosenStatus(const QComboBox& list)
     return list.currentIndex() < 0 ? 0 : ComboItemID(list);
 }
 
+// The layout of a panel that holds only the participation box: margins small enough for the box to show whole in
+// the panel's low height.
+QVBoxLayout* factLayout(QWidget* panel)
+{
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(6, 2, 6, 2);
+    return layout;
+}
+
 } // namespace
 
 QCheckBox* TProjDoc::newFactBox(const QString& name, QWidget* parent)
@@ -122,12 +131,12 @@ void TProjDoc::createFilterPanels()
 
     QWidget* branche = newPanel(QStringLiteral("pnlBrancheFilters"));
     chkBrancheFact = newFactBox(QStringLiteral("chkBrancheFact"), branche);
-    (new QVBoxLayout(branche))->addWidget(chkBrancheFact);
+    factLayout(branche)->addWidget(chkBrancheFact);
     addFilterDock(gBranche, branche, QStringLiteral("dockBranche"), kFactPanelHeight);
 
     QWidget* building = newPanel(QStringLiteral("pnlBuildingFilters"));
     chkBuildingFact = newFactBox(QStringLiteral("chkBuildingFact"), building);
-    (new QVBoxLayout(building))->addWidget(chkBuildingFact);
+    factLayout(building)->addWidget(chkBuildingFact);
     addFilterDock(gBuilding, building, QStringLiteral("dockBuilding"), kFactPanelHeight);
 
     addFilterDock(gIsuies, createIssuedFilterPanel(), QStringLiteral("dockIssued"), kIssuedPanelHeight);

@@ -101,6 +101,21 @@ TEST_F(ModuleFiltersTest, AnObjectFilterThatMatchesNothingEmptiesTheListsBelow)
     }
 }
 
+// The participation boxes of the branches and buildings show whole in their low panels.
+TEST_F(ModuleFiltersTest, TheParticipationBoxesShowWholeInTheirPanels)
+{
+    showStructure();
+    for (const char* dock : {"dockBranche", "dockBuilding"})
+        child<QToolButton>(QString::fromLatin1(dock))->click();
+    QCoreApplication::processEvents();
+    for (const char* name : {"chkBrancheFact", "chkBuildingFact"}) {
+        const auto* box = child<QCheckBox>(QString::fromLatin1(name));
+        ASSERT_TRUE(box->isVisibleTo(frame.get())) << name;
+        EXPECT_GE(box->height(), box->sizeHint().height()) << name;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    }
+}
+
 TEST_F(ModuleFiltersTest, TheObjectListReopensOnlyAfterAPauseInTyping)
 {
     auto* edit = child<QLineEdit>(QStringLiteral("edtObjectName"));

@@ -166,36 +166,33 @@ qint64 TProjDoc2_DM::brancheCount(const db::Value& objectId)
     return query->fetch() ? query->value(0).toInt64() : 0;
 }
 
-bool TProjDoc2_DM::rFreeobject()
+vn::Result<QString> TProjDoc2_DM::FreeObjectQuestion()
 {
     if (!dsetObject.isOpen() || dsetObject.isEmpty())
-        return false;
+        return vn::Result<QString>::fail({});
     // An object that hides its branches still has the one the server keeps for it: that one does not count, any
     // other does (the server would delete them all with the object).
     const bool branchesShown = dsetObject.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
     const qint64 ownBranches = brancheCount(dsetObject.fieldValue(u"ID")) - (branchesShown ? 0 : 1);
-    if (ownBranches > 0) {
-        common::ErrorBox(
+    if (ownBranches > 0)
+        return vn::Result<QString>::fail(
             QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
-        return false;
-    }
     const TFolderCheck check = CheckDocumentFolder(dsetObject.fieldValue(u"OBJECT_FOLDER").toString());
-    if (check.contents == TFolderContents::HasFiles) {
-        common::ErrorBox(QStringLiteral("Невозможно освободить объект, так как в папке объекта имеются файлы."));
-        return false;
-    }
-    if (check.contents == TFolderContents::Unreachable) {
-        common::ErrorBox(QStringLiteral("Невозможно освободить объект: нельзя проверить, что папка объекта пуста. %1")
-                             .arg(check.problem));
-        return false;
-    }
-    const QString question = QStringLiteral("Объект \"%1\" будет освобожден (удален из списка). Освободить?")
-                                 .arg(dsetObject.fieldValue(u"CH_OBJECT_S_NAME").toString());
-    if (common::WarningBox(question) != common::IDYES)
-        return false;
-    // A refusal of the server goes on to the action, which shows it.
-    dsetObject.deleteRecord();
-    return true;
+    if (check.contents == TFolderContents::HasFiles)
+        return vn::Result<QString>::fail(
+            QStringLiteral("Невозможно освободить объект, так как в папке объекта имеются файлы."));
+    if (check.contents == TFolderContents::Unreachable)
+        return vn::Result<QString>::fail(
+            QStringLiteral("Невозможно освободить объект: нельзя проверить, что папка объекта пуста. %1")
+                .arg(check.problem));
+    return QStringLiteral("Объект \"%1\" будет освобожден (удален из списка). Освободить?")
+        .arg(dsetObject.fieldValue(u"CH_OBJECT_S_NAME").toString());
+}
+
+void TProjDoc2_DM::FreeObject()
+{
+    if (dsetObject.isOpen() && !dsetObject.isEmpty())
+        dsetObject.deleteRecord();
 }
 
 // --- Deleting an album's last issue ----------------------------------------------------------------------------------

@@ -74,10 +74,12 @@ public:
     void rRenewProjectDocForm();
     // Puts the current issue to work (RSP_SETISSUED2WORK) and reopens the issue list on the same row.
     void rSetIssued2Work();
-    // Frees (deletes) the current object after asking; refused, with a message, when it has branches (besides the
-    // one the server keeps for an object that hides them) or its folder holds a file or cannot be examined. True
-    // when the object was freed.
-    bool rFreeobject();
+    // The question to ask before freeing the current object. Fails with the user's text when the object may not be
+    // freed: it has branches (besides the one the server keeps for an object that hides them) or its folder holds a
+    // file or cannot be examined; fails with no text when there is no current object.
+    [[nodiscard]] vn::Result<QString> FreeObjectQuestion();
+    // Frees (deletes) the current object, once the user agreed; a refusal of the server goes on to the caller.
+    void FreeObject();
     // Creates the next issue of the current issue's album and copies the current issue's folder into the new
     // issue's folder (Next false: only makes the current issue's folder exist). Folder problems are shown and
     // returned; a database error goes on to the caller.

@@ -237,9 +237,17 @@ void TProjDoc::acEditObjectExecute()
     EditObject(eaEditsRecord);
 }
 
+// The data module says why an object may not be freed or what to ask; a refusal of the server goes on to the action.
 void TProjDoc::actFreeObjectExecute()
 {
-    dm().rFreeobject();
+    const vn::Result<QString> question = dm().FreeObjectQuestion();
+    if (!question) {
+        if (!question.error().isEmpty())
+            common::ErrorBox(question.error());
+        return;
+    }
+    if (common::WarningBox(*question) == common::IDYES)
+        dm().FreeObject();
 }
 
 void TProjDoc::moveToArchive(const QString& procedure, const QString& kind, db::DataSet& dataSet)

@@ -153,9 +153,9 @@ TEST_F(RegisterTest, ReadOnlyUserCannotChangeThroughTheProcedures)
          },
          change},
         {"object freed",
-         [this](auto& dm) {
-             dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет освобожден"));
-             dm.rFreeobject();
+         [](auto& dm) {
+             ASSERT_TRUE(dm.FreeObjectQuestion().ok());
+             dm.FreeObject();
          },
          "{Недостаточно полномочий для управления доступом}"},
     };
@@ -329,9 +329,8 @@ TEST_F(RegisterTest, OtherModulesAreToldOnlyWhenTheCurrentIssueOrObjectChanges)
 TEST_F(RegisterTest, ObjectWithBranchesIsNotFreed)
 {
     ASSERT_TRUE(goTo(1));
-    dialogs.expectError(
-        QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
-    EXPECT_FALSE(dm->rFreeobject());
+    EXPECT_EQ(dm->FreeObjectQuestion().error(),
+              QStringLiteral("Невозможно освободить объект, так как имеются очереди, относящиеся к объекту."));
     EXPECT_EQ(column(QStringLiteral("select count(*) from ROBJECT where ID = 1")), QStringList{QStringLiteral("1")});
 }
 
@@ -378,12 +377,14 @@ TEST_F(RegisterTest, ObjectIsFreedOnlyWhenItsFolderIsSurelyEmpty)
             workFolder = work.filePath(QStringLiteral("unmounted"));
             break;
         }
-        if (*c.refusal)
-            dialogs.expectError(QString::fromUtf8(c.refusal));
-        else
-            dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет освобожден (удален из списка). Освободить?"));
-        EXPECT_EQ(dm->rFreeobject(), !*c.refusal);
-        dialogs.verify();
+        const vn::Result<QString> question = dm->FreeObjectQuestion();
+        EXPECT_EQ(question.ok(), !*c.refusal);
+        if (question.ok()) {
+            EXPECT_TRUE(question->endsWith(QStringLiteral("будет освобожден (удален из списка). Освободить?")));
+            dm->FreeObject();
+        } else {
+            EXPECT_TRUE(question.error().contains(QString::fromUtf8(c.refusal))) << question.error().toStdString();
+        }
         const bool stays = *c.refusal != '\0';
         EXPECT_EQ(dm->dsetObject.locate(u"ID", object), stays);
         EXPECT_EQ(column(QStringLiteral("select count(*) from ROBJECT where ID = :ID"), {object}),

@@ -1,6 +1,7 @@
 // The operations of the register's data module that are more than a post: issue views, refresh, freeing an object,
 // putting an issue to work and the next issue with its folder.
 
+#include "base/Logging.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
@@ -272,7 +273,6 @@ TNextIssueResult TProjDoc2_DM::rCreateNextIssued(bool Next)
     if (!Next) {
         result.destination = dsetIssued.fieldValue(u"ISSUED_FOLDER").toString();
         prepareIssueFolder(result, source, false);
-        reportFolderProblems(result);
         emit showIssuedFolderRequested();
         return result;
     }
@@ -283,8 +283,6 @@ TNextIssueResult TProjDoc2_DM::rCreateNextIssued(bool Next)
         dsetAlbum.locate(u"ID", albumId);
     const qint64 highest = highestIssueId(albumId);
     if (highest == 0) {
-        common::ErrorBox(QStringLiteral("Невозможно создать выпуск, так как выпуск с максимальным номером в альбоме "
-                                        "должен иметь статус \"В архиве\"."));
         result.refused = true;
         return result;
     }
@@ -298,9 +296,12 @@ TNextIssueResult TProjDoc2_DM::rCreateNextIssued(bool Next)
         reopenError = std::current_exception();
     }
     prepareIssueFolder(result, source, true);
-    reportFolderProblems(result);
-    if (reopenError)
+    if (reopenError) {
+        // The database error is what the user sees then; the folder problems stay in the log.
+        if (!result.complete())
+            qCWarning(lcApp).noquote() << result.message();
         std::rethrow_exception(reopenError);
+    }
     emit showIssuedFolderRequested();
     return result;
 }
@@ -333,17 +334,19 @@ void TProjDoc2_DM::prepareIssueFolder(TNextIssueResult& result, const vn::Result
     result.problems << result.copy.failures;
 }
 
-void TProjDoc2_DM::reportFolderProblems(const TNextIssueResult& result) const
+QString TNextIssueResult::message() const
 {
-    if (result.problems.isEmpty())
-        return;
-    QStringList shown = result.problems.mid(0, kShownProblems);
-    if (result.problems.size() > kShownProblems)
-        shown << QStringLiteral("... и ещё %1").arg(result.problems.size() - kShownProblems);
-    const QString head = result.newIssueId != 0
-                             ? QStringLiteral("Выпуск создан, но его папка подготовлена не полностью:")
-                             : QStringLiteral("Папка выпуска подготовлена не полностью:");
-    common::ErrorBox(head + u'\n' + shown.join(u'\n'));
+    if (refused)
+        return QStringLiteral("Невозможно создать выпуск, так как выпуск с максимальным номером в альбоме должен иметь "
+                              "статус \"В архиве\".");
+    if (problems.isEmpty())
+        return {};
+    QStringList shown = problems.mid(0, kShownProblems);
+    if (problems.size() > kShownProblems)
+        shown << QStringLiteral("... и ещё %1").arg(problems.size() - kShownProblems);
+    const QString head = newIssueId != 0 ? QStringLiteral("Выпуск создан, но его папка подготовлена не полностью:")
+                                         : QStringLiteral("Папка выпуска подготовлена не полностью:");
+    return head + u'\n' + shown.join(u'\n');
 }
 
 } // namespace projdoc

@@ -22,7 +22,7 @@ enum TIssueView {
 };
 
 // What creating the next issue did. The issue itself is committed before any folder work starts, so a folder
-// problem never undoes it; every such problem is listed here (and was shown to the user), none is dropped.
+// problem never undoes it; every such problem is listed here for the caller to show, none is dropped.
 struct TNextIssueResult {
     bool refused = false;   // the album's highest issue is not archived: nothing was done
     qint64 newIssueId = 0;  // the issue made (0 when none was made)
@@ -32,6 +32,9 @@ struct TNextIssueResult {
     QStringList problems;
 
     bool complete() const { return !refused && problems.isEmpty(); }
+    // The user's text about what went wrong (the refusal, or the folder problems, the first twenty of them); empty
+    // when complete.
+    QString message() const;
 };
 
 // The register of design work: objects, their branches ("очереди"), buildings, the albums and issues of a building,
@@ -81,8 +84,8 @@ public:
     // Frees (deletes) the current object, once the user agreed; a refusal of the server goes on to the caller.
     void FreeObject();
     // Creates the next issue of the current issue's album and copies the current issue's folder into the new
-    // issue's folder (Next false: only makes the current issue's folder exist). Folder problems are shown and
-    // returned; a database error goes on to the caller.
+    // issue's folder (Next false: only makes the current issue's folder exist). Folder problems and a refusal are
+    // returned for the caller to show; a database error goes on to the caller.
     TNextIssueResult rCreateNextIssued(bool Next);
     // How many issues the album has (all of them, also those no list shows).
     int AlbumIssueCount(const db::Value& albumId);
@@ -173,7 +176,6 @@ private:
     qint64 highestIssueId(const db::Value& albumId);
     QString issueFolder(qint64 issueId);
     void prepareIssueFolder(TNextIssueResult& result, const vn::Result<QString>& source, bool copy);
-    void reportFolderProblems(const TNextIssueResult& result) const;
 
     void followCurrentIssue();
     void followCurrentObject();

@@ -371,7 +371,9 @@ void TProjDoc::acDeleteIssuedExecute()
 
 void TProjDoc::acCreateNextIssuedExecute()
 {
-    dm().rCreateNextIssued(true);
+    const TNextIssueResult result = dm().rCreateNextIssued(true);
+    if (!result.complete())
+        common::ErrorBox(result.message());
 }
 
 void TProjDoc::acCommentIssueExecute()

@@ -15,10 +15,10 @@ TEST_F(NextIssueTest, RefusedWhileTheAlbumsHighestIssueIsNotArchived)
 {
     ASSERT_TRUE(dm->dsetIssued.locate(u"ID", 1));
     writeFile(issueFolder(1, 1) + QStringLiteral("/a.pdf"));
-    dialogs.expectError(QStringLiteral("выпуск с максимальным номером в альбоме должен иметь статус \"В архиве\""));
-
     const projdoc::TNextIssueResult result = dm->rCreateNextIssued(true);
     EXPECT_TRUE(result.refused);
+    EXPECT_TRUE(
+        result.message().contains(QStringLiteral("выпуск с максимальным номером в альбоме должен иметь статус \"В архиве\"")));
     EXPECT_EQ(result.newIssueId, 0);
     EXPECT_EQ(column(QStringLiteral("select count(*) from RISSUED")), QStringList{QStringLiteral("6")});
     EXPECT_FALSE(QDir(issueFolder(1, 7)).exists());
@@ -84,11 +84,9 @@ TEST_F(NextIssueTest, FolderPartsThatCannotBeCopiedAreReportedAndTheRestIsCopied
     ASSERT_TRUE(QFile::link(source + QStringLiteral("/loop2"), source + QStringLiteral("/loop1")));
     ASSERT_TRUE(QFile::link(source + QStringLiteral("/loop1"), source + QStringLiteral("/loop2")));
     ASSERT_TRUE(dm->dsetIssued.locate(u"ID", 6));
-    dialogs.expectError(QStringLiteral("Выпуск создан, но его папка подготовлена не полностью"));
-
     const projdoc::TNextIssueResult result = dm->rCreateNextIssued(true);
 
-    dialogs.verify();
+    EXPECT_TRUE(result.message().startsWith(QStringLiteral("Выпуск создан, но его папка подготовлена не полностью")));
     ASSERT_GT(result.newIssueId, 0);
     EXPECT_FALSE(result.complete());
     const QStringList expectedNames{"loop1", "loop2", "pipe", "sub"};
@@ -96,7 +94,7 @@ TEST_F(NextIssueTest, FolderPartsThatCannotBeCopiedAreReportedAndTheRestIsCopied
     for (int i = 0; i < expectedNames.size(); ++i)
         EXPECT_TRUE(result.problems[i].startsWith(expectedNames[i] + u':')) << result.problems[i].toStdString();
     EXPECT_EQ(result.problems, result.copy.failures);
-    EXPECT_TRUE(dialogs.shownTexts().constLast().contains(QStringLiteral("pipe")));
+    EXPECT_TRUE(result.message().contains(QStringLiteral("pipe")));
     EXPECT_EQ(readFile(destination + QStringLiteral("/plan.pdf")), "plan");
     EXPECT_EQ(column(QStringLiteral("select count(*) from RISSUED where ID = :ID"), {result.newIssueId}),
               QStringList{QStringLiteral("1")});
@@ -107,11 +105,10 @@ TEST_F(NextIssueTest, AFolderThatCannotBeMadeIsReportedAndTheIssueStays)
 {
     writeFile(objectFolder(3) + QStringLiteral("/ISSUEDS"), "a file where the issue folders belong");
     ASSERT_TRUE(dm->dsetIssued.locate(u"ID", 6));
-    dialogs.expectError(QStringLiteral("Выпуск создан, но его папка подготовлена не полностью"));
-
     const projdoc::TNextIssueResult result = dm->rCreateNextIssued(true);
 
     ASSERT_GT(result.newIssueId, 0);
+    EXPECT_TRUE(result.message().startsWith(QStringLiteral("Выпуск создан, но его папка подготовлена не полностью")));
     ASSERT_EQ(result.problems.size(), 1);
     EXPECT_TRUE(result.problems[0].contains(QStringLiteral("не удалось создать")));
     EXPECT_EQ(dm->CurrentIssueID(), result.newIssueId);

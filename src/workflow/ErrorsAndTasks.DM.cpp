@@ -277,12 +277,10 @@ vn::Status TdmErrorsAndTasks::SaveError(const TErrorDraft& draft)
     return {};
 }
 
-void TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText)
+vn::Status TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText)
 {
-    if (!LocateError(errorId)) {
-        common::ErrorBox(kErrorGoneText);
-        throw db::SilentAbort();
-    }
+    if (!LocateError(errorId))
+        return vn::Status::fail(kErrorGoneText);
     dsetLoe.append();
     try {
         dsetLoe.setParam(u"ANSWER_ERROR_ID", errorId);
@@ -294,6 +292,7 @@ void TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const 
         throw;
     }
     dsetLoeAfterPost();
+    return {};
 }
 
 // The answered error's new state and the history the server wrote show at once.

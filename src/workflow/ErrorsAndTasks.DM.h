@@ -87,8 +87,9 @@ public:
     // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.
     void MarkErrorRead(qint64 errorId);
     // Answers the error as its assignee through the history list (RSP_SOLVE_ERROR), then reads the error row and the
-    // history again. solutionStatus 0 when none was chosen (the server refuses it).
-    void SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText);
+    // history again. solutionStatus 0 when none was chosen (the server refuses it). Fails with kErrorGoneText when
+    // the error is no longer in the list; a refusal of the server goes on to the caller.
+    [[nodiscard]] vn::Status SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText);
 
     // Runs the error dialog modally; QDialog::exec unless a test put its own run here.
     void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }

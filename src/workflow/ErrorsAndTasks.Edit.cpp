@@ -398,7 +398,11 @@ void TfrmErrorEdit::nextExecute()
 
 void TfrmErrorEdit::solveExecute()
 {
-    m_dm.SolveError(m_id, common::GetComboBoxExKey(*m_solution), m_message->toPlainText());
+    const vn::Status solved = m_dm.SolveError(m_id, common::GetComboBoxExKey(*m_solution), m_message->toPlainText());
+    if (!solved) {
+        common::ErrorBox(solved.error());
+        return;
+    }
     accept();
 }
 

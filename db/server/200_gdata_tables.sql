@@ -83,8 +83,8 @@ CREATE TABLE RREPORTFIELD_VALUE (
 
 /* Text fragments of the general instructions: a tree per issue. PARENT_MEMO_ID null at the top level; N_ORDERNUM the
    position in the whole tree, N_LEVELNUM the depth (0 at the top), CH_AUTONUM the number the tree gives the fragment
-   (both stored when the order is saved); CH_USERNUM a number typed by the user; M_MEMOBODY the body as RTF. A
-   fragment with children cannot be deleted. */
+   (both stored when the order is saved); CH_USERNUM a number typed by the user; M_MEMOBODY the body as RTF. The
+   procedures refuse to delete a fragment with children; an issue that goes takes its whole tree with it. */
 CREATE TABLE RISSUED_MEMO (
     PK_MEMO_ID      DM_TABLEID NOT NULL,
     FK_ISSUED_ID    DM_TABLEID NOT NULL,
@@ -100,7 +100,8 @@ CREATE TABLE RISSUED_MEMO (
     N_ROW_VERSION   INTEGER DEFAULT 1 NOT NULL,
     CONSTRAINT PK_RISSUED_MEMO PRIMARY KEY (PK_MEMO_ID),
     CONSTRAINT FK_RISSUED_MEMO_ISSUED FOREIGN KEY (FK_ISSUED_ID) REFERENCES RISSUED (ID) ON DELETE CASCADE,
-    CONSTRAINT FK_RISSUED_MEMO_PARENT FOREIGN KEY (PARENT_MEMO_ID) REFERENCES RISSUED_MEMO (PK_MEMO_ID),
+    CONSTRAINT FK_RISSUED_MEMO_PARENT FOREIGN KEY (PARENT_MEMO_ID) REFERENCES RISSUED_MEMO (PK_MEMO_ID)
+        ON DELETE CASCADE,
     CONSTRAINT CHK_RISSUED_MEMO_PRINTHEADER CHECK (B_PRINTHEADER IN (0, 1))
 );
 

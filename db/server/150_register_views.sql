@@ -295,17 +295,16 @@ SELECT i.ID, 5, 8421504, 'В архиве с: ' || LPAD(EXTRACT(DAY FROM i.DATE_
 FROM RISSUED i JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
 WHERE i.DATE_ARCH IS NOT NULL;
 
-/* One row per album the current user sees: the stages and album types an object has. */
+/* One row per album the current user sees: the stages and album types an object has. The object is the access
+   view's own, so that a condition on PK_OBJECT_ID reaches the branches' object index instead of every album. */
 CREATE VIEW RV01_OBJECT_STADYTYPE (
     PK_ALBUM_ID, PK_OBJECT_ID, PK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBTYPE_PRIOR, CH_ALBSTADY_NAME, CH_ALBTYPE_NAME
 ) AS
-SELECT a.ID, br.FK_OBJECT_ID, t.PK_ALBSTADY_ID, a.FK_ALBTYPE_ID, t.N_ALBTYPE_PRIOR,
+SELECT a.ID, v.OBJECT_ID, t.PK_ALBSTADY_ID, a.FK_ALBTYPE_ID, t.N_ALBTYPE_PRIOR,
        '(' || t.CH_ALBSTADY_S_NAME || ') ' || COALESCE(t.CH_ALBSTADY_F_NAME, ''),
        '(' || t.CH_ALBTYPE_S_NAME || ') ' || COALESCE(t.CH_ALBTYPE_F_NAME, '')
-FROM RALBUM a
-JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = a.ID
-JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
-JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+FROM RV11_ALBUM_ACCESS v
+JOIN RALBUM a ON a.ID = v.ALBUM_ID
 JOIN RV_ALBUM_STADY_TYPE t ON t.PK_ALBTYPE_ID = a.FK_ALBTYPE_ID;
 
 CREATE VIEW RV_RCONTRACTORS (

@@ -3933,3 +3933,17 @@ END^
 SET TERM ; ^
 
 COMMIT WORK;
+
+/* The stages and album types of one object: the object is the access view's own, so that a condition on
+   PK_OBJECT_ID reaches the branches' object index instead of every album. */
+CREATE OR ALTER VIEW RV01_OBJECT_STADYTYPE (
+    PK_ALBUM_ID, PK_OBJECT_ID, PK_ALBSTADY_ID, FK_ALBTYPE_ID, N_ALBTYPE_PRIOR, CH_ALBSTADY_NAME, CH_ALBTYPE_NAME
+) AS
+SELECT a.ID, v.OBJECT_ID, t.PK_ALBSTADY_ID, a.FK_ALBTYPE_ID, t.N_ALBTYPE_PRIOR,
+       '(' || t.CH_ALBSTADY_S_NAME || ') ' || COALESCE(t.CH_ALBSTADY_F_NAME, ''),
+       '(' || t.CH_ALBTYPE_S_NAME || ') ' || COALESCE(t.CH_ALBTYPE_F_NAME, '')
+FROM RV11_ALBUM_ACCESS v
+JOIN RALBUM a ON a.ID = v.ALBUM_ID
+JOIN RV_ALBUM_STADY_TYPE t ON t.PK_ALBTYPE_ID = a.FK_ALBTYPE_ID;
+
+COMMIT WORK;

@@ -6,13 +6,16 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -94,6 +97,17 @@ QWidget* TfrmGroupAlbumInsert::createTypeGroup()
     lvAlbType->setHeaderLabels({QStringLiteral("Раздел"), QStringLiteral("Краткое наименование альбома"),
                                 QStringLiteral("Существует альбомов"), QStringLiteral("Добавить"),
                                 QStringLiteral("Будет после добавления")});
+    // Every title reads in full: the list asks for the width of all the titles, so the dialog opens wide enough
+    // for them; the name and the counts take the width of their title or text, the section the rest.
+    QHeaderView* header = lvAlbType->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(colType, QHeaderView::Stretch);
+    int titles = 0;
+    for (int column = 0; column < header->count(); ++column)
+        titles += header->sectionSizeHint(column);
+    lvAlbType->setMinimumWidth(titles + 2 * lvAlbType->frameWidth() +
+                               lvAlbType->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvAlbType));
     // The chosen row stays as visible as with the focus while its details are typed on the right.
     QPalette palette = lvAlbType->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -132,6 +146,11 @@ QWidget* TfrmGroupAlbumInsert::createMainPage()
     edCount2Add->installEventFilter(this);
     UpDown1 = new TNumberUpDown;
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    // The arrows stand beside the edit at its own height, half each.
+    const int editHeight = edCount2Add->sizeHint().height();
+    UpDown1->setFixedHeight(editHeight);
+    UpDown1->upButton()->setFixedHeight(editHeight / 2);
+    UpDown1->downButton()->setFixedHeight(editHeight - editHeight / 2);
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(edCount2Add);
     countRow->addWidget(UpDown1);

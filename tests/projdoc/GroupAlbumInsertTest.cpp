@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -133,6 +134,33 @@ TEST_F(GroupAlbumInsertTest, TheCountShownIsTheCountKept)
     dialog->Count2AddEdit()->setText(QStringLiteral("0"));
     dialog->Count2AddUpDown()->downButton()->click();
     EXPECT_EQ(param(0).AlbCount2Add, 0) << "and at 0";
+}
+
+// On a 1366x768 screen the dialog opens whole, every title of the list reads in full without scrolling, and the
+// count's arrows are as high as its edit.
+TEST_F(GroupAlbumInsertTest, TheListTitlesAndTheCountArrowsShowWholeOnASmallScreen)
+{
+    open(1);
+    const QSize screen(1366, 768);
+    dialog->resize(dialog->sizeHint().boundedTo(screen).expandedTo(dialog->minimumSize()));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_LE(dialog->width(), screen.width());
+    EXPECT_LE(dialog->height(), screen.height());
+
+    QHeaderView* header = list()->header();
+    for (int column = 0; column < header->count(); ++column) {
+        SCOPED_TRACE(list()->headerItem()->text(column).toStdString());
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "the title is cut";
+    }
+    EXPECT_LE(header->length(), list()->viewport()->width()) << "the last titles are scrolled out of sight";
+
+    const QLineEdit* edit = dialog->Count2AddEdit();
+    const projdoc::TNumberUpDown* arrows = dialog->Count2AddUpDown();
+    EXPECT_EQ(arrows->height(), edit->height());
+    for (const QToolButton* arrow : {arrows->upButton(), arrows->downButton()})
+        EXPECT_GE(arrow->height(), edit->height() / 2 - 1);
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 8) << "edit too narrow";
 }
 
 TEST_F(GroupAlbumInsertTest, ACountNeedsAChosenType)

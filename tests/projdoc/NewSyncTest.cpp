@@ -373,7 +373,8 @@ TEST_F(NewSyncTest, AbortDuringAnFtpTransferStopsItWithinASecond)
     QTimer user; // what a user's clicks are: events the window takes while the run goes on
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!up->IsRunning() || bar->value() == 0 || sinceAbort.isValid())
+        // The bar is empty (-1) until a file is under way, then counts its bytes from 0.
+        if (!up->IsRunning() || bar->value() <= 0 || sinceAbort.isValid())
             return;
         blockedDuringRun = !up->acStartSync->isEnabled() && !up->acPrepareFiles->isEnabled() &&
                            !run(*up, up->acStartSync) && !run(*up, up->acPrepareFiles);

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace projdoc {
 
 namespace {
@@ -55,6 +57,8 @@ void TfrmGroupAlbumInsert::setupUi()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(createButtons());
+    // The window opens no narrower than its list's titles need (a new window takes only 2/3 of the screen).
+    setMinimumSize(layout->minimumSize().expandedTo(minimumSize()));
 }
 
 QAction* TfrmGroupAlbumInsert::makeAction(const QString& name, const QString& caption, const QString& hint)
@@ -106,6 +110,8 @@ QWidget* TfrmGroupAlbumInsert::createTypeGroup()
     int titles = 0;
     for (int column = 0; column < header->count(); ++column)
         titles += header->sectionSizeHint(column);
+    // The section column also has its check box and a short name to show beyond its title.
+    titles += lvAlbType->fontMetrics().averageCharWidth() * 16;
     lvAlbType->setMinimumWidth(titles + 2 * lvAlbType->frameWidth() +
                                lvAlbType->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvAlbType));
     // The chosen row stays as visible as with the focus while its details are typed on the right.
@@ -142,7 +148,7 @@ QWidget* TfrmGroupAlbumInsert::createMainPage()
     edCount2Add = new QLineEdit(QStringLiteral("0"));
     edCount2Add->setObjectName(QStringLiteral("edCount2Add"));
     edCount2Add->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), this));
-    edCount2Add->setMaximumWidth(60);
+    edCount2Add->setFixedWidth(std::max(60, edCount2Add->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16));
     edCount2Add->installEventFilter(this);
     UpDown1 = new TNumberUpDown;
     UpDown1->setObjectName(QStringLiteral("UpDown1"));

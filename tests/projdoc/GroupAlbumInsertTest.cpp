@@ -142,11 +142,12 @@ TEST_F(GroupAlbumInsertTest, TheListTitlesAndTheCountArrowsShowWholeOnASmallScre
 {
     open(1);
     const QSize screen(1366, 768);
-    dialog->resize(dialog->sizeHint().boundedTo(screen).expandedTo(dialog->minimumSize()));
+    // Sized as a new window is: at most 2/3 of the screen, and no less than its minimum.
+    dialog->resize(dialog->sizeHint().boundedTo(screen * 2 / 3));
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    EXPECT_LE(dialog->width(), screen.width());
-    EXPECT_LE(dialog->height(), screen.height());
+    EXPECT_LE(dialog->minimumWidth(), screen.width());
+    EXPECT_LE(dialog->minimumHeight(), screen.height());
 
     QHeaderView* header = list()->header();
     for (int column = 0; column < header->count(); ++column) {

@@ -1,29 +1,12 @@
 #include "spec/Spec.Images.h"
 
+#include "common/SvgIcons.h"
+
 #include <QByteArray>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 namespace spec {
 
 namespace {
-
-QIcon renderIcon(const char* body)
-{
-    QSvgRenderer renderer(QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)") +
-                          QByteArray(body) + QByteArrayLiteral("</svg>"));
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 const char* const kElementBodies[] = {
     // 1 container: an open box.
@@ -87,7 +70,7 @@ QIcon ElementIcon(int picture)
     static const QList<QIcon> icons = [] {
         QList<QIcon> made;
         for (const char* body : kElementBodies)
-            made << renderIcon(body);
+            made << common::SvgIcon(body);
         return made;
     }();
     return picture >= 1 && picture <= icons.size() ? icons.at(picture - 1) : QIcon();
@@ -103,19 +86,19 @@ QHash<QString, QIcon> ElementIcons()
 
 QHash<QString, QIcon> ChildCountIcons()
 {
-    return {{QStringLiteral("1"), renderIcon(kChildren)}};
+    return {{QStringLiteral("1"), common::SvgIcon(kChildren)}};
 }
 
 QHash<QString, QIcon> UsingCountIcons()
 {
-    return {{QStringLiteral("2"), renderIcon(kUsing)}};
+    return {{QStringLiteral("2"), common::SvgIcon(kUsing)}};
 }
 
 QIcon SpecActionIcon(const QString& name)
 {
     for (const NamedBody& entry : kActionBodies) {
         if (name == QLatin1String(entry.name))
-            return renderIcon(entry.body);
+            return common::SvgIcon(entry.body);
     }
     return {};
 }

@@ -1,10 +1,9 @@
 #include "workflow/ErrorsAndTasks.Images.h"
 
+#include "common/SvgIcons.h"
+
 #include <QByteArray>
 #include <QHash>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 namespace workflow {
 
@@ -29,22 +28,6 @@ const char* const kStatusClosed = R"(<circle cx="16" cy="16" r="11" fill="#a9a9a
 stroke-width="1.5"/><path d="M11 16.5l3.5 3.5L21.5 12" fill="none" stroke="#fff" stroke-width="2.6"
 stroke-linecap="round"/>)";
 
-QIcon renderIcon(const char* body)
-{
-    QSvgRenderer renderer(QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)") +
-                          QByteArray(body) + QByteArrayLiteral("</svg>"));
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 QIcon ErrorsIcon(const QString& name)
@@ -61,12 +44,12 @@ QIcon ErrorsIcon(const QString& name)
     const auto body = bodies.constFind(name);
     if (body == bodies.constEnd())
         return QIcon();
-    return *rendered.insert(name, renderIcon(*body));
+    return *rendered.insert(name, common::SvgIcon(*body));
 }
 
 QList<QIcon> ErrorStatusIcons()
 {
-    static const QList<QIcon> icons = {renderIcon(kStatusInWork), renderIcon(kStatusOther), renderIcon(kStatusClosed)};
+    static const QList<QIcon> icons = {common::SvgIcon(kStatusInWork), common::SvgIcon(kStatusOther), common::SvgIcon(kStatusClosed)};
     return icons;
 }
 

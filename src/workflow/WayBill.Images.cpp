@@ -1,10 +1,9 @@
 #include "workflow/WayBill.Images.h"
 
+#include "common/SvgIcons.h"
+
 #include <QByteArray>
 #include <QHash>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 namespace workflow {
 
@@ -29,22 +28,6 @@ stroke-width="1.5"/><rect x="3" y="11" width="26" height="12" rx="2" fill="#6b7b
 <rect x="9" y="19" width="14" height="10" fill="#fff" stroke="#4a5a6a" stroke-width="1.5"/>
 <path d="M12 23h8M12 26h6" stroke="#2f6fc0" stroke-width="1.5"/>)";
 
-QIcon renderIcon(const QByteArray& body)
-{
-    QSvgRenderer renderer(QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)") +
-                          body + QByteArrayLiteral("</svg>"));
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 QIcon WayBillIcon(const QString& name)
@@ -63,7 +46,7 @@ QIcon WayBillIcon(const QString& name)
     const auto body = bodies.constFind(name);
     if (body == bodies.constEnd())
         return QIcon();
-    return *rendered.insert(name, renderIcon(*body));
+    return *rendered.insert(name, common::SvgIcon(*body));
 }
 
 } // namespace workflow

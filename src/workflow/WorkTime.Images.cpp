@@ -1,10 +1,9 @@
 #include "workflow/WorkTime.Images.h"
 
+#include "common/SvgIcons.h"
+
 #include <QByteArray>
 #include <QHash>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 namespace workflow {
 
@@ -26,22 +25,6 @@ stroke-width="1.5"/><path d="M3 11h26M11 4v24" stroke="#5a6f8a" stroke-width="1.
 <rect x="14" y="20" width="3" height="5" fill="#2f6fc0"/><rect x="19" y="16" width="3" height="9" fill="#2f6fc0"/>
 <rect x="24" y="13" width="3" height="12" fill="#2f6fc0"/>)";
 
-QIcon renderIcon(const char* body)
-{
-    QSvgRenderer renderer(QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)") +
-                          QByteArray(body) + QByteArrayLiteral("</svg>"));
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 QIcon WorkTimeIcon(const QString& name)
@@ -58,7 +41,7 @@ QIcon WorkTimeIcon(const QString& name)
     const auto body = bodies.constFind(name);
     if (body == bodies.constEnd())
         return QIcon();
-    return *rendered.insert(name, renderIcon(*body));
+    return *rendered.insert(name, common::SvgIcon(*body));
 }
 
 } // namespace workflow

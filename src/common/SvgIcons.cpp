@@ -1,0 +1,26 @@
+#include "common/SvgIcons.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace common {
+
+QIcon SvgIcon(QByteArrayView body)
+{
+    QSvgRenderer renderer(QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)") +
+                          body.toByteArray() + QByteArrayLiteral("</svg>"));
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace common

@@ -20,7 +20,8 @@ END^
 /* Sheets ------------------------------------------------------------------------------------------------------ */
 
 /* Inserts a sheet of FK_ISSUED_ID (null key) or changes the sheet PK_LAYOUT_ID (which stays in its issue);
-   returns the sheet's key. Format, multiplicity, kind and reason of the change are required. */
+   returns the sheet's key. Format, multiplicity, kind and reason of the change are required. IN_ROW_VERSION, when
+   given, must be the changed sheet's N_ROW_VERSION as the caller read it: a stale one is refused. */
 CREATE PROCEDURE RSP02_LAYOUTS_INS_UPD (
     PK_LAYOUT_ID      DM_TABLEID,
     FK_ISSUED_ID      DM_TABLEID,
@@ -32,7 +33,8 @@ CREATE PROCEDURE RSP02_LAYOUTS_INS_UPD (
     N_MULTIPLICITY    INTEGER,
     FK_CHANGESTATUS   DM_TABLEID,
     FK_REASONSTATUS   DM_TABLEID,
-    CH_COMMENT        STR1024
+    CH_COMMENT        STR1024,
+    IN_ROW_VERSION    INTEGER = NULL
 )
 RETURNS (NEW_LAYOUT_ID DM_TABLEID) AS
 DECLARE VARIABLE issue_id DM_TABLEID;
@@ -67,7 +69,8 @@ BEGIN
         l.N_LAYOUT_NUMBER = :N_LAYOUT_NUMBER, l.CH_LAYOUT_SUFFIX = :CH_LAYOUT_SUFFIX,
         l.CH_LAYOUT_F_NAME = :CH_LAYOUT_F_NAME, l.FK_PAPERFORM_ID = :FK_PAPERFORM_ID,
         l.N_MULTIPLICITY = :N_MULTIPLICITY, l.FK_CHANGESTATUS = :FK_CHANGESTATUS,
-        l.FK_REASONSTATUS = :FK_REASONSTATUS, l.CH_LAYOUT_CHNGS = :CH_LAYOUT_CHNGS, l.CH_COMMENT = :CH_COMMENT
+        l.FK_REASONSTATUS = :FK_REASONSTATUS, l.CH_LAYOUT_CHNGS = :CH_LAYOUT_CHNGS, l.CH_COMMENT = :CH_COMMENT,
+        l.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, l.N_ROW_VERSION)
     WHERE l.PK_LAYOUT_ID = :PK_LAYOUT_ID;
   END
   SUSPEND;

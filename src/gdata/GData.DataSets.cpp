@@ -26,7 +26,8 @@ const QString kLayoutInsert =
     QStringLiteral("select NEW_LAYOUT_ID as PK_LAYOUT_ID from RSP02_LAYOUTS_INS_UPD(:PK_LAYOUT_ID, %1)")
         .arg(kLayoutValues);
 const QString kLayoutUpdate =
-    QStringLiteral("EXECUTE PROCEDURE RSP02_LAYOUTS_INS_UPD(:OLD_PK_LAYOUT_ID, %1)").arg(kLayoutValues);
+    QStringLiteral("EXECUTE PROCEDURE RSP02_LAYOUTS_INS_UPD(:OLD_PK_LAYOUT_ID, %1, :OLD_N_ROW_VERSION)")
+        .arg(kLayoutValues);
 const QString kLayoutDelete = QStringLiteral("EXECUTE PROCEDURE RSP_DEL_RLAYOUTS(:OLD_PK_LAYOUT_ID)");
 
 const QString kSpecSelect =

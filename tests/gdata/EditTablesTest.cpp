@@ -144,6 +144,46 @@ TEST_F(EditTablesTest, ARefusedPostKeepsTheDialogOpenWithTheTypedValues)
     EXPECT_EQ(count(QStringLiteral("select count(*) from RLAYOUTS where FK_ISSUED_ID = 2")), before);
 }
 
+// Saves name the sheet's version as read: two saves in a row both land (each reads the new version back); a save
+// of a sheet another user changed since is refused with the concurrent-change text, the dialog keeps what was typed
+// and the other user's change stays.
+TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
+{
+    auto editor = openEditor(2, 2);
+    gdata::TGDataSets& data = dm->DataSets();
+    data.dsetLayout.first();
+    const qint64 sheet = data.dsetLayout.fieldValue(u"PK_LAYOUT_ID").toInt64();
+    const QString stored = QStringLiteral("select CH_LAYOUT_F_NAME || '|' || coalesce(CH_COMMENT, '') from RLAYOUTS "
+                                          "where PK_LAYOUT_ID = %1")
+                               .arg(sheet);
+
+    for (const QString& name : {QStringLiteral("Первая правка"), QStringLiteral("Вторая правка")}) {
+        onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
+            type(dialog.edName, name);
+            dialog.accept();
+        });
+        editor->btnEditLayout->click();
+        ASSERT_EQ(column(stored).value(0).section(u'|', 0, 0), name);
+    }
+
+    administer(QStringLiteral("update RLAYOUTS set CH_COMMENT = 'Изменено другим' where PK_LAYOUT_ID = :id"), {sheet});
+    bool stillOpen = false;
+    QString kept;
+    onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
+        type(dialog.edName, QStringLiteral("Моя правка"));
+        dialogs.expectError(QStringLiteral("одновременно изменена другим пользователем"));
+        dialog.accept();
+        stillOpen = dialog.isVisible();
+        kept = dialog.edName->text();
+        dialog.reject();
+    });
+    editor->btnEditLayout->click();
+    dialogs.verify();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QStringLiteral("Моя правка"));
+    EXPECT_EQ(column(stored), QStringList{QStringLiteral("Вторая правка|Изменено другим")});
+}
+
 TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
 {
     auto editor = openEditor(2, 2);

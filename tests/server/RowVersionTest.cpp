@@ -66,4 +66,42 @@ TEST_F(RowVersionTest, AStaleVersionIsRefusedTheCurrentOneAndNoneAreAccepted)
     }
 }
 
+// The ordinary user's own saves: his change names the version he read; one made stale by another user's change
+// is refused and keeps that change, the current version is accepted. :C is the stored text, :V the version.
+struct OwnCase {
+    const char* what;
+    QString version;
+    QString stored;
+    QString update;
+};
+
+const OwnCase kOwnCases[] = {
+    {"sheet", QStringLiteral("select N_ROW_VERSION from RV02_LAYOUTS where PK_LAYOUT_ID = 4"),
+     QStringLiteral("select CH_COMMENT from RV02_LAYOUTS where PK_LAYOUT_ID = 4"),
+     QStringLiteral("execute procedure RSP02_LAYOUTS_INS_UPD(4, 2, 1, 'Лист', null, null, 1, 1, 7, 14, :C, :V)")},
+};
+
+TEST_F(RowVersionTest, TheOrdinaryUsersStaleSaveIsRefusedAndKeepsTheOtherChange)
+{
+    for (const OwnCase& c : kOwnCases) {
+        SCOPED_TRACE(c.what);
+        const QStringList read = user().column(c.version);
+        ASSERT_EQ(read.size(), 1) << "the user reads the row with its version";
+        const qint64 opened = read.front().toLongLong();
+
+        database.administer(c.update, {QStringLiteral("Изменено другим"), db::Value::null()});
+        const auto stale = user().refusal(c.update, {QStringLiteral("Моя правка"), opened});
+        ASSERT_TRUE(stale.has_value()) << "a stale version was accepted";
+        EXPECT_TRUE(stale->contains(QStringLiteral("Запись одновременно изменена другим пользователем")))
+            << stale->toStdString();
+        EXPECT_EQ(user().column(c.stored), QStringList{QStringLiteral("Изменено другим")});
+
+        const qint64 current = user().column(c.version).front().toLongLong();
+        EXPECT_GT(current, opened);
+        const auto fresh = user().refusal(c.update, {QStringLiteral("Моя правка"), current});
+        EXPECT_FALSE(fresh.has_value()) << fresh.value_or(QString()).toStdString();
+        EXPECT_EQ(user().column(c.stored), QStringList{QStringLiteral("Моя правка")});
+    }
+}
+
 } // namespace

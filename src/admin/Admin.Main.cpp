@@ -230,8 +230,11 @@ QWidget* TAdminFrame::createUserPage()
 {
     UserControlTabSheet = named(new QWidget, "UserControlTabSheet");
     UserControlDBGrid = named(new ui::DbGrid(&users(), UserControlTabSheet), "UserControlDBGrid");
+    // The key column holds any key the server gives a new user (an integer of up to ten digits), not only the
+    // short ones the list opens with.
+    const int keyWidth = UserControlDBGrid->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
     UserControlDBGrid->setColumns(
-        {ui::GridColumn::text(QStringLiteral("ID")), ui::GridColumn::text(QStringLiteral("RDB$USER")),
+        {ui::GridColumn::text(QStringLiteral("ID"), {}, keyWidth), ui::GridColumn::text(QStringLiteral("RDB$USER")),
          ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
          ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
          ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});

@@ -12,7 +12,10 @@
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -178,6 +181,16 @@ TEST_F(AdminFrameTest, ANewUserIsAddedAndSeenFromAnotherConnection)
     const QStringList key = column(QStringLiteral("select ID from RUSERS where NAME = 'SIDOROV'"));
     EXPECT_EQ(dm->dsetUsersControl.fieldValue(u"ID").toString(), key.value(0));
     EXPECT_EQ(dm->dsetUsersControl.fieldValue(u"NAME").toString(), QStringLiteral("SIDOROV"));
+    // Its key reads whole in the list, also when it has more digits than the keys the list opened with.
+    auto* grid = frame->findChild<ui::DbGrid*>(QStringLiteral("UserControlDBGrid"));
+    ASSERT_NE(grid, nullptr);
+    const QTableView* view = grid->view();
+    const int idColumn = 0;
+    const QString shown = view->model()->index(view->currentIndex().row(), idColumn).data().toString();
+    EXPECT_EQ(shown, key.value(0));
+    for (const QString& id : {shown, QStringLiteral("2147483647")})
+        EXPECT_GE(view->horizontalHeader()->sectionSize(idColumn), view->fontMetrics().horizontalAdvance(id) + 8)
+            << id.toStdString() << " is cut";
 }
 
 TEST_F(AdminFrameTest, HidingTheModuleDropsAPendingEdit)

@@ -35,7 +35,10 @@ const QString kPrintKitBodySelect = QStringLiteral(
 
 const QString kUsersModify = QStringLiteral(
     "EXECUTE PROCEDURE RSP_USERS_IU (:ID, :NAME, :D_BIRTHDAY, :D_DBEG, :D_DEND, :N_STATUS, :CH_FAMILY_NAME, "
-    ":CH_FIRST_NAME, :CH_LAST_NAME, :F_OFF_RATE, :F_NOFF_RATE, :CH_EMAIL, :FK_ROLE_ID, :FK_ORG_ID)");
+    ":CH_FIRST_NAME, :CH_LAST_NAME, :F_OFF_RATE, :F_NOFF_RATE, :CH_EMAIL, :FK_ROLE_ID, :FK_ORG_ID");
+// Inserts send no version; a change names the row's version as read, so a stale one is refused.
+const QString kUsersInsert = kUsersModify + u')';
+const QString kUsersUpdate = kUsersModify + QStringLiteral(", :OLD_N_ROW_VERSION)");
 // By key: a row whose account name was just changed is still found (and a new row has no old name at all).
 const QString kUsersRefresh = QStringLiteral("SELECT u.* FROM RV_RUSERS u WHERE u.ID = :ID");
 
@@ -43,7 +46,9 @@ const QString kOrganisationModify = QStringLiteral(
     "EXECUTE PROCEDURE RSP_RORGANIZATION_IU (:ID, :CH_ORG_S_NAME, :NAME, :CH_ORG_PREF, :CH_ORG_HEAD, "
     ":CH_ORG_HEAD_NAME, :N_I_OBJECT_NEXT_INUMBER, :N_ISSUED_NEXT_INUMBER, :CH_ORG_DIR_NAME, :F_PERM_NEWOBJECT, "
     ":FK_NEWOBJECT_ACCESSTYPE, :F_PERM_NEWUSER, :FK_NEWUSER_ACCESSTYPE, :CH_SHIFRTEMPLATE_BASE, "
-    ":CH_SHIFRTEMPLATE_END, :CH_SRO)");
+    ":CH_SHIFRTEMPLATE_END, :CH_SRO");
+const QString kOrganisationInsert = kOrganisationModify + u')';
+const QString kOrganisationUpdate = kOrganisationModify + QStringLiteral(", :OLD_N_ROW_VERSION)");
 
 } // namespace
 
@@ -105,8 +110,8 @@ void TdmCommonDatasets::setUpLists()
 void TdmCommonDatasets::setUpUsers()
 {
     dsetUsersControl.setSelectSql(QStringLiteral("SELECT u.* FROM RV_RUSERS u"));
-    dsetUsersControl.setInsertSql(kUsersModify);
-    dsetUsersControl.setUpdateSql(kUsersModify);
+    dsetUsersControl.setInsertSql(kUsersInsert);
+    dsetUsersControl.setUpdateSql(kUsersUpdate);
     dsetUsersControl.setRefreshSql(kUsersRefresh);
     dsetUsersControl.setUpdateTransaction(&m_components.pFIBUpdateTransaction);
     dsetUsersControl.setAutoCommit(true);
@@ -115,8 +120,8 @@ void TdmCommonDatasets::setUpUsers()
 void TdmCommonDatasets::setUpOrganisations()
 {
     dsetOrganisation.setSelectSql(QStringLiteral("SELECT o.* FROM RV_ORGANIZATION o"));
-    dsetOrganisation.setInsertSql(kOrganisationModify);
-    dsetOrganisation.setUpdateSql(kOrganisationModify);
+    dsetOrganisation.setInsertSql(kOrganisationInsert);
+    dsetOrganisation.setUpdateSql(kOrganisationUpdate);
     dsetOrganisation.setRefreshSql(QStringLiteral("SELECT o.* FROM RV_ORGANIZATION o where ID = :ID"));
     dsetOrganisation.setRefreshAfterDelete(true);
     dsetOrganisation.setUpdateTransaction(&m_components.pFIBUpdateTransaction);

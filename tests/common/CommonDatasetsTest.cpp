@@ -187,6 +187,60 @@ TEST_F(CommonDatasetsTest, SavedOrganisationIsCommittedAndReadAgain)
               QStringList{QStringLiteral("ПБ «Варнель-2»")});
 }
 
+// A user or organisation row another user changed since it was read is not overwritten: the save is refused with
+// the concurrent-change text and the other change stays; read again, the row saves.
+TEST_F(CommonDatasetsTest, ARowChangedByAnotherUserIsRefusedAndKeepsTheOtherChange)
+{
+    struct Case {
+        const char* what;
+        db::DataSet* list;
+        const char* key;
+        QString other;  // another user's change
+        QString stored; // the changed value as stored
+    };
+    const Case cases[] = {
+        {"user", &dm->dsetUsersControl, "2",
+         QStringLiteral("update RUSERS set CH_EMAIL = 'other@example.org' where ID = 2"),
+         QStringLiteral("select CH_EMAIL from RUSERS where ID = 2")},
+        {"organisation", &dm->dsetOrganisation, "1",
+         QStringLiteral("update RORGANIZATION set CH_SRO = 'other@example.org' where ID = 1"),
+         QStringLiteral("select CH_SRO from RORGANIZATION where ID = 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString field = c.stored.section(u' ', 1, 1);
+        db::DataSet& list = *c.list;
+        list.open();
+        ASSERT_TRUE(list.locate(u"ID", QString::fromLatin1(c.key).toLongLong()));
+        administer(c.other);
+
+        list.edit();
+        list.setFieldValue(field, QStringLiteral("mine@example.org"));
+        QString refusal;
+        try {
+            list.post();
+        } catch (const db::SilentAbort&) {
+            // shown by the error form, recorded below
+        } catch (db::Error& error) {
+            refusal = error.message();
+        }
+        refusal += shownMessages().join(u'|');
+        EXPECT_TRUE(refusal.contains(QStringLiteral("одновременно изменена другим пользователем")))
+            << refusal.toStdString();
+        if (list.isEditing())
+            list.cancel();
+        EXPECT_EQ(column(c.stored), QStringList{QStringLiteral("other@example.org")});
+
+        list.close();
+        list.open();
+        ASSERT_TRUE(list.locate(u"ID", QString::fromLatin1(c.key).toLongLong()));
+        list.edit();
+        list.setFieldValue(field, QStringLiteral("mine@example.org"));
+        list.post();
+        EXPECT_EQ(column(c.stored), QStringList{QStringLiteral("mine@example.org")});
+    }
+}
+
 TEST_F(CommonDatasetsTest, SharedActionsGrantChangeAndRevokeSeenFromAnotherConnection)
 {
     const qint64 petrov = addUser(QStringLiteral("PETROV"), QStringLiteral("Петров"));

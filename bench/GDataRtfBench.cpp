@@ -22,9 +22,11 @@
 namespace {
 
 constexpr double kTarget = 2.0;
+// Rows of grain at the top of every picture: they bring the body to about 5 MB.
+constexpr int kGrainRows = 30;
 
 // The document the benchmarks read and write: paragraphs of Cyrillic text, 200 tables of 6 x 4 cells and 50
-// pictures of 400 x 300 pixels.
+// pictures of 400 x 300 pixels, about 5 MB of RTF.
 void fillDocument(QTextDocument& document)
 {
     QTextCursor cursor(&document);
@@ -51,6 +53,14 @@ void fillDocument(QTextDocument& document)
                 painter.fillRect(0, y, 400, 1, QColor::fromHsv((y * 7 + part) % 360, 180, 220));
             painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Рис. %1").arg(part / 4 + 1));
             painter.end();
+            // A band of grain, as a scanned drawing has, so that the picture does not pack down to nothing.
+            quint32 seed = 2654435761u * static_cast<quint32>(part + 1);
+            for (int y = 0; y < kGrainRows; ++y) {
+                for (int x = 0; x < 400; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    image.setPixel(x, y, 0xff000000u | (seed >> 8));
+                }
+            }
             const QUrl name(QStringLiteral("bench-picture-%1").arg(part));
             document.addResource(QTextDocument::ImageResource, name, image);
             QTextImageFormat picture;

@@ -2,6 +2,7 @@
 
 #include "rtf/Parser.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace rtf {
@@ -33,8 +34,13 @@ vn::Result<ReadReport> readRtf(const QByteArray& rtf, QTextDocument* into)
     // Building the document is no edit the user could undo.
     const bool undo = into->isUndoRedoEnabled();
     into->setUndoRedoEnabled(false);
+    // One edit for the whole body: the document brings its frames up to date once at the end instead of after
+    // every table row, which made reading a body with many tables quadratic.
+    QTextCursor edit(into);
+    edit.beginEditBlock();
     Parser parser(body, into);
     parser.run();
+    edit.endEditBlock();
     into->setUndoRedoEnabled(undo);
 
     ReadReport report;

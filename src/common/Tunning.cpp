@@ -27,8 +27,12 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QtMath>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace common {
 
@@ -46,7 +50,7 @@ const QString kRemoteModeInfo = QStringLiteral("В удаленном режим
                                                "рабочую папку с папкой на сервере (операция\n"
                                                "\"Синхронизация\")");
 
-const QString kFtpPlainNote = QStringLiteral("FTP - обычный FTP без шифрования: пароль и файлы передаются по сети "
+const QString kFtpPlainNote = QStringLiteral("FTP - обычный FTP без шифрования: пароль и файлы передаются по сети\n"
                                              "открытым текстом. Для защищенной передачи выберите SFTP.");
 
 QString chooseFolderWithDialog(QWidget* parent, const QString& caption)
@@ -183,6 +187,15 @@ QWidget* TTunningForm::createCommonPage()
     mmInfo = new QPlainTextEdit(kRemoteModeInfo, page);
     mmInfo->setObjectName(QStringLiteral("mmInfo"));
     mmInfo->setReadOnly(true);
+    // The note is shown whole, line for line as written: the box takes the size of its text.
+    mmInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QStringList infoLines = kRemoteModeInfo.split(u'\n');
+    int widest = 0;
+    for (const QString& line : infoLines)
+        widest = std::max(widest, mmInfo->fontMetrics().horizontalAdvance(line));
+    const int infoFrame = 2 * (mmInfo->frameWidth() + qCeil(mmInfo->document()->documentMargin())) + 4;
+    mmInfo->setMinimumWidth(widest + infoFrame);
+    mmInfo->setFixedHeight(mmInfo->fontMetrics().lineSpacing() * infoLines.size() + infoFrame);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(cbRemoteMode);
@@ -210,7 +223,6 @@ QGroupBox* TTunningForm::createRemoteGroup()
     ledSftpKnownHosts = addLineEdit(gbRemoteMode, "ledSftpKnownHosts");
     ledSftpHostKey = addLineEdit(gbRemoteMode, "ledSftpHostKey");
     lblFtpPlain = addLabel(gbRemoteMode, "lblFtpPlain", kFtpPlainNote);
-    lblFtpPlain->setWordWrap(true);
     RemoteWorkFolderEdit = addLineEdit(gbRemoteMode, "RemoteWorkFolderEdit");
 
     lblRemoteDocServerName = addLabel(gbRemoteMode, "lblRemoteDocServerName", QStringLiteral("Сервер (имя или IP)"));

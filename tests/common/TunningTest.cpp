@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -384,6 +385,29 @@ TEST_F(TunningTest, SftpShowsItsHostKeyFieldsAndFtpSaysItIsPlain)
         EXPECT_EQ(!part<QLabel>(*form, "lblFtpPlain")->isHidden(), c.plainNoteShown) << c.type;
     }
     EXPECT_TRUE(part<QLabel>(*form, "lblFtpPlain")->text().contains(QStringLiteral("без шифрования")));
+}
+
+// Opened as the program opens it and switched to remote mode over FTP, the dialog grows so that the FTP note and
+// the remote-mode note read whole.
+TEST_F(TunningTest, TheFtpAndRemoteModeNotesReadWholeWhenRemoteModeIsSwitchedOn)
+{
+    const auto form = openDialog();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    box(*form, "cbRemoteMode")->setChecked(true);
+    combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(session::tFTPServer);
+    QTest::qWait(50);
+
+    const QLabel* ftp = part<QLabel>(*form, "lblFtpPlain");
+    ASSERT_TRUE(ftp->isVisible());
+    const int needed = ftp->wordWrap() ? ftp->heightForWidth(ftp->width()) : ftp->sizeHint().height();
+    EXPECT_GE(ftp->height(), needed) << "the FTP note is cut";
+    EXPECT_GE(ftp->width(), ftp->minimumSizeHint().width());
+
+    const auto* info = part<QPlainTextEdit>(*form, "mmInfo");
+    EXPECT_EQ(info->verticalScrollBar()->maximum(), 0) << "the remote-mode note needs scrolling";
+    EXPECT_EQ(info->horizontalScrollBar()->maximum(), 0) << "the remote-mode note needs scrolling";
+    EXPECT_LE(form->height(), 768);
 }
 
 TEST_F(TunningTest, PassiveModeAndCompareBoxesLeaveATypedFolderAlone)

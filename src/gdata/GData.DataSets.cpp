@@ -166,7 +166,8 @@ const QString kStandartRefresh = QStringLiteral("select * from RV_RSTANDART wher
 const QString kStandartInsert = QStringLiteral(
     "select NEW_STDRT_ID as PK_STDRT_ID from RSP_INS_RSTANDART(:PK_STDRT_ID, :CH_STDRT_SNAME, :CH_STDRT_FNAME)");
 const QString kStandartUpdate =
-    QStringLiteral("EXECUTE PROCEDURE RSP_UPD_RSTANDART(:OLD_PK_STDRT_ID, :CH_STDRT_SNAME, :CH_STDRT_FNAME)");
+    QStringLiteral("EXECUTE PROCEDURE RSP_UPD_RSTANDART(:OLD_PK_STDRT_ID, :CH_STDRT_SNAME, :CH_STDRT_FNAME, "
+                   ":OLD_N_ROW_VERSION)");
 const QString kStandartDelete = QStringLiteral("EXECUTE PROCEDURE RSP_DEL_RSTANDART(:OLD_PK_STDRT_ID)");
 
 const QString kViewsPresent =

@@ -184,6 +184,38 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(column(stored), QStringList{QStringLiteral("Вторая правка|Изменено другим")});
 }
 
+// A standard another user changed since the list was read is not overwritten; read again, it saves.
+TEST_F(EditTablesTest, AStandardChangedByAnotherUserIsRefused)
+{
+    db::DataSet& standards = dm->DataSets().Standart;
+    standards.open();
+    const QString stored = QStringLiteral("select CH_STDRT_FNAME from RSTANDART where PK_STDRT_ID = 10001001");
+    ASSERT_TRUE(standards.locate(u"PK_STDRT_ID", 10001001));
+    administer(QStringLiteral("update RSTANDART set CH_STDRT_FNAME = 'Изменено другим' where PK_STDRT_ID = 10001001"));
+
+    standards.edit();
+    standards.setFieldValue(u"CH_STDRT_FNAME", QStringLiteral("Моя правка"));
+    QString refusal;
+    try {
+        standards.post();
+    } catch (db::Error& error) {
+        refusal = error.message();
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("одновременно изменена другим пользователем")))
+        << refusal.toStdString();
+    if (standards.isEditing())
+        standards.cancel();
+    EXPECT_EQ(column(stored), QStringList{QStringLiteral("Изменено другим")});
+
+    standards.close();
+    standards.open();
+    ASSERT_TRUE(standards.locate(u"PK_STDRT_ID", 10001001));
+    standards.edit();
+    standards.setFieldValue(u"CH_STDRT_FNAME", QStringLiteral("Моя правка"));
+    standards.post();
+    EXPECT_EQ(column(stored), QStringList{QStringLiteral("Моя правка")});
+}
+
 TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
 {
     auto editor = openEditor(2, 2);

@@ -36,6 +36,8 @@ const VersionCase kCases[] = {
     {"user handbook", QStringLiteral("select N_ROW_VERSION from RV_RUSERS where ID = 2"),
      QStringLiteral("execute procedure RSP11_USERS_IU(2, 'IVANOV', null, null, null, 1, 'Иванов', null, null, null, "
                     "null, null, 2, 1, 2, 0, 2, :V)")},
+    {"standard", QStringLiteral("select N_ROW_VERSION from RV_RSTANDART where PK_STDRT_ID = 10001001"),
+     QStringLiteral("execute procedure RSP_UPD_RSTANDART(10001001, 'СТО ПБВ 01-2015', 'Проба', :V)")},
     {"sheet of the general data",
      QStringLiteral("select N_ROW_VERSION from RLAYOUTS where PK_LAYOUT_ID = (select min(PK_LAYOUT_ID) from RLAYOUTS)"),
      QStringLiteral("update RLAYOUTS set CH_COMMENT = 'Проба', N_ROW_VERSION = coalesce(:V, N_ROW_VERSION) "

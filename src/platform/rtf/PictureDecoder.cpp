@@ -61,6 +61,9 @@ void PictureDecoder::controlWord(QByteArrayView word, int param, bool hasParam)
 
 void PictureDecoder::hexText(QByteArrayView text)
 {
+    // A run of hex digits is decoded into a buffer of its own and added at once, not byte by byte.
+    QByteArray decoded(text.size() / 2 + 1, Qt::Uninitialized);
+    qsizetype count = 0;
     for (const char c : text) {
         const int digit = hexDigit(c);
         if (digit < 0) {
@@ -70,24 +73,24 @@ void PictureDecoder::hexText(QByteArrayView text)
         if (m_nibble < 0) {
             m_nibble = digit;
         } else {
-            append(static_cast<char>(m_nibble * 16 + digit));
+            decoded[count++] = static_cast<char>(m_nibble * 16 + digit);
             m_nibble = -1;
         }
     }
+    append(QByteArrayView(decoded.constData(), count));
 }
 
 void PictureDecoder::binary(QByteArrayView bytes)
 {
-    for (const char byte : bytes)
-        append(byte);
+    append(bytes);
 }
 
-void PictureDecoder::append(char byte)
+void PictureDecoder::append(QByteArrayView bytes)
 {
-    if (m_data.size() < kMaxPictureBytes)
-        m_data.append(byte);
-    else
+    const qsizetype room = std::max<qsizetype>(0, kMaxPictureBytes - m_data.size());
+    if (bytes.size() > room)
         m_tooLarge = true;
+    m_data.append(bytes.first(std::min(bytes.size(), room)));
 }
 
 vn::Result<Picture> PictureDecoder::finish() const

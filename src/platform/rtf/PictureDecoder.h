@@ -27,7 +27,7 @@ public:
 private:
     enum class Kind { Unsupported, Png, Jpeg };
 
-    void append(char byte);
+    void append(QByteArrayView bytes);
     QSizeF displaySize(QSize natural) const;
 
     Kind m_kind = Kind::Unsupported;

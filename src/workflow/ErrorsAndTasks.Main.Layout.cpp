@@ -8,6 +8,7 @@
 #include "workflow/ErrorsAndTasks.Main.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,16 +77,23 @@ QWidget* TErrorsAndTasksFrame::createErrorsPanel()
 void TErrorsAndTasksFrame::setUpGrid()
 {
     using ui::GridColumn;
+    // The title, the deadline and the users' names get the width of a usual text before "Альбом" takes the rest,
+    // also while the list is still empty.
+    const QFontMetrics metrics = ehgdErrors->fontMetrics();
+    const int letter = metrics.horizontalAdvance(u'н');
+    const int nameWidth = letter * 22 + 12;
+    const int titleWidth = letter * 32 + 12;
+    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 12;
     ehgdErrors->setColumns({
         GridColumn::text(QStringLiteral("N_ORDER_NUM"), QStringLiteral("Номер"), 30),
         GridColumn::image(QStringLiteral("FK_ERROR_STATUS_ID"), QStringLiteral("Статус"),
                           GridColumn::imagesByIndex(ErrorStatusIcons(), 1), 44),
         GridColumn::text(QStringLiteral("N_PRIORITY"), QStringLiteral("Приоритет")),
-        GridColumn::text(QStringLiteral("QUS_USER_FULL_NAME"), QStringLiteral("Кто назначил")),
-        GridColumn::text(QStringLiteral("ANS_USER_FULL_NAME"), QStringLiteral("Кому назначено")),
+        GridColumn::text(QStringLiteral("QUS_USER_FULL_NAME"), QStringLiteral("Кто назначил"), nameWidth),
+        GridColumn::text(QStringLiteral("ANS_USER_FULL_NAME"), QStringLiteral("Кому назначено"), nameWidth),
         GridColumn::text(QStringLiteral("SOLUTION_STATUS"), QStringLiteral("Состояние")),
-        GridColumn::text(QStringLiteral("CH_HEADER"), QStringLiteral("Заголовок")),
-        GridColumn::text(QStringLiteral("D_DEADLINE"), QStringLiteral("Срок")),
+        GridColumn::text(QStringLiteral("CH_HEADER"), QStringLiteral("Заголовок"), titleWidth),
+        GridColumn::text(QStringLiteral("D_DEADLINE"), QStringLiteral("Срок"), dateWidth),
         GridColumn::text(QStringLiteral("D_I_READ"), QStringLiteral("Прочитано")),
         GridColumn::text(QStringLiteral("D_I_SOLVE"), QStringLiteral("Решено")),
         GridColumn::text(QStringLiteral("ISSUED_DESC_NAME"), QStringLiteral("Альбом")),

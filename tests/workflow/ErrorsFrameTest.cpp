@@ -92,6 +92,29 @@ TEST_F(ErrorsFrameTest, FirstShowingListsTheUsersOwnErrorsInWork)
     EXPECT_EQ(ui::GetActionTag(admin->common->acOpenDirectory), kIssue);
 }
 
+// At 1366x768 the title, the deadline and whom it is assigned to get the width of a usual text before "Альбом"
+// takes the rest, with the list still empty as well as with rows.
+TEST_F(ErrorsFrameTest, TitleDeadlineAndAssigneeGetTheirWidthBeforeTheAlbum)
+{
+    auto frame = std::make_unique<TErrorsAndTasksFrame>(*admin->dm);
+    frame->resize(1270, 690);
+    frame->show();
+    frame->showingChanged(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const ui::DbGrid& grid = frame->Grid();
+    const struct {
+        const char* field;
+        const char* usual;
+    } columns[] = {{"CH_HEADER", "Неверная марка бетона в узле 3"},
+                   {"D_DEADLINE", "31.12.2026"},
+                   {"ANS_USER_FULL_NAME", "Иванов Иван Иванович"}};
+    for (const auto& c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_GE(grid.columnWidth(field), grid.fontMetrics().horizontalAdvance(QString::fromUtf8(c.usual)) + 8)
+            << c.field << " is cut";
+    }
+}
+
 TEST_F(ErrorsFrameTest, AssignedToMeShowsWhatWaitsForAnAnswerAndStampsWhatTheUserDwellsOn)
 {
     const qint64 waiting = admin->raise(kIssue, kIvanov);

@@ -97,8 +97,14 @@ BEGIN
   SUSPEND;
 END^
 
-/* Changes a bill-of-materials name; it may move to another sheet of the same issue only. */
-CREATE PROCEDURE RSP_UPD_RLAYOUT_SPEC (PK_LSPEC_ID DM_TABLEID, FK_LAYOUT_ID DM_TABLEID, CH_SPEC_F_NAME VARCHAR(1024))
+/* Changes a bill-of-materials name; it may move to another sheet of the same issue only. IN_ROW_VERSION, when given,
+   must be the name's N_ROW_VERSION as the caller read it: a stale one is refused. */
+CREATE PROCEDURE RSP_UPD_RLAYOUT_SPEC (
+    PK_LSPEC_ID     DM_TABLEID,
+    FK_LAYOUT_ID    DM_TABLEID,
+    CH_SPEC_F_NAME  VARCHAR(1024),
+    IN_ROW_VERSION  INTEGER = NULL
+)
 AS
 DECLARE VARIABLE old_layout DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
@@ -113,7 +119,8 @@ BEGIN
     SELECT l.FK_ISSUED_ID FROM RLAYOUTS l WHERE l.PK_LAYOUT_ID = :FK_LAYOUT_ID INTO :new_issue;
     IF (new_issue IS DISTINCT FROM issue_id) THEN EXCEPTION NOT_VALID '{Лист другого выпуска}';
   END
-  UPDATE RLAYOUT_SPEC s SET s.FK_LAYOUT_ID = :FK_LAYOUT_ID, s.CH_SPEC_F_NAME = NULLIF(:CH_SPEC_F_NAME, '')
+  UPDATE RLAYOUT_SPEC s SET s.FK_LAYOUT_ID = :FK_LAYOUT_ID, s.CH_SPEC_F_NAME = NULLIF(:CH_SPEC_F_NAME, ''),
+      s.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, s.N_ROW_VERSION)
   WHERE s.PK_LSPEC_ID = :PK_LSPEC_ID;
 END^
 

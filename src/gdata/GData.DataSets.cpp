@@ -36,7 +36,8 @@ const QString kSpecRefresh = QStringLiteral("select * from RV_RLAYOUT_SPEC where
 const QString kSpecInsert =
     QStringLiteral("select PK_LSPEC_ID from RSP_INS_RLAYOUT_SPEC(:MAS_PK_LAYOUT_ID, :CH_SPEC_F_NAME)");
 const QString kSpecUpdate =
-    QStringLiteral("EXECUTE PROCEDURE RSP_UPD_RLAYOUT_SPEC(:OLD_PK_LSPEC_ID, :MAS_PK_LAYOUT_ID, :CH_SPEC_F_NAME)");
+    QStringLiteral("EXECUTE PROCEDURE RSP_UPD_RLAYOUT_SPEC(:OLD_PK_LSPEC_ID, :MAS_PK_LAYOUT_ID, :CH_SPEC_F_NAME, "
+                   ":OLD_N_ROW_VERSION)");
 const QString kSpecDelete = QStringLiteral("EXECUTE PROCEDURE RSP_DEL_RLAYOUT_SPEC(:OLD_PK_LSPEC_ID)");
 
 // N_ATTACHED_ICON stays empty: the grid draws an icon in it.

@@ -184,36 +184,59 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(column(stored), QStringList{QStringLiteral("Вторая правка|Изменено другим")});
 }
 
-// A standard another user changed since the list was read is not overwritten; read again, it saves.
-TEST_F(EditTablesTest, AStandardChangedByAnotherUserIsRefused)
+// A standard or a bill-of-materials name another user changed since the list was read is not overwritten; read
+// again, it saves.
+TEST_F(EditTablesTest, ARowChangedByAnotherUserIsRefused)
 {
-    db::DataSet& standards = dm->DataSets().Standart;
-    standards.open();
-    const QString stored = QStringLiteral("select CH_STDRT_FNAME from RSTANDART where PK_STDRT_ID = 10001001");
-    ASSERT_TRUE(standards.locate(u"PK_STDRT_ID", 10001001));
-    administer(QStringLiteral("update RSTANDART set CH_STDRT_FNAME = 'Изменено другим' where PK_STDRT_ID = 10001001"));
+    openEditor(2, 2);
+    gdata::TGDataSets& data = dm->DataSets();
+    struct Case {
+        const char* what;
+        db::DataSet* list;
+        const char* key;
+        qint64 id;
+        const char* field;
+        QString stored; // the field as stored, :id the row
+        QString other;  // another user's change
+    };
+    const Case cases[] = {
+        {"standard", &data.Standart, "PK_STDRT_ID", 10001001, "CH_STDRT_FNAME",
+         QStringLiteral("select CH_STDRT_FNAME from RSTANDART where PK_STDRT_ID = :id"),
+         QStringLiteral("update RSTANDART set CH_STDRT_FNAME = 'Изменено другим' where PK_STDRT_ID = :id")},
+        {"bill-of-materials name", &data.Spec, "PK_LSPEC_ID", 2, "CH_SPEC_F_NAME",
+         QStringLiteral("select CH_SPEC_F_NAME from RLAYOUT_SPEC where PK_LSPEC_ID = :id"),
+         QStringLiteral("update RLAYOUT_SPEC set CH_SPEC_F_NAME = 'Изменено другим' where PK_LSPEC_ID = :id")},
+    };
+    ASSERT_TRUE(data.dsetLayout.locate(u"PK_LAYOUT_ID", 6));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::DataSet& list = *c.list;
+        const QString field = QString::fromLatin1(c.field);
+        if (!list.isOpen())
+            list.open();
+        ASSERT_TRUE(list.locate(QString::fromLatin1(c.key), c.id));
+        administer(c.other, {c.id});
 
-    standards.edit();
-    standards.setFieldValue(u"CH_STDRT_FNAME", QStringLiteral("Моя правка"));
-    QString refusal;
-    try {
-        standards.post();
-    } catch (db::Error& error) {
-        refusal = error.message();
+        list.edit();
+        list.setFieldValue(field, QStringLiteral("Моя правка"));
+        QString refusal;
+        try {
+            list.post();
+        } catch (db::Error& error) {
+            refusal = error.message();
+        }
+        EXPECT_TRUE(refusal.contains(QStringLiteral("одновременно изменена другим пользователем")))
+            << refusal.toStdString();
+        if (list.isEditing())
+            list.cancel();
+        EXPECT_EQ(column(c.stored, {c.id}), QStringList{QStringLiteral("Изменено другим")});
+
+        list.refreshRecord();
+        list.edit();
+        list.setFieldValue(field, QStringLiteral("Моя правка"));
+        list.post();
+        EXPECT_EQ(column(c.stored, {c.id}), QStringList{QStringLiteral("Моя правка")});
     }
-    EXPECT_TRUE(refusal.contains(QStringLiteral("одновременно изменена другим пользователем")))
-        << refusal.toStdString();
-    if (standards.isEditing())
-        standards.cancel();
-    EXPECT_EQ(column(stored), QStringList{QStringLiteral("Изменено другим")});
-
-    standards.close();
-    standards.open();
-    ASSERT_TRUE(standards.locate(u"PK_STDRT_ID", 10001001));
-    standards.edit();
-    standards.setFieldValue(u"CH_STDRT_FNAME", QStringLiteral("Моя правка"));
-    standards.post();
-    EXPECT_EQ(column(stored), QStringList{QStringLiteral("Моя правка")});
 }
 
 TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)

@@ -81,6 +81,9 @@ const OwnCase kOwnCases[] = {
     {"sheet", QStringLiteral("select N_ROW_VERSION from RV02_LAYOUTS where PK_LAYOUT_ID = 4"),
      QStringLiteral("select CH_COMMENT from RV02_LAYOUTS where PK_LAYOUT_ID = 4"),
      QStringLiteral("execute procedure RSP02_LAYOUTS_INS_UPD(4, 2, 1, 'Лист', null, null, 1, 1, 7, 14, :C, :V)")},
+    {"bill-of-materials name", QStringLiteral("select N_ROW_VERSION from RV_RLAYOUT_SPEC where PK_LSPEC_ID = 2"),
+     QStringLiteral("select CH_SPEC_F_NAME from RV_RLAYOUT_SPEC where PK_LSPEC_ID = 2"),
+     QStringLiteral("execute procedure RSP_UPD_RLAYOUT_SPEC(2, 6, :C, :V)")},
 };
 
 TEST_F(RowVersionTest, TheOrdinaryUsersStaleSaveIsRefusedAndKeepsTheOtherChange)

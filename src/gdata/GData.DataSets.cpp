@@ -50,7 +50,7 @@ const QString kRefDocRefresh =
 const QString kRefDocInsert = QStringLiteral(
     "select PK_REFDOC_ID from RSP_INS_RREFDOC(:MAS_PK_ISSUED_ID, :CH_REFDOC_SHIFT, :CH_REFDOC_NAME, :N_ATTACHED)");
 const QString kRefDocUpdate = QStringLiteral("EXECUTE PROCEDURE RSP_UPD_RREFDOC(:OLD_PK_REFDOC_ID, :MAS_PK_ISSUED_ID, "
-                                             ":CH_REFDOC_SHIFT, :CH_REFDOC_NAME, :N_ATTACHED)");
+                                             ":CH_REFDOC_SHIFT, :CH_REFDOC_NAME, :N_ATTACHED, :OLD_N_ROW_VERSION)");
 const QString kRefDocDelete = QStringLiteral("EXECUTE PROCEDURE RSP_DEL_RREFDOC(:OLD_PK_REFDOC_ID)");
 
 const QString kAlbumSelect =

@@ -184,8 +184,8 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(column(stored), QStringList{QStringLiteral("Вторая правка|Изменено другим")});
 }
 
-// A standard or a bill-of-materials name another user changed since the list was read is not overwritten; read
-// again, it saves.
+// A standard, a bill-of-materials name or a reference document another user changed since the list was read is not
+// overwritten; read again, it saves.
 TEST_F(EditTablesTest, ARowChangedByAnotherUserIsRefused)
 {
     openEditor(2, 2);
@@ -206,6 +206,9 @@ TEST_F(EditTablesTest, ARowChangedByAnotherUserIsRefused)
         {"bill-of-materials name", &data.Spec, "PK_LSPEC_ID", 2, "CH_SPEC_F_NAME",
          QStringLiteral("select CH_SPEC_F_NAME from RLAYOUT_SPEC where PK_LSPEC_ID = :id"),
          QStringLiteral("update RLAYOUT_SPEC set CH_SPEC_F_NAME = 'Изменено другим' where PK_LSPEC_ID = :id")},
+        {"reference document", &data.RefDoc, "PK_REFDOC_ID", 1, "CH_REFDOC_NAME",
+         QStringLiteral("select CH_REFDOC_NAME from RREFDOC where PK_REFDOC_ID = :id"),
+         QStringLiteral("update RREFDOC set CH_REFDOC_NAME = 'Изменено другим' where PK_REFDOC_ID = :id")},
     };
     ASSERT_TRUE(data.dsetLayout.locate(u"PK_LAYOUT_ID", 6));
     for (const Case& c : cases) {

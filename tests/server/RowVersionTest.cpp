@@ -84,6 +84,9 @@ const OwnCase kOwnCases[] = {
     {"bill-of-materials name", QStringLiteral("select N_ROW_VERSION from RV_RLAYOUT_SPEC where PK_LSPEC_ID = 2"),
      QStringLiteral("select CH_SPEC_F_NAME from RV_RLAYOUT_SPEC where PK_LSPEC_ID = 2"),
      QStringLiteral("execute procedure RSP_UPD_RLAYOUT_SPEC(2, 6, :C, :V)")},
+    {"reference document", QStringLiteral("select N_ROW_VERSION from RV_RREFDOC where PK_REFDOC_ID = 1"),
+     QStringLiteral("select CH_REFDOC_NAME from RV_RREFDOC where PK_REFDOC_ID = 1"),
+     QStringLiteral("execute procedure RSP_UPD_RREFDOC(1, 2, 'ГОСТ 21.101-2020', :C, 1, :V)")},
 };
 
 TEST_F(RowVersionTest, TheOrdinaryUsersStaleSaveIsRefusedAndKeepsTheOtherChange)

@@ -12,7 +12,7 @@ class TGData_DM;
 class TIssueReport;
 
 // The bill-of-materials reports of an issue, printed apart from the general-data module: the template file of the
-// reports folder ("Spec.fr3", "Spec_M1.fr3", ...) prepared over datasets of the print's own, the report dataset
+// reports folder ("BillOfMaterials.fr3", "BillOfMaterials_M1.fr3", ...) prepared over datasets of the print's own, the report dataset
 // dataSetName ("Issued", "Spec_M1", ...) given the issue as PK_ISSUED_ID. A missing template is refused with
 // "Файл отчета "<path>" не найден."; templatePath, when given, is the file instead of the reports folder's.
 vn::Result<std::unique_ptr<TIssueReport>> PrepareSpecReport(const TGData_DM& dm, const QString& templateFile,

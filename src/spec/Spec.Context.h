@@ -21,7 +21,7 @@ namespace spec {
 struct TSpecContext {
     session::TClientManager* manager = nullptr;
     common::TdmCommonDatasets* common = nullptr;
-    // Prepares the template file of the reports folder ("Spec.fr3") with the report dataset dataSetName opened on
+    // Prepares the template file of the reports folder ("BillOfMaterials.fr3") with the report dataset dataSetName opened on
     // the issue, and shows it in the report's own preview window. Null: the module has no reports.
     std::function<vn::Status(const QString& templateFile, const QString& dataSetName, qint64 issueId)> printReport;
 };

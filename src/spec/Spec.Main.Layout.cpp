@@ -124,16 +124,16 @@ void TfrmSpec::setUpActions()
     const QString reports = QStringLiteral("Reports");
     acShowSpecReport = addAction("acShowSpecReport", QStringLiteral("Спецификация"),
                                  QStringLiteral("Сформировать спецификацию"), QStringLiteral("report"), reports,
-                                 [this] { ShowReport(QStringLiteral("Spec.fr3"), QStringLiteral("Issued")); });
+                                 [this] { ShowReport(QStringLiteral("BillOfMaterials.fr3"), QStringLiteral("Issued")); });
     acShowSpec_M1Report = addAction("acShowSpec_M1Report", QStringLiteral("М1"),
                                     QStringLiteral("Спецификация по элементам"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("Spec_M1.fr3"), QStringLiteral("Spec_M1")); });
+                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M1.fr3"), QStringLiteral("Spec_M1")); });
     acShowSpec_M2Report = addAction("acShowSpec_M2Report", QStringLiteral("М2"),
                                     QStringLiteral("Количество на исполнение"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("Spec_M2.fr3"), QStringLiteral("Spec_M2")); });
+                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M2.fr3"), QStringLiteral("Spec_M2")); });
     acShowSpec_M3Report = addAction("acShowSpec_M3Report", QStringLiteral("М3"),
                                     QStringLiteral("Ведомость расхода стали"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("Spec_M3.fr3"), QStringLiteral("Spec_M3")); });
+                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M3.fr3"), QStringLiteral("Spec_M3")); });
     acInsImageFromClipboard =
         addAction("acInsImageFromClipboard", QStringLiteral("Вставить из буфера"), QStringLiteral("Вставить из буфера"),
                   QStringLiteral("paste"), elements, [this] { InsertImageFromClipboard(); });

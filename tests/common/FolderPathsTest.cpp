@@ -152,8 +152,8 @@ TEST(ReportsPathTest, ReportsFolderBesideTheProgramComesFirstThenTheSharedOne)
 
     ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Reports")));
     EXPECT_EQ(common::GetReportsPath(name, folders), program + QStringLiteral("/Reports/WayBill.fr3"));
-    EXPECT_EQ(common::GetReportsPath(QStringLiteral("Spec\\Spec_M1.fr3"), folders),
-              program + QStringLiteral("/Reports/Spec/Spec_M1.fr3"));
+    EXPECT_EQ(common::GetReportsPath(QStringLiteral("Forms\\Form_M1.fr3"), folders),
+              program + QStringLiteral("/Reports/Forms/Form_M1.fr3"));
 }
 
 TEST(ReportsPathTest, NamesLeadingOutOfTheReportsFolderNameNoFile)

@@ -28,10 +28,10 @@ TEST_F(SpecReportsTest, EachReportPrintsTheIssuesBillOfMaterials)
         QStringList expected;
     };
     const QList<Case> cases{
-        {"Spec.fr3", "Issued", {"Спецификация", "Кр1 (4 шт.)", "1", "2", "6", " Диаметр 10 А500С L=3000", "1,86"}},
-        {"Spec_M1.fr3", "Spec_M1", {"Спецификация по элементам", "Кр1 (4 шт.)", "Масса ед., кг:", "26,96", "3,95"}},
-        {"Spec_M2.fr3", "Spec_M2", {"Количество на исполнение", "24", "16"}},
-        {"Spec_M3.fr3", "Spec_M3", {"Ведомость расхода стали, кг", "Каркасы", "Итого по группе", "Всего", "11,16", "15,80", "26,96"}},
+        {"BillOfMaterials.fr3", "Issued", {"Спецификация", "Кр1 (4 шт.)", "1", "2", "6", " Диаметр 10 А500С L=3000", "1,86"}},
+        {"BillOfMaterials_M1.fr3", "Spec_M1", {"Спецификация по элементам", "Кр1 (4 шт.)", "Масса ед., кг:", "26,96", "3,95"}},
+        {"BillOfMaterials_M2.fr3", "Spec_M2", {"Количество на исполнение", "24", "16"}},
+        {"BillOfMaterials_M3.fr3", "Spec_M3", {"Ведомость расхода стали, кг", "Каркасы", "Итого по группе", "Всего", "11,16", "15,80", "26,96"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -51,8 +51,8 @@ TEST_F(SpecReportsTest, EachReportPrintsTheIssuesBillOfMaterials)
 TEST_F(SpecReportsTest, AnIssueWithoutElementsPrintsNoneOfAnothers)
 {
     vn::Result<std::unique_ptr<gdata::TIssueReport>> print =
-        gdata::PrepareSpecReport(*dm, QStringLiteral("Spec_M3.fr3"), QStringLiteral("Spec_M3"), 4,
-                                 shipped(QStringLiteral("Spec_M3.fr3")));
+        gdata::PrepareSpecReport(*dm, QStringLiteral("BillOfMaterials_M3.fr3"), QStringLiteral("Spec_M3"), 4,
+                                 shipped(QStringLiteral("BillOfMaterials_M3.fr3")));
     ASSERT_TRUE(print.ok()) << print.error().toStdString();
     EXPECT_FALSE(texts(**print).contains(QStringLiteral("Кр1")));
 }

@@ -1,16 +1,15 @@
 // Listing 20,000 files of the database file store through the program's store, as an ordinary user whose rights
 // the server checks folder by folder, against isql-fb selecting the same rows of the file table (as the owner) on
 // the same embedded database. The ratio is printed; the target is at most 2x.
+#include "DemoDatabase.h"
 #include "db/Attachment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "makedb/DatabaseBuilder.h"
 #include "transfer/DatabaseStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,30 +26,12 @@ const char* const kGenerator =
     "values ('\\VARNEL\\1\\' || iif(mod(:i, 2) = 0, 'ISSUEDS\\4\\', 'Общие\\') || 'Папка ' || mod(:i, 100) "
     "|| '\\Лист ' || :i || '.pdf', 0, null, 1000 + :i, timestamp '2024-05-01 10:00:00'); i = i + 1; end end";
 
-struct StoreDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("store.fdb"));
+struct StoreDatabase : bench::DemoDatabase {
     QString script = dir.filePath(QStringLiteral("select.sql"));
 
     StoreDatabase()
+        : DemoDatabase(QStringLiteral("store.fdb"), QString::fromUtf8(kGenerator))
     {
-        makedb::BuildOptions options;
-        options.path = path;
-        options.demo = true;
-        makedb::DatabaseBuilder builder;
-        if (const vn::Status built = builder.build(options); !built) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(built.error()));
-            std::abort();
-        }
-        db::Attachment attachment;
-        attachment.attach({path, QStringLiteral("SYSDBA"), {}, {}});
-        db::Transaction transaction(attachment);
-        db::Statement generate(transaction);
-        generate.prepare(QString::fromUtf8(kGenerator), db::ParameterStyle::Verbatim);
-        generate.execute();
-        transaction.commit();
-        attachment.detach();
-
         QFile file(script);
         file.open(QIODevice::WriteOnly);
         file.write("select f.CH_FILENAME, f.N_SIZE, f.D_DATEMOD from RFILESTORE f "

@@ -1,6 +1,7 @@
 // The general-data editor opened on an issue with 300 text fragments, 50 load tables (five loads each) and 100
 // sheets: its lists fetched, the fragment tree built and the window shown, against isql-fb fetching the same rows
 // of the same views with the same keys. Target: the editor within 2 times isql-fb. The ratio is printed at the end.
+#include "DemoDatabase.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -13,15 +14,12 @@
 #include "gdata/GData.DataSets.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Module.h"
-#include "makedb/DatabaseBuilder.h"
 #include "report/DataRegistry.h"
 #include "session/ClientManager.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -61,30 +59,10 @@ const char* const kGenerator =
     "(1000 + :i, %1, :i + 1, null, 'Лист ' || (:i + 1), 2, 1, 8, 15, null, null); "
     "i = i + 1; end end";
 
-struct EditDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("gdata.fdb"));
-
+struct EditDatabase : bench::DemoDatabase {
     EditDatabase()
+        : DemoDatabase(QStringLiteral("gdata.fdb"), QString::fromUtf8(kGenerator).arg(kIssue))
     {
-        makedb::BuildOptions options;
-        options.path = path;
-        options.demo = true;
-        makedb::DatabaseBuilder builder;
-        if (const vn::Status built = builder.build(options); !built) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(built.error()));
-            std::abort();
-        }
-        db::Attachment attachment;
-        db::ConnectParams params;
-        params.database = path;
-        params.user = QStringLiteral("SYSDBA");
-        attachment.attach(params);
-        db::Transaction transaction(attachment);
-        db::Statement generate(transaction);
-        generate.prepare(QString::fromUtf8(kGenerator).arg(kIssue), db::ParameterStyle::Verbatim);
-        generate.execute();
-        transaction.commit();
     }
 };
 
@@ -223,15 +201,7 @@ void BM_IsqlSameViews(benchmark::State& state)
                                    QStringLiteral("-i"),
                                    scriptPath,
                                    database().path};
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"), arguments);
-        if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
-            state.SkipWithError(isql.readAllStandardError().constData());
-            return;
-        }
-    }
+    bench::runIsqlEachIteration(state, arguments);
 }
 
 BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);

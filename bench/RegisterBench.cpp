@@ -2,6 +2,7 @@
 // shown, every list it opens fetched) against isql-fb fetching the same rows of the same views with the same keys,
 // and the time of the object-name filter once the pause in typing is over. Targets: the module within 2 times
 // isql-fb, the filter under 150 ms. The ratios are printed at the end.
+#include "DemoDatabase.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -9,7 +10,6 @@
 #include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "makedb/DatabaseBuilder.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.DM.h"
 #include "projdoc/ProjDoc.Main.h"
@@ -18,9 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -65,41 +63,12 @@ const char* const kGenerator =
     "a = a + 1; end "
     "o = o + 1; end end";
 
-const char* const kRecomputeStatistics =
-    "execute block as declare n varchar(63); begin "
-    "for select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-    "execute statement 'SET STATISTICS INDEX \"' || n || '\"'; end";
-
-struct RegisterDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("register.fdb"));
-
+// The indexes were made on empty tables: their selectivity is brought up to date after the load, so that the
+// server plans the lists as it would on a real register.
+struct RegisterDatabase : bench::DemoDatabase {
     RegisterDatabase()
+        : DemoDatabase(QStringLiteral("register.fdb"), QString::fromUtf8(kGenerator).arg(objectCount()), true)
     {
-        makedb::BuildOptions options;
-        options.path = path;
-        options.demo = true;
-        makedb::DatabaseBuilder builder;
-        if (const vn::Status built = builder.build(options); !built) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(built.error()));
-            std::abort();
-        }
-        db::Attachment attachment;
-        db::ConnectParams params;
-        params.database = path;
-        params.user = QStringLiteral("SYSDBA");
-        attachment.attach(params);
-        db::Transaction transaction(attachment);
-        db::Statement generate(transaction);
-        generate.prepare(QString::fromUtf8(kGenerator).arg(objectCount()), db::ParameterStyle::Verbatim);
-        generate.execute();
-        transaction.commit();
-        // The indexes were made on empty tables: their selectivity is brought up to date, as a restore or a
-        // maintained database has it, so that the server plans the lists as it would on a real register.
-        db::Statement statistics(transaction);
-        statistics.prepare(QString::fromUtf8(kRecomputeStatistics), db::ParameterStyle::Verbatim);
-        statistics.execute();
-        transaction.commit();
     }
 };
 
@@ -233,15 +202,7 @@ void BM_IsqlSameViews(benchmark::State& state)
                                    QStringLiteral("-i"),
                                    scriptPath,
                                    database().path};
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"), arguments);
-        if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
-            state.SkipWithError(isql.readAllStandardError().constData());
-            return;
-        }
-    }
+    bench::runIsqlEachIteration(state, arguments);
 }
 
 BENCHMARK(BM_ModuleOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);

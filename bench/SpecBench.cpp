@@ -1,6 +1,7 @@
 // The bill-of-materials module on a container of 5,000 occurrences: expanding its tree node and scrolling the level
 // grid to its last row, against isql-fb fetching the same rows of RV06_ELEMENTREL. Target: the module within 2 times
 // isql-fb. The ratio is printed at the end.
+#include "DemoDatabase.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -8,7 +9,6 @@
 #include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "makedb/DatabaseBuilder.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
 #include "spec/Spec.DM.h"
@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -48,39 +46,10 @@ const char* const kGenerator =
     "(20000001 + :i, 2, 20000001 + :i, 1 + mod(:i, 7), 20000000); "
     "i = i + 1; end end";
 
-const char* const kRecomputeStatistics =
-    "execute block as declare n varchar(63); begin "
-    "for select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 into :n do "
-    "execute statement 'SET STATISTICS INDEX \"' || n || '\"'; end";
-
-struct SpecDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("spec.fdb"));
-
+struct SpecDatabase : bench::DemoDatabase {
     SpecDatabase()
+        : DemoDatabase(QStringLiteral("spec.fdb"), QString::fromUtf8(kGenerator).arg(kOccurrences), true)
     {
-        makedb::BuildOptions options;
-        options.path = path;
-        options.demo = true;
-        makedb::DatabaseBuilder builder;
-        if (const vn::Status built = builder.build(options); !built) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(built.error()));
-            std::abort();
-        }
-        db::Attachment attachment;
-        db::ConnectParams params;
-        params.database = path;
-        params.user = QStringLiteral("SYSDBA");
-        attachment.attach(params);
-        db::Transaction transaction(attachment);
-        db::Statement generate(transaction);
-        generate.prepare(QString::fromUtf8(kGenerator).arg(kOccurrences), db::ParameterStyle::Verbatim);
-        generate.execute();
-        transaction.commit();
-        db::Statement statistics(transaction);
-        statistics.prepare(QString::fromUtf8(kRecomputeStatistics), db::ParameterStyle::Verbatim);
-        statistics.execute();
-        transaction.commit();
     }
 };
 
@@ -194,15 +163,7 @@ void BM_IsqlSameRows(benchmark::State& state)
                                    QStringLiteral("VN_USERS"), QStringLiteral("-ch"),   QStringLiteral("UTF8"),
                                    QStringLiteral("-q"),       QStringLiteral("-i"),    scriptPath,
                                    database().path};
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"), arguments);
-        if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
-            state.SkipWithError(isql.readAllStandardError().constData());
-            return;
-        }
-    }
+    bench::runIsqlEachIteration(state, arguments);
 }
 
 BENCHMARK(BM_ExpandAndScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);

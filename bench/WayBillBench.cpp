@@ -1,6 +1,7 @@
 // A waybill of 200 requests printed with a kit of three forms each (cover, title page, general data) into one
 // prepared document and written to PDF, against preparing the same forms one by one with vn_report, writing each to
 // a PDF of its own and joining them with pdfunite. Target: the kit within 2 times. The ratio is printed at the end.
+#include "DemoDatabase.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -10,7 +11,6 @@
 #include "gdata/GData.Context.h"
 #include "gdata/GData.IssueReport.h"
 #include "gdata/GData.TemplateFiles.h"
-#include "makedb/DatabaseBuilder.h"
 #include "report/DataRegistry.h"
 #include "report/PdfExporter.h"
 #include "session/ClientManager.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -44,30 +43,10 @@ const char* const kGenerator =
     "'', 2, 1, 1, 0); "
     "i = i + 1; end end";
 
-struct WayBillDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("waybill.fdb"));
-
+struct WayBillDatabase : bench::DemoDatabase {
     WayBillDatabase()
+        : DemoDatabase(QStringLiteral("waybill.fdb"), QString::fromUtf8(kGenerator).arg(kRequests))
     {
-        makedb::BuildOptions options;
-        options.path = path;
-        options.demo = true;
-        makedb::DatabaseBuilder builder;
-        if (const vn::Status built = builder.build(options); !built) {
-            std::fprintf(stderr, "bench: %s\n", qPrintable(built.error()));
-            std::abort();
-        }
-        db::Attachment attachment;
-        db::ConnectParams params;
-        params.database = path;
-        params.user = QStringLiteral("SYSDBA");
-        attachment.attach(params);
-        db::Transaction transaction(attachment);
-        db::Statement generate(transaction);
-        generate.prepare(QString::fromUtf8(kGenerator).arg(kRequests), db::ParameterStyle::Verbatim);
-        generate.execute();
-        transaction.commit();
     }
 };
 

@@ -84,7 +84,7 @@ CREATE VIEW RV_ERROR (
     PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, ERROR_STATUS,
     FK_QUS_USER_ID, QUS_USER_FULL_NAME, FK_ANS_USER_ID, ANS_USER_FULL_NAME, CH_HEADER,
     FK_SOLUTION_STATUS_ID, SOLUTION_STATUS, IAM_QUS_USER, IAM_ANS_USER, D_I_READ, D_I_SOLVE, D_DEADLINE,
-    N_OVERDEAD, ISSUED_DESC_NAME
+    N_OVERDEAD, ISSUED_DESC_NAME, N_ROW_VERSION
 ) AS
 SELECT e.PK_ERROR_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM, e.N_PRIORITY, e.FK_ERROR_STATUS_ID, es.NAME,
        e.FK_QUS_USER_ID, qu.FULL_NAME, e.FK_ANS_USER_ID, au.FULL_NAME, e.CH_HEADER,
@@ -92,7 +92,7 @@ SELECT e.PK_ERROR_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM, e.N_PRIORITY, e.FK_ERROR_ST
        IIF(e.FK_QUS_USER_ID = cu.PK_USER_ID, 1, 0), IIF(e.FK_ANS_USER_ID = cu.PK_USER_ID, 1, 0),
        e.D_I_READ, e.D_I_SOLVE, e.D_DEADLINE,
        IIF(e.D_I_SOLVE IS NULL AND e.D_DEADLINE < CURRENT_DATE, 1, 0),
-       i.ISSUED_DESC_NAME
+       i.ISSUED_DESC_NAME, e.N_ROW_VERSION
 FROM RERROR e
 JOIN RV_CURUSER cu ON cu.PK_USER_ID IN (e.FK_QUS_USER_ID, e.FK_ANS_USER_ID)
 JOIN RV_RISSUED i ON i.ID = e.FK_ISSUED_ID
@@ -164,7 +164,9 @@ END^
 /* Raises a new error (a key the server handed out and not yet used) or changes and reopens an existing one (its
    own key). A new error is raised by the current user on an issue the user sees, numbered on within the issue; an existing one may be changed only by the one who raised
    it, and not once it is closed. Either way the error is in work and requires a solution afterwards, and the
-   message goes to the history. The status and solution values given are not taken: the rules above fix them. */
+   message goes to the history. The status and solution values given are not taken: the rules above fix them.
+   IN_ROW_VERSION, when given, must be the changed error's N_ROW_VERSION as the caller read it: a stale one is
+   refused (a new error takes none). */
 CREATE PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -174,7 +176,8 @@ CREATE PROCEDURE RSP_INS_ERROR (
     CH_HEADER              VARCHAR(255),
     FK_SOLUTION_STATUS_ID  DM_TABLEID,
     CH_MESSAGE_TEXT        VARCHAR(8000),
-    D_DEADLINE             DATE
+    D_DEADLINE             DATE,
+    IN_ROW_VERSION         INTEGER = NULL
 ) RETURNS (N_ORDER_NUM INTEGER) AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE user_name VARCHAR(255);
@@ -234,17 +237,19 @@ BEGIN
     UPDATE RERROR e
     SET e.N_PRIORITY = :N_PRIORITY, e.FK_ERROR_STATUS_ID = 1, e.FK_ANS_USER_ID = :FK_ANS_USER_ID,
         e.CH_HEADER = :CH_HEADER, e.FK_SOLUTION_STATUS_ID = 7, e.D_DEADLINE = :D_DEADLINE,
-        e.D_I_READ = NULL, e.D_I_SOLVE = NULL
+        e.D_I_READ = NULL, e.D_I_SOLVE = NULL, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
     WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   END
   EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
 END^
 
-/* The assignee answers an error that requires a solution, with one of the answer states. */
+/* The assignee answers an error that requires a solution, with one of the answer states. IN_ROW_VERSION, when
+   given, must be the error's N_ROW_VERSION as the assignee read it. */
 CREATE PROCEDURE RSP_SOLVE_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_SOLUTION_STATUS_ID  DM_TABLEID,
-    CH_MESSAGE_TEXT        VARCHAR(8000)
+    CH_MESSAGE_TEXT        VARCHAR(8000),
+    IN_ROW_VERSION         INTEGER = NULL
 ) RETURNS (PK_LOE_ID DM_TABLEID) AS
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE solution_id DM_TABLEID;
@@ -261,13 +266,15 @@ BEGIN
     EXCEPTION REX_SOLUTION_REQUIRED;
   UPDATE RERROR e
   SET e.FK_SOLUTION_STATUS_ID = :FK_SOLUTION_STATUS_ID, e.D_I_SOLVE = CURRENT_TIMESTAMP,
-      e.D_I_READ = COALESCE(e.D_I_READ, CURRENT_TIMESTAMP)
+      e.D_I_READ = COALESCE(e.D_I_READ, CURRENT_TIMESTAMP),
+      e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
   WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT) RETURNING_VALUES :PK_LOE_ID;
 END^
 
-/* The one who raised an error closes it. */
-CREATE PROCEDURE RSP_CLOSE_ERROR (PK_ERROR_ID DM_TABLEID) AS
+/* The one who raised an error closes it. IN_ROW_VERSION, when given, must be the error's N_ROW_VERSION as the
+   raiser read it. */
+CREATE PROCEDURE RSP_CLOSE_ERROR (PK_ERROR_ID DM_TABLEID, IN_ROW_VERSION INTEGER = NULL) AS
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE raiser SMALLINT;
 DECLARE VARIABLE loe_id DM_TABLEID;
@@ -277,7 +284,8 @@ BEGIN
   IF (status_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
   IF (raiser <> 1) THEN EXCEPTION REX_ACCESS_DENIED '{Закрыть ошибку может только тот, кто ее назначил}';
   IF (status_id = 3) THEN EXCEPTION REX_ERROR_STATE;
-  UPDATE RERROR e SET e.FK_ERROR_STATUS_ID = 3 WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
+  UPDATE RERROR e SET e.FK_ERROR_STATUS_ID = 3, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
+  WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 3, NULL) RETURNING_VALUES :loe_id;
 END^
 

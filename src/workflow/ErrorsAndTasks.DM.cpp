@@ -21,18 +21,25 @@ namespace {
 const QString kErrorsSelect = QStringLiteral("select * from RV_ERROR");
 const QString kErrorsModify =
     QStringLiteral("EXECUTE PROCEDURE RSP_INS_ERROR ( :PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , "
-                   ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE )");
+                   ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE, "
+                   ":ERROR_ROW_VERSION )");
 const QString kErrorsRefresh = QStringLiteral("select * from RV_ERROR where RV_ERROR.PK_ERROR_ID = :OLD_PK_ERROR_ID");
 const QString kLoeSelect = QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID");
 // The error and the answer are parameters of their own: under the names of the error list's fields they would take
 // the values of whatever error that list shows.
 const QString kLoeInsert =
-    QStringLiteral("EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT )");
+    QStringLiteral("EXECUTE PROCEDURE RSP_SOLVE_ERROR ( :ANSWER_ERROR_ID, :ANSWER_STATUS_ID, :CH_MESSAGE_TEXT, "
+                   ":ANSWER_ROW_VERSION )");
 const QString kLoeRefresh =
     QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID and PK_LOE_ID = :OLD_PK_LOE_ID");
 const QString kCheckSql = QStringLiteral("execute procedure RSP_CHECK4ERRORS");
-const QString kCloseSql = QStringLiteral("EXECUTE PROCEDURE RSP_CLOSE_ERROR(:PK_ERROR_ID)");
+const QString kCloseSql = QStringLiteral("EXECUTE PROCEDURE RSP_CLOSE_ERROR(:PK_ERROR_ID, :ROW_VERSION)");
 const QString kReadSql = QStringLiteral("EXECUTE PROCEDURE RSP_SETDATE_IREAD_ERROR(:PK_ERROR_ID)");
+
+db::Value versionValue(const std::optional<qint64>& version)
+{
+    return version ? db::Value(*version) : db::Value::null();
+}
 
 } // namespace
 
@@ -121,9 +128,11 @@ void TdmErrorsAndTasks::setUpActions()
 void TdmErrorsAndTasks::acCloseErrorExecute()
 {
     const qint64 id = CurrentErrorId();
+    // The close is of the error as the user saw it when he chose to close it.
+    const std::optional<qint64> version = CurrentRowVersion();
     if (id == 0 || common::WarningBox(kCloseQuestion) != common::IDYES)
         return;
-    ShowErrorEdit(*this, atCloseError, id);
+    ShowErrorEdit(*this, atCloseError, id, version);
 }
 
 bool TdmErrorsAndTasks::connected() const
@@ -216,9 +225,20 @@ bool TdmErrorsAndTasks::LocateError(qint64 errorId)
     return dsetErrors.isOpen() && dsetErrors.locate(u"PK_ERROR_ID", errorId);
 }
 
-void TdmErrorsAndTasks::CloseError(qint64 errorId)
+bool TdmErrorsAndTasks::ReadError(qint64 errorId)
 {
-    m_context.common->ExecDBProc(kCloseSql, {errorId});
+    if (!LocateError(errorId))
+        return false;
+    if (dsetErrors.state() == db::DataSet::State::Browse)
+        dsetErrors.refreshRecord();
+    return CurrentErrorId() == errorId;
+}
+
+void TdmErrorsAndTasks::CloseError(qint64 errorId, std::optional<qint64> rowVersion)
+{
+    if (!rowVersion && CurrentErrorId() == errorId)
+        rowVersion = CurrentRowVersion();
+    m_context.common->ExecDBProc(kCloseSql, {errorId, versionValue(rowVersion)});
     if (dsetErrors.isOpen())
         dsetErrors.reopen();
 }
@@ -232,6 +252,14 @@ void TdmErrorsAndTasks::MarkErrorRead(qint64 errorId)
         dsetErrors.refreshRecord();
 }
 
+std::optional<qint64> TdmErrorsAndTasks::CurrentRowVersion() const
+{
+    if (CurrentErrorId() == 0)
+        return std::nullopt;
+    const db::Value version = dsetErrors.fieldValue(u"N_ROW_VERSION");
+    return version.isNullOrUnassigned() ? std::nullopt : std::optional<qint64>(version.toInt64());
+}
+
 TErrorDraft TdmErrorsAndTasks::CurrentErrorDraft() const
 {
     TErrorDraft draft;
@@ -242,6 +270,7 @@ TErrorDraft TdmErrorsAndTasks::CurrentErrorDraft() const
     draft.header = dsetErrors.fieldValue(u"CH_HEADER").toString();
     if (const db::Value deadline = dsetErrors.fieldValue(u"D_DEADLINE"); !deadline.isNullOrUnassigned())
         draft.deadline = deadline.toDate();
+    draft.rowVersion = CurrentRowVersion();
     return draft;
 }
 
@@ -266,6 +295,11 @@ vn::Status TdmErrorsAndTasks::SaveError(const TErrorDraft& draft)
         dsetErrors.setParam(u"CH_MESSAGE_TEXT", draft.messageText);
         if (draft.deadline)
             dsetErrors.setFieldValue(u"D_DEADLINE", *draft.deadline);
+        // A change names the version its dialog read, a new error none.
+        std::optional<qint64> version;
+        if (draft.errorId != 0)
+            version = draft.rowVersion ? draft.rowVersion : CurrentRowVersion();
+        dsetErrors.setParam(u"ERROR_ROW_VERSION", versionValue(version));
         dsetErrors.post();
     } catch (...) {
         if (dsetErrors.isEditing())
@@ -277,13 +311,17 @@ vn::Status TdmErrorsAndTasks::SaveError(const TErrorDraft& draft)
     return {};
 }
 
-vn::Status TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText)
+vn::Status TdmErrorsAndTasks::SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText,
+                                         std::optional<qint64> rowVersion)
 {
     if (!LocateError(errorId))
         return vn::Status::fail(kErrorGoneText);
+    if (!rowVersion)
+        rowVersion = CurrentRowVersion();
     dsetLoe.append();
     try {
         dsetLoe.setParam(u"ANSWER_ERROR_ID", errorId);
+        dsetLoe.setParam(u"ANSWER_ROW_VERSION", versionValue(rowVersion));
         dsetLoe.setParam(u"ANSWER_STATUS_ID", solutionStatus);
         dsetLoe.setFieldValue(u"CH_MESSAGE_TEXT", messageText);
         dsetLoe.post();

@@ -27,6 +27,9 @@ struct TErrorDraft {
     QString messageText;
     // None: a new error has no deadline, a reopened one keeps the one it has.
     std::optional<QDate> deadline;
+    // The reopened error's row version as it was read; a save after another user's change is refused. None: the
+    // version the error list holds.
+    std::optional<qint64> rowVersion;
 };
 
 // The documentation errors of the signed-in user: the list of errors the user raised or was assigned (dsetErrors),
@@ -74,22 +77,30 @@ public:
     // Moves dsetErrors to the error (opening or reopening it once when the error is not in it); false when the list,
     // as it is filtered, does not hold it.
     bool LocateError(qint64 errorId);
+    // Moves dsetErrors to the error and reads its row again, so that a dialog shows (and later names the version of)
+    // the error as it is now; false when the list no longer holds it.
+    bool ReadError(qint64 errorId);
     // The key of the current error, 0 when there is none.
     qint64 CurrentErrorId() const;
     // The current error of dsetErrors as a draft to reopen it.
     TErrorDraft CurrentErrorDraft() const;
+    // The row version of the current error as the list read it; none when there is no current error.
+    std::optional<qint64> CurrentRowVersion() const;
     // Raises the draft's error or reopens it, in work and waiting for an answer, then reads the history again. Fails
     // with kErrorGoneText when the reopened error is no longer in the list; a database refusal cancels the row and
     // goes on to the caller.
     [[nodiscard]] vn::Status SaveError(const TErrorDraft& draft);
-    // Closes the error (RSP_CLOSE_ERROR), then reopens the list when it is open. A refusal goes on to the caller.
-    void CloseError(qint64 errorId);
+    // Closes the error (RSP_CLOSE_ERROR) of the row version read (none: the version the list holds), then reopens
+    // the list when it is open. A refusal (a stale version among them) goes on to the caller.
+    void CloseError(qint64 errorId, std::optional<qint64> rowVersion = std::nullopt);
     // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.
     void MarkErrorRead(qint64 errorId);
     // Answers the error as its assignee through the history list (RSP_SOLVE_ERROR), then reads the error row and the
     // history again. solutionStatus 0 when none was chosen (the server refuses it). Fails with kErrorGoneText when
-    // the error is no longer in the list; a refusal of the server goes on to the caller.
-    [[nodiscard]] vn::Status SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText);
+    // the error is no longer in the list; a refusal of the server goes on to the caller. rowVersion: the error's
+    // row version as the assignee read it (none: the version the list holds); a stale one is refused.
+    [[nodiscard]] vn::Status SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText,
+                                        std::optional<qint64> rowVersion = std::nullopt);
 
     // Runs the error dialog modally; QDialog::exec unless a test put its own run here.
     void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }

@@ -250,11 +250,12 @@ bool TfrmErrorEdit::prepareReOpenError()
 {
     setWindowTitle(QStringLiteral("Возобновить ошибку"));
     m_assignAction->setText(QStringLiteral("Возобновить"));
-    if (!m_dm.LocateError(m_id)) {
+    if (!m_dm.ReadError(m_id)) {
         common::ErrorBox(TdmErrorsAndTasks::kErrorGoneText);
         return false;
     }
     const TErrorDraft current = m_dm.CurrentErrorDraft();
+    m_rowVersion = current.rowVersion;
     TErrorDraft shown = current;
     if (shown.deadline && *shown.deadline < today())
         shown.deadline = today();
@@ -266,7 +267,7 @@ bool TfrmErrorEdit::prepareReOpenError()
 bool TfrmErrorEdit::prepareSolutionError()
 {
     setWindowTitle(QStringLiteral("Решить ошибку"));
-    if (!m_dm.LocateError(m_id)) {
+    if (!m_dm.ReadError(m_id)) {
         common::ErrorBox(TdmErrorsAndTasks::kErrorGoneText);
         return false;
     }
@@ -275,6 +276,8 @@ bool TfrmErrorEdit::prepareSolutionError()
     // Opening an error to answer it is looking at it.
     if (m_dm.dsetErrors.fieldValue(u"D_I_READ").isNullOrUnassigned())
         m_dm.MarkErrorRead(m_id);
+    // The answer is to the error as read now (the stamp above counts as a change of its own).
+    m_rowVersion = m_dm.CurrentRowVersion();
     return true;
 }
 
@@ -367,6 +370,8 @@ TErrorDraft TfrmErrorEdit::draft() const
     draft.messageText = m_message->toPlainText();
     if (m_deadlineCheck->isChecked())
         draft.deadline = m_deadline->date();
+    if (m_actionType != atNewError)
+        draft.rowVersion = m_rowVersion;
     return draft;
 }
 
@@ -398,7 +403,8 @@ void TfrmErrorEdit::nextExecute()
 
 void TfrmErrorEdit::solveExecute()
 {
-    const vn::Status solved = m_dm.SolveError(m_id, common::GetComboBoxExKey(*m_solution), m_message->toPlainText());
+    const vn::Status solved =
+        m_dm.SolveError(m_id, common::GetComboBoxExKey(*m_solution), m_message->toPlainText(), m_rowVersion);
     if (!solved) {
         common::ErrorBox(solved.error());
         return;
@@ -408,7 +414,7 @@ void TfrmErrorEdit::solveExecute()
 
 void TfrmErrorEdit::CloseError()
 {
-    m_dm.CloseError(m_id);
+    m_dm.CloseError(m_id, m_rowVersion);
 }
 
 // --- Priority and deadline -------------------------------------------------------------------------------------------
@@ -455,9 +461,10 @@ void TfrmErrorEdit::deadlineChosen(const QDate& date)
 
 // --- The routine -----------------------------------------------------------------------------------------------------
 
-void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id)
+void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id, std::optional<qint64> rowVersion)
 {
     auto dialog = std::make_unique<TfrmErrorEdit>(dm, actionType, id, QApplication::activeWindow());
+    dialog->SetRowVersion(rowVersion);
     if (actionType == atCloseError) {
         dialog->CloseError();
         return;

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -41,6 +43,8 @@ public:
     bool FormShow();
     // Closes the error; a refusal goes on to the caller.
     void CloseError();
+    // The row version of the error as the user saw it before the dialog (closing: when he chose to close).
+    void SetRowVersion(std::optional<qint64> version) { m_rowVersion = version; }
 
     TActionType ActionType() const { return m_actionType; }
     // The issue of a new error, the error otherwise.
@@ -89,6 +93,8 @@ private:
     const qint64 m_id;
     // Reopening past the deadline: the picker shows today only as a placeholder until the user chooses.
     bool m_deadlineToChoose = false;
+    // The error's row version as the dialog read it: a save after another user's change is refused.
+    std::optional<qint64> m_rowVersion;
 
     ui::ActionList* m_actions = nullptr;
     QAction* m_assignAction = nullptr;
@@ -118,6 +124,8 @@ private:
 };
 
 // Makes the dialog for the mode and the key, shows it modally (closing: only closes the error) and frees it.
-void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id);
+// rowVersion: the error's row version as the user saw it (closing), none to take the one the list holds.
+void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id,
+                   std::optional<qint64> rowVersion = std::nullopt);
 
 } // namespace workflow

@@ -69,12 +69,28 @@ TEST_F(RowVersionTest, AStaleVersionIsRefusedTheCurrentOneAndNoneAreAccepted)
 }
 
 // The ordinary user's own saves: his change names the version he read; one made stale by another user's change
-// is refused and keeps that change, the current version is accepted. :C is the stored text, :V the version.
+// is refused and keeps that change, the current version is accepted. :C is the stored text (when the call takes
+// one), :V the version. The other user (the administrator) makes the same change, or the one given, after which
+// the row shows otherStored, and after the user's own change ownStored (empty: the texts written).
 struct OwnCase {
     const char* what;
     QString version;
     QString stored;
     QString update;
+    QString other = {};
+    QString otherStored = {};
+    QString ownStored = {};
+};
+
+// The errors of the cases below, on issue 2: 901 and 903 raised by IVANOV for the administrator, 902 raised by the
+// administrator for IVANOV; all in work and waiting for an answer.
+const char* const kErrorRows[] = {
+    "insert into RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID, "
+    "FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID) values (901, 2, 901, 5, 1, 2, 1, 'Замечание', 7)",
+    "insert into RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID, "
+    "FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID) values (902, 2, 902, 5, 1, 1, 2, 'Замечание', 7)",
+    "insert into RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID, "
+    "FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID) values (903, 2, 903, 5, 1, 2, 1, 'Замечание', 7)",
 };
 
 const OwnCase kOwnCases[] = {
@@ -87,28 +103,61 @@ const OwnCase kOwnCases[] = {
     {"reference document", QStringLiteral("select N_ROW_VERSION from RV_RREFDOC where PK_REFDOC_ID = 1"),
      QStringLiteral("select CH_REFDOC_NAME from RV_RREFDOC where PK_REFDOC_ID = 1"),
      QStringLiteral("execute procedure RSP_UPD_RREFDOC(1, 2, 'ГОСТ 21.101-2020', :C, 1, :V)")},
+    // The raiser reopens his error while the assignee answers it: the answer is not wiped out unseen.
+    {"error change", QStringLiteral("select N_ROW_VERSION from RV_ERROR where PK_ERROR_ID = 901"),
+     QStringLiteral("select CH_HEADER || ' ' || FK_SOLUTION_STATUS_ID from RV_ERROR where PK_ERROR_ID = 901"),
+     QStringLiteral("execute procedure RSP_INS_ERROR(901, 2, 5, 1, 1, :C, 7, 'Текст', null, :V)"),
+     QStringLiteral("execute procedure RSP_SOLVE_ERROR(901, 4, 'Исправлено')"), QStringLiteral("Замечание 4"),
+     QStringLiteral("Моя правка 7")},
+    // The assignee answers an error its raiser has changed meanwhile.
+    {"error answer", QStringLiteral("select N_ROW_VERSION from RV_ERROR where PK_ERROR_ID = 902"),
+     QStringLiteral("select CH_HEADER || ' ' || FK_SOLUTION_STATUS_ID from RV_ERROR where PK_ERROR_ID = 902"),
+     QStringLiteral("execute procedure RSP_SOLVE_ERROR(902, 4, :C, :V)"),
+     QStringLiteral("execute procedure RSP_INS_ERROR(902, 2, 5, 1, 2, 'Уточнено', 7, 'Смотри лист 2', null)"),
+     QStringLiteral("Уточнено 7"), QStringLiteral("Уточнено 4")},
+    // The raiser closes an error whose answer came after he looked.
+    {"error close", QStringLiteral("select N_ROW_VERSION from RV_ERROR where PK_ERROR_ID = 903"),
+     QStringLiteral("select FK_ERROR_STATUS_ID || ' ' || FK_SOLUTION_STATUS_ID from RV_ERROR where PK_ERROR_ID = 903"),
+     QStringLiteral("execute procedure RSP_CLOSE_ERROR(903, :V)"),
+     QStringLiteral("execute procedure RSP_SOLVE_ERROR(903, 6, 'Уточните лист')"), QStringLiteral("1 6"),
+     QStringLiteral("3 6")},
 };
+
+// The call's values: the text when it takes one, then the version.
+std::vector<db::Value> ownValues(const OwnCase& c, const QString& text, const db::Value& version)
+{
+    if (c.update.contains(QStringLiteral(":C")))
+        return {text, version};
+    return {version};
+}
 
 TEST_F(RowVersionTest, TheOrdinaryUsersStaleSaveIsRefusedAndKeepsTheOtherChange)
 {
+    for (const char* row : kErrorRows)
+        database.administer(QString::fromUtf8(row));
+    const QString mine = QStringLiteral("Моя правка");
     for (const OwnCase& c : kOwnCases) {
         SCOPED_TRACE(c.what);
         const QStringList read = user().column(c.version);
         ASSERT_EQ(read.size(), 1) << "the user reads the row with its version";
         const qint64 opened = read.front().toLongLong();
 
-        database.administer(c.update, {QStringLiteral("Изменено другим"), db::Value::null()});
-        const auto stale = user().refusal(c.update, {QStringLiteral("Моя правка"), opened});
+        if (c.other.isEmpty())
+            database.administer(c.update, {QStringLiteral("Изменено другим"), db::Value::null()});
+        else
+            database.administer(c.other);
+        const QString otherStored = c.otherStored.isEmpty() ? QStringLiteral("Изменено другим") : c.otherStored;
+        const auto stale = user().refusal(c.update, ownValues(c, mine, opened));
         ASSERT_TRUE(stale.has_value()) << "a stale version was accepted";
         EXPECT_TRUE(stale->contains(QStringLiteral("Запись одновременно изменена другим пользователем")))
             << stale->toStdString();
-        EXPECT_EQ(user().column(c.stored), QStringList{QStringLiteral("Изменено другим")});
+        EXPECT_EQ(user().column(c.stored), QStringList{otherStored});
 
         const qint64 current = user().column(c.version).front().toLongLong();
         EXPECT_GT(current, opened);
-        const auto fresh = user().refusal(c.update, {QStringLiteral("Моя правка"), current});
+        const auto fresh = user().refusal(c.update, ownValues(c, mine, current));
         EXPECT_FALSE(fresh.has_value()) << fresh.value_or(QString()).toStdString();
-        EXPECT_EQ(user().column(c.stored), QStringList{QStringLiteral("Моя правка")});
+        EXPECT_EQ(user().column(c.stored), QStringList{c.ownStored.isEmpty() ? mine : c.ownStored});
     }
 }
 

@@ -312,6 +312,63 @@ TEST_F(ErrorEditTest, ARefusedAnswerLeavesTheDialogOpenAndNothingStored)
     EXPECT_EQ(field(QStringLiteral("FK_SOLUTION_STATUS_ID"), id), QStringLiteral("7"));
 }
 
+// Each step names the error's version its dialog read: a reopen while the assignee answered, an answer to an error
+// its raiser changed meanwhile and a close of an error answered since the list was read are refused with the
+// concurrent-change text; the dialog stays open with what was typed and the other user's change stays.
+TEST_F(ErrorReopenTest, AStepAfterAnotherUsersChangeIsRefusedAndKeepsTheDialog)
+{
+    const QString concurrent = QStringLiteral("одновременно изменена другим пользователем");
+    const qint64 id = admin->raise(kIssue, kIvanov, QStringLiteral("Замечание"));
+    admin->dm->OpenErrors();
+    ASSERT_TRUE(admin->dm->LocateError(id));
+    QString kept;
+    reopen(id, [&](workflow::TfrmErrorEdit& dialog) {
+        ivanov->answer(id);
+        write(dialog, QStringLiteral("Моя правка"), QStringLiteral("Не исправлено"));
+        click(dialog, "bbOpen");
+        EXPECT_TRUE(dialog.isVisible());
+        kept = part<QLineEdit>(dialog, "leHeader")->text() + u'|' +
+               part<QPlainTextEdit>(dialog, "mmMessageText")->toPlainText();
+    });
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors().first().contains(concurrent)) << shownErrors().first().toStdString();
+    EXPECT_EQ(kept, QStringLiteral("Моя правка|Не исправлено"));
+    EXPECT_EQ(field(QStringLiteral("CH_HEADER || ' ' || FK_SOLUTION_STATUS_ID"), id), QStringLiteral("Замечание 4"));
+    // Opened again, the dialog reads the answered error and reopens it.
+    reopen(id, [](workflow::TfrmErrorEdit& dialog) {
+        click(dialog, "bbOpen");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(field(QStringLiteral("FK_SOLUTION_STATUS_ID"), id), QStringLiteral("7"));
+
+    ivanov->dm->OpenErrors();
+    ASSERT_TRUE(ivanov->dm->LocateError(id));
+    onNextDialog(*ivanov, [&](workflow::TfrmErrorEdit& dialog) {
+        administer(QStringLiteral("execute procedure RSP_INS_ERROR(:ID, 1, 5, 1, 2, 'Уточнено', 7, 'Лист 2', null)"),
+                   {id});
+        auto* solution = part<QComboBox>(dialog, "cbSolutionStatus");
+        solution->setCurrentIndex(solution->findText(QStringLiteral("Исправлено")));
+        part<QPlainTextEdit>(dialog, "mmMessageText")->setPlainText(QStringLiteral("Готово"));
+        click(dialog, "bbSolve");
+        EXPECT_TRUE(dialog.isVisible());
+        kept = part<QPlainTextEdit>(dialog, "mmMessageText")->toPlainText();
+    });
+    ASSERT_TRUE(ivanov->run(ivanov->dm->acSolutionError));
+    ASSERT_EQ(shownErrors().size(), 2);
+    EXPECT_TRUE(shownErrors().last().contains(concurrent)) << shownErrors().last().toStdString();
+    EXPECT_EQ(kept, QStringLiteral("Готово"));
+    EXPECT_EQ(field(QStringLiteral("CH_HEADER || ' ' || FK_SOLUTION_STATUS_ID"), id), QStringLiteral("Уточнено 7"));
+
+    admin->dm->OpenErrors();
+    ASSERT_TRUE(admin->dm->LocateError(id));
+    ivanov->answer(id, 6, QStringLiteral("Какой лист?"));
+    dialogs.expectWarning(ui::Answer::Yes, workflow::TdmErrorsAndTasks::kCloseQuestion);
+    admin->run(admin->dm->acCloseError);
+    ASSERT_EQ(shownErrors().size(), 3);
+    EXPECT_TRUE(shownErrors().last().contains(concurrent)) << shownErrors().last().toStdString();
+    EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID || ' ' || FK_SOLUTION_STATUS_ID"), id), QStringLiteral("1 6"));
+}
+
 TEST_F(ErrorEditTest, ClosingAsksFirst)
 {
     const qint64 id = admin->raise(kIssue, kIvanov);
@@ -346,8 +403,8 @@ TEST_F(ErrorReopenTest, TheDataModuleSavesADraftAndSaysWhenTheErrorIsGone)
               QStringList{QStringLiteral("3 2 Из черновика %1").arg(raised.deadline->toString(Qt::ISODate))});
 
     ivanov->answer(id);
-    admin->dm->OpenErrors();
-    ASSERT_TRUE(admin->dm->LocateError(id));
+    // The draft is of the error as it is now: the answer came after the list was read.
+    ASSERT_TRUE(admin->dm->ReadError(id));
     workflow::TErrorDraft reopened = admin->dm->CurrentErrorDraft();
     EXPECT_EQ(reopened.header, raised.header);
     EXPECT_EQ(reopened.deadline, raised.deadline);

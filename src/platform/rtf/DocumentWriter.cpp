@@ -44,13 +44,14 @@ bool isEmpty(const QTextBlock& block)
     return block.length() <= 1;
 }
 
-// The paragraphs of a cell, those of tables nested in it flattened in order.
-QList<QTextBlock> blocksOf(const QTextTableCell& cell)
+// The paragraphs of a cell, those of tables nested in it flattened in order. Found by position: a cursor
+// (QTextTableCell::firstCursorPosition) would make the document lay itself out up to the cell first.
+QList<QTextBlock> blocksOf(const QTextDocument& document, const QTextTableCell& cell)
 {
     QList<QTextBlock> blocks;
-    const QTextDocument* document = cell.firstCursorPosition().document();
-    for (QTextBlock block = document->findBlock(cell.firstPosition());
-         block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+    const int last = cell.lastPosition();
+    for (QTextBlock block = document.findBlock(cell.firstPosition()); block.isValid() && block.position() <= last;
+         block = block.next())
         blocks.append(block);
     return blocks;
 }
@@ -133,7 +134,7 @@ void DocumentWriter::writeRowDefinition(const QTextTable* table, const QList<int
 
 void DocumentWriter::writeCell(const QTextTableCell& cell)
 {
-    const QList<QTextBlock> blocks = blocksOf(cell);
+    const QList<QTextBlock> blocks = blocksOf(m_document, cell);
     for (qsizetype i = 0; i < blocks.size(); ++i)
         writeParagraph(blocks[i], true, i + 1 == blocks.size() ? "\\cell\n" : "\\par\n");
 }

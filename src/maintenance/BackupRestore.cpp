@@ -1,14 +1,7 @@
 #include "maintenance/BackupRestore.h"
 
-#include "db/Attachment.h"
-#include "db/Error.h"
-#include "db/ErrorHandler.h"
-#include "db/Statement.h"
-#include "db/Transaction.h"
-#include "dbupdate/DatabaseService.h"
-#include "dbupdate/UpdatePackage.h"
+#include "maintenance/BackupRunner.h"
 #include "maintenance/RunFailure.h"
-#include "maintenance/UtilCommand.h"
 #include "session/ClientManager.h"
 #include "session/RuntimeFiles.h"
 #include "ui/ActionBoundary.h"
@@ -18,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,10 +31,6 @@ namespace {
 
 const QString kExample = QStringLiteral("(например: c:\\work\\varnel.fdb)");
 const QString kFileOnServer = QStringLiteral("Полный путь к файлу базы данных как хранится на сервере ") + kExample;
-const QString kBackupScript = QStringLiteral("vn_backupdb.sh");
-const QString kRestoreNewScript = QStringLiteral("vn_restoreCdb.sh");
-const QString kRestoreReplaceScript = QStringLiteral("vn_restoreRdb.sh");
-
 QLabel* wrappedText(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -56,37 +44,6 @@ QLineEdit* namedEdit(const char* name)
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
-}
-
-QString outcomeText(const QString& failed, const TUtilResult& result)
-{
-    if (!result.started)
-        return result.startError;
-    QString text = failed + QStringLiteral(" (код завершения %1)").arg(result.exitCode);
-    if (!result.lastLines.isEmpty())
-        text += QStringLiteral(":\n") + result.lastLines;
-    return text;
-}
-
-// Pauses while the window keeps painting.
-void pause(int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-}
-
-// Whether the database is shut down, as an administrator attached over the server sees it (with RDB$ADMIN, which
-// a stopped database lets in besides SYSDBA and the owner).
-bool isShutDown(const QString& database, const QString& user, const QString& password)
-{
-    db::Attachment attachment;
-    attachment.attach({database, user, password, QStringLiteral("RDB$ADMIN")});
-    db::Transaction transaction(attachment, db::TransactionOptions::read());
-    db::Statement statement(transaction);
-    statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
-    statement.execute();
-    return statement.fetch() && statement.value(0).toInt64() != 0;
 }
 
 } // namespace
@@ -103,12 +60,25 @@ QString RestoreDatabaseFor(const QString& backupFile, const QString& storedDatab
 TfrmBackupRestore::TfrmBackupRestore(TBackupRestoreContext context, QWidget* parent)
     : QDialog(parent)
     , m_context(std::move(context))
+    , m_serverEdit(namedEdit("leServer"))
+    , m_userEdit(namedEdit("leUser"))
+    , m_passwordEdit(namedEdit("lePasswd"))
+    , m_infoLabel(new QLabel)
+    , m_cancelButton(new QPushButton(QStringLiteral("Прервать")))
+    , m_backupDatabaseEdit(namedEdit("leBackupDB"))
+    , m_backupFileEdit(namedEdit("leBackupFile"))
+    , m_restoreFileEdit(namedEdit("leRestoreFile"))
+    , m_restoreDatabaseEdit(namedEdit("leRestoreDB"))
+    , m_replaceCheck(new QCheckBox(QStringLiteral("Восстановить с заменой существующей базы")))
+    , m_controlledDatabaseEdit(namedEdit("leControlledDB"))
+    , m_startAction(new QAction(QStringLiteral("Перевести базу в работу"), this))
+    , m_stopAction(new QAction(QStringLiteral("Остановить базу"), this))
 {
     setupUi();
     connectSignals();
-    leServer->setText(m_context.server);
-    leUser->setText(QStringLiteral("SYSDBA"));
-    leBackupDB->setText(m_context.databasePath);
+    m_serverEdit->setText(m_context.server);
+    m_userEdit->setText(QStringLiteral("SYSDBA"));
+    m_backupDatabaseEdit->setText(m_context.databasePath);
     backupDatabaseChanged();
 }
 
@@ -118,60 +88,53 @@ void TfrmBackupRestore::setupUi()
 {
     setObjectName(QStringLiteral("frmBackupRestore"));
     setWindowTitle(QStringLiteral("Архивация\\Восстановление"));
-    leServer = namedEdit("leServer");
-    leUser = namedEdit("leUser");
-    lePasswd = namedEdit("lePasswd");
-    lePasswd->setEchoMode(QLineEdit::Password);
-    pnlInfo = new QLabel;
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setVisible(false);
-    m_cancelButton = new QPushButton(QStringLiteral("Прервать"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_infoLabel->setObjectName(QStringLiteral("pnlInfo"));
+    m_infoLabel->setTextFormat(Qt::PlainText);
+    m_infoLabel->setVisible(false);
     m_cancelButton->setObjectName(QStringLiteral("btnCancelRun"));
     m_cancelButton->setVisible(false);
-    connect(m_cancelButton, &QPushButton::clicked, this, &TfrmBackupRestore::cancelRun);
     auto* account = new QFormLayout;
-    account->addRow(QStringLiteral("Сервер (IP или имя компьютера)"), leServer);
-    account->addRow(QStringLiteral("Пользователь"), leUser);
-    account->addRow(QStringLiteral("Пароль"), lePasswd);
+    account->addRow(QStringLiteral("Сервер (IP или имя компьютера)"), m_serverEdit);
+    account->addRow(QStringLiteral("Пользователь"), m_userEdit);
+    account->addRow(QStringLiteral("Пароль"), m_passwordEdit);
 
-    m_pages = new QTabWidget;
-    m_pages->setObjectName(QStringLiteral("pcBackupRestore"));
-    m_pages->addTab(backupPage(), QStringLiteral("Архивация"));
-    m_pages->addTab(restorePage(), QStringLiteral("Восстановление"));
-    m_pages->addTab(controlPage(), QStringLiteral("Управление состоянием базы"));
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("pcBackupRestore"));
+    pages->addTab(backupPage(), QStringLiteral("Архивация"));
+    pages->addTab(restorePage(), QStringLiteral("Восстановление"));
+    pages->addTab(controlPage(), QStringLiteral("Управление состоянием базы"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(account);
     auto* info = new QHBoxLayout;
-    info->addWidget(pnlInfo, 1);
+    info->addWidget(m_infoLabel, 1);
     info->addWidget(m_cancelButton);
     layout->addLayout(info);
-    layout->addWidget(m_pages);
+    layout->addWidget(pages);
     resize(600, 400);
 }
 
 QWidget* TfrmBackupRestore::backupPage()
 {
-    leBackupDB = namedEdit("leBackupDB");
-    leBackupFile = namedEdit("leBackupFile");
     auto* fileButton = new QToolButton;
     fileButton->setText(QStringLiteral("..."));
     fileButton->setToolTip(QStringLiteral("Указать файл архивной копии"));
-    connect(fileButton, &QToolButton::clicked, this, [this] { chooseBackupFile(leBackupFile); });
+    connect(fileButton, &QToolButton::clicked, this, [this] { chooseBackupFile(m_backupFileEdit); });
     auto* run = new QPushButton(QStringLiteral("Архивировать"));
     run->setObjectName(QStringLiteral("btnBackup"));
-    connect(run, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { btnBackupClick(); }); });
+    connect(run, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { runBackup(); }); });
 
     auto* page = new QWidget;
     auto* file = new QHBoxLayout;
-    file->addWidget(leBackupFile);
+    file->addWidget(m_backupFileEdit);
     file->addWidget(fileButton);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(wrappedText(QStringLiteral(
         "Архивация - это создание архивной копии БД (\"снимок\" БД на дату архивирования).  В дальнейшем архивная "
         "копия может быть использована при восстановлении.")));
     layout->addWidget(new QLabel(kFileOnServer));
-    layout->addWidget(leBackupDB);
+    layout->addWidget(m_backupDatabaseEdit);
     layout->addWidget(new QLabel(QStringLiteral("Архивировать в файл")));
     layout->addLayout(file);
     layout->addStretch();
@@ -181,21 +144,18 @@ QWidget* TfrmBackupRestore::backupPage()
 
 QWidget* TfrmBackupRestore::restorePage()
 {
-    leRestoreFile = namedEdit("leRestoreFile");
-    leRestoreDB = namedEdit("leRestoreDB");
-    m_replaceCheck = new QCheckBox(QStringLiteral("Восстановить с заменой существующей базы"));
     m_replaceCheck->setObjectName(QStringLiteral("chbReplaseDB"));
     auto* fileButton = new QToolButton;
     fileButton->setText(QStringLiteral("..."));
     fileButton->setToolTip(QStringLiteral("Указать файл архивной копии"));
-    connect(fileButton, &QToolButton::clicked, this, [this] { chooseBackupFile(leRestoreFile); });
+    connect(fileButton, &QToolButton::clicked, this, [this] { chooseBackupFile(m_restoreFileEdit); });
     auto* run = new QPushButton(QStringLiteral("Восстановить"));
     run->setObjectName(QStringLiteral("btnRestore"));
-    connect(run, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { btnRestoreClick(); }); });
+    connect(run, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { runRestore(); }); });
 
     auto* page = new QWidget;
     auto* file = new QHBoxLayout;
-    file->addWidget(leRestoreFile);
+    file->addWidget(m_restoreFileEdit);
     file->addWidget(fileButton);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(wrappedText(QStringLiteral(
@@ -205,7 +165,7 @@ QWidget* TfrmBackupRestore::restorePage()
     layout->addLayout(file);
     layout->addWidget(
         new QLabel(QStringLiteral("Восстановить в (как хранится на сервере ") + kExample + QStringLiteral("):")));
-    layout->addWidget(leRestoreDB);
+    layout->addWidget(m_restoreDatabaseEdit);
     layout->addWidget(m_replaceCheck);
     layout->addStretch();
     layout->addWidget(run, 0, Qt::AlignRight);
@@ -214,13 +174,10 @@ QWidget* TfrmBackupRestore::restorePage()
 
 QWidget* TfrmBackupRestore::controlPage()
 {
-    leControlledDB = namedEdit("leControlledDB");
-    acStartupDB = new QAction(QStringLiteral("Перевести базу в работу"), this);
-    acStartupDB->setObjectName(QStringLiteral("acStartupDB"));
-    acStopDB = new QAction(QStringLiteral("Остановить базу"), this);
-    acStopDB->setObjectName(QStringLiteral("acStopDB"));
+    m_startAction->setObjectName(QStringLiteral("acStartupDB"));
+    m_stopAction->setObjectName(QStringLiteral("acStopDB"));
     auto* buttons = new QHBoxLayout;
-    for (QAction* action : {acStartupDB, acStopDB}) {
+    for (QAction* action : {m_startAction, m_stopAction}) {
         auto* button = new QPushButton(action->text());
         button->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
@@ -235,7 +192,7 @@ QWidget* TfrmBackupRestore::controlPage()
         "только администратор сервера SYSDBA, например для восстановления базы; подключения остальных "
         "пользователей при остановке разрываются.")));
     layout->addWidget(new QLabel(kFileOnServer));
-    layout->addWidget(leControlledDB);
+    layout->addWidget(m_controlledDatabaseEdit);
     layout->addStretch();
     layout->addLayout(buttons);
     return page;
@@ -243,11 +200,12 @@ QWidget* TfrmBackupRestore::controlPage()
 
 void TfrmBackupRestore::connectSignals()
 {
-    connect(leBackupDB, &QLineEdit::textChanged, this, &TfrmBackupRestore::backupDatabaseChanged);
-    connect(leRestoreFile, &QLineEdit::textChanged, this, &TfrmBackupRestore::restoreFileChanged);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TfrmBackupRestore::cancelRun);
+    connect(m_backupDatabaseEdit, &QLineEdit::textChanged, this, &TfrmBackupRestore::backupDatabaseChanged);
+    connect(m_restoreFileEdit, &QLineEdit::textChanged, this, &TfrmBackupRestore::restoreFileChanged);
     connect(m_replaceCheck, &QCheckBox::toggled, this, &TfrmBackupRestore::replaceToggled);
-    connect(acStopDB, &QAction::triggered, this, [this] { ui::runAction(this, [this] { acStopDBExecute(); }); });
-    connect(acStartupDB, &QAction::triggered, this, [this] { ui::runAction(this, [this] { acStartupDBExecute(); }); });
+    connect(m_stopAction, &QAction::triggered, this, [this] { ui::runAction(this, [this] { stopDatabase(); }); });
+    connect(m_startAction, &QAction::triggered, this, [this] { ui::runAction(this, [this] { startDatabase(); }); });
 }
 
 QLineEdit* TfrmBackupRestore::edit(const QString& objectName) const
@@ -270,16 +228,16 @@ QString TfrmBackupRestore::proposedBackupFile() const
 // The proposal follows the database only while the field holds the program's own proposal: a typed name stays.
 void TfrmBackupRestore::backupDatabaseChanged()
 {
-    const QString current = leBackupFile->text();
+    const QString current = m_backupFileEdit->text();
     if (!current.trimmed().isEmpty() && current != m_proposedBackupFile)
         return;
     m_proposedBackupFile = proposedBackupFile();
-    leBackupFile->setText(m_proposedBackupFile);
+    m_backupFileEdit->setText(m_proposedBackupFile);
 }
 
 void TfrmBackupRestore::restoreFileChanged()
 {
-    leRestoreDB->setText(RestoreDatabaseFor(leRestoreFile->text(), m_context.databasePath));
+    m_restoreDatabaseEdit->setText(RestoreDatabaseFor(m_restoreFileEdit->text(), m_context.databasePath));
 }
 
 void TfrmBackupRestore::replaceToggled(bool checked)
@@ -298,7 +256,7 @@ void TfrmBackupRestore::chooseBackupFile(QLineEdit* edit)
         edit->setText(chosen);
 }
 
-bool TfrmBackupRestore::CheckEditFilled(QLineEdit* edit, const QString& message)
+bool TfrmBackupRestore::checkFilled(QLineEdit* edit, const QString& message)
 {
     if (!edit->text().trimmed().isEmpty())
         return true;
@@ -307,51 +265,47 @@ bool TfrmBackupRestore::CheckEditFilled(QLineEdit* edit, const QString& message)
 }
 
 // A server named like a switch would be read by the tools as one.
-bool TfrmBackupRestore::CheckAccountFields()
+bool TfrmBackupRestore::checkAccountFields()
 {
-    if (!CheckEditFilled(leServer, QStringLiteral("Укажите сервер")))
+    if (!checkFilled(m_serverEdit, QStringLiteral("Укажите сервер")))
         return false;
-    if (leServer->text().trimmed().startsWith(u'-')) {
-        ui::currentDialogs().ErrorBox(QStringLiteral("Недопустимое имя сервера: ") + leServer->text());
+    if (m_serverEdit->text().trimmed().startsWith(u'-')) {
+        ui::currentDialogs().ErrorBox(QStringLiteral("Недопустимое имя сервера: ") + m_serverEdit->text());
         return false;
     }
-    return CheckEditFilled(leUser, QStringLiteral("Укажите пользователя")) &&
-           CheckEditFilled(lePasswd, QStringLiteral("Укажите пароль"));
+    return checkFilled(m_userEdit, QStringLiteral("Укажите пользователя")) &&
+           checkFilled(m_passwordEdit, QStringLiteral("Укажите пароль"));
 }
 
-bool TfrmBackupRestore::CheckBackupFields()
+bool TfrmBackupRestore::checkBackupFields()
 {
-    return CheckAccountFields() && CheckEditFilled(leBackupFile, QStringLiteral("Укажите файл для архивной копии")) &&
-           CheckEditFilled(leBackupDB, QStringLiteral("Укажите базу данных"));
+    return checkAccountFields() &&
+           checkFilled(m_backupFileEdit, QStringLiteral("Укажите файл для архивной копии")) &&
+           checkFilled(m_backupDatabaseEdit, QStringLiteral("Укажите базу данных"));
 }
 
-bool TfrmBackupRestore::CheckRestoreFields()
+bool TfrmBackupRestore::checkRestoreFields()
 {
-    return CheckAccountFields() && CheckEditFilled(leRestoreFile, QStringLiteral("Укажите архивную копию")) &&
-           CheckEditFilled(leRestoreDB, QStringLiteral("Укажите базу данных"));
+    return checkAccountFields() && checkFilled(m_restoreFileEdit, QStringLiteral("Укажите архивную копию")) &&
+           checkFilled(m_restoreDatabaseEdit, QStringLiteral("Укажите базу данных"));
 }
 
-bool TfrmBackupRestore::PrepareControlledDB()
+bool TfrmBackupRestore::checkControlFields()
 {
-    return CheckAccountFields() && CheckEditFilled(leControlledDB, QStringLiteral("Укажите базу данных"));
+    return checkAccountFields() && checkFilled(m_controlledDatabaseEdit, QStringLiteral("Укажите базу данных"));
 }
 
-QString TfrmBackupRestore::controlledDatabase() const
+// Repainted at once: the step before a long call to the server shows while the call runs.
+void TfrmBackupRestore::showInfo(const QString& text)
 {
-    return leServer->text().trimmed() + u':' + leControlledDB->text().trimmed();
-}
-
-void TfrmBackupRestore::ShowInfoPanel(bool visible, const QString& text)
-{
-    pnlInfo->setText(text);
-    pnlInfo->setVisible(visible);
-    if (visible)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_infoLabel->setText(text);
+    m_infoLabel->setVisible(true);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TfrmBackupRestore::running() const
 {
-    return m_command && m_command->running();
+    return m_runner && m_runner->running();
 }
 
 void TfrmBackupRestore::cancelRun()
@@ -359,8 +313,8 @@ void TfrmBackupRestore::cancelRun()
     if (!running())
         return;
     m_cancelButton->setEnabled(false);
-    pnlInfo->setText(QStringLiteral("Выполнение прерывается..."));
-    m_command->cancel();
+    m_infoLabel->setText(QStringLiteral("Выполнение прерывается..."));
+    m_runner->stop();
 }
 
 void TfrmBackupRestore::reject()
@@ -372,14 +326,29 @@ void TfrmBackupRestore::reject()
     QDialog::reject();
 }
 
-// Everything but the cancel button is disabled while the script runs; the window keeps working, so the cancel
-// button can be pressed.
-TUtilResult TfrmBackupRestore::runScript(const QString& script, const QStringList& arguments)
+// The window keeps working while the runner waits for a script or a pause, so the cancel button can be pressed.
+vn::Status TfrmBackupRestore::run(const std::function<vn::Status(TBackupRunner&)>& operation)
 {
-    m_command = std::make_unique<TUtilCommand>(m_context.utilFolder);
+    TBackupRunnerContext context;
+    context.utilFolder = m_context.utilFolder;
+    context.ownDatabase = m_context.databasePath;
+    context.releaseConnection = m_context.releaseConnection;
+    context.now = m_context.now;
+    context.settleMs = m_context.settleMs;
+    context.progress = [this](const QString& step) {
+        m_step = step;
+        showInfo(step);
+    };
+    context.logLine = [this](const QString& line) {
+        if (m_cancelButton->isEnabled())
+            m_infoLabel->setText(m_step + u'\n' + line);
+    };
+    m_runner = std::make_unique<TBackupRunner>(
+        std::move(context), TBackupAccount{m_serverEdit->text(), m_userEdit->text(), m_passwordEdit->text()});
+
     QList<QWidget*> disabled;
     for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (widget != m_cancelButton && widget != pnlInfo && widget->isEnabled()) {
+        if (widget != m_cancelButton && widget != m_infoLabel && widget->isEnabled()) {
             widget->setEnabled(false);
             disabled << widget;
         }
@@ -387,186 +356,77 @@ TUtilResult TfrmBackupRestore::runScript(const QString& script, const QStringLis
     m_cancelButton->setVisible(true);
     const auto restore = qScopeGuard([&] {
         m_cancelButton->setVisible(false);
+        m_infoLabel->setVisible(false);
         for (QWidget* widget : disabled)
             widget->setEnabled(true);
     });
-    return m_command->run(script, arguments, lePasswd->text());
+    return operation(*m_runner);
 }
 
-bool TfrmBackupRestore::isShutDown() const
+// A failure with a technical part opens the failure window; a stop the user asked for is told, not reported as an
+// error.
+void TfrmBackupRestore::showOutcome(const vn::Status& status)
 {
-    return maintenance::isShutDown(controlledDatabase(), leUser->text().trimmed(), lePasswd->text());
-}
-
-void TfrmBackupRestore::btnBackupClick()
-{
-    if (!CheckBackupFields())
-        return;
-    // An absolute path never starts with "-", so the tool cannot take it for a switch.
-    const QString file = QFileInfo(leBackupFile->text().trimmed()).absoluteFilePath();
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        ui::currentDialogs().ErrorBox(QStringLiteral("Не удалось создать папку ") + QDir::toNativeSeparators(folder));
+    if (status.ok()) {
+        ui::currentDialogs().InfoBox(m_runner->outcome());
         return;
     }
-    ShowInfoPanel(true, QStringLiteral("Выполняется архивация..."));
-    const auto hide = qScopeGuard([this] { ShowInfoPanel(false); });
-    const TUtilResult result =
-        runScript(kBackupScript,
-                  {leServer->text().trimmed(), leBackupDB->text().trimmed(), file, leUser->text().trimmed()});
-    if (result.succeeded())
-        ui::currentDialogs().InfoBox(QStringLiteral("Архивация завершена: ") + QDir::toNativeSeparators(file));
-    else if (result.cancelled)
-        ui::currentDialogs().InfoBox(QStringLiteral("Архивация прервана; файл ") + QDir::toNativeSeparators(file) +
-                                     QStringLiteral(" не является архивной копией."));
-    else
-        ui::currentDialogs().ErrorBox(outcomeText(QStringLiteral("Архивация не выполнена"), result));
+    const vn::Failure& failure = status.failure();
+    if (failure.detail.isEmpty()) {
+        if (m_runner->stopped())
+            ui::currentDialogs().InfoBox(failure.message);
+        else
+            ui::currentDialogs().ErrorBox(failure.message);
+    } else if (m_context.showFailure) {
+        m_context.showFailure(this, failure.message, failure.detail);
+    } else {
+        ui::currentDialogs().ErrorBox(failure.message + QStringLiteral("\n\n") + failure.detail);
+    }
 }
 
-void TfrmBackupRestore::btnRestoreClick()
+void TfrmBackupRestore::runBackup()
+{
+    if (!checkBackupFields())
+        return;
+    const QString database = m_backupDatabaseEdit->text().trimmed();
+    const QString file = m_backupFileEdit->text().trimmed();
+    showOutcome(run([&](TBackupRunner& runner) { return runner.backup(database, file); }));
+}
+
+void TfrmBackupRestore::runRestore()
 {
     const bool replace = m_replaceCheck->isChecked();
-    if (!CheckRestoreFields())
+    if (!checkRestoreFields())
         return;
-    if (replace) {
-        if (ui::currentDialogs().WarningBox(QStringLiteral(
-                "Перед обновлением все пользователи будут принудительно отключены от базы данных. Существующая "
-                "информация в заменяемой базе будет заменена на информацию из архивной копии. Продолжить?")) !=
-            ui::Answer::Yes)
-            return;
-        leControlledDB->setText(leRestoreDB->text());
-        if (!stopDatabase())
-            return;
-    }
-    const QString file = QFileInfo(leRestoreFile->text().trimmed()).absoluteFilePath();
-    const QString database = leRestoreDB->text().trimmed();
-    QStringList arguments{leServer->text().trimmed(), database, file, leUser->text().trimmed()};
-    // The old database's copy, made by the server beside the database and kept whatever happens.
-    QString safetyCopy;
-    if (replace) {
-        safetyCopy = dbupdate::UpdatePackage::safetyCopyPath(controlledDatabase(), m_context.now());
-        arguments << safetyCopy;
-    }
-    ShowInfoPanel(true, QStringLiteral("Выполняется восстановление..."));
-    const QString script = replace ? kRestoreReplaceScript : kRestoreNewScript;
-    const TUtilResult result = runScript(script, arguments);
-    ShowInfoPanel(false);
-    restoreOutcome(result, replace, safetyCopy, TUtilCommand::describe(script, arguments));
-}
-
-// The summary names what went wrong when gbak's output tells it; the output itself goes on the technical page.
-void TfrmBackupRestore::showRestoreFailure(const QString& summary, const TUtilResult& result, const QString& command)
-{
-    QString technical = QStringLiteral("Команда: ") + command;
-    if (result.started)
-        technical += QStringLiteral("\nКод завершения: %1").arg(result.exitCode);
-    if (!result.lastLines.isEmpty())
-        technical += QStringLiteral("\n\n") + result.lastLines;
-    if (m_context.showFailure)
-        m_context.showFailure(this, summary, technical);
-    else
-        ui::currentDialogs().ErrorBox(summary + QStringLiteral("\n\n") + technical);
-}
-
-// The exit status of the replacing script: 0 restored; 1 not restored, the old database put back; 2 the old database
-// not put back either; 3 the safety copy could not be made, nothing changed; 4 interrupted, the old database put back.
-void TfrmBackupRestore::restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy,
-                                       const QString& command)
-{
-    const QString database = leRestoreDB->text().trimmed();
-    const QString fault = GbakFault(result.lastLines);
-    const QString failed = QStringLiteral("Восстановление не выполнено") +
-                           (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault) + u'.';
+    const QString file = m_restoreFileEdit->text().trimmed();
+    const QString database = m_restoreDatabaseEdit->text().trimmed();
     if (!replace) {
-        if (result.succeeded())
-            ui::currentDialogs().InfoBox(QStringLiteral("Восстановление завершено: ") + database);
-        else if (result.cancelled)
-            ui::currentDialogs().InfoBox(QStringLiteral("Восстановление прервано; база ") + database +
-                                         QStringLiteral(" не создана или неполна, работать с ней нельзя."));
-        else
-            showRestoreFailure(result.started ? failed : result.startError, result, command);
+        showOutcome(run([&](TBackupRunner& runner) { return runner.restoreNew(file, database); }));
         return;
     }
-    // The database stopped for the restore goes back to work, whether the restore replaced it or not; what the
-    // message says is what the server then reports.
-    bool online = false;
-    QString onlineError;
-    if (result.started && result.exitCode != 2) {
-        try {
-            const db::ErrorHandler::Suspension quiet;
-            if (isShutDown())
-                dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text())
-                    .bringOnline();
-            online = !isShutDown();
-        } catch (const db::Error& error) {
-            onlineError = error.serverMessage().isEmpty() ? error.message() : error.serverMessage();
-        }
-    }
-    const QString copyLine = result.started && result.exitCode != 3
-                                 ? QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + safetyCopy
-                                 : QString();
-    const QString stateLine =
-        online ? QStringLiteral("\nБаза данных работает.")
-               : QStringLiteral("\nБаза данных не возвращена в работу") +
-                     (onlineError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + onlineError);
-    if (result.succeeded()) {
-        const QString text = QStringLiteral("Восстановление завершено: ") + database + copyLine + stateLine;
-        if (online)
-            ui::currentDialogs().InfoBox(text);
-        else
-            ui::currentDialogs().ErrorBox(text);
+    if (ui::currentDialogs().WarningBox(QStringLiteral(
+            "Перед обновлением все пользователи будут принудительно отключены от базы данных. Существующая "
+            "информация в заменяемой базе будет заменена на информацию из архивной копии. Продолжить?")) !=
+        ui::Answer::Yes)
         return;
-    }
-    QString text;
-    if (!result.started)
-        text = result.startError;
-    else if (result.exitCode == 3 && result.cancelled)
-        text = QStringLiteral("Восстановление прервано до замены базы, база не изменена.");
-    else if (result.exitCode == 3)
-        text = QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.");
-    else if (result.exitCode == 2 || result.exitCode == -1)
-        text = failed + QStringLiteral(" Прежняя база данных из копии не восстановлена.");
-    else if (result.cancelled)
-        text = QStringLiteral("Восстановление прервано, прежняя база данных восстановлена из копии.");
-    else
-        text = failed + QStringLiteral(" Прежняя база данных восстановлена из копии.");
-    if (online && result.exitCode != 2 && result.exitCode != -1)
-        text += QStringLiteral("\nПрежняя база данных возвращена в работу.");
-    else
-        text += stateLine;
-    showRestoreFailure(text + copyLine, result, command);
+    m_controlledDatabaseEdit->setText(database);
+    showOutcome(run([&](TBackupRunner& runner) { return runner.restoreOver(file, database); }));
 }
 
-bool TfrmBackupRestore::stopDatabase()
+void TfrmBackupRestore::stopDatabase()
 {
-    if (!PrepareControlledDB())
-        return false;
-    ShowInfoPanel(true, QStringLiteral("Выполняется остановка базы..."));
-    const auto hide = qScopeGuard([this] { ShowInfoPanel(false); });
-    if (leControlledDB->text().trimmed().compare(m_context.databasePath, Qt::CaseInsensitive) == 0 &&
-        m_context.releaseConnection)
-        m_context.releaseConnection();
-    // A database stopped already (from the state page, say) stays as it is: a second shutdown would be refused.
-    if (isShutDown())
-        return true;
-    dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).shutdown();
-    pause(m_context.settleMs);
-    return true;
-}
-
-void TfrmBackupRestore::acStopDBExecute()
-{
-    if (stopDatabase())
-        ui::currentDialogs().InfoBox(QStringLiteral("База данных остановлена\nПодключения всех пользователей "
-                                                    "разорваны; подключиться может только администратор."));
-}
-
-void TfrmBackupRestore::acStartupDBExecute()
-{
-    if (!PrepareControlledDB())
+    if (!checkControlFields())
         return;
-    dbupdate::DatabaseService(controlledDatabase(), leUser->text().trimmed(), lePasswd->text()).bringOnline();
-    ui::currentDialogs().InfoBox(QStringLiteral("База данных готова к работе"));
+    const QString database = m_controlledDatabaseEdit->text().trimmed();
+    showOutcome(run([&](TBackupRunner& runner) { return runner.shutDown(database); }));
+}
+
+void TfrmBackupRestore::startDatabase()
+{
+    if (!checkControlFields())
+        return;
+    const QString database = m_controlledDatabaseEdit->text().trimmed();
+    showOutcome(run([&](TBackupRunner& runner) { return runner.bringOnline(database); }));
 }
 
 TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)

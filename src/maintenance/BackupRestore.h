@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
@@ -13,7 +15,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 namespace session {
 class TClientManager;
@@ -21,8 +22,7 @@ class TClientManager;
 
 namespace maintenance {
 
-class TUtilCommand;
-struct TUtilResult;
+class TBackupRunner;
 
 // What the backup-and-restore dialog needs of the program.
 struct TBackupRestoreContext {
@@ -43,30 +43,30 @@ struct TBackupRestoreContext {
     std::function<void(QWidget* parent, const QString& summary, const QString& technical)> showFailure;
 };
 
-// "Архивация\Восстановление": backup and restore by the scripts of the UTIL folder, stop and start of a database
-// through the server's services. Every run is watched to its end and its outcome told; a running script can be
-// interrupted with "Прервать" (or by closing the dialog).
+// "Архивация\Восстановление": asks for the account, the files and the database, and has a TBackupRunner do the
+// backup, restore, stop or start; it shows the runner's steps while it works and its outcome at the end. A running
+// operation can be stopped with "Прервать" (or by closing the dialog).
 class TfrmBackupRestore : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmBackupRestore(TBackupRestoreContext context, QWidget* parent = nullptr);
     ~TfrmBackupRestore() override;
 
-    void btnBackupClick();
-    void btnRestoreClick();
-    void acStopDBExecute();
-    void acStartupDBExecute();
+    void runBackup();
+    void runRestore();
+    void stopDatabase();
+    void startDatabase();
     void chooseBackupFile(QLineEdit* edit);
 
     QLineEdit* edit(const QString& objectName) const;
     QCheckBox* replaceCheck() const { return m_replaceCheck; }
     QPushButton* cancelButton() const { return m_cancelButton; }
-    // Whether a script is running.
+    // Whether an operation is running.
     bool running() const;
-    // Interrupts the running script.
+    // Asks the running operation to stop.
     void cancelRun();
 
-    // While a script runs, closing the dialog interrupts it instead.
+    // While an operation runs, closing the dialog stops it instead.
     void reject() override;
 
 private:
@@ -75,40 +75,37 @@ private:
     QWidget* restorePage();
     QWidget* controlPage();
     void connectSignals();
-    [[nodiscard]] bool CheckEditFilled(QLineEdit* edit, const QString& message);
-    [[nodiscard]] bool CheckBackupFields();
-    [[nodiscard]] bool CheckRestoreFields();
-    [[nodiscard]] bool CheckAccountFields();
-    [[nodiscard]] bool PrepareControlledDB();
-    [[nodiscard]] bool stopDatabase();
-    void ShowInfoPanel(bool visible, const QString& text = {});
-    [[nodiscard]] TUtilResult runScript(const QString& script, const QStringList& arguments);
-    [[nodiscard]] bool isShutDown() const;
-    void restoreOutcome(const TUtilResult& result, bool replace, const QString& safetyCopy, const QString& command);
-    void showRestoreFailure(const QString& summary, const TUtilResult& result, const QString& command);
+    [[nodiscard]] bool checkFilled(QLineEdit* edit, const QString& message);
+    [[nodiscard]] bool checkAccountFields();
+    [[nodiscard]] bool checkBackupFields();
+    [[nodiscard]] bool checkRestoreFields();
+    [[nodiscard]] bool checkControlFields();
+    // Runs one operation: everything but the cancel button is disabled, the runner's steps show on the info panel.
+    [[nodiscard]] vn::Status run(const std::function<vn::Status(TBackupRunner&)>& operation);
+    void showOutcome(const vn::Status& status);
+    void showInfo(const QString& text);
     QString proposedBackupFile() const;
-    [[nodiscard]] QString controlledDatabase() const;
     void backupDatabaseChanged();
     void restoreFileChanged();
     void replaceToggled(bool checked);
 
     TBackupRestoreContext m_context;
-    QLineEdit* leServer = nullptr;
-    QLineEdit* leUser = nullptr;
-    QLineEdit* lePasswd = nullptr;
-    QLabel* pnlInfo = nullptr;
-    QTabWidget* m_pages = nullptr;
-    QLineEdit* leBackupDB = nullptr;
-    QLineEdit* leBackupFile = nullptr;
-    QLineEdit* leRestoreFile = nullptr;
-    QLineEdit* leRestoreDB = nullptr;
-    QCheckBox* m_replaceCheck = nullptr;
-    QLineEdit* leControlledDB = nullptr;
-    QAction* acStartupDB = nullptr;
-    QAction* acStopDB = nullptr;
-    QPushButton* m_cancelButton = nullptr;
+    QLineEdit* const m_serverEdit;
+    QLineEdit* const m_userEdit;
+    QLineEdit* const m_passwordEdit;
+    QLabel* const m_infoLabel;
+    QPushButton* const m_cancelButton;
+    QLineEdit* const m_backupDatabaseEdit;
+    QLineEdit* const m_backupFileEdit;
+    QLineEdit* const m_restoreFileEdit;
+    QLineEdit* const m_restoreDatabaseEdit;
+    QCheckBox* const m_replaceCheck;
+    QLineEdit* const m_controlledDatabaseEdit;
+    QAction* const m_startAction;
+    QAction* const m_stopAction;
     QString m_proposedBackupFile;
-    std::unique_ptr<TUtilCommand> m_command;
+    QString m_step; // the runner's current step, shown above the script's last line
+    std::unique_ptr<TBackupRunner> m_runner;
 };
 
 // The restore database a backup file suggests: the folder of `storedDatabase` and the file's name up to its

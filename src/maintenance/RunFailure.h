@@ -13,7 +13,4 @@ public:
     TfrmRunFailure(const QString& summary, const QString& technical, QWidget* parent = nullptr);
 };
 
-// What gbak's output says went wrong, in Russian; empty when none of the known faults is in it.
-QString GbakFault(const QString& output);
-
 } // namespace maintenance

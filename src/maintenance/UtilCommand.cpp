@@ -53,6 +53,8 @@ TUtilResult TUtilCommand::run(const QString& script, const QStringList& argument
     process.setProcessEnvironment(environment);
 
     m_cancelled = false;
+    m_output.clear();
+    m_lineStart = 0;
     process.start(path, arguments);
     if (!process.waitForStarted(-1)) {
         result.startError = QStringLiteral("Не удалось запустить ") + describe(path, arguments) + QStringLiteral(": ") +
@@ -62,14 +64,30 @@ TUtilResult TUtilCommand::run(const QString& script, const QStringList& argument
     m_process = &process;
     const auto done = qScopeGuard([this] { m_process = nullptr; });
     QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [this] { readOutput(); });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
+    readOutput();
+    if (const QString rest = QString::fromLocal8Bit(m_output.mid(m_lineStart)).trimmed();
+        m_lineHandler && !rest.isEmpty())
+        m_lineHandler(rest);
     result.started = true;
     result.cancelled = m_cancelled;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.lastLines = lastLines(process.readAll(), kLastLines);
+    result.lastLines = lastLines(m_output, kLastLines);
     return result;
+}
+
+void TUtilCommand::readOutput()
+{
+    m_output += m_process->readAll();
+    for (qsizetype end = m_output.indexOf('\n', m_lineStart); end >= 0; end = m_output.indexOf('\n', m_lineStart)) {
+        const QString line = QString::fromLocal8Bit(m_output.mid(m_lineStart, end - m_lineStart)).trimmed();
+        m_lineStart = end + 1;
+        if (m_lineHandler && !line.isEmpty())
+            m_lineHandler(line);
+    }
 }
 
 void TUtilCommand::cancel()

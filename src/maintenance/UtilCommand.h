@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 namespace maintenance {
@@ -27,6 +29,10 @@ class TUtilCommand {
 public:
     explicit TUtilCommand(QString utilFolder);
 
+    // Called with each line the script writes, as it comes (a last unfinished line when it ends). It runs inside
+    // the event loop that waits for the script, so it must not throw.
+    void setLineHandler(std::function<void(const QString& line)> handler) { m_lineHandler = std::move(handler); }
+
     [[nodiscard]] TUtilResult run(const QString& script, const QStringList& arguments, const QString& password);
     // Interrupts the running script and every process it started (SIGTERM to its process group). The script may
     // still clean up; run() returns when it has ended.
@@ -39,7 +45,12 @@ public:
     static constexpr int kLastLines = 12;
 
 private:
+    void readOutput();
+
     QString m_folder;
+    std::function<void(const QString& line)> m_lineHandler;
+    QByteArray m_output;
+    qsizetype m_lineStart = 0;
     QProcess* m_process = nullptr;
     bool m_cancelled = false;
 };

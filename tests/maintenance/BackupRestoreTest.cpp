@@ -174,7 +174,7 @@ TEST_F(BackupRestoreTest, AScriptThatAsksAQuestionGetsNoInputAndEnds)
     fill(*form, {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("a.fbk"))}});
     const RunLimit limit(*form, 30000, "the script still waits for input");
     dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 7):\nCould not open file name"));
-    form->btnBackupClick();
+    form->runBackup();
 }
 
 TEST_F(BackupRestoreTest, CancelStopsTheScriptAndWhatItStartedAndTheDialogWorksAgain)
@@ -200,7 +200,7 @@ TEST_F(BackupRestoreTest, CancelStopsTheScriptAndWhatItStartedAndTheDialogWorksA
     press.start();
     const RunLimit limit(*form, 60000, "the cancel did not end the script");
     dialogs.expectInfo(QStringLiteral("Архивация прервана"));
-    form->btnBackupClick();
+    form->runBackup();
     EXPECT_TRUE(seenRunning) << "while it runs only the cancel button works";
     EXPECT_TRUE(form->cancelButton()->isHidden());
     EXPECT_TRUE(form->findChild<QTabWidget*>()->isEnabled());
@@ -214,7 +214,7 @@ TEST_F(BackupRestoreTest, CancelStopsTheScriptAndWhatItStartedAndTheDialogWorksA
     form->show();
     QTimer::singleShot(300, form.get(), [&] { form->reject(); });
     dialogs.expectInfo(QStringLiteral("Архивация прервана"));
-    form->btnBackupClick();
+    form->runBackup();
     EXPECT_TRUE(form->isVisible());
     form->reject();
     EXPECT_FALSE(form->isVisible()) << "with nothing running the dialog closes";
@@ -249,12 +249,12 @@ TEST_F(BackupRestoreTest, FieldsAreCheckedInOrderAndNothingRunsBeforeAllAreFille
         dialogs.verify();
     };
     for (const Case& c : backup)
-        run(c, &TfrmBackupRestore::btnBackupClick);
+        run(c, &TfrmBackupRestore::runBackup);
     for (const Case& c : restore)
-        run(c, &TfrmBackupRestore::btnRestoreClick);
+        run(c, &TfrmBackupRestore::runRestore);
     for (const Case& c : control) {
-        run(c, &TfrmBackupRestore::acStopDBExecute);
-        run(c, &TfrmBackupRestore::acStartupDBExecute);
+        run(c, &TfrmBackupRestore::stopDatabase);
+        run(c, &TfrmBackupRestore::startDatabase);
     }
     EXPECT_FALSE(QFile::exists(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh.ran"))));
     EXPECT_EQ(released, 0);
@@ -276,7 +276,7 @@ TEST_F(BackupRestoreTest, TypedValuesReachTheScriptIntactAndThePasswordOnlyInThe
                  {"leRestoreFile", file},
                  {"leRestoreDB", database}});
     dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
-    form->btnRestoreClick();
+    form->runRestore();
     const QString script = QDir(util.path()).filePath(QStringLiteral("vn_restoreCdb.sh"));
     EXPECT_EQ(readAll(script + QStringLiteral(".args")),
               QStringList({server, database, file, QStringLiteral("SYS DBA"), {}}).join(u'\n'));
@@ -293,12 +293,12 @@ TEST_F(BackupRestoreTest, AFailingScriptIsReportedWithItsExitAndLastLines)
          {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("out/varnel.fbk"))}});
     dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 3):\ngbak: ERROR:I/O error during "
                                        "\"open\" operation\ngbak:Exiting before completion"));
-    form->btnBackupClick();
+    form->runBackup();
     EXPECT_TRUE(QDir(util.filePath(QStringLiteral("out"))).exists()) << "the backup's folder is made";
 
     QFile::remove(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")));
     dialogs.expectError(QStringLiteral("Файл не найден "));
-    form->btnBackupClick();
+    form->runBackup();
     EXPECT_FALSE(dialogs.shownTexts().join(u'\n').contains(QStringLiteral("secret")));
 }
 
@@ -367,14 +367,14 @@ TEST_F(BackupRestoreServerTest, BackupAndRestoreUnderANewNameGiveTheSameRows)
     const QString file = backups.filePath(QStringLiteral("copy.fbk"));
     form->edit(QStringLiteral("leBackupFile"))->setText(file);
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
-    form->btnBackupClick();
+    form->runBackup();
     ASSERT_TRUE(QFile::exists(file));
 
     form->edit(QStringLiteral("leRestoreFile"))->setText(file);
     const QString restored = QFileInfo(database.path()).absolutePath() + QStringLiteral("/copy.fdb");
     EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), restored);
     dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(rows(restored, kSample), rows(database.path(), kSample));
     EXPECT_FALSE(rows(restored, kSample).isEmpty());
 
@@ -386,7 +386,7 @@ TEST_F(BackupRestoreServerTest, BackupAndRestoreUnderANewNameGiveTheSameRows)
     form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
     dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
 }
@@ -398,7 +398,7 @@ TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInThe
     auto form = serverDialog(QStringLiteral("/elsewhere.fdb"));
     form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("База данных остановлена"));
-    form->acStopDBExecute();
+    form->stopDatabase();
     EXPECT_EQ(shutdownMode(database.path()), 1);
     EXPECT_EQ(released, 0) << "another database than the program's own";
     EXPECT_ANY_THROW({
@@ -409,7 +409,7 @@ TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInThe
     }) << "the attachment made before the stop is gone";
 
     dialogs.expectInfo(QStringLiteral("База данных готова к работе"));
-    form->acStartupDBExecute();
+    form->startDatabase();
     EXPECT_EQ(shutdownMode(database.path()), 0);
 }
 
@@ -428,7 +428,7 @@ TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineA
     form->edit(QStringLiteral("leRestoreFile"))->setText(broken);
     form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Перед обновлением все пользователи"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(released, 1) << "the program's own database: its connection is closed first";
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_EQ(rows(database.path(), kSample), before);
@@ -460,7 +460,7 @@ TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesSto
     }
     form->edit(QStringLiteral("leBackupFile"))->setText(file);
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
-    form->btnBackupClick();
+    form->runBackup();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner |
                                            QFileDevice::WriteOwner),
@@ -475,17 +475,17 @@ TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesSto
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
     const QString safetyCopy = database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk");
     dialogs.expectInfo(QStringLiteral("Копия прежней базы сохранена на сервере: ") + safetyCopy);
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_TRUE(QFile::exists(safetyCopy)) << "the copy of the old database stays beside it";
 
     form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("База данных остановлена"));
-    form->acStopDBExecute();
+    form->stopDatabase();
     EXPECT_EQ(shutdownMode(database.path()), 1);
     dialogs.expectInfo(QStringLiteral("База данных готова к работе"));
-    form->acStartupDBExecute();
+    form->startDatabase();
     EXPECT_EQ(shutdownMode(database.path()), 0);
 }
 
@@ -495,10 +495,10 @@ TEST_F(BackupRestoreServerTest, ADatabaseStoppedFromTheStatePageIsReplaceRestore
     const QString file = backups.filePath(QStringLiteral("copy.fbk"));
     form->edit(QStringLiteral("leBackupFile"))->setText(file);
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
-    form->btnBackupClick();
+    form->runBackup();
     form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("База данных остановлена"));
-    form->acStopDBExecute();
+    form->stopDatabase();
     ASSERT_EQ(shutdownMode(database.path()), 1);
 
     form->edit(QStringLiteral("leRestoreFile"))->setText(file);
@@ -507,7 +507,7 @@ TEST_F(BackupRestoreServerTest, ADatabaseStoppedFromTheStatePageIsReplaceRestore
     form->replaceCheck()->setChecked(true);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
     dialogs.expectInfo(QStringLiteral("Восстановление завершено"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_FALSE(rows(database.path(), kSample).isEmpty());
 }
@@ -518,7 +518,7 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     const QString file = backups.filePath(QStringLiteral("whole.fbk"));
     form->edit(QStringLiteral("leBackupFile"))->setText(file);
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
-    form->btnBackupClick();
+    form->runBackup();
     const QString cut = backups.filePath(QStringLiteral("cut.fbk"));
     {
         QFile whole(file);
@@ -531,7 +531,7 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     form->edit(QStringLiteral("leRestoreFile"))->setText(cut);
     EXPECT_EQ(form->edit(QStringLiteral("leRestoreDB"))->text(), restored);
     const RunLimit limit(*form, 120000, "gbak still waits for the next volume");
-    form->btnRestoreClick();
+    form->runRestore();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].summary.startsWith(QStringLiteral("Восстановление не выполнено: ")))
         << failures[0].summary.toStdString();
@@ -543,7 +543,7 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     dialogs.expectInfo(QStringLiteral("будет утеряна"));
     form->replaceCheck()->setChecked(true);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
     ASSERT_EQ(failures.size(), 2u);
@@ -567,7 +567,7 @@ TEST_F(BackupRestoreServerTest, ARestoreInterruptedBeforeTheReplacementSaysSoAnd
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
     QTimer::singleShot(1000, form.get(), [&] { form->cancelButton()->click(); });
     const RunLimit limit(*form, 60000, "the cancel did not end the script");
-    form->btnRestoreClick();
+    form->runRestore();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].summary, QStringLiteral("Восстановление прервано до замены базы, база не изменена.\n"
                                                   "Прежняя база данных возвращена в работу."));
@@ -582,7 +582,7 @@ TEST_F(BackupRestoreServerTest, ANoAnswerToTheReplaceWarningStopsNothing)
     dialogs.expectInfo(QStringLiteral("будет утеряна"));
     form->replaceCheck()->setChecked(true);
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Продолжить?"));
-    form->btnRestoreClick();
+    form->runRestore();
     EXPECT_EQ(released, 0);
     EXPECT_EQ(shutdownMode(database.path()), 0);
 }
@@ -616,6 +616,7 @@ TEST_F(BackupRestoreConnectionTest, TheProgramsOwnConnectionIsClosedAsAnyClosedC
 
 } // namespace
 
+#include "maintenance/BackupRunner.h"
 #include "maintenance/RunFailure.h"
 
 #include <QPlainTextEdit>

@@ -98,7 +98,7 @@ struct Module {
         projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
         context.workFolder = [] { return database().dir.path(); };
         dm = std::make_unique<projdoc::TProjDoc2_DM>(context);
-        frame = std::make_unique<projdoc::TProjDoc>();
+        frame = std::make_unique<projdoc::TProjDoc>(*dm);
         frame->resize(1280, 800);
         frame->show();
     }

@@ -107,7 +107,7 @@ void TProjDoc2_DM::ReOpenIssuedByTypes()
 void TProjDoc2_DM::dsrcObjectStadyDataChange()
 {
     // An open list without an object (a filter that matches none) has the sections of no object: none.
-    if (!dsetObject.isOpen())
+    if (!dsetObject.isOpen() || m_closing)
         return;
     const qint64 objectId = common::VarToIntDef(currentFieldOrNull(dsetObject, u"ID"), 0);
     const qint64 stageId = common::VarToIntDef(currentFieldOrNull(dsetObjectStady, u"PK_ALBSTADY_ID"), 0);

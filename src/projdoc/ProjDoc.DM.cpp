@@ -9,6 +9,7 @@
 #include "ui/ActionBoundary.h"
 
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 
 #include <cstdlib>
 
@@ -16,7 +17,6 @@ namespace projdoc {
 
 namespace {
 
-TProjDoc2_DM* g_projDoc2_DM = nullptr;
 
 db::Transaction& readTransaction(const TProjDocContext& context)
 {
@@ -223,7 +223,6 @@ TProjDoc2_DM::TProjDoc2_DM(TProjDocContext context, QObject* parent)
     , dsetObjectTypes(readTransaction(context), QStringLiteral("dsetObjectTypes"), this)
     , dsetIssueTotal(readTransaction(context), QStringLiteral("dsetIssueTotal"), this)
     , m_context(std::move(context))
-    , m_previous(g_projDoc2_DM)
 {
     setObjectName(QStringLiteral("ProjDoc2_DM"));
     setUpObjects();
@@ -236,20 +235,11 @@ TProjDoc2_DM::TProjDoc2_DM(TProjDocContext context, QObject* parent)
     setUpPickLists();
     setUpStages();
     connectCurrentRows();
-    g_projDoc2_DM = this;
-    try {
-        OpenDataSets();
-    } catch (...) {
-        // No destructor runs for an object whose constructor failed: the program must not keep pointing at it.
-        g_projDoc2_DM = m_previous;
-        throw;
-    }
+    OpenDataSets();
 }
 
 TProjDoc2_DM::~TProjDoc2_DM()
 {
-    if (g_projDoc2_DM == this)
-        g_projDoc2_DM = m_previous;
     // Closing must not throw out of a destructor; a lost connection leaves nothing to close anyway.
     try {
         CloseDataSets();
@@ -425,9 +415,10 @@ void TProjDoc2_DM::followCurrentObject()
 
 std::vector<db::DataSet*> TProjDoc2_DM::dataSetsInOpeningOrder()
 {
-    return {&dsetObject,     &dsetBranche,    &dsetBuilding,   &dsetIssued,   &dsetAlbum,
-            &dsetAlbStady_L, &dsetAlbType_L,  &dsetAssignment, &dsetObject_L, &dsetContractors,
-            &dsetBranche_L,  &dsetBuilding_L, &dsetAlbum_L};
+    return {&dsetObject,     &dsetBranche,     &dsetBuilding,    &dsetIssued,   &dsetAlbum,
+            &dsetAlbStady_L, &dsetAlbType_L,   &dsetAssignment,  &dsetObject_L, &dsetContractors,
+            &dsetBranche_L,  &dsetBuilding_L,  &dsetAlbum_L,     &dsetPaperForm_L,
+            &dsetObjectStady, &dsetObjectTypes};
 }
 
 void TProjDoc2_DM::OpenDataSets()
@@ -438,6 +429,8 @@ void TProjDoc2_DM::OpenDataSets()
 
 void TProjDoc2_DM::CloseDataSets()
 {
+    // The section list must not be read again for a stage list that is being closed.
+    const QScopedValueRollback closing(m_closing, true);
     const std::vector<db::DataSet*> dataSets = dataSetsInOpeningOrder();
     for (auto it = dataSets.rbegin(); it != dataSets.rend(); ++it)
         (*it)->close();
@@ -579,20 +572,6 @@ bool TProjDoc2_DM::dsetBuildingBeforePost(db::DataSet& dataSet)
         return true;
     common::ErrorBox(QStringLiteral("Здание с номером \"%1\" уже существует.").arg(number.toString()));
     return false;
-}
-
-TProjDoc2_DM& ProjDoc2_DM()
-{
-    if (!g_projDoc2_DM) {
-        qFatal("ProjDoc2_DM() was asked for before the register's data module was created");
-        std::abort();
-    }
-    return *g_projDoc2_DM;
-}
-
-bool ProjDoc2_DMExists()
-{
-    return g_projDoc2_DM != nullptr;
 }
 
 } // namespace projdoc

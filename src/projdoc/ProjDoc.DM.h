@@ -49,7 +49,7 @@ struct TNextIssueResult {
 // Every list reads through the read transaction; the register lists post through the update transaction and commit
 // each change at once. New branches, buildings, albums, assignments and contractors take their key from the table's
 // generator just before the post, and the inserting procedure is given that key, so the row is stored under the key
-// the client holds. One instance exists while the program runs; ProjDoc2_DM() answers it.
+// the client holds. The program makes one and hands it to the module frame and the record editors.
 class TProjDoc2_DM : public QObject {
     Q_OBJECT
 public:
@@ -58,8 +58,8 @@ public:
     TProjDoc2_DM(const TProjDoc2_DM&) = delete;
     TProjDoc2_DM& operator=(const TProjDoc2_DM&) = delete;
 
-    // Opens the thirteen lists the module works on (while the database is connected), and closes them, lookups
-    // first.
+    // Opens the lists the module works on (while the database is connected; those already open stay as they are),
+    // and closes them, lookups first. The one list of them is dataSetsInOpeningOrder.
     void OpenDataSets();
     void CloseDataSets();
 
@@ -184,12 +184,7 @@ private:
     TIssueView m_issueView = isNoDef;
     qint64 m_currentIssueId = 0;
     qint64 m_currentObjectId = 0;
-    TProjDoc2_DM* m_previous;
+    bool m_closing = false;
 };
-
-// The register's data module of the program. Asking before it exists stops the program: a fault of the start-up
-// order.
-TProjDoc2_DM& ProjDoc2_DM();
-bool ProjDoc2_DMExists();
 
 } // namespace projdoc

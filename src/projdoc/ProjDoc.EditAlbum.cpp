@@ -37,8 +37,9 @@ QString numberText(const db::DataSet& dataSet, QStringView field)
 
 } // namespace
 
-TfrmEditAlbum::TfrmEditAlbum(QWidget* parent)
-    : TRecordEditor(ProjDoc2_DM().dsetAlbum, parent)
+TfrmEditAlbum::TfrmEditAlbum(TProjDoc2_DM& dm, QWidget* parent)
+    : TRecordEditor(dm.dsetAlbum, parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmEditAlbum"));
     m_pages = new QTabWidget(this);
@@ -164,7 +165,7 @@ QWidget* TfrmEditAlbum::createExtraPage()
 
 void TfrmEditAlbum::OpenCloseDataSets(bool open)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     if (!open) {
         if (!m_listsOpen)
             return;
@@ -187,7 +188,7 @@ void TfrmEditAlbum::OpenCloseDataSets(bool open)
 // lookups from them.
 void TfrmEditAlbum::fillLookups()
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetAlbStady_L, QStringLiteral("ID"), album.fieldValue(u"FK_ALBSTADY_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), album.fieldValue(u"FK_BRANCHE_ID"));
@@ -204,7 +205,7 @@ void TfrmEditAlbum::fillLookups()
 
 void TfrmEditAlbum::FormShow()
 {
-    const db::DataSet& objects = ProjDoc2_DM().dsetObject;
+    const db::DataSet& objects = m_dm.dsetObject;
     const bool branches = objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
     const bool buildings = objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
     grpStructure->setVisible(branches || buildings);
@@ -219,7 +220,7 @@ void TfrmEditAlbum::FormShow()
 // The section list belongs to the chosen stage: a section of another stage gives way to the stage's first one.
 void TfrmEditAlbum::followStage()
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetAlbStady_L, QStringLiteral("ID"), album.fieldValue(u"FK_ALBSTADY_ID"));
     const db::Value type = album.fieldValue(u"FK_ALBTYPE_ID");
@@ -233,7 +234,7 @@ void TfrmEditAlbum::followStage()
 // Likewise the building list belongs to the chosen branche.
 void TfrmEditAlbum::followBranche()
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), album.fieldValue(u"FK_BRANCHE_ID"));
     const db::Value building = album.fieldValue(u"FK_BUILDING_ID");
@@ -248,7 +249,7 @@ void TfrmEditAlbum::dblkcbCloseUp(QComboBox* box)
     if (box == dblkcbFK_PAPERFORM_ID)
         return;
     ui::runAction(this, [this, box] {
-        TProjDoc2_DM& dm = ProjDoc2_DM();
+        TProjDoc2_DM& dm = m_dm;
         if (!EditedDataSet().isEditing())
             return;
         if (box == dblkcbFK_ALBSTADY_ID)
@@ -316,7 +317,7 @@ bool locateIssueAlbum(TProjDoc2_DM& dm)
 // newAlbum: the key of the album added, null when none was.
 bool runAlbumEditor(TProjDoc2_DM& dm, TExecuteAction Action, db::Value& newAlbum)
 {
-    TfrmEditAlbum dialog(QApplication::activeWindow());
+    TfrmEditAlbum dialog(dm, QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание альбома"));
         dm.dsetAlbum.insert();
@@ -337,10 +338,9 @@ bool runAlbumEditor(TProjDoc2_DM& dm, TExecuteAction Action, db::Value& newAlbum
 
 } // namespace
 
-bool EditAlbum(TExecuteAction Action)
+bool EditAlbum(TProjDoc2_DM& dm, TExecuteAction Action)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
-    TEditorSession session({}, {});
+    TEditorSession session(dm.Context(), {}, {});
     const db::Value issueToLocate = dm.dsetIssued.isOpen() ? dm.dsetIssued.fieldValue(u"ID") : db::Value::null();
     db::Value newAlbum = db::Value::null();
     bool changed = false;

@@ -9,6 +9,8 @@ class QTabWidget;
 
 namespace projdoc {
 
+class TProjDoc2_DM;
+
 class TNumberUpDown;
 
 // The album editor: names, stage and section, number, sheet format, the branche and building the album belongs to,
@@ -17,7 +19,8 @@ class TNumberUpDown;
 class TfrmEditAlbum : public TRecordEditor {
     Q_OBJECT
 public:
-    explicit TfrmEditAlbum(QWidget* parent = nullptr);
+    // The editor works on dm's list of this level.
+    TfrmEditAlbum(TProjDoc2_DM& dm, QWidget* parent = nullptr);
     ~TfrmEditAlbum() override;
 
     // Opens the object, branche and building lists for the current object (open), or closes them.
@@ -57,6 +60,7 @@ private:
     QLabel* lblBranche = nullptr;
     QLabel* lblBuilding = nullptr;
     TNumberUpDown* ud1 = nullptr;
+    TProjDoc2_DM& m_dm;
     bool m_listsOpen = false;
 };
 
@@ -64,6 +68,6 @@ private:
 // folder holds no file. Afterwards the issue list is read again and put on the issue that was current, or for a new
 // album on its first issue when it has one (the issue list shows albums by their issues). True when something was
 // posted or deleted.
-bool EditAlbum(TExecuteAction Action);
+bool EditAlbum(TProjDoc2_DM& dm, TExecuteAction Action);
 
 } // namespace projdoc

@@ -25,8 +25,9 @@
 
 namespace projdoc {
 
-TfrmEditAssignment::TfrmEditAssignment(QWidget* parent)
-    : TRecordEditor(ProjDoc2_DM().dsetAssignment, parent)
+TfrmEditAssignment::TfrmEditAssignment(TProjDoc2_DM& dm, QWidget* parent)
+    : TRecordEditor(dm.dsetAssignment, parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmEditAssignment"));
     auto* pages = new QTabWidget(this);
@@ -114,7 +115,7 @@ QWidget* TfrmEditAssignment::createMainPage()
 
 void TfrmEditAssignment::OpenCloseDataSets(bool open)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     if (!open) {
         if (!m_listsOpen)
             return;
@@ -146,7 +147,7 @@ void TfrmEditAssignment::SetVisibility()
 // The branche, building and album lists follow the object, branche and building of the row.
 void TfrmEditAssignment::fillStructure()
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
+    TProjDoc2_DM& dm = m_dm;
     const db::DataSet& row = EditedDataSet();
     LocateLookup(dm.dsetObject_L, QStringLiteral("ID"), row.fieldValue(u"FK_OBJECT_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), row.fieldValue(u"FK_BRANCHE_ID"));
@@ -166,7 +167,7 @@ void TfrmEditAssignment::fillContractors()
 {
     const db::DataSet& row = EditedDataSet();
     const db::Value object = row.fieldValue(u"FK_OBJECT_ID");
-    FillListFromTable(ProjDoc2_DM().qry, QStringLiteral("RV_RCONTRACTORS"), QStringLiteral("ID"),
+    FillListFromTable(m_dm.qry, QStringLiteral("RV_RCONTRACTORS"), QStringLiteral("ID"),
                       QStringLiteral("CH_CONTRACTOR_SNAME"), *cbbContractor, false, true,
                       QStringLiteral("FK_OBJECT_ID=:FK_OBJECT_ID"), {object});
     cbbContractor->setCurrentIndex(-1);
@@ -214,7 +215,7 @@ void TfrmEditAssignment::Clear(QObject* sender)
 // there is none (and committed at once, also when the assignment is not saved after all).
 db::Value TfrmEditAssignment::contractorFor(const QString& name)
 {
-    db::DataSet& contractors = ProjDoc2_DM().dsetContractors;
+    db::DataSet& contractors = m_dm.dsetContractors;
     common::OpenDataSetAnsiCompare(contractors);
     const int nameField = contractors.fieldIndex(u"CH_CONTRACTOR_SNAME");
     for (int row = 0; row < contractors.recordCount(); ++row) {
@@ -235,7 +236,7 @@ db::Value TfrmEditAssignment::contractorFor(const QString& name)
 void TfrmEditAssignment::makeFolder()
 {
     const vn::Result<QString> folder =
-        ProjDoc2_DM().WorkFolderPath(EditedDataSet().fieldValue(u"ORDER_FOLDER").toString());
+        m_dm.WorkFolderPath(EditedDataSet().fieldValue(u"ORDER_FOLDER").toString());
     if (!folder)
         throw std::runtime_error(folder.error().toStdString());
     if (!QDir().mkpath(*folder))
@@ -254,15 +255,14 @@ void TfrmEditAssignment::SaveRecord()
     }
     if (FEA == eaAddRecord)
         makeFolder();
-    emit ProjDoc2_DM().showAssignmentFolderRequested();
+    emit m_dm.showAssignmentFolderRequested();
 }
 
 // --- Entry routine -------------------------------------------------------------------------------------------------
 
-bool EditAssignment(TExecuteAction Action, qint64 ObjectID)
+bool EditAssignment(TProjDoc2_DM& dm, TExecuteAction Action, qint64 ObjectID)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
-    TEditorSession session({}, {});
+    TEditorSession session(dm.Context(), {}, {});
     db::DataSet& assignments = dm.dsetAssignment;
     if (Action == eaDeleteRecord) {
         if (!assignments.isOpen() || assignments.isEmpty())
@@ -271,7 +271,7 @@ bool EditAssignment(TExecuteAction Action, qint64 ObjectID)
         return common::ConfirmDelete([&assignments] { assignments.deleteRecord(); },
                                      QStringLiteral("Задание с номером \"%1\" будет удалено. Удалить?").arg(number));
     }
-    TfrmEditAssignment dialog(QApplication::activeWindow());
+    TfrmEditAssignment dialog(dm, QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание задания"));
         assignments.append();

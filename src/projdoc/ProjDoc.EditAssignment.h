@@ -9,13 +9,16 @@ class QToolButton;
 
 namespace projdoc {
 
+class TProjDoc2_DM;
+
 // The customer-assignment editor: the object (fixed), the branche, building and album the assignment is about
 // (choosing a higher level empties the levels below it), the customer, typed or picked from the object's
 // contractors, and the section of the album.
 class TfrmEditAssignment : public TRecordEditor {
     Q_OBJECT
 public:
-    explicit TfrmEditAssignment(QWidget* parent = nullptr);
+    // The editor works on dm's list of this level.
+    TfrmEditAssignment(TProjDoc2_DM& dm, QWidget* parent = nullptr);
     ~TfrmEditAssignment() override;
 
     // Opens the object and section lists (open), or closes them.
@@ -61,11 +64,12 @@ private:
     QToolButton* btnClearAlbum = nullptr;
     QLabel* lblBuilding = nullptr;
     QLabel* lblAlbum = nullptr;
+    TProjDoc2_DM& m_dm;
     bool m_listsOpen = false;
 };
 
 // Adds an assignment to the object ObjectID or edits the current one in the assignment editor, or (after asking)
 // deletes the current one. True when a row was posted or deleted.
-bool EditAssignment(TExecuteAction Action, qint64 ObjectID);
+bool EditAssignment(TProjDoc2_DM& dm, TExecuteAction Action, qint64 ObjectID);
 
 } // namespace projdoc

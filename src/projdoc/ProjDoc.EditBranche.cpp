@@ -10,16 +10,15 @@
 
 namespace projdoc {
 
-TfrmEditBranche::TfrmEditBranche(QWidget* parent)
-    : TLevelEditor(ProjDoc2_DM().dsetBranche, QStringLiteral("BRANCHE"), parent)
+TfrmEditBranche::TfrmEditBranche(TProjDoc2_DM& dm, QWidget* parent)
+    : TLevelEditor(dm.dsetBranche, QStringLiteral("BRANCHE"), parent)
 {
     setObjectName(QStringLiteral("frmEditBranche"));
 }
 
-bool EditBranche(TExecuteAction Action)
+bool EditBranche(TProjDoc2_DM& dm, TExecuteAction Action)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
-    TEditorSession session({&dm.dsetBuilding, &dm.dsetIssued}, {&dm.dsetBuilding, &dm.dsetIssued});
+    TEditorSession session(dm.Context(), {&dm.dsetBuilding, &dm.dsetIssued}, {&dm.dsetBuilding, &dm.dsetIssued});
     if (Action == eaDeleteRecord) {
         if (!dm.dsetBranche.isOpen() || dm.dsetBranche.isEmpty())
             return false;
@@ -27,7 +26,7 @@ bool EditBranche(TExecuteAction Action)
         return common::ConfirmDelete([&dm] { dm.dsetBranche.deleteRecord(); },
                                      QStringLiteral("Очередь \"%1\" будет удалена. Удалить?").arg(name));
     }
-    TfrmEditBranche dialog(QApplication::activeWindow());
+    TfrmEditBranche dialog(dm, QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание очереди"));
         dm.dsetBranche.insert();

@@ -4,15 +4,18 @@
 
 namespace projdoc {
 
+class TProjDoc2_DM;
+
 // The branche ("очередь") editor.
 class TfrmEditBranche : public TLevelEditor {
     Q_OBJECT
 public:
-    explicit TfrmEditBranche(QWidget* parent = nullptr);
+    // The editor works on dm's list of this level.
+    TfrmEditBranche(TProjDoc2_DM& dm, QWidget* parent = nullptr);
 };
 
 // Adds, edits or (after asking) deletes the current branche of the register. True when a row was posted or
 // deleted.
-bool EditBranche(TExecuteAction Action);
+bool EditBranche(TProjDoc2_DM& dm, TExecuteAction Action);
 
 } // namespace projdoc

@@ -10,16 +10,15 @@
 
 namespace projdoc {
 
-TfrmEditBuilding::TfrmEditBuilding(QWidget* parent)
-    : TLevelEditor(ProjDoc2_DM().dsetBuilding, QStringLiteral("BUILDING"), parent)
+TfrmEditBuilding::TfrmEditBuilding(TProjDoc2_DM& dm, QWidget* parent)
+    : TLevelEditor(dm.dsetBuilding, QStringLiteral("BUILDING"), parent)
 {
     setObjectName(QStringLiteral("frmEditBuilding"));
 }
 
-bool EditBuilding(TExecuteAction Action)
+bool EditBuilding(TProjDoc2_DM& dm, TExecuteAction Action)
 {
-    TProjDoc2_DM& dm = ProjDoc2_DM();
-    TEditorSession session({&dm.dsetIssued}, {&dm.dsetIssued});
+    TEditorSession session(dm.Context(), {&dm.dsetIssued}, {&dm.dsetIssued});
     if (Action == eaDeleteRecord) {
         if (!dm.dsetBuilding.isOpen() || dm.dsetBuilding.isEmpty())
             return false;
@@ -27,7 +26,7 @@ bool EditBuilding(TExecuteAction Action)
         return common::ConfirmDelete([&dm] { dm.dsetBuilding.deleteRecord(); },
                                      QStringLiteral("Здание \"%1\" будет удалено. Удалить?").arg(name));
     }
-    TfrmEditBuilding dialog(QApplication::activeWindow());
+    TfrmEditBuilding dialog(dm, QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание здания"));
         dm.dsetBuilding.insert();

@@ -16,8 +16,8 @@
 
 namespace projdoc {
 
-TfrmEditObject::TfrmEditObject(QWidget* parent)
-    : TRecordEditor(ProjDoc2_DM().dsetObject, parent)
+TfrmEditObject::TfrmEditObject(TProjDoc2_DM& dm, QWidget* parent)
+    : TRecordEditor(dm.dsetObject, parent)
 {
     setObjectName(QStringLiteral("frmEditObject"));
     auto* pages = new QTabWidget(this);
@@ -63,15 +63,14 @@ QWidget* TfrmEditObject::createMainPage()
     return page;
 }
 
-bool EditObject(TExecuteAction Action)
+bool EditObject(TProjDoc2_DM& dm, TExecuteAction Action)
 {
     if (Action == eaDeleteRecord)
         return false;
-    TProjDoc2_DM& dm = ProjDoc2_DM();
     TEditorSession session(
-        {&dm.dsetBranche, &dm.dsetBuilding, &dm.dsetIssued},
+        dm.Context(), {&dm.dsetBranche, &dm.dsetBuilding, &dm.dsetIssued},
         {&dm.dsetBranche, &dm.dsetBuilding, &dm.dsetObjectStady, &dm.dsetIssued, &dm.dsetAssignment});
-    TfrmEditObject dialog(QApplication::activeWindow());
+    TfrmEditObject dialog(dm, QApplication::activeWindow());
     if (Action == eaAddRecord) {
         dialog.setWindowTitle(QStringLiteral("Создание объекта"));
         dm.dsetObject.insert();

@@ -1,7 +1,7 @@
 #include "projdoc/ProjDoc.EditorSession.h"
 
 #include "db/DataSet.h"
-#include "projdoc/ProjDoc.DM.h"
+#include "projdoc/ProjDoc.Context.h"
 #include "ui/ActionBoundary.h"
 
 namespace projdoc {
@@ -17,10 +17,10 @@ db::Value currentKey(const db::DataSet& dataSet)
 
 } // namespace
 
-TEditorSession::TEditorSession(std::vector<db::DataSet*> remembered, std::vector<db::DataSet*> switchedOff)
+TEditorSession::TEditorSession(const TProjDocContext& context, std::vector<db::DataSet*> remembered,
+                               std::vector<db::DataSet*> switchedOff)
     : m_switchedOff(std::move(switchedOff))
 {
-    const TProjDocContext& context = ProjDoc2_DM().Context();
     m_setRefreshable = context.setAutoRefreshable;
     m_wasRefreshable = context.isAutoRefreshable ? context.isAutoRefreshable() : true;
     if (m_setRefreshable)

@@ -11,6 +11,8 @@ class DataSet;
 
 namespace projdoc {
 
+struct TProjDocContext;
+
 // What every record editor's entry routine does around its dialog: while it lives the module's timed refresh is off
 // and the lists below the edited level are held still (their controls switched off, their current rows
 // remembered), so inserting or editing a row does not make the module's grids jump. When it ends, also by an
@@ -18,8 +20,10 @@ namespace projdoc {
 // allowed again.
 class TEditorSession {
 public:
-    // remembered: lists whose current row is put back; switchedOff: lists whose controls are off meanwhile.
-    TEditorSession(std::vector<db::DataSet*> remembered, std::vector<db::DataSet*> switchedOff);
+    // context: the module's (its refresh flag); remembered: lists whose current row is put back; switchedOff: lists
+    // whose controls are off meanwhile.
+    TEditorSession(const TProjDocContext& context, std::vector<db::DataSet*> remembered,
+                   std::vector<db::DataSet*> switchedOff);
     ~TEditorSession();
     TEditorSession(const TEditorSession&) = delete;
     TEditorSession& operator=(const TEditorSession&) = delete;

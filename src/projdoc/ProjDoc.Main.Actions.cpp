@@ -229,12 +229,12 @@ void TProjDoc::createContextMenu()
 
 void TProjDoc::acCreateObjectExecute()
 {
-    EditObject(eaAddRecord);
+    EditObject(dm(), eaAddRecord);
 }
 
 void TProjDoc::acEditObjectExecute()
 {
-    EditObject(eaEditsRecord);
+    EditObject(dm(), eaEditsRecord);
 }
 
 // The data module says why an object may not be freed or what to ask; a refusal of the server goes on to the action.
@@ -292,32 +292,32 @@ void TProjDoc::acGetCopiesExecute()
 
 void TProjDoc::acCreateBrancheExecute()
 {
-    EditBranche(eaAddRecord);
+    EditBranche(dm(), eaAddRecord);
 }
 
 void TProjDoc::acEditBrancheExecute()
 {
-    EditBranche(eaEditsRecord);
+    EditBranche(dm(), eaEditsRecord);
 }
 
 void TProjDoc::acDeleteBrancheExecute()
 {
-    EditBranche(eaDeleteRecord);
+    EditBranche(dm(), eaDeleteRecord);
 }
 
 void TProjDoc::acCreateBuildingExecute()
 {
-    EditBuilding(eaAddRecord);
+    EditBuilding(dm(), eaAddRecord);
 }
 
 void TProjDoc::acEditBuildingExecute()
 {
-    EditBuilding(eaEditsRecord);
+    EditBuilding(dm(), eaEditsRecord);
 }
 
 void TProjDoc::acDeleteBuildingExecute()
 {
-    EditBuilding(eaDeleteRecord);
+    EditBuilding(dm(), eaDeleteRecord);
 }
 
 void TProjDoc::acShowGroupAlbumInsertExecute()
@@ -349,7 +349,7 @@ void TProjDoc::relocateStagesAndTypes(const db::Value& stage, const db::Value& t
 
 void TProjDoc::acCreateAlbumExecute()
 {
-    if (!EditAlbum(eaAddRecord) || dm().IssueView() != isByStadyTypes)
+    if (!EditAlbum(dm(), eaAddRecord) || dm().IssueView() != isByStadyTypes)
         return;
     const db::DataSet& album = dm().dsetAlbum;
     const db::Value albumId = album.fieldValue(u"ID");
@@ -361,12 +361,12 @@ void TProjDoc::acCreateAlbumExecute()
 
 void TProjDoc::acEditAlbumExecute()
 {
-    EditAlbum(eaEditsRecord);
+    EditAlbum(dm(), eaEditsRecord);
 }
 
 void TProjDoc::acDeleteIssuedExecute()
 {
-    EditAlbum(eaDeleteRecord);
+    EditAlbum(dm(), eaDeleteRecord);
 }
 
 void TProjDoc::acCreateNextIssuedExecute()
@@ -478,12 +478,12 @@ void TProjDoc::acEditOrderExecute()
 
 void TProjDoc::acCreateAssignmentExecute()
 {
-    EditAssignment(eaAddRecord, currentId(dm().dsetObject).toInt64());
+    EditAssignment(dm(), eaAddRecord, currentId(dm().dsetObject).toInt64());
 }
 
 void TProjDoc::acEditAssignmentExecute()
 {
-    EditAssignment(eaEditsRecord, currentId(dm().dsetObject).toInt64());
+    EditAssignment(dm(), eaEditsRecord, currentId(dm().dsetObject).toInt64());
 }
 
 // --- Without a grid --------------------------------------------------------------------------------------------------

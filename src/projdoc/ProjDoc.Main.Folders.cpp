@@ -61,14 +61,14 @@ void applyViewStyle(ui::ShellListView& list, int style)
 }
 
 // The file name of a relative folder column of the current row, made absolute; empty without a current row.
-QString folderOfRow(const db::DataSet& dataSet, QStringView column)
+QString folderOfRow(const TProjDoc2_DM& dm, const db::DataSet& dataSet, QStringView column)
 {
     if (!dataSet.hasCurrentRow())
         return QString();
     const QString relative = dataSet.fieldValue(column).toString();
     if (relative.isEmpty())
         return QString();
-    const vn::Result<QString> folder = ProjDoc2_DM().WorkFolderPath(relative);
+    const vn::Result<QString> folder = dm.WorkFolderPath(relative);
     if (!folder)
         throw std::runtime_error(folder.error().toStdString());
     return *folder;
@@ -158,7 +158,7 @@ bool TProjDoc::canChangeFolderOf(TProjdocGridTag tag) const
 
 QString TProjDoc::currentFolder(const db::DataSet& dataSet, QStringView column) const
 {
-    return folderOfRow(dataSet, column);
+    return folderOfRow(dm(), dataSet, column);
 }
 
 // The active grid decides which folder opens: the issue's, the assignment's, or else the object's. A folder that

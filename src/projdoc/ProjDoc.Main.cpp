@@ -26,13 +26,6 @@ namespace projdoc {
 
 namespace {
 
-// Every register module alive, the last created last.
-std::vector<TProjDoc*>& liveFrames()
-{
-    static std::vector<TProjDoc*> frames;
-    return frames;
-}
-
 QString nextLevelCaption(const db::DataSet& dataSet, const QString& fallback)
 {
     const QString name = common::GetFieldValueDef(dataSet, QStringLiteral("CH_NEXT_LEVEL_NAME"), QString());
@@ -40,11 +33,6 @@ QString nextLevelCaption(const db::DataSet& dataSet, const QString& fallback)
 }
 
 } // namespace
-
-TProjDoc* GetProjDocFrame()
-{
-    return liveFrames().empty() ? nullptr : liveFrames().back();
-}
 
 QString TProjDoc::GridName(TProjdocGridTag tag)
 {
@@ -55,8 +43,9 @@ QString TProjDoc::GridName(TProjdocGridTag tag)
     return names[tag];
 }
 
-TProjDoc::TProjDoc(QWidget* parent)
+TProjDoc::TProjDoc(TProjDoc2_DM& dm, QWidget* parent)
     : session::TModuleFrame(parent)
+    , m_dm(dm)
     , m_actions(new ui::ActionList(this))
 {
     m_actions->setObjectName(QStringLiteral("actlst1"));
@@ -73,18 +62,11 @@ TProjDoc::TProjDoc(QWidget* parent)
     connectDataChanges();
     followToolBarActions();
     LoadSettings();
-    liveFrames().push_back(this);
 }
 
 TProjDoc::~TProjDoc()
 {
-    std::erase(liveFrames(), this);
     SaveSettings();
-}
-
-TProjDoc2_DM& TProjDoc::dm() const
-{
-    return ProjDoc2_DM();
 }
 
 QAction* TProjDoc::action(const QString& objectName) const
@@ -288,13 +270,7 @@ void TProjDoc::btnMainToolBarClick(QToolButton* button)
 
 void TProjDoc::OpenDataSets()
 {
-    TProjDoc2_DM& data = dm();
-    // Std: the lists sorted by the user; Ansi: the others (both compare text the same way here).
-    for (db::DataSet* list : {&data.dsetObject, &data.dsetBranche, &data.dsetBuilding, &data.dsetIssued,
-                              &data.dsetAlbum, &data.dsetAlbStady_L, &data.dsetAlbType_L, &data.dsetAssignment,
-                              &data.dsetObject_L, &data.dsetContractors, &data.dsetBranche_L, &data.dsetBuilding_L,
-                              &data.dsetAlbum_L, &data.dsetPaperForm_L, &data.dsetObjectStady, &data.dsetObjectTypes})
-        common::OpenDataSetStdCompare(*list);
+    m_dm.OpenDataSets();
 }
 
 void TProjDoc::showingChanged(bool showing)

@@ -59,7 +59,8 @@ enum class TFilterOrigin { Frame, Text, Status, Fact, Max, AlbumFact, Clear };
 class TProjDoc : public session::TModuleFrame {
     Q_OBJECT
 public:
-    explicit TProjDoc(QWidget* parent = nullptr);
+    // The frame works on dm, which must outlive it.
+    explicit TProjDoc(TProjDoc2_DM& dm, QWidget* parent = nullptr);
     ~TProjDoc() override;
 
     void showingChanged(bool showing) override;
@@ -253,8 +254,9 @@ private:
     void tmrRenewTimer();
     void DBGridEhSortMarkingChanged(ui::DbGrid* grid);
 
-    TProjDoc2_DM& dm() const;
+    TProjDoc2_DM& dm() const { return m_dm; }
 
+    TProjDoc2_DM& m_dm;
     TProjdocGridTag FActiveGridTag = gObject;
     common::TfrmPermition* FfrmPermition = nullptr;
 
@@ -315,8 +317,5 @@ private:
     bool m_sizesPlaced = false;
     bool m_showing = false;
 };
-
-// The register module while it exists (the last one created), else null.
-TProjDoc* GetProjDocFrame();
 
 } // namespace projdoc

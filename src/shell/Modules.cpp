@@ -63,16 +63,35 @@ void runMainAction(const QString& name)
         mainForm->Actions().execute(mainForm->action(name));
 }
 
+// The register's data module of the program, made with the main window's data modules; the register frame and
+// the modules that read the register's lists are handed it from here.
+QPointer<projdoc::TProjDoc2_DM>& registerData()
+{
+    static QPointer<projdoc::TProjDoc2_DM> dm;
+    return dm;
+}
+
 // Lists a module reads from another module's data module, handed down when the list is wanted (null before the
 // register's data module exists).
 db::DataSet* registerObjects()
 {
-    return projdoc::ProjDoc2_DMExists() ? &projdoc::ProjDoc2_DM().dsetObject : nullptr;
+    return registerData() ? &registerData()->dsetObject : nullptr;
 }
 
 db::DataSet* registerPaperForms()
 {
-    return projdoc::ProjDoc2_DMExists() ? &projdoc::ProjDoc2_DM().dsetPaperForm_L : nullptr;
+    return registerData() ? &registerData()->dsetPaperForm_L : nullptr;
+}
+
+session::TModuleClass registerModuleClass()
+{
+    session::TModuleClass moduleClass{std::type_index(typeid(projdoc::TProjDoc)), {}};
+    moduleClass.create = []() -> std::unique_ptr<session::TModuleFrame> {
+        if (!registerData())
+            qFatal("the register module was asked for before its data module was made");
+        return std::make_unique<projdoc::TProjDoc>(*registerData());
+    };
+    return moduleClass;
 }
 
 // The error tracker of the program, made with the main window's data modules.
@@ -89,9 +108,9 @@ workflow::TdmErrorsAndTasks* currentErrorTracker()
 
 qint64 registerCurrentIssue()
 {
-    if (!projdoc::ProjDoc2_DMExists())
+    if (!registerData())
         return 0;
-    const db::DataSet& issues = projdoc::ProjDoc2_DM().dsetIssued;
+    const db::DataSet& issues = registerData()->dsetIssued;
     return issues.isOpen() && !issues.isEmpty() ? issues.fieldValue(u"ID").toInt64() : 0;
 }
 
@@ -223,7 +242,7 @@ workflow::TPrintBillIssue registerPrintBillIssue()
     issue.issueId = registerCurrentIssue();
     if (issue.issueId == 0)
         return issue;
-    const projdoc::TProjDoc2_DM& dm = projdoc::ProjDoc2_DM();
+    const projdoc::TProjDoc2_DM& dm = *registerData();
     const auto text = [](const db::DataSet& dataSet, QStringView field) {
         return dataSet.hasCurrentRow() ? dataSet.fieldValue(field).toString() : QString();
     };
@@ -266,7 +285,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
 {
     session::TMainFormServices services;
     // A module not registered here tells the user it is not available.
-    services.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<projdoc::TProjDoc>());
+    services.modules.emplace(QStringLiteral("TProjDoc"), registerModuleClass());
     admin::RegisterAdminModule(services, manager, registerObjects);
     common::RegisterTunning(services, manager, registerPaperForms);
     handbook::SetHandBookContext({&manager});
@@ -286,7 +305,8 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
             auto* shared = new common::TdmCommonDatasets(manager.Components(), mainForm);
             shared->SetWorkFolderSource([&manager] { return manager.DocumentFolderSetting.WorkFolder(); });
         }
-        new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
+        registerData() =
+            new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
         createErrorTracker(manager, mainForm);
         auto* reports = new TReportModules(manager, mainForm);
         reportModules() = reports;
@@ -306,7 +326,8 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     projDoc.showNewError = showNewError;
     projDoc.showEditPrintBill = [&manager] { workflow::ShowEditPrintBill(wayBillContext(manager)); };
     projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
-        projdoc::ShowGroupAlbumInsert(projdoc::ProjDoc2_DM(), buildingId);
+        if (projdoc::TProjDoc2_DM* dm = registerData())
+            projdoc::ShowGroupAlbumInsert(*dm, buildingId);
     };
     projDoc.showSyncForm = [](const QString& folder, projdoc::TSyncDirection direction) {
         projdoc::ShowSyncForm(session::ClientManager(), folder,

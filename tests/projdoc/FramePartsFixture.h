@@ -32,7 +32,7 @@ protected:
     void restartFrame()
     {
         frame.reset();
-        frame = std::make_unique<projdoc::TProjDoc>();
+        frame = std::make_unique<projdoc::TProjDoc>(*dm);
         frame->resize(1280, 800);
         frame->show();
         frame->showingChanged(true);

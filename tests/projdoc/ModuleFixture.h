@@ -78,7 +78,7 @@ protected:
         projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
         context.workFolder = [this] { return work.path(); };
         dm = std::make_unique<projdoc::TProjDoc2_DM>(context);
-        frame = std::make_unique<projdoc::TProjDoc>();
+        frame = std::make_unique<projdoc::TProjDoc>(*dm);
         frame->resize(1280, 800);
         frame->show();
         frame->showingChanged(true);

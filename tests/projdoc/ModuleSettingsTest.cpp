@@ -94,7 +94,7 @@ TEST_F(ModuleSettingsTest, FirstStartShowsEveryPaneReadableWhateverTheScreen)
         area->setContentsMargins(0, 0, 0, 0);
         window.resize(screen - QSize(60, 130));
         window.show();
-        frame = std::make_unique<projdoc::TProjDoc>();
+        frame = std::make_unique<projdoc::TProjDoc>(*dm);
         frame->hide();
         frame->setParent(&window);
         area->addWidget(frame.get(), 0, 0);

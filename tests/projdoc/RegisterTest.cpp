@@ -469,13 +469,9 @@ namespace {
 
 using DataModuleLifeTest = ProjDocFixture;
 
-TEST_F(DataModuleLifeTest, TheProgramReachesTheModuleOnlyWhileItExists)
+TEST_F(DataModuleLifeTest, AnAccountThatMayReadNoListGetsNoModule)
 {
-    EXPECT_TRUE(projdoc::ProjDoc2_DMExists());
-    EXPECT_EQ(&projdoc::ProjDoc2_DM(), dm.get());
     dm.reset();
-    EXPECT_FALSE(projdoc::ProjDoc2_DMExists());
-
     // An account without the users' role may read none of the lists: the module is not made, and not left behind.
     components.pFIBDatabase.detach();
     db::ConnectParams stranger = database.params(QStringLiteral("STRANGER"));
@@ -484,7 +480,6 @@ TEST_F(DataModuleLifeTest, TheProgramReachesTheModuleOnlyWhileItExists)
     context.components = &components;
     context.common = common.get();
     EXPECT_THROW(projdoc::TProjDoc2_DM failing(context), db::Error);
-    EXPECT_FALSE(projdoc::ProjDoc2_DMExists());
 }
 
 } // namespace

@@ -66,7 +66,9 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     ASSERT_TRUE(form.Actions().execute(form.action(QStringLiteral("acShowProjDoc"))));
     auto* register_ = dynamic_cast<projdoc::TProjDoc*>(form.ModuleHost().ShownFrame());
     ASSERT_NE(register_, nullptr);
-    db::DataSet& issues = projdoc::ProjDoc2_DM().dsetIssued;
+    auto* registerData = form.findChild<projdoc::TProjDoc2_DM*>();
+    ASSERT_NE(registerData, nullptr);
+    db::DataSet& issues = registerData->dsetIssued;
     ASSERT_FALSE(issues.isEmpty());
     const qint64 issue = issues.fieldValue(u"ID").toInt64();
     qint64 dialogIssue = 0;

@@ -15,6 +15,7 @@
 #include "ui/ActionList.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,21 +34,21 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     param.Password = QStringLiteral("embedded-ignores-it");
     param.Database = database.path();
     ASSERT_TRUE(manager.Connect(param));
+    QPointer<projdoc::TProjDoc2_DM> registerData;
     {
         shell::TMainForm form(shell::ProgramServices(manager));
-        ASSERT_TRUE(projdoc::ProjDoc2_DMExists());
+        registerData = form.findChild<projdoc::TProjDoc2_DM*>();
+        ASSERT_NE(registerData, nullptr);
         ASSERT_TRUE(common::dmCommonDatasetsExists());
-        EXPECT_EQ(projdoc::ProjDoc2_DM().parent(), &form);
+        EXPECT_EQ(registerData->parent(), &form);
         form.show();
         ASSERT_TRUE(form.Actions().execute(form.action(QStringLiteral("acShowProjDoc"))));
         auto* frame = dynamic_cast<projdoc::TProjDoc*>(form.ModuleHost().ShownFrame());
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(projdoc::GetProjDocFrame(), frame);
-        EXPECT_EQ(projdoc::ProjDoc2_DM().dsetObject.recordCount(), 3);
+        EXPECT_EQ(registerData->dsetObject.recordCount(), 3);
         EXPECT_TRUE(frame->action(QStringLiteral("acCreateObject"))->isVisible());
     }
-    EXPECT_EQ(projdoc::GetProjDocFrame(), nullptr);
-    EXPECT_FALSE(projdoc::ProjDoc2_DMExists());
+    EXPECT_TRUE(registerData.isNull());
     EXPECT_FALSE(common::dmCommonDatasetsExists());
 }
 

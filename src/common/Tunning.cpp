@@ -431,7 +431,7 @@ bool TTunningForm::SaveApplySetting()
     if (!values)
         return false;
     store(*values);
-    m_settings.ApplyLocalSetting();
+    m_settings.ApplyTaskCheckInterval();
     return true;
 }
 

@@ -112,7 +112,7 @@ void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
     TGData_Edit editor(module, parent);
     session::TClientManager* settings = module.DM().Context().session;
     if (settings)
-        settings->ApplyLocalSetting(editor);
+        settings->Layouts().Apply(editor);
     editor.ActivatePage(page);
     if (page == 1)
         editor.BuildLoadsTree();
@@ -123,7 +123,7 @@ void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
     }
     editor.exec();
     if (settings)
-        settings->KeepLocalSetting(editor);
+        settings->Layouts().Keep(editor);
 }
 
 } // namespace gdata

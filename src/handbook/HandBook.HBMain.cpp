@@ -89,7 +89,7 @@ TfmHBMain::~TfmHBMain()
     delete std::exchange(m_editFrame, nullptr);
     delete std::exchange(m_listFrame, nullptr);
     if (m_prepared && HandBookSessionExists())
-        HandBookSession().KeepLocalSetting(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
+        HandBookSession().Layouts().Keep(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
 }
 
 void TfmHBMain::setupUi()
@@ -235,7 +235,7 @@ void TfmHBMain::acShowFormExecute()
     if (!row.selectColumns.trimmed().isEmpty() && m_listFrame)
         m_listFrame->SetColumns(ApplySelectColumns(row.selectColumns, dsetData));
     if (HandBookSessionExists())
-        HandBookSession().ApplyLocalSetting(static_cast<QWidget&>(*this), m_formName4LocalSetting);
+        HandBookSession().Layouts().Apply(static_cast<QWidget&>(*this), m_formName4LocalSetting);
     FitEditor();
     m_prepared = true;
     PlaceByAction();

@@ -87,13 +87,13 @@ void TFRList::OnShowFrame()
     acPublicEditRecord->setEnabled(mayChange);
     acPublicDeleteRecord->setEnabled(mayChange);
     if (HandBookSessionExists())
-        HandBookSession().ApplyLocalSetting(*ehgdList, layoutName());
+        HandBookSession().Layouts().Apply(*ehgdList, layoutName());
 }
 
 void TFRList::OnHideFrame()
 {
     if (HandBookSessionExists())
-        HandBookSession().KeepLocalSetting(*ehgdList, layoutName());
+        HandBookSession().Layouts().Keep(*ehgdList, layoutName());
 }
 
 void TFRList::SetColumns(std::vector<ui::GridColumn> columns)

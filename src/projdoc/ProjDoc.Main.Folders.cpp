@@ -207,7 +207,7 @@ void TProjDoc::showFolderList(ui::ShellListView* list, const QString& folder)
     if (session::TClientManager* session = dm().Context().session) {
         session::TListViewLayout layout = session::LayoutOf(*list);
         layout.viewStyle = viewStyleOf(*list);
-        session->ApplayListViewSetting(layout);
+        session->Layouts().Apply(layout);
         applyViewStyle(*list, layout.viewStyle);
         if (layout.viewStyle == session::vsReport)
             session::ApplyLayout(*list, layout);
@@ -263,7 +263,7 @@ void TProjDoc::setListViewStyle(int style)
 void TProjDoc::DoOnEndColumnResize(ui::ShellListView* list, int column)
 {
     if (session::TClientManager* session = dm().Context().session)
-        session->KeepListViewColumnSetting(*list, column);
+        session->Layouts().KeepListViewColumn(*list, column);
 }
 
 // --- Issue tabs ------------------------------------------------------------------------------------------------------

@@ -205,11 +205,11 @@ void TProjDoc::applyLayouts()
 {
     session::TClientManager& session = *dm().Context().session;
     for (TProjdocGridTag tag : {gObject, gAssignment, gIsuies})
-        session.ApplyLocalSetting(*m_grids[tag]);
+        session.Layouts().Apply(*m_grids[tag]);
     for (ui::ShellListView* list : {lvIssued, lvAssignment})
-        session.ApplyLocalSetting(*list);
-    session.ApplyLocalSetting(*pnlObjectBrancheBuilding);
-    session.ApplyLocalSetting(*pcIssues);
+        session.Layouts().Apply(*list);
+    session.Layouts().Apply(*pnlObjectBrancheBuilding);
+    session.Layouts().Apply(*pcIssues);
 }
 
 // --- Saving ----------------------------------------------------------------------------------------------------------
@@ -236,8 +236,8 @@ void TProjDoc::SavePosition()
     session::TClientManager* session = dm().Context().session;
     if (!session)
         return;
-    session->KeepLocalSetting(*pnlObjectBrancheBuilding);
-    session->KeepLocalSetting(*pcIssues);
+    session->Layouts().Keep(*pnlObjectBrancheBuilding);
+    session->Layouts().Keep(*pcIssues);
     const TProjDoc2_DM& data = dm();
     session->SetLocalSetting(st::ObjectId.Name(), data.dsetObject, QStringLiteral("ID"));
     session->SetLocalSetting(st::BranchId.Name(), data.dsetBranche, QStringLiteral("ID"));
@@ -252,17 +252,17 @@ void TProjDoc::SavePosition()
         session::TListViewLayout layout = session::LayoutOf(*list);
         layout.viewStyle =
             list->property("ViewStyle").isValid() ? list->property("ViewStyle").toInt() : session::vsReport;
-        session->KeepListViewSetting(layout);
+        session->Layouts().Keep(layout);
     }
     for (TProjdocGridTag tag : {gIsuies, gObject, gAssignment})
-        session->KeepLocalSetting(*m_grids[tag]);
+        session->Layouts().Keep(*m_grids[tag]);
 }
 
 // A new sort is kept at once, so that it outlives a program that does not end normally.
 void TProjDoc::DBGridEhSortMarkingChanged(ui::DbGrid* grid)
 {
     if (session::TClientManager* session = dm().Context().session)
-        session->KeepLocalSetting(*grid);
+        session->Layouts().Keep(*grid);
 }
 
 // --- Restoring -------------------------------------------------------------------------------------------------------

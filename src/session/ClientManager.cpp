@@ -4,12 +4,8 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "session/SettingsCatalogue.h"
-#include "session/ShellListLayout.h"
 #include "session/Version.h"
-#include "session/WidgetBounds.h"
 #include "ui/Dialogs.h"
-#include "ui/GridLayoutSettings.h"
-#include "ui/ShellListView.h"
 
 #include <QDateTime>
 
@@ -61,6 +57,7 @@ void showVersionError(const QString& text)
 TClientManager::TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets)
     : TLocalSettings(std::move(store), std::move(secrets))
     , m_connectionManager(*this, m_components)
+    , m_layouts(Pairs())
     , m_previous(g_clientManager)
 {
     g_clientManager = this;
@@ -90,7 +87,7 @@ bool TClientManager::Connect(const TDBConnectSetting& dbParam)
     if (Connected()) {
         DBConnectSetting.SetEqual(dbParam);
         SavePasswords();
-        ApplyLocalSetting();
+        ApplyTaskCheckInterval();
     }
     return result;
 }
@@ -294,44 +291,6 @@ void TClientManager::SetLocalSetting(const QString& settingName, const db::DataS
         SetSettingValue(kCommonSection, settingName, QString::number(dset.fieldValue(fieldName).toInt64()));
 }
 
-void TClientManager::KeepLocalSetting(const TControlBounds& control, const QString& controlName)
-{
-    KeepControlSetting(control, controlName);
-}
-
-void TClientManager::KeepLocalSetting(const QWidget& control, const QString& controlName)
-{
-    KeepControlSetting(BoundsOf(control), controlName);
-}
-
-void TClientManager::KeepLocalSetting(const TListViewLayout& list)
-{
-    KeepListViewSetting(list);
-}
-
-void TClientManager::KeepLocalSetting(const TGridLayout& grid, const QString& gridName)
-{
-    const QString name = gridName.isEmpty() ? grid.name : gridName;
-    for (const TGridColumnLayout& column : grid.columns)
-        KeepColumnSetting(column, name);
-    KeepGridSortSetting(grid, name);
-}
-
-void TClientManager::KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName)
-{
-    ui::GridLayoutSettings::keep(grid, Pairs(), gridName);
-}
-
-void TClientManager::KeepLocalSetting(const ui::ShellListView& list)
-{
-    KeepListViewSetting(LayoutOf(list));
-}
-
-void TClientManager::KeepListViewColumnSetting(const ui::ShellListView& list, int column)
-{
-    KeepListViewColumnSetting(LayoutOf(list), ColumnOf(list, column));
-}
-
 int TClientManager::Get(const TIntSetting& setting) const
 {
     return GetLocalSetting(setting.Name(), setting.defaultValue);
@@ -362,55 +321,11 @@ void TClientManager::Set(const TTextSetting& setting, const QString& value)
     SetLocalSetting(setting.Name(), value);
 }
 
-void TClientManager::ApplyLocalSetting()
+void TClientManager::ApplyTaskCheckInterval()
 {
     constexpr int maxSeconds = std::numeric_limits<int>::max() / 1000;
     const int seconds = qBound(0, Get(settings::TaskCheckInterval), maxSeconds);
     m_connectionManager.SetTaskCheckInterval(seconds * 1000);
-}
-
-void TClientManager::ApplyLocalSetting(TControlBounds& control, const QString& controlName)
-{
-    ApplayControlSetting(control, controlName);
-}
-
-void TClientManager::ApplyLocalSetting(QWidget& control, const QString& controlName)
-{
-    TControlBounds bounds = BoundsOf(control);
-    ApplayControlSetting(bounds, controlName);
-    // A window not yet shown and with no place kept is left to be placed when shown: centred over its parent.
-    const QString name = (controlName.isEmpty() ? control.objectName() : controlName) + u'.';
-    const bool placeKept = Pairs().contains(kControlsSection, name + QStringLiteral("Left")) ||
-                           Pairs().contains(kControlsSection, name + QStringLiteral("Top"));
-    if (control.isWindow() && !control.isVisible() && !placeKept)
-        ApplySize(control, bounds);
-    else
-        ApplyBounds(control, bounds);
-}
-
-void TClientManager::ApplyLocalSetting(TListViewLayout& list)
-{
-    ApplayListViewSetting(list);
-}
-
-void TClientManager::ApplyLocalSetting(TGridLayout& grid, const QString& gridName)
-{
-    const QString name = gridName.isEmpty() ? grid.name : gridName;
-    for (TGridColumnLayout& column : grid.columns)
-        ApplayColumnSetting(column, name);
-    ApplayGridSortSetting(grid, name);
-}
-
-void TClientManager::ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName)
-{
-    ui::GridLayoutSettings::apply(grid, Pairs(), gridName);
-}
-
-void TClientManager::ApplyLocalSetting(ui::ShellListView& list)
-{
-    TListViewLayout layout = LayoutOf(list);
-    ApplayListViewSetting(layout);
-    ApplyLayout(list, layout);
 }
 
 } // namespace session

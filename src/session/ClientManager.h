@@ -2,6 +2,7 @@
 
 #include "session/ClientManager.Components.h"
 #include "session/ConnectionManager.h"
+#include "session/LayoutStore.h"
 #include "session/LocalSettings.h"
 #include "session/SettingsCatalogue.h"
 
@@ -10,23 +11,16 @@
 
 #include <memory>
 
-class QWidget;
-
 namespace db {
 class DataSet;
 }
-
-namespace ui {
-class DbGrid;
-class ShellListView;
-} // namespace ui
 
 namespace session {
 
 // The client's one connection to the database and the per-user settings, in one object that every module reaches
 // through ClientManager(): the shared data-access objects, the session values of the signed-in user, the
-// database-side settings, the version check at sign-in, the refresh flag, and the typed get/set/keep/apply calls
-// of the local settings.
+// database-side settings, the version check at sign-in, the refresh flag, the typed get/set calls of the local
+// settings and the layout store over their pairs.
 //
 // main() creates it before the main window and destroys it after every window and data module. While one exists it
 // is what ClientManager() returns; a test creates a fresh one per test the same way.
@@ -89,25 +83,11 @@ public:
     void Set(const TBoolSetting& setting, bool value);
     void Set(const TTextSetting& setting, const QString& value);
 
-    // Layouts. An empty grid or control name stands for the object's own name.
-    void KeepLocalSetting(const TControlBounds& control, const QString& controlName);
-    void KeepLocalSetting(const QWidget& control, const QString& controlName = {});
-    void KeepLocalSetting(const TListViewLayout& list);
-    void KeepLocalSetting(const TGridLayout& grid, const QString& gridName = {});
-    void KeepLocalSetting(const ui::DbGrid& grid, const QString& gridName = {});
-    void KeepLocalSetting(const ui::ShellListView& list);
-    // When the user has resized a column of a folder list.
-    void KeepListViewColumnSetting(const ui::ShellListView& list, int column);
-    // Without arguments: the errors-check interval, TASK_CHECKDBINTERVAL seconds (default 60).
-    void ApplyLocalSetting();
-    void ApplyLocalSetting(TControlBounds& control, const QString& controlName);
-    void ApplyLocalSetting(QWidget& control, const QString& controlName = {});
-    void ApplyLocalSetting(TListViewLayout& list);
-    void ApplyLocalSetting(TGridLayout& grid, const QString& gridName = {});
-    void ApplyLocalSetting(ui::DbGrid& grid, const QString& gridName = {});
-    void ApplyLocalSetting(ui::ShellListView& list);
+    // The errors-check interval from the settings: TASK_CHECKDBINTERVAL seconds (default 60).
+    void ApplyTaskCheckInterval();
 
-    using TLocalSettings::KeepListViewColumnSetting;
+    // The kept layouts of windows, grids and lists, in the pairs of these settings.
+    TLayoutStore& Layouts() { return m_layouts; }
 
     TConnectionManager& ConnectionManager() { return m_connectionManager; }
     TClientManagerComponents& Components() { return m_components; }
@@ -121,6 +101,7 @@ private:
 
     TClientManagerComponents m_components;
     TConnectionManager m_connectionManager;
+    TLayoutStore m_layouts;
     TClientManager* m_previous;
 };
 

@@ -15,30 +15,6 @@ const QString TLocalSettings::kDBConnectSection = QStringLiteral("DBConnectSetti
 const QString TLocalSettings::kDocumentFolderSection = QStringLiteral("DocumentFolderSetting");
 const QString TLocalSettings::kProjDocSection = QStringLiteral("ProjDoc");
 
-namespace {
-
-const QString kSortedFieldsName = QStringLiteral(".SortedFieldsName");
-const QString kSortedFieldsDir = QStringLiteral(".SortedFieldsDir");
-const QString kViewStyle = QStringLiteral(".ViewStyle");
-const QChar kListSeparator = QLatin1Char(';');
-
-QString columnKey(const QString& gridName, const QString& fieldName)
-{
-    return gridName + fieldName + QStringLiteral("Width");
-}
-
-QString listColumnKey(const QString& listName, const QString& caption)
-{
-    return listName + QLatin1Char('.') + caption + QStringLiteral(".Width");
-}
-
-QString directionText(const std::optional<bool>& ascending)
-{
-    return ascending.value_or(true) ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-} // namespace
-
 TLocalSettings::TLocalSettings(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets)
     : m_store(std::move(store))
     , m_secrets(std::move(secrets))
@@ -147,101 +123,6 @@ QString TLocalSettings::GetStrSetting(const QString& keyName, const QString& def
 void TLocalSettings::SetStrSetting(const QString& keyName, const QString& keyValue)
 {
     SetSettingValue(kCommonSection, keyName, keyValue);
-}
-
-void TLocalSettings::KeepColumnSetting(const TGridColumnLayout& column, const QString& gridName)
-{
-    // A hidden or collapsed column keeps the width it had when it was last shown.
-    if (column.visible && column.width > 0)
-        SetIntSettingValue(kGridsSection, columnKey(gridName, column.fieldName), column.width);
-}
-
-void TLocalSettings::ApplayColumnSetting(TGridColumnLayout& column, const QString& gridName) const
-{
-    column.width = GetIntSettingValue(kGridsSection, columnKey(gridName, column.fieldName), column.width);
-}
-
-void TLocalSettings::KeepGridSortSetting(const TGridLayout& grid, const QString& gridName)
-{
-    if (!grid.hasDataSource)
-        return;
-    QStringList names;
-    QStringList directions;
-    for (const TGridSortField& field : grid.sortFields) {
-        names << field.fieldName;
-        directions << directionText(field.ascending);
-    }
-    SetSettingValue(kGridsSection, gridName + kSortedFieldsName, names.join(kListSeparator));
-    SetSettingValue(kGridsSection, gridName + kSortedFieldsDir, directions.join(kListSeparator));
-}
-
-void TLocalSettings::ApplayGridSortSetting(TGridLayout& grid, const QString& gridName) const
-{
-    const QStringList names = GetSettingValue(kGridsSection, gridName + kSortedFieldsName, {}).split(kListSeparator);
-    const QStringList directions =
-        GetSettingValue(kGridsSection, gridName + kSortedFieldsDir, {}).split(kListSeparator);
-    QList<TGridSortField> sortFields;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i).isEmpty())
-            continue;
-        std::optional<bool> ascending;
-        if (i < directions.size())
-            ascending = vn::SettingsStore::parseBoolean(directions.at(i));
-        sortFields.append({names.at(i), ascending});
-    }
-    if (!sortFields.isEmpty())
-        grid.sortFields = sortFields;
-}
-
-void TLocalSettings::KeepListViewSetting(const TListViewLayout& list)
-{
-    SetIntSettingValue(kListViewsSection, list.name + kViewStyle, list.viewStyle);
-}
-
-void TLocalSettings::ApplayListViewSetting(TListViewLayout& list) const
-{
-    list.viewStyle = GetIntSettingValue(kListViewsSection, list.name + kViewStyle, list.viewStyle);
-    if (list.viewStyle != vsReport)
-        return;
-    for (TListViewColumnLayout& column : list.columns)
-        column.width = GetLVColumnWidth(list, column.caption, column.width);
-}
-
-void TLocalSettings::KeepListViewColumnSetting(const TListViewLayout& list, const TListViewColumnLayout& column)
-{
-    SetIntSettingValue(kListViewsSection, listColumnKey(list.name, column.caption), column.width);
-}
-
-int TLocalSettings::GetLVColumnWidth(const TListViewLayout& list, const QString& columnCaption, int defValue) const
-{
-    return GetIntSettingValue(kListViewsSection, listColumnKey(list.name, columnCaption), defValue);
-}
-
-void TLocalSettings::KeepControlSetting(const TControlBounds& control, const QString& controlName)
-{
-    const QString name = controlName.isEmpty() ? control.name : controlName;
-    SetIntSettingValue(kControlsSection, name + QStringLiteral(".Top"), control.geometry.top());
-    SetIntSettingValue(kControlsSection, name + QStringLiteral(".Left"), control.geometry.left());
-    SetIntSettingValue(kControlsSection, name + QStringLiteral(".Height"), control.geometry.height());
-    SetIntSettingValue(kControlsSection, name + QStringLiteral(".Width"), control.geometry.width());
-    if (control.windowState)
-        SetIntSettingValue(kControlsSection, name + QStringLiteral(".WindowState"), *control.windowState);
-}
-
-void TLocalSettings::ApplayControlSetting(TControlBounds& control, const QString& controlName) const
-{
-    const QString name = controlName.isEmpty() ? control.name : controlName;
-    QRect& r = control.geometry;
-    r.moveTop(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Top"), r.top()));
-    r.moveLeft(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Left"), r.left()));
-    r.setHeight(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Height"), r.height()));
-    r.setWidth(GetIntSettingValue(kControlsSection, name + QStringLiteral(".Width"), r.width()));
-    if (control.windowState) {
-        const int state =
-            GetIntSettingValue(kControlsSection, name + QStringLiteral(".WindowState"), *control.windowState);
-        if (state >= 0 && state <= 2)
-            control.windowState = state;
-    }
 }
 
 } // namespace session

@@ -7,7 +7,6 @@
 #include "base/SettingsTable.h"
 #include "session/DBConnectSetting.h"
 #include "session/DocumentFolderSetting.h"
-#include "session/LayoutSettings.h"
 #include "session/PasswordVault.h"
 
 #include <QString>
@@ -18,8 +17,8 @@
 
 namespace session {
 
-// The per-user settings: how to connect, where the document folders are, the layout of windows, grids and lists,
-// and the free named values the modules keep between runs (section Common).
+// The per-user settings: how to connect, where the document folders are, the pairs the layouts of windows, grids
+// and lists are kept in (TLayoutStore), and the free named values the modules keep between runs (section Common).
 //
 // Load() reads the whole store once, when the main window is built; Save() writes it back once, as the last step of
 // the main window's destruction. In between everything works on the copy in memory. Two sections are the business
@@ -52,30 +51,11 @@ public:
     QString GetStrSetting(const QString& keyName, const QString& defValue) const;
     void SetStrSetting(const QString& keyName, const QString& keyValue);
 
-    // Grid layouts, section Grids: widths under grid name + field name + "Width", the sort under
-    // grid name + ".SortedFieldsName" / ".SortedFieldsDir". Only a visible column with a width is kept.
-    void KeepColumnSetting(const TGridColumnLayout& column, const QString& gridName);
-    void ApplayColumnSetting(TGridColumnLayout& column, const QString& gridName) const;
-    void KeepGridSortSetting(const TGridLayout& grid, const QString& gridName);
-    // Replaces grid.sortFields by the kept sort; leaves them alone when none was kept.
-    void ApplayGridSortSetting(TGridLayout& grid, const QString& gridName) const;
-
-    // Folder-list layouts, section ListViews: list name + ".ViewStyle", list name + "." + caption + ".Width".
-    void KeepListViewSetting(const TListViewLayout& list);
-    void ApplayListViewSetting(TListViewLayout& list) const;
-    void KeepListViewColumnSetting(const TListViewLayout& list, const TListViewColumnLayout& column);
-    int GetLVColumnWidth(const TListViewLayout& list, const QString& columnCaption, int defValue) const;
-
-    // Control bounds, section Controls: name + ".Top", ".Left", ".Height", ".Width", and ".WindowState" for a
-    // window. An empty control name means the control's own name.
-    void KeepControlSetting(const TControlBounds& control, const QString& controlName);
-    void ApplayControlSetting(TControlBounds& control, const QString& controlName) const;
-
     // The file, for the sections their owners write themselves (MainWindow, the Size values of ProjDoc).
     vn::SettingsStore& Store() { return *m_store; }
     const vn::SettingsStore& Store() const { return *m_store; }
-    // The pairs in memory of Common, Grids, ListViews and Controls, as a store of their own for helpers that keep
-    // layouts in a store (the data grid's). They reach the file at Save().
+    // The pairs in memory of Common, Grids, ListViews and Controls, as a store of their own for the layout store and
+    // the helpers that keep layouts in a store (the data grid's). They reach the file at Save().
     vn::SettingsStore& Pairs() { return m_lists; }
     const vn::SettingsStore& Pairs() const { return m_lists; }
 

@@ -73,7 +73,7 @@ TMainForm::TMainForm(session::TMainFormServices services, QWidget* parent)
     }
     LoadWindowPosition();
     // Bounds kept for the control "MainForm" win over the window's own section.
-    session::ClientManager().ApplyLocalSetting(*this, QString());
+    session::ClientManager().Layouts().Apply(*this, QString());
     if (m_services.createDataModules)
         m_services.createDataModules(this);
     connect(&session::ClientManager().ConnectionManager(), &session::TConnectionManager::connectionClosed, this,
@@ -93,7 +93,7 @@ TMainForm::~TMainForm()
 {
     SaveWindowPosition();
     FreeModuleFrames();
-    session::ClientManager().KeepLocalSetting(*this, QString());
+    session::ClientManager().Layouts().Keep(*this, QString());
     if (const vn::Status saved = session::ClientManager().SaveSetting(); !saved) {
         qCWarning(lcApp).noquote() << "settings not written:" << saved.error() << saved.failure().detail;
         ui::currentDialogs().ErrorBox(saved.error());

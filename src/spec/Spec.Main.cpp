@@ -169,9 +169,9 @@ void TfrmSpec::connectSignals()
 void TfrmSpec::LoadSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->ApplyLocalSetting(*dbgdLevelSpec);
+    settings->Layouts().Apply(*dbgdLevelSpec);
     session::TControlBounds bounds{kSplitterBounds, QRect(), std::nullopt};
-    settings->ApplyLocalSetting(bounds, kSplitterBounds);
+    settings->Layouts().Apply(bounds, kSplitterBounds);
     if (bounds.geometry.width() > 0)
         m_treeSplitter->setSizes({bounds.geometry.width(), qMax(1, width() - bounds.geometry.width())});
 }
@@ -179,8 +179,8 @@ void TfrmSpec::LoadSettings()
 void TfrmSpec::SaveSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->KeepLocalSetting(*dbgdLevelSpec);
-    settings->KeepLocalSetting(*tvSpecTree, kSplitterBounds);
+    settings->Layouts().Keep(*dbgdLevelSpec);
+    settings->Layouts().Keep(*tvSpecTree, kSplitterBounds);
 }
 
 // --- Showing ---------------------------------------------------------------------------------------------------------

@@ -81,9 +81,9 @@ void TErrorsAndTasksFrame::connectSignals()
 void TErrorsAndTasksFrame::LoadSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->ApplyLocalSetting(*ehgdErrors);
+    settings->Layouts().Apply(*ehgdErrors);
     session::TControlBounds bounds{kHistoryBoundsName, QRect(), std::nullopt};
-    settings->ApplyLocalSetting(bounds, kHistoryBoundsName);
+    settings->Layouts().Apply(bounds, kHistoryBoundsName);
     if (bounds.geometry.width() > 0)
         m_splitter->setSizes({qMax(1, width() - bounds.geometry.width()), bounds.geometry.width()});
 }
@@ -91,8 +91,8 @@ void TErrorsAndTasksFrame::LoadSettings()
 void TErrorsAndTasksFrame::SaveSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->KeepLocalSetting(*ehgdErrors);
-    settings->KeepLocalSetting(*gbxErrorsMessages, kHistoryBoundsName);
+    settings->Layouts().Keep(*ehgdErrors);
+    settings->Layouts().Keep(*gbxErrorsMessages, kHistoryBoundsName);
 }
 
 // --- Showing ---------------------------------------------------------------------------------------------------------

@@ -292,10 +292,10 @@ void TfrmWorkTime::LoadSettings()
     session::TClientManager* settings = m_dm->Context().manager;
     if (!settings)
         return;
-    settings->ApplyLocalSetting(*dbgdTask);
-    settings->ApplyLocalSetting(*m_taskDateGrid);
+    settings->Layouts().Apply(*dbgdTask);
+    settings->Layouts().Apply(*m_taskDateGrid);
     session::TControlBounds bounds{QStringLiteral("pnlTree"), QRect(), std::nullopt};
-    settings->ApplyLocalSetting(bounds, QStringLiteral("pnlTree"));
+    settings->Layouts().Apply(bounds, QStringLiteral("pnlTree"));
     if (bounds.geometry.width() > 0)
         m_treeSplitter->setSizes({bounds.geometry.width(), qMax(1, width() - bounds.geometry.width())});
 }
@@ -305,9 +305,9 @@ void TfrmWorkTime::SaveSettings()
     session::TClientManager* settings = m_dm->Context().manager;
     if (!settings)
         return;
-    settings->KeepLocalSetting(*dbgdTask);
-    settings->KeepLocalSetting(*m_taskDateGrid);
-    settings->KeepLocalSetting(*pnlTree, QStringLiteral("pnlTree"));
+    settings->Layouts().Keep(*dbgdTask);
+    settings->Layouts().Keep(*m_taskDateGrid);
+    settings->Layouts().Keep(*pnlTree, QStringLiteral("pnlTree"));
 }
 
 void TfrmWorkTime::connectSignals()

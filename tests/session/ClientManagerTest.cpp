@@ -141,13 +141,13 @@ TEST_F(ClientManagerTest, TheErrorsCheckIntervalComesFromTheSettingAtEachSignIn)
 TEST_F(ClientManagerTest, ApplyingTheIntervalWithoutAConnectionStartsNothing)
 {
     manager->SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 30);
-    manager->ApplyLocalSetting();
+    manager->ApplyTaskCheckInterval();
     EXPECT_FALSE(manager->ConnectionManager().TaskCheckDBTimer().isActive());
     EXPECT_EQ(manager->ConnectionManager().TaskCheckInterval(), 30000);
 
     ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
     manager->SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 0);
-    manager->ApplyLocalSetting();
+    manager->ApplyTaskCheckInterval();
     EXPECT_FALSE(manager->ConnectionManager().TaskCheckDBTimer().isActive()) << "0 silences a running timer";
 }
 
@@ -266,7 +266,7 @@ TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
 
     const auto kept = makeGrid(90);
     kept->setColumnWidth(u"CH_NAME", 250);
-    manager->KeepLocalSetting(*kept);
+    manager->Layouts().Keep(*kept);
     EXPECT_EQ(manager->Pairs().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")),
               QStringLiteral("250"));
     EXPECT_FALSE(manager->Store().contains(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")))
@@ -276,7 +276,7 @@ TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
               QStringLiteral("90"));
 
     const auto shown = makeGrid(40);
-    manager->ApplyLocalSetting(*shown);
+    manager->Layouts().Apply(*shown);
     EXPECT_EQ(shown->columnWidth(u"CH_NUMBER"), 90);
     EXPECT_EQ(shown->columnWidth(u"CH_NAME"), 250);
 }

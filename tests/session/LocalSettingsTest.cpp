@@ -259,7 +259,7 @@ TEST_F(LocalSettingsTest, GridColumnsKeepTheirWidthsUnderGridAndFieldName)
 {
     const auto settings = run();
     session::TGridLayout grid = objectGrid();
-    settings->KeepLocalSetting(grid);
+    settings->Layouts().Keep(grid);
 
     EXPECT_EQ(settings->pair(QStringLiteral("Grids"), QStringLiteral("dbgdEhObjectCH_OBJECT_S_NAMEWidth")),
               QStringLiteral("120"));
@@ -278,7 +278,7 @@ TEST_F(LocalSettingsTest, GridColumnsKeepTheirWidthsUnderGridAndFieldName)
     fresh.name = grid.name;
     for (const Case& c : cases)
         fresh.columns.append({c.field, c.startWidth, true});
-    settings->ApplyLocalSetting(fresh);
+    settings->Layouts().Apply(fresh);
     for (qsizetype i = 0; i < fresh.columns.size(); ++i)
         EXPECT_EQ(fresh.columns.at(i).width, cases[i].applied) << cases[i].field.toStdString();
 }
@@ -287,7 +287,7 @@ TEST_F(LocalSettingsTest, HiddenColumnsKeepTheWidthOfAnEarlierRun)
 {
     {
         const auto settings = run();
-        settings->KeepLocalSetting(objectGrid());
+        settings->Layouts().Keep(objectGrid());
         ASSERT_TRUE(settings->Save().ok());
     }
     const auto settings = run();
@@ -295,10 +295,10 @@ TEST_F(LocalSettingsTest, HiddenColumnsKeepTheWidthOfAnEarlierRun)
     grid.columns[0].visible = false;
     grid.columns[0].width = 10;
     grid.columns[1].width = 0;
-    settings->KeepLocalSetting(grid);
+    settings->Layouts().Keep(grid);
     grid.columns[0].width = 1;
     grid.columns[1].width = 1;
-    settings->ApplyLocalSetting(grid);
+    settings->Layouts().Apply(grid);
     EXPECT_EQ(grid.columns[0].width, 120);
     EXPECT_EQ(grid.columns[1].width, 300);
 }
@@ -307,15 +307,15 @@ TEST_F(LocalSettingsTest, AGridNameGivenByTheCallerIsAnEntryOfItsOwn)
 {
     const auto settings = run();
     session::TGridLayout grid = objectGrid();
-    settings->KeepLocalSetting(grid);
+    settings->Layouts().Keep(grid);
     grid.columns[0].width = 77;
-    settings->KeepLocalSetting(grid, QStringLiteral("ObjectsOfIssue"));
+    settings->Layouts().Keep(grid, QStringLiteral("ObjectsOfIssue"));
 
     session::TGridLayout byComponent = objectGrid();
     session::TGridLayout byCaller = objectGrid();
     byComponent.columns[0].width = byCaller.columns[0].width = 1;
-    settings->ApplyLocalSetting(byComponent);
-    settings->ApplyLocalSetting(byCaller, QStringLiteral("ObjectsOfIssue"));
+    settings->Layouts().Apply(byComponent);
+    settings->Layouts().Apply(byCaller, QStringLiteral("ObjectsOfIssue"));
     EXPECT_EQ(byComponent.columns[0].width, 120);
     EXPECT_EQ(byCaller.columns[0].width, 77);
 }
@@ -326,7 +326,7 @@ TEST_F(LocalSettingsTest, GridSortIsKeptAsNamesAndDirections)
         const auto settings = run();
         session::TGridLayout grid = objectGrid();
         grid.sortFields = {{QStringLiteral("CH_OBJECT_S_NAME"), true}, {QStringLiteral("D_DATE"), false}};
-        settings->KeepLocalSetting(grid);
+        settings->Layouts().Keep(grid);
         ASSERT_TRUE(settings->Save().ok());
     }
     EXPECT_EQ(stored(QStringLiteral("Grids"), QStringLiteral("dbgdEhObject.SortedFieldsName")),
@@ -336,7 +336,7 @@ TEST_F(LocalSettingsTest, GridSortIsKeptAsNamesAndDirections)
 
     const auto settings = run();
     session::TGridLayout grid = objectGrid();
-    settings->ApplyLocalSetting(grid);
+    settings->Layouts().Apply(grid);
     ASSERT_EQ(grid.sortFields.size(), 2);
     EXPECT_EQ(grid.sortFields[0].fieldName, QStringLiteral("CH_OBJECT_S_NAME"));
     EXPECT_EQ(grid.sortFields[0].ascending, std::optional<bool>(true));
@@ -367,7 +367,7 @@ TEST_F(LocalSettingsTest, KeptSortTextsApplyByTheseRules)
                                   QString::fromUtf8(c.directions));
         session::TGridLayout grid;
         grid.sortFields = own;
-        settings->ApplyLocalSetting(grid, QStringLiteral("g"));
+        settings->Layouts().Apply(grid, QStringLiteral("g"));
         const QList<session::TGridSortField> expected = c.expected.isEmpty() ? own : c.expected;
         ASSERT_EQ(grid.sortFields.size(), expected.size()) << c.names << " / " << c.directions;
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -383,7 +383,7 @@ TEST_F(LocalSettingsTest, AGridWithoutDataKeepsNoSort)
     session::TGridLayout grid = objectGrid();
     grid.hasDataSource = false;
     grid.sortFields = {{QStringLiteral("X"), true}};
-    settings->KeepLocalSetting(grid);
+    settings->Layouts().Keep(grid);
     EXPECT_EQ(settings->pair(QStringLiteral("Grids"), QStringLiteral("dbgdEhObject.SortedFieldsName")),
               QStringLiteral("<none>"));
     ASSERT_TRUE(settings->Save().ok());
@@ -411,10 +411,10 @@ TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
     session::TListViewLayout list{QStringLiteral("lvIssueFolder"),
                                   session::vsReport,
                                   {{QStringLiteral("Имя"), 200}, {QStringLiteral("Размер"), 80}}};
-    settings->KeepLocalSetting(list);
-    settings->KeepListViewColumnSetting(list, {QStringLiteral("Имя"), 250});
-    EXPECT_EQ(settings->GetLVColumnWidth(list, QStringLiteral("Имя"), 1), 250);
-    EXPECT_EQ(settings->GetLVColumnWidth(list, QStringLiteral("Тип"), 33), 33);
+    settings->Layouts().Keep(list);
+    settings->Layouts().KeepListViewColumn(list, {QStringLiteral("Имя"), 250});
+    EXPECT_EQ(settings->Layouts().ListViewColumnWidth(list, QStringLiteral("Имя"), 1), 250);
+    EXPECT_EQ(settings->Layouts().ListViewColumnWidth(list, QStringLiteral("Тип"), 33), 33);
 
     struct Case {
         int keptStyle;
@@ -422,10 +422,10 @@ TEST_F(LocalSettingsTest, FolderListsKeepTheirViewAndColumnWidths)
     };
     for (const Case c : {Case{session::vsReport, 250}, Case{session::vsList, 10}}) {
         list.viewStyle = c.keptStyle;
-        settings->KeepLocalSetting(list);
+        settings->Layouts().Keep(list);
         session::TListViewLayout shown{
             list.name, session::vsIcon, {{QStringLiteral("Имя"), 10}, {QStringLiteral("Размер"), 20}}};
-        settings->ApplyLocalSetting(shown);
+        settings->Layouts().Apply(shown);
         EXPECT_EQ(shown.viewStyle, c.keptStyle);
         EXPECT_EQ(shown.columns[0].width, c.expectedNameWidth) << "widths apply in report style only";
         EXPECT_EQ(shown.columns[1].width, 20) << "a column never resized keeps its width";
@@ -442,15 +442,15 @@ TEST_F(LocalSettingsTest, FolderListWidgetsKeepTheColumnTheUserResized)
     ASSERT_GE(list.header()->count(), 2);
     const QString caption = list.model()->headerData(1, Qt::Horizontal).toString();
     list.setColumnWidth(1, 123);
-    settings->KeepLocalSetting(list);
-    settings->KeepListViewColumnSetting(list, 1);
+    settings->Layouts().Keep(list);
+    settings->Layouts().KeepListViewColumn(list, 1);
     EXPECT_EQ(settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.ViewStyle")), QStringLiteral("3"));
     EXPECT_EQ(
         settings->pair(QStringLiteral("ListViews"), QStringLiteral("lvDocs.") + caption + QStringLiteral(".Width")),
         QStringLiteral("123"));
 
     list.setColumnWidth(1, 50);
-    settings->ApplyLocalSetting(list);
+    settings->Layouts().Apply(list);
     EXPECT_EQ(list.columnWidth(1), 123);
     EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Interactive);
 }
@@ -458,11 +458,11 @@ TEST_F(LocalSettingsTest, FolderListWidgetsKeepTheColumnTheUserResized)
 TEST_F(LocalSettingsTest, ControlBoundsApplyInOrderAndFallBackOneByOne)
 {
     const auto settings = run();
-    settings->KeepLocalSetting(session::TControlBounds{QStringLiteral("pnlLeft"), QRect(5, 6, 70, 80), std::nullopt},
+    settings->Layouts().Keep(session::TControlBounds{QStringLiteral("pnlLeft"), QRect(5, 6, 70, 80), std::nullopt},
                                QString());
     settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("pnlLeft.Height"), QStringLiteral("x"));
     session::TControlBounds panel{QStringLiteral("pnlLeft"), QRect(1, 2, 3, 4), std::nullopt};
-    settings->ApplyLocalSetting(panel, QString());
+    settings->Layouts().Apply(panel, QString());
     EXPECT_EQ(panel.geometry, QRect(5, 6, 70, 4)) << "a bad value keeps the current one";
     EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("pnlLeft.WindowState")),
               QStringLiteral("<none>"));
@@ -475,7 +475,7 @@ TEST_F(LocalSettingsTest, WindowsKeepBoundsAndState)
     QWidget window;
     window.setObjectName(QStringLiteral("frmSettings"));
     window.setGeometry(40, 50, 300, 200);
-    settings->KeepLocalSetting(window);
+    settings->Layouts().Keep(window);
     EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("frmSettings.WindowState")),
               QStringLiteral("0"));
     settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmSettings.WindowState"),
@@ -484,7 +484,7 @@ TEST_F(LocalSettingsTest, WindowsKeepBoundsAndState)
     QWidget again;
     again.setObjectName(QStringLiteral("frmSettings"));
     again.setGeometry(0, 0, 10, 10);
-    settings->ApplyLocalSetting(again);
+    settings->Layouts().Apply(again);
     EXPECT_EQ(again.geometry(), QRect(40, 50, 300, 200));
     EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
 
@@ -496,14 +496,14 @@ TEST_F(LocalSettingsTest, WindowsKeepBoundsAndState)
     dialog.setObjectName(QStringLiteral("frmEdit"));
     settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmEdit.Width"), QStringLiteral("320"));
     settings->SetSettingValue(QStringLiteral("Controls"), QStringLiteral("frmEdit.Height"), QStringLiteral("240"));
-    settings->ApplyLocalSetting(dialog);
+    settings->Layouts().Apply(dialog);
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(320, 240));
     EXPECT_LE((dialog.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 2);
 
     QWidget child(&again);
     child.setGeometry(1, 1, 5, 5);
-    settings->KeepLocalSetting(child, QStringLiteral("pnlChild"));
+    settings->Layouts().Keep(child, QStringLiteral("pnlChild"));
     EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("pnlChild.Left")), QStringLiteral("1"));
     EXPECT_EQ(settings->pair(QStringLiteral("Controls"), QStringLiteral("pnlChild.WindowState")),
               QStringLiteral("<none>"))

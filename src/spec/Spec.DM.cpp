@@ -35,7 +35,9 @@ const QString kLevelInsert =
     QStringLiteral("SELECT NEW_ELEMENTREL_ID as PK_ELEMENTREL_ID, NEW_ELEMENT_ID as PK_ELEMENT_ID, "
                    "NEW_ELEMENT_ID as FK_ELEMENT_ID FROM RSP06_ELEMENT_IUD(%1, 0)")
         .arg(kIudValues);
-const QString kLevelUpdate = QStringLiteral("EXECUTE PROCEDURE RSP06_ELEMENT_IUD(%1, 0)").arg(kIudValues);
+// A change names the row version it read (the occurrence's and the element's together).
+const QString kLevelUpdate =
+    QStringLiteral("EXECUTE PROCEDURE RSP06_ELEMENT_IUD(%1, 0, :OLD_N_ROW_VERSION)").arg(kIudValues);
 const QString kLevelDelete = QStringLiteral("EXECUTE PROCEDURE RSP06_ELEMENT_IUD(%1, 1)").arg(kIudValues);
 
 const QString kProfileSelect =

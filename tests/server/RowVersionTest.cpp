@@ -82,6 +82,15 @@ struct OwnCase {
     QString ownStored = {};
 };
 
+const QString kElementVersion =
+    QStringLiteral("select N_ROW_VERSION from RV06_ELEMENTREL where PK_ELEMENTREL_ID = 10000001");
+const QString kElementStored =
+    QStringLiteral("select CH_FULL_NAME from RV06_ELEMENTREL where PK_ELEMENTREL_ID = 10000001");
+const QString kElementUpdate = QStringLiteral(
+    "execute procedure RSP06_ELEMENT_IUD(10000001, 2, 10000001, 4, '4', null, 1, null, null, null, null, 'Кр1', "
+    "null, :C, 'Каркас Кр1', 'Каркасы', null, null, null, null, null, null, null, null, null, null, null, null, "
+    "0, 0, 0, 1, null, null, null, 0, null, null, 0, :V)");
+
 // The errors of the cases below, on issue 2: 901 and 903 raised by IVANOV for the administrator, 902 raised by the
 // administrator for IVANOV; all in work and waiting for an answer.
 const char* const kErrorRows[] = {
@@ -121,6 +130,16 @@ const OwnCase kOwnCases[] = {
      QStringLiteral("execute procedure RSP_CLOSE_ERROR(903, :V)"),
      QStringLiteral("execute procedure RSP_SOLVE_ERROR(903, 6, 'Уточните лист')"), QStringLiteral("1 6"),
      QStringLiteral("3 6")},
+    // An element of the bill of materials (the cage Кр1 of issue 2) as its editor saves it; the row's version
+    // counts the occurrence's and the element's changes.
+    {"element", kElementVersion, kElementStored, kElementUpdate},
+    {"element changed through another occurrence", kElementVersion, kElementStored, kElementUpdate,
+     QStringLiteral("update R06ELEMENT set CH_FULL_NAME = 'Изменено другим' where PK_ELEMENT_ID = 10000001")},
+    {"occurrence moved or counted anew", kElementVersion,
+     QStringLiteral("select CH_FULL_NAME || ' ' || CH_QUANTITY from RV06_ELEMENTREL where PK_ELEMENTREL_ID = 10000001"),
+     kElementUpdate,
+     QStringLiteral("update R06ELEMENTREL set N_QUANTITY = 3, CH_QUANTITY = '3' where PK_ELEMENTREL_ID = 10000001"),
+     QStringLiteral("Моя правка 3"), QStringLiteral("Моя правка 4")},
 };
 
 // The call's values: the text when it takes one, then the version.

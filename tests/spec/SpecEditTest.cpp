@@ -132,6 +132,42 @@ TEST_F(SpecEditTest, RenamingAnElementRenamesEveryNodeOfIt)
     EXPECT_TRUE(frame.findChild<QLabel*>(QStringLiteral("lbStatus"))->text().isEmpty());
 }
 
+// A save names the row version read: two saves in a row both land (each reads the new version back); a save of an
+// element another user changed since is refused with the concurrent-change text, the row stays in edit with what
+// was typed and the other user's change stays; read again, the row saves.
+TEST_F(SpecEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    const QString stored = QStringLiteral("select CH_POS_NAME || '|' || coalesce(CH_SHORT_NAME, '') from R06ELEMENT "
+                                          "where PK_ELEMENT_ID = :E");
+    for (const QString& position : {QStringLiteral("Б2"), QStringLiteral("Б3")}) {
+        ASSERT_TRUE(levelSet().locate(u"FK_ELEMENT_ID", kConcrete));
+        ASSERT_TRUE(ivanov->run(frame.acEditElem));
+        type("DBEditEhCH_POS_NAME", position);
+        ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        ASSERT_EQ(column(stored, {kConcrete}).value(0).section(u'|', 0, 0), position);
+    }
+
+    administer(QStringLiteral("update R06ELEMENT set CH_SHORT_NAME = 'Изменено другим' where PK_ELEMENT_ID = :E"),
+               {kConcrete});
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    type("DBEditEhCH_POS_NAME", QStringLiteral("Б4"));
+    EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("одновременно изменена другим пользователем")))
+        << shownErrors().first().toStdString();
+    EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
+    EXPECT_EQ(levelSet().fieldValue(u"CH_POS_NAME").toString(), QStringLiteral("Б4"));
+    EXPECT_EQ(column(stored, {kConcrete}), QStringList{QStringLiteral("Б3|Изменено другим")});
+
+    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    levelSet().refreshRecord();
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    type("DBEditEhCH_POS_NAME", QStringLiteral("Б4"));
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_EQ(column(stored, {kConcrete}), QStringList{QStringLiteral("Б4|Изменено другим")});
+}
+
 // Leaving an edited row asks; leaving a new row saves it without asking.
 TEST_F(SpecEditTest, LeavingARowSavesItByTheRules)
 {

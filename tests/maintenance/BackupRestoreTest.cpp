@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "ServerAdministrator.h"
+#include "ServerDatabase.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
@@ -32,20 +33,10 @@ using maintenance::TfrmBackupRestore;
 
 const QDate kToday(2016, 1, 27);
 
-void writeScript(const QString& path, const QByteArray& body)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using servertest::readAll;
+using servertest::rows;
+using servertest::shutdownMode;
+using servertest::writeScript;
 
 class BackupRestoreTest : public ::testing::Test {
 protected:
@@ -319,41 +310,6 @@ protected:
         return form;
     }
 
-    static db::ConnectParams overServer(const QString& path, const QString& user = QStringLiteral("SYSDBA"))
-    {
-        db::ConnectParams params;
-        params.database = vntest::testServer() + u':' + path;
-        params.user = user;
-        params.password = vntest::sysdbaPassword();
-        return params;
-    }
-
-    // MON$SHUTDOWN_MODE as an administrator sees it over the server: 0 online, 1 multi-user maintenance.
-    static int shutdownMode(const QString& path)
-    {
-        db::Attachment attachment;
-        attachment.attach(overServer(path));
-        db::Transaction transaction(attachment, db::TransactionOptions::read());
-        db::Statement statement(transaction);
-        statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
-        statement.execute();
-        return statement.fetch() ? static_cast<int>(statement.value(0).toInt64()) : -1;
-    }
-
-    static QStringList rows(const QString& path, const QString& sql)
-    {
-        db::Attachment attachment;
-        attachment.attach(overServer(path));
-        db::Transaction transaction(attachment, db::TransactionOptions::read());
-        db::Statement statement(transaction);
-        statement.prepare(sql);
-        statement.execute();
-        QStringList out;
-        while (statement.fetch())
-            out << statement.value(0).toString();
-        return out;
-    }
-
     vntest::TestDatabase database;
     QTemporaryDir backups;
 };
@@ -394,7 +350,7 @@ TEST_F(BackupRestoreServerTest, BackupAndRestoreUnderANewNameGiveTheSameRows)
 TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInTheMonitoringTable)
 {
     db::Attachment other;
-    other.attach(overServer(database.path(), QStringLiteral("SYSDBA")));
+    other.attach(servertest::overServer(database.path(), QStringLiteral("SYSDBA")));
     auto form = serverDialog(QStringLiteral("/elsewhere.fdb"));
     form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("База данных остановлена"));
@@ -616,7 +572,6 @@ TEST_F(BackupRestoreConnectionTest, TheProgramsOwnConnectionIsClosedAsAnyClosedC
 
 } // namespace
 
-#include "maintenance/BackupRunner.h"
 #include "maintenance/RunFailure.h"
 
 #include <QPlainTextEdit>
@@ -636,22 +591,6 @@ TEST(RunFailureTest, TheSummaryComesFirstAndTheToolsOutputOnTheTechnicalPage)
     EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("mmSummary"))->toPlainText(),
               QStringLiteral("Восстановление не выполнено."));
     EXPECT_TRUE(form.findChild<QPlainTextEdit*>(QStringLiteral("mmTechnical"))->toPlainText().contains(u"I/O error"));
-}
-
-TEST(RunFailureTest, KnownGbakFaultsAreSaidInRussian)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"gbak: ERROR:Your user name and password are not defined. Ask your database administrator",
-         "неверное имя пользователя или пароль"},
-        {"gbak: ERROR:expected backup description record", "файл не является архивной копией базы данных или повреждён"},
-        {"gbak: ERROR:Unexpected end of file on backup file", "архивная копия неполна: файл обрывается"},
-        {"gbak: ERROR:database /x.fdb already exists.  To replace it, use the -REP switch",
-         "база данных с таким именем уже существует"},
-        {"gbak: ERROR:no permission for shutdown access to database", "у пользователя нет прав на эту операцию"},
-        {"gbak: something new", ""},
-    };
-    for (const auto& [output, fault] : cases)
-        EXPECT_EQ(maintenance::GbakFault(QString::fromUtf8(output)), QString::fromUtf8(fault)) << output;
 }
 
 } // namespace

@@ -100,6 +100,14 @@ QString table(const QTextTable& table)
         .arg(widths.join(u' '), number(bordered ? format.border() : 0), number(format.cellPadding()));
 }
 
+int nestingOf(const QTextTable* table)
+{
+    int level = 0;
+    for (const QTextFrame* frame = table; frame; frame = frame->parentFrame())
+        level += qobject_cast<const QTextTable*>(frame) ? 1 : 0;
+    return level;
+}
+
 QString cellPrefix(const QTextBlock& paragraph)
 {
     QTextCursor cursor(paragraph);
@@ -107,7 +115,10 @@ QString cellPrefix(const QTextBlock& paragraph)
     if (!owner)
         return {};
     const QTextTableCell cell = owner->cellAt(cursor);
-    return QStringLiteral("  cell %1,%2 ").arg(cell.row()).arg(cell.column());
+    QString prefix = QString(2 * nestingOf(owner), u' ') + QStringLiteral("cell %1,%2 ").arg(cell.row()).arg(cell.column());
+    if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+        prefix += QStringLiteral("span %1x%2 ").arg(cell.rowSpan()).arg(cell.columnSpan());
+    return prefix;
 }
 
 } // namespace
@@ -119,7 +130,7 @@ QString dumpDocument(const QTextDocument& document)
     for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
         const QTextTable* owner = QTextCursor(paragraph).currentTable();
         if (owner && owner != lastTable)
-            lines << table(*owner);
+            lines << QString(2 * (nestingOf(owner) - 1), u' ') + table(*owner);
         lastTable = owner;
         lines << cellPrefix(paragraph) + block(document, paragraph);
     }
@@ -132,6 +143,51 @@ QString textOf(const QTextDocument& document)
     for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next())
         paragraphs << paragraph.text();
     return paragraphs.join(u'\n');
+}
+
+namespace {
+
+QString cellText(const QTextTableCell& cell)
+{
+    QStringList parts;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (const auto* nested = qobject_cast<const QTextTable*>(it.currentFrame()))
+            parts << u'{' + tableStructure(*nested) + u'}';
+        else if (!it.currentFrame())
+            parts << it.currentBlock().text();
+    }
+    return parts.join(u'¶');
+}
+
+} // namespace
+
+QString tableStructure(const QTextTable& table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QString text = cellText(cell);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                text += QStringLiteral("[%1x%2]").arg(cell.rowSpan()).arg(cell.columnSpan());
+            cells << text;
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return QStringLiteral("%1x%2: ").arg(table.rows()).arg(table.columns()) + rows.join(QStringLiteral(" / "));
+}
+
+QString tablesOf(const QTextDocument& document)
+{
+    QStringList tables;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(frame))
+            tables << tableStructure(*table);
+    }
+    return tables.join(u'\n');
 }
 
 } // namespace rtftest

@@ -5,6 +5,7 @@
 class QTextBlockFormat;
 class QTextCharFormat;
 class QTextDocument;
+class QTextTable;
 
 namespace rtftest {
 
@@ -16,5 +17,11 @@ QString describeCharFormat(const QTextDocument& document, const QTextCharFormat&
 QString describeBlockFormat(const QTextBlockFormat& format);
 // The text of the document, paragraphs joined with "\n" (line breaks stay U+2028).
 QString textOf(const QTextDocument& document);
+// The shape and text of a table: "rows x columns: " and the rows separated by " / ", each cell at its first row
+// and column with its span when larger than one ("text[2x1]"), cells separated by " | ", paragraphs by "¶",
+// nested tables in braces.
+QString tableStructure(const QTextTable& table);
+// The structure of every table in the body, in order, one per line.
+QString tablesOf(const QTextDocument& document);
 
 } // namespace rtftest

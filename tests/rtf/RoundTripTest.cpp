@@ -195,6 +195,39 @@ const std::vector<RoundTripCase> roundTripCases = {
          fillCells(t, {QStringLiteral("в ячейке")});
          t->cellAt(0, 1).firstCursorPosition().insertImage(picture(d, rtftest::encodedImage("PNG", 3, 3), 30, 30));
      }},
+    {"merged cells",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         c.insertText(QStringLiteral("Шапка"), arial());
+         QTextTable* t = table(c, 4, {100, 80, 80, 60}, 1);
+         fillCells(t, {QStringLiteral("Марка"), QStringLiteral("Расход"), QString(), QStringLiteral("Прим."),
+                       QString(), QStringLiteral("м³"), QStringLiteral("т"), QString(), QStringLiteral("В25"),
+                       QStringLiteral("1,5"), QStringLiteral("3,2"), QStringLiteral("a"), QStringLiteral("Итого")});
+         t->mergeCells(0, 0, 2, 1);
+         t->mergeCells(0, 1, 1, 2);
+         t->mergeCells(0, 3, 2, 1);
+         t->mergeCells(2, 3, 2, 1);
+         t->mergeCells(3, 0, 1, 3);
+         afterTable(c, t);
+         c.insertText(QStringLiteral("После"), arial());
+     }},
+    {"tables nested in cells",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         QTextTable* t = table(c, 2, {150, 250}, 1);
+         fillCells(t, {QStringLiteral("Узел"), QStringLiteral("Схема")});
+         QTextCursor cell = t->cellAt(0, 1).lastCursorPosition();
+         QTextTable* nested = table(cell, 2, {60, 60}, 1);
+         fillCells(nested, {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2")});
+         nested->mergeCells(0, 0, 1, 2);
+         afterTable(cell, nested);
+         cell.insertText(QStringLiteral("после"), arial());
+         QTextCursor first = t->cellAt(1, 0).firstCursorPosition();
+         QTextTable* deeper = table(first, 1, {80}, 0);
+         QTextCursor deepest = deeper->cellAt(0, 0).firstCursorPosition();
+         fillCells(table(deepest, 1, {40, 40}, 1), {QStringLiteral("г"), QStringLiteral("д")});
+         t->cellAt(1, 1).firstCursorPosition().insertImage(picture(d, rtftest::encodedImage("PNG", 3, 3), 30, 30));
+     }},
     {"empty paragraphs at the end",
      [](QTextDocument& d) {
          QTextCursor c(&d);
@@ -218,6 +251,7 @@ TEST_P(RoundTripTest, ReadsBackWhatWasWritten)
     EXPECT_EQ(result->warning, QString());
     EXPECT_EQ(rtftest::dumpDocument(back).toStdString(), rtftest::dumpDocument(original).toStdString())
         << written.toStdString();
+    EXPECT_EQ(rtftest::tablesOf(back).toStdString(), rtftest::tablesOf(original).toStdString());
     EXPECT_EQ(rtf::writeRtf(back), written); // writing is stable
 }
 

@@ -15,7 +15,6 @@ DocumentBuilder::DocumentBuilder(QTextDocument* document, const FontTable& fonts
     , m_fonts(fonts)
     , m_colors(colors)
     , m_cursor(document)
-    , m_table(m_cursor)
 {
 }
 
@@ -55,31 +54,42 @@ void DocumentBuilder::endParagraph(const ParaState& para)
     m_freshBlock = true;
 }
 
-void DocumentBuilder::endCell(const ParaState& para)
+void DocumentBuilder::endCell(const ParaState& para, int level)
 {
     ParaState inCell = para;
-    inCell.inTable = true; // \cell ends a cell even where \intbl was left out
+    inCell.tableLevel = std::clamp(level, 1, kMaxTableLevel); // \cell ends a cell even where \intbl was left out
     enterParagraph(inCell);
     flush();
     m_cursor.setBlockFormat(blockFormat(inCell));
-    m_table.endCell();
+    m_tables.back()->endCell();
     m_freshBlock = false;
 }
 
-void DocumentBuilder::endRow()
+void DocumentBuilder::endRow(int level)
 {
     flush();
-    m_table.endRow();
+    level = std::clamp(level, 1, kMaxTableLevel);
+    if (int(m_tables.size()) < level)
+        return;
+    while (int(m_tables.size()) > level)
+        closeInnermostTable();
+    m_tables.back()->endRow(definition(level));
+}
+
+RowDefinition& DocumentBuilder::definition(int level)
+{
+    return m_definitions[std::clamp(level, 1, kMaxTableLevel) - 1];
 }
 
 void DocumentBuilder::finish(const ParaState& para)
 {
     flush();
-    if (m_table.isOpen()) {
-        if (para.inTable)
-            return;
-        m_table.close(); // the paragraph after the table only got its format
-        m_freshBlock = false;
+    if (!m_tables.empty()) {
+        while (!m_tables.empty())
+            closeInnermostTable();
+        if (para.tableLevel > 0)
+            return; // the document ends in a table
+        m_freshBlock = false; // the paragraph after the table only got its format
     }
     if (blockIsFreshAndEmpty())
         m_cursor.deletePreviousChar();
@@ -87,20 +97,41 @@ void DocumentBuilder::finish(const ParaState& para)
         m_cursor.setBlockFormat(blockFormat(para));
 }
 
+// Opens and closes tables until the cursor is in a cell of a table at the paragraph's level, or outside
+// tables for a paragraph outside them.
 void DocumentBuilder::enterParagraph(const ParaState& para)
 {
-    if (para.inTable && !m_table.inCell()) {
-        flush();
-        // A table follows the paragraph before it directly; the empty one its closing \par opened goes.
-        if (!m_table.isOpen() && blockIsFreshAndEmpty())
-            m_cursor.deletePreviousChar();
-        m_table.enterCell();
-        m_freshBlock = false;
-    } else if (!para.inTable && m_table.isOpen()) {
-        flush();
-        m_table.close();
-        m_freshBlock = false;
+    const int level = para.tableLevel;
+    const int open = int(m_tables.size());
+    if (open == level && (level == 0 || m_tables.back()->inCell()))
+        return;
+    flush();
+    while (int(m_tables.size()) > level)
+        closeInnermostTable();
+    for (int l = 1; l <= level; ++l) {
+        if (int(m_tables.size()) < l) {
+            // A table follows the paragraph before it directly; the empty one its closing \par opened goes.
+            if (blockIsFreshAndEmpty())
+                m_cursor.deletePreviousChar();
+            m_tables.push_back(std::make_unique<TableBuilder>(m_cursor));
+        }
+        TableBuilder& table = *m_tables[l - 1];
+        if (!table.inCell()) {
+            table.enterCell(definition(l));
+            m_freshBlock = false;
+        }
     }
+    m_freshBlock = false;
+}
+
+// A nested table's row definition comes with its rows; the next table at its level starts without one.
+void DocumentBuilder::closeInnermostTable()
+{
+    const int level = int(m_tables.size());
+    m_tables.back()->close(definition(level));
+    m_tables.pop_back();
+    if (level > 1)
+        definition(level).start();
 }
 
 bool DocumentBuilder::blockIsFreshAndEmpty() const

@@ -44,16 +44,18 @@ bool isEmpty(const QTextBlock& block)
     return block.length() <= 1;
 }
 
-// The paragraphs of a cell, those of tables nested in it flattened in order. Found by position: a cursor
+// The paragraphs and nested tables of a cell. The cell's own iterator works on positions: a cursor
 // (QTextTableCell::firstCursorPosition) would make the document lay itself out up to the cell first.
-QList<QTextBlock> blocksOf(const QTextDocument& document, const QTextTableCell& cell)
+std::vector<FrameItem> itemsOf(const QTextTableCell& cell)
 {
-    QList<QTextBlock> blocks;
-    const int last = cell.lastPosition();
-    for (QTextBlock block = document.findBlock(cell.firstPosition()); block.isValid() && block.position() <= last;
-         block = block.next())
-        blocks.append(block);
-    return blocks;
+    std::vector<FrameItem> items;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame())
+            items.emplace_back(child);
+        else
+            items.emplace_back(it.currentBlock());
+    }
+    return items;
 }
 
 QByteArray number(double pixels)
@@ -86,7 +88,7 @@ void DocumentWriter::writeFrame(const QTextFrame* frame)
         if (!isBlock(items[i])) {
             QTextFrame* child = std::get<QTextFrame*>(items[i]);
             if (const auto* table = qobject_cast<const QTextTable*>(child))
-                writeTable(table);
+                writeTable(table, 1);
             else
                 writeFrame(child);
             continue;
@@ -95,53 +97,91 @@ void DocumentWriter::writeFrame(const QTextFrame* frame)
         const bool last = i + 1 == items.size();
         if (i == 0 && !last && !isBlock(items[i + 1]) && isEmpty(block))
             continue;
-        writeParagraph(block, false, last ? "" : "\\par\n");
+        writeParagraph(block, 0, last ? "" : "\\par\n");
         if (last && i > 0 && isEmpty(block) && isBlock(items[i - 1]))
             m_body += "\\par\n";
     }
 }
 
-void DocumentWriter::writeTable(const QTextTable* table)
+// Every row is written with all columns of the table, so that merged cells keep their place: a cell spanning
+// several columns or rows is written at its first column and row (\clmgf, \clvmgf) and the places it covers as
+// empty cells merged into it (\clmrg, \clvmrg). A table at level 1 ends its cells with \cell and rows with \row
+// after the row definition; a table nested in a cell (level 2 and deeper) marks its paragraphs with \itap, ends
+// cells with \nestcell and gives its row definition at the end of the row in \nesttableprops, as Word does.
+void DocumentWriter::writeTable(const QTextTable* table, int level)
 {
     const QList<int> boundaries = cellBoundaries(table);
+    const QByteArray cellEnd = level > 1 ? "\\nestcell\n" : "\\cell\n";
     for (int row = 0; row < table->rows(); ++row) {
-        writeRowDefinition(table, boundaries);
+        if (level == 1)
+            writeRowDefinition(table, row, boundaries);
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() == row && cell.column() == column)
-                writeCell(cell);
+                writeCell(cell, level, cellEnd);
             else
-                m_body += "\\pard\\intbl\\cell\n"; // covered by a spanning cell
+                m_body += paragraphStart(level) + cellEnd;
         }
-        m_body += "\\row\n";
+        if (level == 1) {
+            m_body += "\\row\n";
+        } else {
+            m_body += "{\\*\\nesttableprops";
+            writeRowDefinition(table, row, boundaries);
+            m_body += "\\nestrow}{\\nonesttables\\par}\n";
+        }
     }
 }
 
-void DocumentWriter::writeRowDefinition(const QTextTable* table, const QList<int>& boundaries)
+void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries)
 {
     const QTextTableFormat format = table->format();
     const bool bordered = format.borderStyle() != QTextFrameFormat::BorderStyle_None && format.border() > 0;
     m_body += "\\trowd\\trgaph" + number(format.cellPadding()) + "\\trleft0";
-    for (const int boundary : boundaries) {
+    for (int column = 0; column < boundaries.size(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.rowSpan() > 1)
+            m_body += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+        if (cell.columnSpan() > 1)
+            m_body += cell.column() == column ? "\\clmgf" : "\\clmrg";
         if (bordered) {
             for (const char* side : {"t", "l", "b", "r"})
                 m_body += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(format.border());
         }
-        m_body += "\\cellx" + QByteArray::number(boundary);
+        m_body += "\\cellx" + QByteArray::number(boundaries[column]);
     }
     m_body += '\n';
 }
 
-void DocumentWriter::writeCell(const QTextTableCell& cell)
+// The content of a cell as at the top level, with the cell's end instead of the last paragraph's \par.
+void DocumentWriter::writeCell(const QTextTableCell& cell, int level, const QByteArray& cellEnd)
 {
-    const QList<QTextBlock> blocks = blocksOf(m_document, cell);
-    for (qsizetype i = 0; i < blocks.size(); ++i)
-        writeParagraph(blocks[i], true, i + 1 == blocks.size() ? "\\cell\n" : "\\par\n");
+    const std::vector<FrameItem> items = itemsOf(cell);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!isBlock(items[i])) {
+            if (const auto* table = qobject_cast<const QTextTable*>(std::get<QTextFrame*>(items[i])))
+                writeTable(table, level + 1);
+            continue;
+        }
+        const QTextBlock& block = std::get<QTextBlock>(items[i]);
+        const bool last = i + 1 == items.size();
+        if (i == 0 && !last && !isBlock(items[i + 1]) && isEmpty(block))
+            continue;
+        writeParagraph(block, level, last ? cellEnd.constData() : "\\par\n");
+    }
 }
 
-void DocumentWriter::writeParagraph(const QTextBlock& block, bool inTable, const char* ending)
+QByteArray DocumentWriter::paragraphStart(int level)
 {
-    m_body += inTable ? "\\pard\\intbl" : "\\pard";
+    if (level == 0)
+        return "\\pard";
+    if (level == 1)
+        return "\\pard\\intbl";
+    return "\\pard\\intbl\\itap" + QByteArray::number(level);
+}
+
+void DocumentWriter::writeParagraph(const QTextBlock& block, int level, const char* ending)
+{
+    m_body += paragraphStart(level);
     writeParagraphFormat(block.blockFormat());
     for (auto it = block.begin(); !it.atEnd(); ++it)
         writeFragment(it.fragment());

@@ -18,7 +18,8 @@ class QTextTableCell;
 namespace rtf {
 
 // Writes a QTextDocument as RTF in the form the reader reads back to an equal document: every paragraph
-// and run with its full format, tables row by row, pictures embedded.
+// and run with its full format, tables row by row with their merged cells and the tables nested in them,
+// pictures embedded.
 class DocumentWriter {
 public:
     explicit DocumentWriter(const QTextDocument& document);
@@ -27,10 +28,13 @@ public:
 
 private:
     void writeFrame(const QTextFrame* frame);
-    void writeTable(const QTextTable* table);
-    void writeRowDefinition(const QTextTable* table, const QList<int>& boundaries);
-    void writeCell(const QTextTableCell& cell);
-    void writeParagraph(const QTextBlock& block, bool inTable, const char* ending);
+    // level: 1 for a table in the body, one more for each table it is nested in.
+    void writeTable(const QTextTable* table, int level);
+    void writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries);
+    void writeCell(const QTextTableCell& cell, int level, const QByteArray& cellEnd);
+    // level: 0 outside tables, else the level of the table whose cell holds the paragraph.
+    void writeParagraph(const QTextBlock& block, int level, const char* ending);
+    static QByteArray paragraphStart(int level);
     void writeParagraphFormat(const QTextBlockFormat& format);
     void writeFragment(const QTextFragment& fragment);
     void writeCharFormat(const QTextCharFormat& format);

@@ -79,8 +79,8 @@ const std::unordered_map<std::string_view, Handler>& handlers()
         {"tqc", [](GroupState& s, const Word&) { s.para.nextTabType = QTextOption::CenterTab; }},
         {"tqdec", [](GroupState& s, const Word&) { s.para.nextTabType = QTextOption::DelimiterTab; }},
         {"tx", addTab},
-        {"intbl", [](GroupState& s, const Word&) { s.para.inTable = true; }},
-        {"itap", [](GroupState& s, const Word& w) { s.para.inTable = w.param > 0; }},
+        {"intbl", [](GroupState& s, const Word&) { s.para.tableLevel = std::max(s.para.tableLevel, 1); }},
+        {"itap", [](GroupState& s, const Word& w) { s.para.tableLevel = std::clamp(w.param, 0, kMaxTableLevel); }},
         {"uc", [](GroupState& s, const Word& w) { s.unicodeSkip = std::clamp(w.param, 0, kMaxUnicodeSkip); }},
     };
     return table;

@@ -35,7 +35,7 @@ bool isSkippedDestination(QByteArrayView word)
         "pntxta",     "pntxtb",      "nonshppict", "fldinst", "xe",        "tc",
         "txe",        "rxe",         "comment",    "revtbl",  "listtable", "listoverridetable",
         "pgdsctbl",   "template",    "datafield",  "objdata", "themedata", "colorschememapping",
-        "datastore",  "latentstyles"};
+        "datastore",  "latentstyles", "nonesttables"};
     return words.contains(view(word));
 }
 
@@ -227,6 +227,8 @@ bool Parser::destinationWord(QByteArrayView word)
         m_picture.reset();
     } else if (word == "object") {
         destination = Destination::Object;
+    } else if (word == "nesttableprops") {
+        destination = destination == Destination::Body ? Destination::TableProperties : Destination::Skip;
     } else if (word == "result") {
         if (destination == Destination::Object)
             destination = Destination::Body;
@@ -255,6 +257,9 @@ void Parser::destinationContentWord(const Token& token)
     case Destination::Picture:
         m_picture.controlWord(word, token.param, token.hasParam);
         break;
+    case Destination::TableProperties:
+        tableWord(word, token.param);
+        break;
     default:
         break;
     }
@@ -281,25 +286,42 @@ bool Parser::headerWord(QByteArrayView word, int param)
 
 bool Parser::tableWord(QByteArrayView word, int param)
 {
-    TableBuilder& table = m_builder.table();
+    const ParaState& para = m_stack.top().para;
+    const int nestedLevel = std::max(2, para.tableLevel);
+    // Row definitions outside \nesttableprops are those of the table in the body.
+    RowDefinition& row = m_builder.definition(destination() == Destination::TableProperties ? nestedLevel : 1);
     if (word == "trowd")
-        table.startRowDefinition();
+        row.start();
     else if (word == "cellx")
-        table.addCellBoundary(param);
+        row.addCellBoundary(param);
     else if (word == "trgaph")
-        table.setCellGap(param);
+        row.setCellGap(param);
+    else if (word == "trleft")
+        row.setLeft(param);
+    else if (word == "clmgf")
+        row.merge(RowDefinition::MergeFirst);
+    else if (word == "clmrg")
+        row.merge(RowDefinition::MergeNext);
+    else if (word == "clvmgf")
+        row.merge(RowDefinition::VMergeFirst);
+    else if (word == "clvmrg")
+        row.merge(RowDefinition::VMergeNext);
     else if (word == "clbrdrt" || word == "clbrdrl" || word == "clbrdrb" || word == "clbrdrr")
-        table.cellBorderSide();
+        row.cellBorderSide();
     else if (word == "brdrt" || word == "brdrl" || word == "brdrb" || word == "brdrr" || word == "box")
-        table.otherBorderSide();
+        row.otherBorderSide();
     else if (word == "brdrw")
-        table.borderWidth(param);
+        row.borderWidth(param);
     else if (word == "brdrnone" || word == "brdrnil")
-        table.noBorder();
+        row.noBorder();
     else if (word == "cell")
-        m_builder.endCell(m_stack.top().para);
+        m_builder.endCell(para, 1);
+    else if (word == "nestcell")
+        m_builder.endCell(para, nestedLevel);
     else if (word == "row")
-        m_builder.endRow();
+        m_builder.endRow(1);
+    else if (word == "nestrow")
+        m_builder.endRow(nestedLevel);
     else
         return false;
     return true;
@@ -307,8 +329,7 @@ bool Parser::tableWord(QByteArrayView word, int param)
 
 void Parser::bodyWord(QByteArrayView word)
 {
-    // Paragraphs of nested tables are flattened into the outer cell.
-    if (word == "par" || word == "sect" || word == "page" || word == "nestcell") {
+    if (word == "par" || word == "sect" || word == "page") {
         m_builder.endParagraph(m_stack.top().para);
         return;
     }
@@ -372,6 +393,7 @@ void Parser::textBytes(QByteArrayView bytes)
         break;
     case Destination::Skip:
     case Destination::Object:
+    case Destination::TableProperties:
         break;
     default:
         m_bytes.append(bytes);

@@ -40,11 +40,15 @@ struct ParaState {
     int spaceAfter = 0;
     std::vector<TabStop> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
-    bool inTable = false;
+    int tableLevel = 0; // 0: outside tables; 1: in a cell of a table in the body; 2 and more: in nested tables
 };
 
+// The deepest table nesting read; deeper levels are read into the tables at this level.
+inline constexpr int kMaxTableLevel = 16;
+
 // Where the text of a group goes.
-enum class Destination { Body, Skip, FontTable, ColorTable, Picture, Object };
+// TableProperties: the row definition of a nested table (\nesttableprops), no text.
+enum class Destination { Body, Skip, FontTable, ColorTable, Picture, Object, TableProperties };
 
 // Everything a group inherits from its parent and loses again at its closing brace.
 struct GroupState {

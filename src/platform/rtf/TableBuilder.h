@@ -3,51 +3,109 @@
 #include <QList>
 #include <QTextCursor>
 
+#include <cstdint>
+#include <vector>
+
 class QTextTable;
+class QTextTableCell;
 
 namespace rtf {
 
-// Builds a QTextTable from RTF rows: \trowd and \cellx describe a row, \cell and \row end cells and rows.
-// The table opens when the first cell gets content and closes when a paragraph outside the table follows.
+// The row definition RTF gives with \trowd: the right edge of every cell (\cellx, in twips), how the cell is
+// merged with its neighbours, and the gap and borders that become the table's padding and border.
+struct RowDefinition {
+    enum Merge : std::uint8_t {
+        MergeFirst = 1,  // \clmgf: the first of horizontally merged cells
+        MergeNext = 2,   // \clmrg: merged into the cell before it
+        VMergeFirst = 4, // \clvmgf: the first of vertically merged cells
+        VMergeNext = 8,  // \clvmrg: merged into the cell above it
+    };
+    struct Cell {
+        int right = 0;
+        std::uint8_t merge = 0;
+    };
+
+    std::vector<Cell> cells;
+    int left = 0; // \trleft: the left edge of the first cell
+    int cellGap = 0;
+    int borderTwips = 0;
+
+    bool isEmpty() const { return cells.empty(); }
+    void start();
+    void setLeft(int twips);
+    void addCellBoundary(int twips);
+    void setCellGap(int twips);
+    void merge(Merge flag) { m_pendingMerge |= flag; }
+    // Border words: a cell side opens a border, style and width words refine it.
+    void cellBorderSide();
+    void otherBorderSide();
+    void borderWidth(int twips);
+    void noBorder();
+
+private:
+    bool m_borderOpen = false; // the last border word named a cell side
+    std::uint8_t m_pendingMerge = 0;
+};
+
+// Builds one QTextTable from RTF rows. Columns follow the cell edges of all rows: a row with fewer, wider cells
+// (as LibreOffice writes merged cells) gets cells spanning several columns, and \clmrg and \clvmrg cells are
+// merged into the cell before or above them when the table closes. The table opens when the first cell gets
+// content and closes when a paragraph outside it follows. A row's layout comes from the row definition in force
+// when its first cell opens; a definition given only at the end of the row (as nested tables have it) corrects
+// the layout then.
 class TableBuilder {
 public:
     static constexpr int kMaxColumns = 64;
 
     explicit TableBuilder(QTextCursor& cursor);
 
-    void startRowDefinition();
-    void addCellBoundary(int twips);
-    void setCellGap(int twips);
-    // Border words of the row definition: a cell side opens a border, style and width words refine it.
-    void cellBorderSide();
-    void otherBorderSide();
-    void borderWidth(int twips);
-    void noBorder();
-
-    bool isOpen() const { return m_table != nullptr; }
     bool inCell() const { return m_inCell; }
     // Puts the cursor into the current cell, opening the table or a new row first as needed.
-    void enterCell();
+    void enterCell(const RowDefinition& definition);
     void endCell();
-    void endRow();
-    // Puts the cursor into the paragraph after the table.
-    void close();
+    // Ends the row with the definition in force at its end.
+    void endRow(const RowDefinition& definition);
+    // Merges the cells, sets the column widths and puts the cursor into the paragraph after the table.
+    void close(const RowDefinition& definition);
 
 private:
-    void openTable();
+    struct Span {
+        int first = 0;
+        int last = 0;
+    };
+    struct CellRecord {
+        int row = 0;
+        Span columns;
+        std::uint8_t merge = 0;
+    };
+
+    void openTable(const RowDefinition& definition);
+    void setTableFormat(const RowDefinition& definition);
+    void startRow(const RowDefinition& definition);
+    int columnForNextCell();
+    void finishRow(const RowDefinition& definition);
+    void adoptEdges(const RowDefinition& definition);
+    std::vector<Span> layout(const RowDefinition& definition);
+    int columnOfEdge(int edge);
+    void insertColumn(int at, int edge);
+    void moveCells(const std::vector<Span>& spans, size_t count);
+    void removeUnusedColumns();
+    bool columnInUse(int column) const;
+    bool cellIsEmpty(int row, int column) const;
+    void applyMerges();
     void applyColumnWidths();
 
     QTextCursor& m_cursor;
     QTextTable* m_table = nullptr;
-    QList<int> m_boundaries;
-    int m_cellGap = 0;
-    int m_borderTwips = 0;
-    bool m_borderOpen = false; // the last border word named a cell side
-    int m_row = 0;
-    int m_column = 0;
-    bool m_rowEnded = false;
+    QList<int> m_edges; // the right edge of each column in twips; kUnknownEdge where no definition gave one
+    int m_left = 0;
+    bool m_formatSet = false;
+    int m_row = -1;
+    bool m_rowOpen = false;
     bool m_inCell = false;
-    bool m_widthsSet = false;
+    std::vector<Span> m_rowLayout; // the current row's cells as its first definition places them
+    std::vector<int> m_placed;     // the column each cell of the current row was put in
+    std::vector<CellRecord> m_cells;
 };
 
 } // namespace rtf

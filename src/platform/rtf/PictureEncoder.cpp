@@ -77,9 +77,16 @@ QByteArray PictureEncoder::imageData(const QVariant& resource)
 
 QByteArray PictureEncoder::hexLines(const QByteArray& data)
 {
-    QByteArray out;
-    for (qsizetype start = 0; start < data.size(); start += kHexLineBytes)
-        out += data.mid(start, kHexLineBytes).toHex() + '\n';
+    static constexpr char kHex[] = "0123456789abcdef";
+    QByteArray out(data.size() * 2 + (data.size() + kHexLineBytes - 1) / kHexLineBytes, Qt::Uninitialized);
+    char* to = out.data();
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        *to++ = kHex[byte >> 4];
+        *to++ = kHex[byte & 0xf];
+        if ((i + 1) % kHexLineBytes == 0 || i + 1 == data.size())
+            *to++ = '\n';
+    }
     return out;
 }
 

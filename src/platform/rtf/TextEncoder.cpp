@@ -49,8 +49,9 @@ void TextEncoder::appendCharacter(QByteArray& out, QChar c)
         if (*byte < 0x80) {
             out += char(*byte);
         } else {
-            out += "\\'";
-            out += QByteArray::number(*byte, 16).rightJustified(2, '0');
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', '\'', kHex[*byte >> 4], kHex[*byte & 0xf]};
+            out.append(escaped, sizeof escaped);
         }
         return;
     }

@@ -1,9 +1,11 @@
 #include "DocumentDump.h"
 #include "TestImages.h"
 #include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,8 +18,10 @@
 
 namespace {
 
-// Converts the fixture with LibreOffice in a private folder and profile, as the program does with documents.
-QByteArray convertWithLibreOffice(const QString& soffice, const QString& document, QString* error)
+// Converts `document` with LibreOffice to `format` in a private profile, as the program does with documents;
+// the converted file's path in `outDir`, empty with `error` set on failure.
+QString convertWithLibreOffice(const QString& soffice, const QString& document, const QString& format,
+                               const QString& outDir, QString* error)
 {
     QTemporaryDir work;
     QProcess process;
@@ -26,18 +30,37 @@ QByteArray convertWithLibreOffice(const QString& soffice, const QString& documen
     process.setProcessEnvironment(environment);
     process.start(soffice,
                   {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                   QStringLiteral("--outdir"), work.filePath(QStringLiteral("out")), document});
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
+                   outDir, document});
     if (!process.waitForFinished(180000) || process.exitCode() != 0) {
         *error = QString::fromLocal8Bit(process.readAllStandardError());
         process.kill();
         return {};
     }
-    QFile rtf(QDir(work.filePath(QStringLiteral("out"))).filePath(QStringLiteral("sample.rtf")));
+    const QString converted = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + u'.' + format);
+    if (!QFileInfo::exists(converted)) {
+        *error = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
+        return {};
+    }
+    return converted;
+}
+
+QByteArray convertToRtf(const QString& soffice, const QString& document, QString* error)
+{
+    QTemporaryDir out;
+    QFile rtf(convertWithLibreOffice(soffice, document, QStringLiteral("rtf"), out.path(), error));
     if (!rtf.open(QIODevice::ReadOnly))
-        *error = QStringLiteral("no RTF written: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
+        return {};
     return rtf.readAll();
 }
+
+QString findSoffice()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+constexpr const char* kNoSoffice =
+    "LibreOffice (soffice) is not installed; scripts/install-deps installs libreoffice-writer-nogui";
 
 QTextCharFormat formatOf(const QTextDocument& document, const QString& text)
 {
@@ -55,12 +78,11 @@ constexpr double kPixelsPerCm = 96 / 2.54;
 
 TEST(LibreOfficeTest, ReaderGetsTextAndFormattingOfItsRtf)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = findSoffice();
     if (soffice.isEmpty())
-        GTEST_SKIP()
-            << "LibreOffice (soffice) is not installed; scripts/install-deps installs libreoffice-writer-nogui";
+        GTEST_SKIP() << kNoSoffice;
     QString error;
-    const QByteArray rtf = convertWithLibreOffice(soffice, QStringLiteral(VN_RTF_FIXTURES "/sample.fodt"), &error);
+    const QByteArray rtf = convertToRtf(soffice, QStringLiteral(VN_RTF_FIXTURES "/sample.fodt"), &error);
     ASSERT_FALSE(rtf.isEmpty()) << error.toStdString();
 
     QTextDocument document;
@@ -98,6 +120,156 @@ TEST(LibreOfficeTest, ReaderGetsTextAndFormattingOfItsRtf)
               QSize(8, 6));
     EXPECT_NEAR(image.width(), 2 * kPixelsPerCm, 1);
     EXPECT_NEAR(image.height(), 1.5 * kPixelsPerCm, 1);
+}
+
+// A general-notes document as word processors make them: a header with cells merged across and down, a table
+// inside a cell, a numbered list and a picture.
+const char* const kTablesDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+  xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+  xmlns:xlink="http://www.w3.org/1999/xlink"
+  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+  <office:automatic-styles>
+    <style:style style:name="Table1" style:family="table">
+      <style:table-properties style:width="12cm" table:align="left"/>
+    </style:style>
+    <style:style style:name="Table1.A" style:family="table-column">
+      <style:table-column-properties style:column-width="4cm"/>
+    </style:style>
+    <style:style style:name="Table1.Cell" style:family="table-cell">
+      <style:table-cell-properties fo:border="0.5pt solid #000000" fo:padding="0.1cm"/>
+    </style:style>
+    <style:style style:name="Table2" style:family="table">
+      <style:table-properties style:width="3.5cm" table:align="left"/>
+    </style:style>
+    <style:style style:name="Table2.A" style:family="table-column">
+      <style:table-column-properties style:column-width="1.75cm"/>
+    </style:style>
+    <text:list-style style:name="L1">
+      <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">
+        <style:list-level-properties text:list-level-position-and-space-mode="label-alignment">
+          <style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/>
+        </style:list-level-properties>
+      </text:list-level-style-number>
+    </text:list-style>
+  </office:automatic-styles>
+  <office:body>
+    <office:text>
+      <text:p>Общие указания</text:p>
+      <table:table table:name="Table1" table:style-name="Table1">
+        <table:table-column table:style-name="Table1.A" table:number-columns-repeated="3"/>
+        <table:table-row>
+          <table:table-cell table:style-name="Table1.Cell" table:number-rows-spanned="2"><text:p>Марка</text:p></table:table-cell>
+          <table:table-cell table:style-name="Table1.Cell" table:number-columns-spanned="2"><text:p>Расход</text:p></table:table-cell>
+          <table:covered-table-cell/>
+        </table:table-row>
+        <table:table-row>
+          <table:covered-table-cell/>
+          <table:table-cell table:style-name="Table1.Cell"><text:p>м³</text:p></table:table-cell>
+          <table:table-cell table:style-name="Table1.Cell"><text:p>т</text:p></table:table-cell>
+        </table:table-row>
+        <table:table-row>
+          <table:table-cell table:style-name="Table1.Cell"><text:p>Бетон В25</text:p></table:table-cell>
+          <table:table-cell table:style-name="Table1.Cell"><text:p>До</text:p>
+            <table:table table:name="Table2" table:style-name="Table2">
+              <table:table-column table:style-name="Table2.A" table:number-columns-repeated="2"/>
+              <table:table-row>
+                <table:table-cell table:style-name="Table1.Cell"><text:p>x1</text:p></table:table-cell>
+                <table:table-cell table:style-name="Table1.Cell"><text:p>y1</text:p></table:table-cell>
+              </table:table-row>
+              <table:table-row>
+                <table:table-cell table:style-name="Table1.Cell"><text:p>x2</text:p></table:table-cell>
+                <table:table-cell table:style-name="Table1.Cell"><text:p>y2</text:p></table:table-cell>
+              </table:table-row>
+            </table:table>
+            <text:p>После</text:p>
+          </table:table-cell>
+          <table:table-cell table:style-name="Table1.Cell"><text:p>3,2</text:p></table:table-cell>
+        </table:table-row>
+      </table:table>
+      <text:list text:style-name="L1">
+        <text:list-item><text:p>Первый пункт</text:p></text:list-item>
+        <text:list-item><text:p>Второй пункт</text:p></text:list-item>
+      </text:list>
+      <text:p>Схема: <draw:frame draw:name="Image1" text:anchor-type="as-char" svg:width="2cm" svg:height="1.5cm"><draw:image><office:binary-data>iVBORw0KGgoAAAANSUhEUgAAAAgAAAAGCAIAAABxZ0isAAAAX0lEQVR4nA3JMQHAQAgEQaRQIgMJSHgZlCvlpFAiAynJtGNmuJHGMzBkjHGGWeBBBi8gUDDBxR+FF1m8gkLFFFd/NN5k8xoaNdNc/yFcpHgCITHi9MfiSy5vYdEyyy0fKmY/wQih5tIAAAAASUVORK5CYII=</office:binary-data></draw:image></draw:frame></text:p>
+    </office:text>
+  </office:body>
+</office:document>)";
+
+int imagesIn(const QTextDocument& document, QSize* size)
+{
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            ++count;
+            *size = rtftest::decodedImage(
+                        document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())))
+                        .size();
+        }
+    }
+    return count;
+}
+
+TEST(LibreOfficeTest, KeepsTheMergedCellsAndNestedTablesOfDocxAndOdt)
+{
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << kNoSoffice;
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("notes.fodt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTablesDocument);
+    file.close();
+
+    const QString expectedTables = QStringLiteral(
+        "3x3: Марка[2x1] | Расход[1x2] / м³ | т / Бетон В25 | До¶{2x2: x1 | y1 / x2 | y2}¶После | 3,2");
+    for (const QString& format : {QStringLiteral("docx"), QStringLiteral("odt")}) {
+        SCOPED_TRACE(format.toStdString());
+        QString error;
+        const QString document = convertWithLibreOffice(soffice, source, format, work.filePath(format), &error);
+        ASSERT_FALSE(document.isEmpty()) << error.toStdString();
+        const QByteArray rtf = convertToRtf(soffice, document, &error);
+        ASSERT_FALSE(rtf.isEmpty()) << error.toStdString();
+
+        QTextDocument read;
+        const auto result = rtf::readRtf(rtf, &read);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result->warning, QString());
+        EXPECT_EQ(rtftest::tablesOf(read).toStdString(), expectedTables.toStdString());
+        const QTextTable* table = qobject_cast<const QTextTable*>(read.rootFrame()->childFrames().value(0));
+        ASSERT_NE(table, nullptr);
+        const QList<QTextLength> widths = table->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), 3);
+        for (const QTextLength& width : widths)
+            EXPECT_NEAR(width.rawValue(), 4 * kPixelsPerCm, 2);
+        EXPECT_GT(table->format().border(), 0);
+
+        const QStringList paragraphs = rtftest::textOf(read).split(u'\n');
+        EXPECT_EQ(paragraphs.first(), QStringLiteral("Общие указания"));
+        const QStringList items = paragraphs.filter(QStringLiteral(" пункт"));
+        ASSERT_EQ(items.size(), 2) << rtftest::textOf(read).toStdString();
+        EXPECT_EQ(items[0].trimmed(), QStringLiteral("1.\tПервый пункт"));
+        EXPECT_EQ(items[1].trimmed(), QStringLiteral("2.\tВторой пункт"));
+        QSize size;
+        EXPECT_EQ(imagesIn(read, &size), 1);
+        EXPECT_EQ(size, QSize(8, 6));
+
+        // Saved by the program and read again, the body keeps its structure.
+        QTextDocument back;
+        ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(read), &back).ok());
+        EXPECT_EQ(rtftest::tablesOf(back).toStdString(), expectedTables.toStdString());
+        EXPECT_EQ(rtftest::textOf(back).toStdString(), rtftest::textOf(read).toStdString());
+        EXPECT_EQ(imagesIn(back, &size), 1);
+    }
 }
 
 } // namespace

@@ -131,13 +131,15 @@ JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
 LEFT JOIN RUSERS u ON u.ID = i.FK_REP_USER_ID;
 
 /* Every report field for every issue the current user sees: the issue's own value, else the field's default, and
-   the issue's font for it (null: the template's). */
+   the issue's font for it (null: the template's). N_ROW_VERSION: the stored value's version, 0 while the issue has
+   none of its own. */
 CREATE VIEW RV_ALL_REPORT_VALUE (
     CH_VARIABLENAME, CH_VALUE, CH_FONTNAME, N_FONTSIZE, N_FONTSTYLE, CH_FIELDNAME, CH_FIELDDESC, CH_DEF_VALUE,
-    PK_ISSUED_ID, PK_TYPE_ID, N_ORDER
+    PK_ISSUED_ID, PK_TYPE_ID, N_ORDER, N_ROW_VERSION
 ) AS
 SELECT f.CH_VARIABLENAME, IIF(fv.FK_TYPE_ID IS NULL, f.CH_DEF_VALUE, fv.CH_VALUE), fv.CH_FONTNAME, fv.N_FONTSIZE,
-       fv.N_FONTSTYLE, f.CH_FIELDNAME, f.CH_FIELDDESC, f.CH_DEF_VALUE, i.ID, f.PK_TYPE_ID, f.N_ORDER
+       fv.N_FONTSTYLE, f.CH_FIELDNAME, f.CH_FIELDDESC, f.CH_DEF_VALUE, i.ID, f.PK_TYPE_ID, f.N_ORDER,
+       COALESCE(fv.N_ROW_VERSION, 0)
 FROM RISSUED i
 JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
 CROSS JOIN RREPORTFIELD f

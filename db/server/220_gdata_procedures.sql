@@ -193,14 +193,17 @@ END^
 
 /* Report field values ---------------------------------------------------------------------------------------- */
 
-/* Stores an issue's value and font of a report field (null font columns: the template's font). */
+/* Stores an issue's value and font of a report field (null font columns: the template's font). IN_ROW_VERSION,
+   when given, is N_ROW_VERSION of RV_ALL_REPORT_VALUE as the caller read it (0: the issue had no value of its
+   own): a value stored or changed by another user since is refused. */
 CREATE PROCEDURE RSP_UPD_REPORTFIELD_VALUE (
-    PK_ISSUED_ID  DM_TABLEID,
-    PK_TYPE_ID    CHAR(3),
-    CH_VALUE      STR1024,
-    CH_FONTNAME   VARCHAR(63),
-    N_FONTSIZE    SMALLINT,
-    N_FONTSTYLE   SMALLINT
+    PK_ISSUED_ID    DM_TABLEID,
+    PK_TYPE_ID      CHAR(3),
+    CH_VALUE        STR1024,
+    CH_FONTNAME     VARCHAR(63),
+    N_FONTSIZE      SMALLINT,
+    N_FONTSTYLE     SMALLINT,
+    IN_ROW_VERSION  INTEGER = NULL
 ) AS
 DECLARE VARIABLE status_id DM_TABLEID;
 BEGIN
@@ -212,9 +215,18 @@ BEGIN
     EXCEPTION NOT_VALID '{Размер шрифта должен быть от 1 до 200}';
   IF (N_FONTSTYLE IS NOT NULL AND N_FONTSTYLE NOT BETWEEN 0 AND 15) THEN
     EXCEPTION NOT_VALID '{Недопустимый стиль шрифта}';
-  UPDATE OR INSERT INTO RREPORTFIELD_VALUE (FK_ISSUED_ID, FK_TYPE_ID, CH_VALUE, CH_FONTNAME, N_FONTSIZE, N_FONTSTYLE)
-  VALUES (:PK_ISSUED_ID, :PK_TYPE_ID, :CH_VALUE, NULLIF(:CH_FONTNAME, ''), :N_FONTSIZE, :N_FONTSTYLE)
-  MATCHING (FK_ISSUED_ID, FK_TYPE_ID);
+  UPDATE RREPORTFIELD_VALUE fv SET
+      fv.CH_VALUE = :CH_VALUE, fv.CH_FONTNAME = NULLIF(:CH_FONTNAME, ''), fv.N_FONTSIZE = :N_FONTSIZE,
+      fv.N_FONTSTYLE = :N_FONTSTYLE, fv.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, fv.N_ROW_VERSION)
+  WHERE fv.FK_ISSUED_ID = :PK_ISSUED_ID AND fv.FK_TYPE_ID = :PK_TYPE_ID;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    /* A version of a stored value whose row is gone, or a first value another user stored meanwhile. */
+    IF (COALESCE(IN_ROW_VERSION, 0) <> 0) THEN EXCEPTION REX_ROW_CHANGED;
+    INSERT INTO RREPORTFIELD_VALUE (FK_ISSUED_ID, FK_TYPE_ID, CH_VALUE, CH_FONTNAME, N_FONTSIZE, N_FONTSTYLE)
+    VALUES (:PK_ISSUED_ID, :PK_TYPE_ID, :CH_VALUE, NULLIF(:CH_FONTNAME, ''), :N_FONTSIZE, :N_FONTSTYLE);
+    WHEN GDSCODE unique_key_violation DO EXCEPTION REX_ROW_CHANGED;
+  END
 END^
 
 /* Text fragments ----------------------------------------------------------------------------------------------- */

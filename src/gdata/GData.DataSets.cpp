@@ -150,7 +150,7 @@ const QString kReportValueRefresh = QStringLiteral(
     "select * from rv_all_REPORT_VALUE where pk_issued_id = :OLD_PK_ISSUED_ID and PK_TYPE_ID = :OLD_PK_TYPE_ID");
 const QString kReportValueUpdate = QStringLiteral("EXECUTE PROCEDURE RSP_UPD_REPORTFIELD_VALUE(:OLD_PK_ISSUED_ID, "
                                                   ":OLD_PK_TYPE_ID, :CH_VALUE, :CH_FONTNAME, :N_FONTSIZE, "
-                                                  ":N_FONTSTYLE)");
+                                                  ":N_FONTSTYLE, :OLD_N_ROW_VERSION)");
 
 // No stage or paper format on a form: any; only forms valid today; a null code name: any. Of several forms of
 // one code the latest valid one comes first (then the highest key), so a button always takes the same form.

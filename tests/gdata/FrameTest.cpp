@@ -232,6 +232,48 @@ TEST_F(FrameTest, ReportFieldFontsAndUsersAreStoredAtOnce)
     EXPECT_EQ(stored(QStringLiteral("CH_VALUE")), QStringLiteral("Иванов"));
 }
 
+// A save names the value's version as the window read it: a value another user stored or changed since (for a
+// field without a value of the issue: stored first) is refused with the concurrent-change text; the row stays in
+// edit with the chosen value and the other user's value stays.
+TEST_F(FrameTest, AReportValueChangedByAnotherUserIsNotOverwritten)
+{
+    currentIssue = 2;
+    ASSERT_TRUE(gdata::CheckIssueSelected(*module));
+    dm->OpenDataSets(2);
+    db::DataSet& values = dm->DataSets().dsReportValue;
+    const struct {
+        const char* field;
+        const char* otherChange;
+    } cases[] = {
+        {"RF1", "update RREPORTFIELD_VALUE set CH_VALUE = 'Изменено другим' where FK_ISSUED_ID = 2 and "
+                "FK_TYPE_ID = 'RF1'"},
+        {"RF5", "insert into RREPORTFIELD_VALUE (FK_ISSUED_ID, FK_TYPE_ID, CH_VALUE) values (2, 'RF5', "
+                "'Изменено другим')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromLatin1(c.field);
+        values.close();
+        values.open();
+        ASSERT_TRUE(values.locate(u"PK_TYPE_ID", db::Value(field)));
+        gdata::TReportFieldForm form(*module);
+        administer(QString::fromUtf8(c.otherChange));
+        const int ivanov = form.cbUsers->findText(QStringLiteral("Иванов"));
+        ASSERT_GE(ivanov, 0);
+        form.UserChosen(ivanov);
+        dialogs.expectError(QStringLiteral("одновременно изменена другим пользователем"));
+        form.btnPost->click();
+        dialogs.verify();
+        EXPECT_TRUE(values.isEditing());
+        EXPECT_EQ(values.fieldValue(u"CH_VALUE").toString(), QStringLiteral("Иванов"));
+        EXPECT_EQ(column(QStringLiteral("select CH_VALUE from RREPORTFIELD_VALUE where FK_ISSUED_ID = 2 and "
+                                        "FK_TYPE_ID = :F"),
+                         {field}),
+                  QStringList{QStringLiteral("Изменено другим")});
+        values.cancel();
+    }
+}
+
 TEST_F(FrameTest, TheReportFieldWindowIsReadOnlyBelowWrite)
 {
     // IVANOV reads object 2 (issue 5) only.

@@ -140,6 +140,15 @@ const OwnCase kOwnCases[] = {
      kElementUpdate,
      QStringLiteral("update R06ELEMENTREL set N_QUANTITY = 3, CH_QUANTITY = '3' where PK_ELEMENTREL_ID = 10000001"),
      QStringLiteral("Моя правка 3"), QStringLiteral("Моя правка 4")},
+    // A report value the issue has, and one it had none of (version 0) when another user stored the first.
+    {"report value", QStringLiteral("select N_ROW_VERSION from RV_ALL_REPORT_VALUE where PK_ISSUED_ID = 2 and "
+                                    "PK_TYPE_ID = 'RF1'"),
+     QStringLiteral("select CH_VALUE from RV_ALL_REPORT_VALUE where PK_ISSUED_ID = 2 and PK_TYPE_ID = 'RF1'"),
+     QStringLiteral("execute procedure RSP_UPD_REPORTFIELD_VALUE(2, 'RF1', :C, null, null, null, :V)")},
+    {"first report value", QStringLiteral("select N_ROW_VERSION from RV_ALL_REPORT_VALUE where PK_ISSUED_ID = 2 and "
+                                          "PK_TYPE_ID = 'RF5'"),
+     QStringLiteral("select CH_VALUE from RV_ALL_REPORT_VALUE where PK_ISSUED_ID = 2 and PK_TYPE_ID = 'RF5'"),
+     QStringLiteral("execute procedure RSP_UPD_REPORTFIELD_VALUE(2, 'RF5', :C, null, null, null, :V)")},
 };
 
 // The call's values: the text when it takes one, then the version.

@@ -369,6 +369,27 @@ TEST_F(BackupRestoreServerTest, StopThrowsOthersOutAndStartLetsThemBackSeenInThe
     EXPECT_EQ(shutdownMode(database.path()), 0);
 }
 
+// A refused stop or start is told in Russian in the failure window, the server's own text on its technical page.
+TEST_F(BackupRestoreServerTest, AStopOrStartTheServerRefusesIsToldInTheFailureWindow)
+{
+    auto form = serverDialog(database.path());
+    fill(*form, {{"lePasswd", QStringLiteral("wrong")}, {"leControlledDB", database.path()}});
+    form->stopDatabase();
+    form->startDatabase();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].summary, QStringLiteral("Не удалось остановить базу данных ") + database.path() +
+                                       QStringLiteral(": неверное имя пользователя или пароль."));
+    EXPECT_EQ(failures[1].summary, QStringLiteral("Не удалось перевести базу данных ") + database.path() +
+                                       QStringLiteral(" в работу: неверное имя пользователя или пароль."));
+    for (const Failure& failure : failures)
+        EXPECT_TRUE(failure.technical.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << failure.technical.toStdString();
+    EXPECT_EQ(released, 1) << "the program's own database: its connection is closed before the stop";
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_FALSE(form->running());
+    EXPECT_TRUE(form->findChild<QTabWidget*>()->isEnabled());
+}
+
 TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineAndSaysSo)
 {
     const QString broken = backups.filePath(QStringLiteral("broken.fbk"));

@@ -179,8 +179,12 @@ void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload, bool
     const QStringList names = small ? data().smallNames : bigNames();
     const std::string name = std::string(kind == Kind::Ftp ? "ftp" : "sftp") + (small ? " 1000 small" : " 200 MB") +
                              (upload ? " upload" : " download") + (withCurl ? " curl" : " store");
-    if (!upload) // the files must be there to fetch
+    if (!upload) {
+        // The files must be there to fetch; both jobs replace local files fetched before (as a synchronisation
+        // does when documents change), not the first one alone, whichever job runs first.
         runCurl(kind, names, true);
+        runCurl(kind, names, false);
+    }
     measure(state, name, [&] {
         if (withCurl)
             runCurl(kind, names, upload);

@@ -4,8 +4,15 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 
 namespace transfer {
+
+namespace {
+
+constexpr qint64 writeBehindBytes = 8LL << 20;
+
+} // namespace
 
 AtomicFileWriter::AtomicFileWriter(QString target)
     : m_target(std::move(target))
@@ -39,7 +46,19 @@ vn::Status AtomicFileWriter::open()
 
 bool AtomicFileWriter::write(QByteArrayView data)
 {
-    return m_file.write(data.data(), data.size()) == data.size();
+    if (m_file.write(data.data(), data.size()) != data.size())
+        return false;
+    m_written += data.size();
+    if (m_written - m_writeBehind >= writeBehindBytes) {
+        // Hands what is written so far to the disk now, without waiting for it. Otherwise a large file sits in the
+        // page cache until commit(), and the rename over an existing target (the file system flushes the new data
+        // then, to keep the replaced file whole after a crash) pays for writing all of it at once.
+        if (!m_file.flush())
+            return false;
+        ::sync_file_range(m_file.handle(), m_writeBehind, m_written - m_writeBehind, SYNC_FILE_RANGE_WRITE);
+        m_writeBehind = m_written;
+    }
+    return true;
 }
 
 vn::Status AtomicFileWriter::commit(const QDateTime& modified)

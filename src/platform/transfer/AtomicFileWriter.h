@@ -33,6 +33,9 @@ public:
 private:
     QString m_target;
     QTemporaryFile m_file;
+    qint64 m_written = 0;
+    // Bytes already handed to the disk by write().
+    qint64 m_writeBehind = 0;
 };
 
 } // namespace transfer

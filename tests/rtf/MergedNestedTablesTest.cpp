@@ -134,6 +134,19 @@ TEST(TableReadTest, KeepsTheWidthsOfAllEdges)
     EXPECT_DOUBLE_EQ(widths[2].rawValue(), 100);
 }
 
+TEST(TableReadTest, ShowsThinBordersAndTakesTheCellPaddingWithoutAGap)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf("{\\rtf1\\trowd\\clbrdrt\\brdrs\\brdrw10\\clpadfl3\\clpadl57\\cellx1500"
+                             "\\pard\\intbl A\\cell\\row}",
+                             &document)
+                    .ok());
+    const QTextTable* table = qobject_cast<const QTextTable*>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_DOUBLE_EQ(table->format().border(), 1); // half a point is less than a pixel
+    EXPECT_DOUBLE_EQ(table->format().cellPadding(), 3.8);
+}
+
 TEST(TableWriteTest, WritesMergesAndNestingInTheWordsOfWordProcessors)
 {
     QTextDocument document;

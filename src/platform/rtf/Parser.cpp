@@ -296,6 +296,8 @@ bool Parser::tableWord(QByteArrayView word, int param)
         row.addCellBoundary(param);
     else if (word == "trgaph")
         row.setCellGap(param);
+    else if (word == "trpaddl" || word == "clpadl")
+        row.setCellPadding(param);
     else if (word == "trleft")
         row.setLeft(param);
     else if (word == "clmgf")

@@ -47,6 +47,12 @@ void RowDefinition::setCellGap(int twips)
     cellGap = std::clamp(twips, 0, kMaxBorderTwips);
 }
 
+void RowDefinition::setCellPadding(int twips)
+{
+    if (cellPadding == 0)
+        cellPadding = std::clamp(twips, 0, kMaxBorderTwips);
+}
+
 void RowDefinition::cellBorderSide()
 {
     m_borderOpen = true;
@@ -132,9 +138,10 @@ void TableBuilder::setTableFormat(const RowDefinition& definition)
 {
     QTextTableFormat format = m_table->format();
     format.setCellSpacing(0);
-    format.setCellPadding(units::twipsToPixels(definition.cellGap));
+    format.setCellPadding(units::twipsToPixels(definition.cellGap > 0 ? definition.cellGap : definition.cellPadding));
     format.setBorderCollapse(true);
-    format.setBorder(units::twipsToPixels(definition.borderTwips));
+    // Thinner borders than a pixel would not show on the screen.
+    format.setBorder(definition.borderTwips > 0 ? std::max(1.0, units::twipsToPixels(definition.borderTwips)) : 0);
     format.setBorderStyle(definition.borderTwips > 0 ? QTextFrameFormat::BorderStyle_Solid
                                                      : QTextFrameFormat::BorderStyle_None);
     m_table->setFormat(format);

@@ -27,7 +27,8 @@ struct RowDefinition {
 
     std::vector<Cell> cells;
     int left = 0; // \trleft: the left edge of the first cell
-    int cellGap = 0;
+    int cellGap = 0;     // \trgaph: half the space between cells, used as the cells' padding
+    int cellPadding = 0; // \trpaddl or \clpadl: the padding where no gap is given
     int borderTwips = 0;
 
     bool isEmpty() const { return cells.empty(); }
@@ -35,6 +36,7 @@ struct RowDefinition {
     void setLeft(int twips);
     void addCellBoundary(int twips);
     void setCellGap(int twips);
+    void setCellPadding(int twips);
     void merge(Merge flag) { m_pendingMerge |= flag; }
     // Border words: a cell side opens a border, style and width words refine it.
     void cellBorderSide();

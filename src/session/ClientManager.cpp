@@ -5,7 +5,6 @@
 #include "db/Transaction.h"
 #include "session/SettingsCatalogue.h"
 #include "session/Version.h"
-#include "ui/Dialogs.h"
 
 #include <QDateTime>
 
@@ -45,11 +44,6 @@ int settingKindOf(const QVariant& value)
     default:
         return SettingText;
     }
-}
-
-void showVersionError(const QString& text)
-{
-    ui::currentDialogs().showMessage(ui::PromptKind::Error, QString::fromUtf8(kProductName), text);
 }
 
 } // namespace
@@ -226,21 +220,18 @@ void TClientManager::SetDBSetting(const QString& name, const QVariant& value)
     }
 }
 
-bool TClientManager::rCheckVersion()
+vn::Status TClientManager::CheckVersion()
 {
     const QVariant setting = GetDBSetting(QStringLiteral("ClientVersion"));
-    if (!setting.isValid()) {
-        showVersionError(QStringLiteral("Версия БД не определена. Подключение прервано"));
-        return false;
-    }
+    if (!setting.isValid())
+        return vn::Status::fail(QStringLiteral("Версия БД не определена. Подключение прервано"));
     const QString databaseVersion = setting.toString().left(6);
     const QString clientVersion = QString::fromUtf8(kVersionText).left(6);
     if (databaseVersion == clientVersion)
-        return true;
-    showVersionError(QStringLiteral("Версия базы данных '%1'. Версия приложения: '%2'. Для корректной работы "
-                                    "необходимо обновить базу данных или приложение")
-                         .arg(databaseVersion, clientVersion));
-    return false;
+        return vn::Status::success();
+    return vn::Status::fail(QStringLiteral("Версия базы данных '%1'. Версия приложения: '%2'. Для корректной работы "
+                                           "необходимо обновить базу данных или приложение")
+                                .arg(databaseVersion, clientVersion));
 }
 
 int TClientManager::GetLocalSetting(const QString& settingName, int defaultValue) const

@@ -56,8 +56,9 @@ public:
     // of no known kind.
     QVariant GetDBSetting(const QString& pk_set_name);
     void SetDBSetting(const QString& name, const QVariant& value);
-    // The check right after sign-in that the database is of this client's version; tells the user when not.
-    bool rCheckVersion();
+    // The check right after sign-in that the database is of this client's version. A failure's text tells the user
+    // why not (no version kept, or the two versions); the caller shows it. A database error raises.
+    [[nodiscard]] vn::Status CheckVersion();
 
     vn::Status LoadSetting() { return Load(); }
     vn::Status SaveSetting() { return Save(); }

@@ -319,15 +319,17 @@ void TMainForm::acAutorisationExecute()
 
 void TMainForm::afterSignIn()
 {
-    bool versionMatches = false;
+    vn::Status version;
     try {
-        versionMatches = session::ClientManager().rCheckVersion();
+        version = session::ClientManager().CheckVersion();
     } catch (...) {
         // A database whose version could not be checked is not worked with.
         session::ClientManager().Disconnect();
         throw;
     }
-    if (!versionMatches) {
+    if (!version) {
+        ui::currentDialogs().showMessage(ui::PromptKind::Error, QString::fromUtf8(session::kProductName),
+                                         version.error());
         if (ui::currentDialogs().WarningBox(QStringLiteral("Желаете обновить БД?")) != ui::Answer::Yes ||
             !runDBUpdate())
             session::ClientManager().Disconnect();

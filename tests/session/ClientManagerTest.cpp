@@ -221,15 +221,11 @@ TEST_F(ClientManagerTest, TheVersionCheckComparesTheFirstSixCharacters)
             manager->Components().pFIBUpdateTransaction.commit();
         }
         vntest::ScriptedDialogs dialogs;
-        if (c.message)
-            dialogs.expectError(QString::fromUtf8(c.message));
-        EXPECT_EQ(manager->rCheckVersion(), c.passes) << (c.stored ? c.stored : "<none>");
+        const vn::Status status = manager->CheckVersion();
         dialogs.verify();
-        if (c.message) {
-            ASSERT_EQ(dialogs.shown().size(), 1u);
-            EXPECT_EQ(dialogs.shown().front().text, QString::fromUtf8(c.message));
-            EXPECT_EQ(dialogs.shown().front().caption, QStringLiteral("VARNEL Tessan"));
-        }
+        EXPECT_TRUE(dialogs.shown().empty()) << "the caller shows the outcome";
+        EXPECT_EQ(status.ok(), c.passes) << (c.stored ? c.stored : "<none>");
+        EXPECT_EQ(status.error(), c.message ? QString::fromUtf8(c.message) : QString());
         EXPECT_TRUE(manager->Connected()) << "the check itself never disconnects";
     }
 }

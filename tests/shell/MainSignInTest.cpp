@@ -187,6 +187,8 @@ TEST_F(MainSignInTest, DatabaseOfAnotherVersionIsNeverWorkedWithUnanswered)
         form.show();
         signInThrough(form);
         dialogs.verify();
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().front().caption, QStringLiteral("VARNEL Tessan"));
         EXPECT_EQ(manager->Connected(), c.stillConnected);
         EXPECT_EQ(form.ModuleHost().ShownFrame(), nullptr);
         EXPECT_EQ(updates, c.updateBuiltIn && c.answer == ui::Answer::Yes ? 1 : 0);

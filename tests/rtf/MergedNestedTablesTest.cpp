@@ -2,6 +2,7 @@
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
+#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -116,6 +117,24 @@ TEST_P(TableReadTest, MergesAndNestsCells)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableReadTest, ::testing::ValuesIn(tableCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(TableReadTest, ReadsTheTablesFixture)
+{
+    QFile file(QStringLiteral(VN_RTF_FIXTURES "/tables.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    const auto result = rtf::readRtf(file.readAll(), &document);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->warning, QString());
+    // Cells of each kind of merge, nested tables three deep with a vertical merge, the padding cells LibreOffice
+    // adds after a nested table dropped, and a cell beyond its row's definition in a column of its own.
+    EXPECT_EQ(rtftest::tablesOf(document),
+              QStringLiteral("4x5: Марка[2x1] | Расход[1x3] |  / m3[1x2] | t |  / B25 | "
+                             "before¶{2x2: x1[2x1] | y1 / y2¶{1x1: deep}¶}¶after[1x3] |  / 1 | 2 | 3[1x2] | 4"));
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(document), &back).ok());
+    EXPECT_EQ(rtftest::tablesOf(back), rtftest::tablesOf(document));
+}
 
 TEST(TableReadTest, KeepsTheWidthsOfAllEdges)
 {

@@ -75,16 +75,19 @@ QList<QByteArray> samples()
             rtfs << file.readAll();
     }
     // The writer's own output is a sample too: it is what the database holds.
-    QTextDocument document;
-    if (!rtfs.isEmpty() && rtf::readRtf(rtfs.first(), &document).ok())
-        rtfs << rtf::writeRtf(document);
+    const qsizetype files = rtfs.size();
+    for (qsizetype i = 0; i < files; ++i) {
+        QTextDocument document;
+        if (rtf::readRtf(rtfs[i], &document).ok())
+            rtfs << rtf::writeRtf(document);
+    }
     return rtfs;
 }
 
 TEST(MutationTest, DamagedSamplesNeverCrashOrHang)
 {
     const QList<QByteArray> rtfs = samples();
-    ASSERT_GE(rtfs.size(), 3) << "fixtures missing in " VN_RTF_FIXTURES;
+    ASSERT_GE(rtfs.size(), 6) << "fixtures missing in " VN_RTF_FIXTURES;
     // Damaged pictures make the image decoders complain on every other input; the reader's warning suffices.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     constexpr int kMutationsPerKind = 250;

@@ -2,15 +2,6 @@
 
 SET AUTODDL ON;
 
-/* Users with their full name: family, first and last name, the account name when all are empty. Plain (no
-   outer joins), so that views joining it keep the freedom to start from their own table. */
-CREATE VIEW RV11_USER_FULLNAME (ID, NAME, FULL_NAME, N_STATUS) AS
-SELECT u.ID, u.NAME,
-       COALESCE(NULLIF(TRIM(COALESCE(u.CH_FAMILY_NAME, '') || COALESCE(' ' || u.CH_FIRST_NAME, '')
-                            || COALESCE(' ' || u.CH_LAST_NAME, '')), ''), u.NAME),
-       u.N_STATUS
-FROM RUSERS u;
-
 /* Always exactly one row: the current user's key (null without a users row or with closed access) and whether
    the attachment acts as administrator. The register views join it to find the current user's grants, so a
    closed account sees no album and may change nothing. */
@@ -18,6 +9,17 @@ CREATE VIEW RV11_SESSION (USER_ID, B_ADMIN, FK_ORG_ID, FK_ROLE_ID) AS
 SELECT u.ID, RSF_IS_ADMIN(), u.FK_ORG_ID, u.FK_ROLE_ID
 FROM RDB$DATABASE d
 LEFT JOIN RUSERS u ON u.ID = RSF_CURRENT_USER_ID();
+
+/* Users with their full name: family, first and last name, the account name when all are empty; nothing for a
+   closed account. No outer joins, so that views joining it keep the freedom to start from their own table. */
+CREATE VIEW RV11_USER_FULLNAME (ID, NAME, FULL_NAME, N_STATUS) AS
+SELECT u.ID, u.NAME,
+       COALESCE(NULLIF(TRIM(COALESCE(u.CH_FAMILY_NAME, '') || COALESCE(' ' || u.CH_FIRST_NAME, '')
+                            || COALESCE(' ' || u.CH_LAST_NAME, '')), ''), u.NAME),
+       u.N_STATUS
+FROM RUSERS u
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
 /* Users with the display columns. RDB$USER: the database account of the row (the name Firebird knows the user
    by). Nothing for a closed account. */

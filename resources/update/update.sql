@@ -4650,3 +4650,17 @@ END^
 SET TERM ; ^
 
 COMMIT WORK;
+
+/* Closed accounts read no user names either (the user lists already gave them nothing). */
+CREATE OR ALTER VIEW RV11_USER_FULLNAME (ID, NAME, FULL_NAME, N_STATUS) AS
+SELECT u.ID, u.NAME,
+       COALESCE(NULLIF(TRIM(COALESCE(u.CH_FAMILY_NAME, '') || COALESCE(' ' || u.CH_FIRST_NAME, '')
+                            || COALESCE(' ' || u.CH_LAST_NAME, '')), ''), u.NAME),
+       u.N_STATUS
+FROM RUSERS u
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
+
+GRANT SELECT ON TABLE RV11_SESSION TO VIEW RV11_USER_FULLNAME;
+
+COMMIT WORK;

@@ -29,6 +29,13 @@ const Probe kUserProbes[] = {
     {"reads the buildings with their objects", QStringLiteral("select count(*) from RV_RBUILDING")},
     {"asks the next album number", QStringLiteral("select N_ALBUM_NUMBER from RSP_GET_NEXT_ALBUM_NUMBER(1, 5)")},
     {"counts albums", QStringLiteral("select N_ALBUM_COUNT from RSP01_GET_ALBUM_COUNT(1, 5)")},
+    {"reads the users' names", QStringLiteral("select count(*) from RV11_USER_FULLNAME")},
+    {"reads who holds a letter", QStringLiteral("select count(*) from RV01_GRANTED_USERS")},
+    {"reads the print requests", QStringLiteral("select count(*) from RV05_PRINTBILL")},
+    {"reads the albums' print names", QStringLiteral("select count(*) from RV05_PRINTBILL_UTL")},
+    {"reads the objects with waiting requests", QStringLiteral("select count(*) from RV_PB_OBJECTS")},
+    {"reads the groups of waiting requests", QStringLiteral("select count(*) from RV_PB_GROUP")},
+    {"reads the waybills", QStringLiteral("select count(*) from RV_WAYBILL")},
 };
 
 const Probe kAdminProbes[] = {

@@ -279,8 +279,7 @@ bool TfrmBackupRestore::checkAccountFields()
 
 bool TfrmBackupRestore::checkBackupFields()
 {
-    return checkAccountFields() &&
-           checkFilled(m_backupFileEdit, QStringLiteral("Укажите файл для архивной копии")) &&
+    return checkAccountFields() && checkFilled(m_backupFileEdit, QStringLiteral("Укажите файл для архивной копии")) &&
            checkFilled(m_backupDatabaseEdit, QStringLiteral("Укажите базу данных"));
 }
 

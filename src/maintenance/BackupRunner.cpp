@@ -84,8 +84,8 @@ QString technical(const QString& command, const TUtilResult& result)
 QString restoreFailed(const TUtilResult& result)
 {
     const QString fault = GbakFault(result.lastLines);
-    return QStringLiteral("Восстановление не выполнено") + (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault) +
-           u'.';
+    return QStringLiteral("Восстановление не выполнено") +
+           (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault) + u'.';
 }
 
 QString serverText(const db::Error& error)
@@ -290,8 +290,8 @@ vn::Status TBackupRunner::backup(const QString& database, const QString& file)
     report(QStringLiteral("Выполняется архивация..."));
     const TUtilResult result = runScript(kBackupScript, {m_account.server, database, part.fileName(), m_account.user});
     if (result.cancelled)
-        return vn::Status::fail(QStringLiteral("Архивация прервана, архивная копия не создана; файл ") + native(target) +
-                                QStringLiteral(" не изменён."));
+        return vn::Status::fail(QStringLiteral("Архивация прервана, архивная копия не создана; файл ") +
+                                native(target) + QStringLiteral(" не изменён."));
     if (!result.succeeded())
         return vn::Status::fail(outcomeText(QStringLiteral("Архивация не выполнена"), result));
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
@@ -346,7 +346,8 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
 QString TBackupRunner::stateLine(bool online, const QString& error, bool old)
 {
     if (online)
-        return old ? QStringLiteral("\nПрежняя база данных возвращена в работу.") : QStringLiteral("\nБаза данных работает.");
+        return old ? QStringLiteral("\nПрежняя база данных возвращена в работу.")
+                   : QStringLiteral("\nБаза данных работает.");
     return QStringLiteral("\nБаза данных не возвращена в работу") +
            (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error);
 }
@@ -368,8 +369,8 @@ vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& dat
                                  ? QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + m_safetyCopy
                                  : QString();
     if (result.succeeded()) {
-        const QString text = QStringLiteral("Восстановление завершено: ") + database + copyLine +
-                             stateLine(back, online.error(), false);
+        const QString text =
+            QStringLiteral("Восстановление завершено: ") + database + copyLine + stateLine(back, online.error(), false);
         if (!back)
             return vn::Status::fail(text);
         m_outcome = text;
@@ -413,9 +414,8 @@ vn::Status TBackupRunner::bringOnline(const QString& database)
         const db::ErrorHandler::Suspension quiet;
         dbupdate::DatabaseService(onServer(database), m_account.user, m_account.password).bringOnline();
     } catch (const db::Error& error) {
-        return serviceFailure(QStringLiteral("Не удалось перевести базу данных ") + database +
-                                  QStringLiteral(" в работу"),
-                              error);
+        return serviceFailure(
+            QStringLiteral("Не удалось перевести базу данных ") + database + QStringLiteral(" в работу"), error);
     }
     m_outcome = QStringLiteral("База данных готова к работе");
     return {};

@@ -14,9 +14,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -82,9 +81,11 @@ TEST_F(BackupRunnerTest, AFailedOrStoppedBackupLeavesAnOlderFileAsItWas)
     const Case cases[] = {
         {"gbak cannot write",
          "echo partial > \"$3\"\necho 'gbak: ERROR:I/O error during \"write\" operation'\nexit 1\n", false,
-         QStringLiteral("Архивация не выполнена (код завершения 1):\ngbak: ERROR:I/O error during \"write\" operation")},
+         QStringLiteral(
+             "Архивация не выполнена (код завершения 1):\ngbak: ERROR:I/O error during \"write\" operation")},
         {"stopped while writing", "echo partial > \"$3\"\necho writing\nsleep 120 &\nwait\n", true,
-         QStringLiteral("Архивация прервана, архивная копия не создана; файл ") + file + QStringLiteral(" не изменён.")},
+         QStringLiteral("Архивация прервана, архивная копия не создана; файл ") + file +
+             QStringLiteral(" не изменён.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,10 +157,10 @@ TEST_F(BackupRunnerServerTest, ABackupARestoreAndAReplacingRestoreRunWithoutAWin
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_TRUE(QFile::exists(safetyCopy()));
     EXPECT_EQ(released, 1) << "the program's own database: its connection is closed before the stop";
-    EXPECT_EQ(steps, QStringList({QStringLiteral("Выполняется архивация..."),
-                                  QStringLiteral("Выполняется восстановление..."),
-                                  QStringLiteral("Выполняется остановка базы..."),
-                                  QStringLiteral("Выполняется восстановление...")}));
+    EXPECT_EQ(steps,
+              QStringList({QStringLiteral("Выполняется архивация..."), QStringLiteral("Выполняется восстановление..."),
+                           QStringLiteral("Выполняется остановка базы..."),
+                           QStringLiteral("Выполняется восстановление...")}));
 }
 
 TEST_F(BackupRunnerServerTest, AGbakThatFailsLeavesAnOlderBackupFileAsItWas)
@@ -235,7 +236,11 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
     };
     const QString copyLine = QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + safetyCopy();
     const Case cases[] = {
-        {"the server refuses the stop", "touch \"$0.ran\"\n", true, false, false,
+        {"the server refuses the stop",
+         "touch \"$0.ran\"\n",
+         true,
+         false,
+         false,
          QStringLiteral("Не удалось остановить базу данных ") + database.path() +
              QStringLiteral(": неверное имя пользователя или пароль."),
          {}},
@@ -246,8 +251,7 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
          QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.\n"
                         "Прежняя база данных возвращена в работу."),
          QStringLiteral("возвращена в работу.")},
-        {"failed and put back", "echo 'gbak: ERROR:expected backup description record'\nexit 1\n", false, false,
-         false,
+        {"failed and put back", "echo 'gbak: ERROR:expected backup description record'\nexit 1\n", false, false, false,
          QStringLiteral("Восстановление не выполнено: файл не является архивной копией базы данных или повреждён. "
                         "Прежняя база данных восстановлена из копии.\nПрежняя база данных возвращена в работу."),
          copyLine},
@@ -299,7 +303,8 @@ TEST(GbakFaultTest, KnownGbakFaultsAreSaidInRussian)
     const std::pair<const char*, const char*> cases[] = {
         {"gbak: ERROR:Your user name and password are not defined. Ask your database administrator",
          "неверное имя пользователя или пароль"},
-        {"gbak: ERROR:expected backup description record", "файл не является архивной копией базы данных или повреждён"},
+        {"gbak: ERROR:expected backup description record",
+         "файл не является архивной копией базы данных или повреждён"},
         {"gbak: ERROR:Unexpected end of file on backup file", "архивная копия неполна: файл обрывается"},
         {"gbak: ERROR:database /x.fdb already exists.  To replace it, use the -REP switch",
          "база данных с таким именем уже существует"},

@@ -96,11 +96,6 @@ const QString TAdminFrame::kPasswordChangedText = QStringLiteral("Пароль �
 const QString TAdminFrame::kRegisteredText = QStringLiteral(
     "Учетная запись зарегистрирована на сервере. Новой учетной записи задайте пароль кнопкой \"Сменить пароль\".");
 
-TAdminFrame::TAdminFrame()
-    : TAdminFrame(common::dmCommonDatasets())
-{
-}
-
 TAdminFrame::TAdminFrame(common::TdmCommonDatasets& datasets, db::DataSet* objects, QWidget* parent)
     : session::TModuleFrame(parent)
     , m_datasets(datasets)
@@ -552,11 +547,16 @@ bool TAdminFrame::UserMaySignIn(const db::Value& status, const db::Value& begin,
     return !end.hasValue() || end.toDate() >= today;
 }
 
-session::TModuleClass AdminModuleClass(session::TClientManager& manager, std::function<db::DataSet*()> objects)
+session::TModuleClass AdminModuleClass(session::TClientManager& manager,
+                                       std::function<common::TdmCommonDatasets*()> datasets,
+                                       std::function<db::DataSet*()> objects)
 {
-    session::TModuleClass moduleClass = session::TModuleClass::of<TAdminFrame>();
-    moduleClass.create = [&manager, objects = std::move(objects)] {
-        auto frame = std::make_unique<TAdminFrame>(common::dmCommonDatasets(), objects ? objects() : nullptr);
+    session::TModuleClass moduleClass{std::type_index(typeid(TAdminFrame)), {}};
+    moduleClass.create = [&manager, datasets = std::move(datasets), objects = std::move(objects)] {
+        common::TdmCommonDatasets* shared = datasets ? datasets() : nullptr;
+        if (!shared)
+            qFatal("the administration module was asked for before the shared data module was made");
+        auto frame = std::make_unique<TAdminFrame>(*shared, objects ? objects() : nullptr);
         frame->SetAdministratorCheck([&manager] { return manager.IsAdministrator(); });
         // The signed-in account's own password then reaches the reconnect and the remembered password.
         frame->SetPasswordChange([&manager](const QString& userName, const QString& password) {
@@ -568,9 +568,10 @@ session::TModuleClass AdminModuleClass(session::TClientManager& manager, std::fu
 }
 
 void RegisterAdminModule(session::TMainFormServices& services, session::TClientManager& manager,
-                         std::function<db::DataSet*()> objects)
+                         std::function<common::TdmCommonDatasets*()> datasets, std::function<db::DataSet*()> objects)
 {
-    services.modules.insert_or_assign(QStringLiteral("TAdminFrame"), AdminModuleClass(manager, std::move(objects)));
+    services.modules.insert_or_assign(QStringLiteral("TAdminFrame"),
+                                      AdminModuleClass(manager, std::move(datasets), std::move(objects)));
 }
 
 } // namespace admin

@@ -60,8 +60,6 @@ public:
     // Sets an account's password on the server (user name, new password).
     using PasswordChange = std::function<void(const QString& userName, const QString& password)>;
 
-    // The program's shared data module, without object list (see SetObjectList).
-    TAdminFrame();
     explicit TAdminFrame(common::TdmCommonDatasets& datasets, db::DataSet* objects = nullptr,
                          QWidget* parent = nullptr);
     ~TAdminFrame() override;
@@ -161,12 +159,14 @@ private:
     QButtonGroup* m_statusButtons = nullptr;
 };
 
-// The administration module's frame class, made over the program's shared data module with the object list that
-// objects answers when the frame is created (null: none); the program hands down its session and the register
-// data module's list.
-session::TModuleClass AdminModuleClass(session::TClientManager& manager, std::function<db::DataSet*()> objects);
+// The administration module's frame class, made over the shared data module datasets answers and the object list
+// objects answers when the frame is created (null: none); the program hands down its session, its shared data
+// module and the register data module's list.
+session::TModuleClass AdminModuleClass(session::TClientManager& manager,
+                                       std::function<common::TdmCommonDatasets*()> datasets,
+                                       std::function<db::DataSet*()> objects);
 // Adds the administration module as "TAdminFrame" to the main window's modules.
 void RegisterAdminModule(session::TMainFormServices& services, session::TClientManager& manager,
-                         std::function<db::DataSet*()> objects);
+                         std::function<common::TdmCommonDatasets*()> datasets, std::function<db::DataSet*()> objects);
 
 } // namespace admin

@@ -31,11 +31,6 @@ const QStringList kLetterNames = {QStringLiteral("Запрет"), QStringLiteral
 
 const QString TfrmPermition::kLetters = QStringLiteral("DRWCF");
 
-TfrmPermition::TfrmPermition(QWidget* parentControl, const TTargetTypeID& targetType, qint64 targetID)
-    : TfrmPermition(dmCommonDatasets(), parentControl, targetType, targetID)
-{
-}
-
 TfrmPermition::TfrmPermition(TdmCommonDatasets& datasets, QWidget* parentControl, const TTargetTypeID& targetType,
                              qint64 targetID)
     : QWidget(parentControl)

@@ -34,7 +34,6 @@ class TfrmPermition : public QWidget {
     Q_OBJECT
 public:
     // Places the frame into parentControl, filling it. Nothing is opened yet.
-    TfrmPermition(QWidget* parentControl, const TTargetTypeID& targetType, qint64 targetID);
     TfrmPermition(TdmCommonDatasets& datasets, QWidget* parentControl, const TTargetTypeID& targetType,
                   qint64 targetID);
     ~TfrmPermition() override;

@@ -1,7 +1,5 @@
 #include "common/ComboUtils.h"
 
-#include "common/Common.Datasets.h"
-#include "common/DataUtils.h"
 #include "db/DataSet.h"
 #include "db/Error.h"
 #include "db/Statement.h"
@@ -96,24 +94,26 @@ void FillComboBoxEx(QComboBox& box, db::DataSet& dataSet, const QString& caption
     });
 }
 
-void FillComboBoxExBySQL(QComboBox& box, const QString& sql, const QString& captionField, const QString& keyField,
-                         qint64 selectedKey)
+void FillComboBoxExBySQL(QComboBox& box, db::Transaction& transaction, const QString& sql, const QString& captionField,
+                         const QString& keyField, qint64 selectedKey)
 {
-    QueryLease query = OpenCommonQuery(sql);
-    const int captionColumn = columnOrDefault(*query, captionField, 1);
-    const int keyColumn = columnOrDefault(*query, keyField, 0);
+    db::Statement query(transaction, QStringLiteral("FillComboBoxExBySQL"));
+    query.prepare(sql);
+    query.execute();
+    const int captionColumn = columnOrDefault(query, captionField, 1);
+    const int keyColumn = columnOrDefault(query, keyField, 0);
     fillKeyedItems(box, selectedKey, [&](QString& caption, qint64& key) {
-        if (!query->fetch())
+        if (!query.fetch())
             return false;
-        caption = query->value(captionColumn).toString();
-        key = query->value(keyColumn).toInt64();
+        caption = query.value(captionColumn).toString();
+        key = query.value(keyColumn).toInt64();
         return true;
     });
 }
 
-void FillDBComboBoxEh(ui::LookupCombo& box, const db::Value& selectedKey)
+void FillDBComboBoxEh(ui::LookupCombo& box, db::Transaction& transaction, const db::Value& selectedKey)
 {
-    box.fill(dmCommonDatasets().qry.transaction(), selectedKey);
+    box.fill(transaction, selectedKey);
 }
 
 void FillDBRadioGroup(QGroupBox& box, QButtonGroup& group, db::DataSet& dataSet, const QString& itemField,

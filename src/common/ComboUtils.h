@@ -10,6 +10,7 @@ class QGroupBox;
 
 namespace db {
 class DataSet;
+class Transaction;
 }
 
 namespace ui {
@@ -28,15 +29,14 @@ inline constexpr int kComboKeyRole = Qt::UserRole;
 // The dataset is left after its last record. A field the dataset lacks raises a db::Error.
 void FillComboBoxEx(QComboBox& box, db::DataSet& dataSet, const QString& captionField, const QString& keyField,
                     qint64 selectedKey);
-// The same from the rows of sql (no parameters), run on the shared query; an empty captionField means the second
+// The same from the rows of sql (no parameters), read through transaction; an empty captionField means the second
 // column, an empty keyField the first.
-void FillComboBoxExBySQL(QComboBox& box, const QString& sql, const QString& captionField, const QString& keyField,
-                         qint64 selectedKey);
+void FillComboBoxExBySQL(QComboBox& box, db::Transaction& transaction, const QString& sql, const QString& captionField,
+                         const QString& keyField, qint64 selectedKey);
 
 // Refills a lookup combo from its own settings ("SQLText", "SQLCond", "CaptionFieldName", "KeyFieldName", the other
-// named values as parameters) on the read transaction of the shared query; the item whose key reads as selectedKey
-// becomes current.
-void FillDBComboBoxEh(ui::LookupCombo& box, const db::Value& selectedKey);
+// named values as parameters) read through transaction; the item whose key reads as selectedKey becomes current.
+void FillDBComboBoxEh(ui::LookupCombo& box, db::Transaction& transaction, const db::Value& selectedKey);
 
 // Replaces the radio buttons of group, which stand in box, by one per record of the dataset: the item field's text,
 // the value field as the button's id (the value a field binder writes). The values must be whole numbers (keys);

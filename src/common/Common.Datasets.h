@@ -30,8 +30,8 @@ namespace common {
 // the grants, and the changes of users and organisations, go through the update transaction (the read transaction
 // is read-only), each committed at once.
 //
-// One instance exists while the program runs (main() creates it right after the client manager's connection
-// objects); dmCommonDatasets() answers it.
+// One instance exists while the program runs, made by the shell with the main window's data modules. Modules,
+// frames and dialogs are handed it; dmCommonDatasets() is left for the shell, which assembles them.
 class TdmCommonDatasets : public QObject {
     Q_OBJECT
 public:
@@ -95,7 +95,8 @@ private:
     TdmCommonDatasets* m_previous;
 };
 
-// The shared data module of the program. Asking before it exists stops the program: a fault of the start-up order.
+// The shared data module of the program, for the shell that hands it down. Asking before it exists stops the
+// program: a fault of the start-up order.
 TdmCommonDatasets& dmCommonDatasets();
 bool dmCommonDatasetsExists();
 

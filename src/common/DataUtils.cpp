@@ -1,6 +1,5 @@
 #include "common/DataUtils.h"
 
-#include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
 #include "db/DynVars.h"
@@ -73,11 +72,6 @@ bool ExecQueryWithCond(db::Statement& query, const QString& sql, const Values& v
     return true;
 }
 
-QueryLease OpenCommonQuery(const QString& sql, const Values& values, const QString& cond)
-{
-    return OpenCommonQuery(dmCommonDatasets().qry, sql, values, cond);
-}
-
 QueryLease OpenCommonQuery(SharedQuery& qry, const QString& sql, const Values& values, const QString& cond)
 {
     QueryLease lease = qry.acquire();
@@ -109,10 +103,6 @@ void CloseFIBQuery(QueryLease& query)
     query.release();
 }
 
-db::Value ExecProcResult(const QString& sql, const Values& values)
-{
-    return dmCommonDatasets().ExecProcResult(sql, values);
-}
 
 void OpenDataSetStdCompare(db::DataSet& dataSet)
 {

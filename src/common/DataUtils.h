@@ -33,10 +33,9 @@ using Values = std::vector<db::Value>;
 // parameters than values is refused; extra values are not used. Always true.
 bool ExecQueryWithCond(db::Statement& query, const QString& sql, const Values& values, const QString& cond);
 
-// ExecQueryWithCond on the shared query `qry` of the shared data module, binding only the first
-// min(parameters, values) parameters (the others bind null). The lease holds the query open on its result until it
-// ends or CloseFIBQuery; a nested call meanwhile gets a second statement, never the caller's.
-QueryLease OpenCommonQuery(const QString& sql, const Values& values = {}, const QString& cond = {});
+// ExecQueryWithCond on the shared query `qry` (a data module's), binding only the first min(parameters, values)
+// parameters (the others bind null). The lease holds the query open on its result until it ends or CloseFIBQuery;
+// a nested call meanwhile gets a second statement, never the caller's.
 QueryLease OpenCommonQuery(SharedQuery& qry, const QString& sql, const Values& values = {}, const QString& cond = {});
 
 // Closes query and runs vars["SQLText"] with vars["SQLCond"] (when not empty) joined to its WHERE clause; every
@@ -48,9 +47,6 @@ void CloseFIBQuery(db::Statement& query);
 // Closes the query and ends the lease.
 void CloseFIBQuery(QueryLease& query);
 
-// Runs a procedure text like ExecDBProc of the shared data module and answers its first output (null when it has
-// none).
-db::Value ExecProcResult(const QString& sql, const Values& values = {});
 
 // --- Datasets -----------------------------------------------------------------------------------------------------
 

@@ -565,17 +565,21 @@ void TTunningForm::acChangeCompareModeExecute()
     cbxCompareUseDateModif->setEnabled(cbxCompareUseSize->isChecked());
 }
 
-void rDoTunning(QWidget* parent, session::TClientManager& settings, db::DataSet* paperForms)
+void rDoTunning(QWidget* parent, session::TClientManager& settings, TdmCommonDatasets& datasets,
+                db::DataSet* paperForms)
 {
-    TTunningForm form(settings, TunningLists(dmCommonDatasets(), paperForms), parent);
+    TTunningForm form(settings, TunningLists(datasets, paperForms), parent);
     form.exec();
 }
 
 void RegisterTunning(session::TMainFormServices& services, session::TClientManager& settings,
-                     std::function<db::DataSet*()> paperForms)
+                     std::function<TdmCommonDatasets*()> datasets, std::function<db::DataSet*()> paperForms)
 {
-    services.doTunning = [&settings, paperForms = std::move(paperForms)] {
-        rDoTunning(QApplication::activeWindow(), settings, paperForms ? paperForms() : nullptr);
+    services.doTunning = [&settings, datasets = std::move(datasets), paperForms = std::move(paperForms)] {
+        TdmCommonDatasets* shared = datasets ? datasets() : nullptr;
+        if (!shared)
+            qFatal("the settings dialog was asked for before the shared data module was made");
+        rDoTunning(QApplication::activeWindow(), settings, *shared, paperForms ? paperForms() : nullptr);
     };
 }
 

@@ -170,12 +170,13 @@ private:
 };
 
 // Shows the settings dialog modally over parent for the session's settings and the shared data module.
-void rDoTunning(QWidget* parent, session::TClientManager& settings, db::DataSet* paperForms);
+void rDoTunning(QWidget* parent, session::TClientManager& settings, TdmCommonDatasets& datasets,
+                db::DataSet* paperForms);
 
-// Makes the main window's "Параметры" run the settings dialog on the session's settings; paperForms answers the
-// paper-format list when the dialog opens (null while there is none): the program hands down the register data
-// module's.
+// Makes the main window's "Параметры" run the settings dialog on the session's settings with the lists of the
+// shared data module datasets answers; paperForms answers the paper-format list when the dialog opens (null while
+// there is none): the program hands down its shared data module and the register data module's list.
 void RegisterTunning(session::TMainFormServices& services, session::TClientManager& settings,
-                     std::function<db::DataSet*()> paperForms);
+                     std::function<TdmCommonDatasets*()> datasets, std::function<db::DataSet*()> paperForms);
 
 } // namespace common

@@ -88,7 +88,7 @@ void TGData_Layout::fillPaperForms()
         common::FillComboBoxEx(*cbPaperForm, *forms, QStringLiteral("PAPERFORM_NAME"),
                                QStringLiteral("PK_PAPERFORM_ID"), 0);
     } else {
-        common::FillComboBoxExBySQL(*cbPaperForm,
+        common::FillComboBoxExBySQL(*cbPaperForm, m_module.Context().common->qry.transaction(),
                                     QStringLiteral("select PK_PAPERFORM_ID, PAPERFORM_NAME from RV_PAPERFORM"),
                                     QStringLiteral("PAPERFORM_NAME"), QStringLiteral("PK_PAPERFORM_ID"), 0);
     }

@@ -116,7 +116,7 @@ void TFREdit::fillComboList()
         return;
     rememberBox(box);
     box->hidePopup();
-    common::FillDBComboBoxEh(*box, db::Value());
+    common::FillDBComboBoxEh(*box, *DataSet().transaction(), db::Value());
     box->showPopup();
 }
 

@@ -118,8 +118,8 @@ void TFREditORD::OnShowFrame()
 
 void TFREditORD::fillContractors()
 {
-    common::FillComboBoxExBySQL(*cbbContractor, kContractorsSql, QStringLiteral("CH_CONTRACTOR_SNAME"),
-                                QStringLiteral("ID"),
+    common::FillComboBoxExBySQL(*cbbContractor, *DataSet().transaction(), kContractorsSql,
+                                QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("ID"),
                                 common::VarToIntDef(DataSet().fieldValue(u"FK_CONTRACTOR_ID"), 0));
     // A customer typed rather than chosen has no key; its name is shown all the same, so that OK keeps it.
     if (cbbContractor->currentIndex() < 0)
@@ -132,7 +132,7 @@ void TFREditORD::fillSections()
         box->setSqlText(kSectionsSql);
         box->setCaptionFieldName(QStringLiteral("CH_ALBTYPESTADY_S_NAME"));
         box->setKeyFieldName(QStringLiteral("PK_ALBTYPE_ID"));
-        common::FillDBComboBoxEh(*box, DataSet().fieldValue(box->objectName()));
+        common::FillDBComboBoxEh(*box, *DataSet().transaction(), DataSet().fieldValue(box->objectName()));
     }
 }
 

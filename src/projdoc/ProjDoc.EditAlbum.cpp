@@ -38,8 +38,7 @@ QString numberText(const db::DataSet& dataSet, QStringView field)
 } // namespace
 
 TfrmEditAlbum::TfrmEditAlbum(TProjDoc2_DM& dm, QWidget* parent)
-    : TRecordEditor(dm.dsetAlbum, parent)
-    , m_dm(dm)
+    : TRecordEditor(dm, dm.dsetAlbum, parent)
 {
     setObjectName(QStringLiteral("frmEditAlbum"));
     m_pages = new QTabWidget(this);
@@ -165,7 +164,7 @@ QWidget* TfrmEditAlbum::createExtraPage()
 
 void TfrmEditAlbum::OpenCloseDataSets(bool open)
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     if (!open) {
         if (!m_listsOpen)
             return;
@@ -188,7 +187,7 @@ void TfrmEditAlbum::OpenCloseDataSets(bool open)
 // lookups from them.
 void TfrmEditAlbum::fillLookups()
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetAlbStady_L, QStringLiteral("ID"), album.fieldValue(u"FK_ALBSTADY_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), album.fieldValue(u"FK_BRANCHE_ID"));
@@ -205,7 +204,7 @@ void TfrmEditAlbum::fillLookups()
 
 void TfrmEditAlbum::FormShow()
 {
-    const db::DataSet& objects = m_dm.dsetObject;
+    const db::DataSet& objects = DataModule().dsetObject;
     const bool branches = objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
     const bool buildings = objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
     grpStructure->setVisible(branches || buildings);
@@ -220,7 +219,7 @@ void TfrmEditAlbum::FormShow()
 // The section list belongs to the chosen stage: a section of another stage gives way to the stage's first one.
 void TfrmEditAlbum::followStage()
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetAlbStady_L, QStringLiteral("ID"), album.fieldValue(u"FK_ALBSTADY_ID"));
     const db::Value type = album.fieldValue(u"FK_ALBTYPE_ID");
@@ -234,7 +233,7 @@ void TfrmEditAlbum::followStage()
 // Likewise the building list belongs to the chosen branche.
 void TfrmEditAlbum::followBranche()
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), album.fieldValue(u"FK_BRANCHE_ID"));
     const db::Value building = album.fieldValue(u"FK_BUILDING_ID");
@@ -249,7 +248,7 @@ void TfrmEditAlbum::dblkcbCloseUp(QComboBox* box)
     if (box == dblkcbFK_PAPERFORM_ID)
         return;
     ui::runAction(this, [this, box] {
-        TProjDoc2_DM& dm = m_dm;
+        TProjDoc2_DM& dm = DataModule();
         if (!EditedDataSet().isEditing())
             return;
         if (box == dblkcbFK_ALBSTADY_ID)

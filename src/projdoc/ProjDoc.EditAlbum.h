@@ -60,7 +60,6 @@ private:
     QLabel* lblBranche = nullptr;
     QLabel* lblBuilding = nullptr;
     TNumberUpDown* ud1 = nullptr;
-    TProjDoc2_DM& m_dm;
     bool m_listsOpen = false;
 };
 

@@ -26,8 +26,7 @@
 namespace projdoc {
 
 TfrmEditAssignment::TfrmEditAssignment(TProjDoc2_DM& dm, QWidget* parent)
-    : TRecordEditor(dm.dsetAssignment, parent)
-    , m_dm(dm)
+    : TRecordEditor(dm, dm.dsetAssignment, parent)
 {
     setObjectName(QStringLiteral("frmEditAssignment"));
     auto* pages = new QTabWidget(this);
@@ -115,7 +114,7 @@ QWidget* TfrmEditAssignment::createMainPage()
 
 void TfrmEditAssignment::OpenCloseDataSets(bool open)
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     if (!open) {
         if (!m_listsOpen)
             return;
@@ -147,7 +146,7 @@ void TfrmEditAssignment::SetVisibility()
 // The branche, building and album lists follow the object, branche and building of the row.
 void TfrmEditAssignment::fillStructure()
 {
-    TProjDoc2_DM& dm = m_dm;
+    TProjDoc2_DM& dm = DataModule();
     const db::DataSet& row = EditedDataSet();
     LocateLookup(dm.dsetObject_L, QStringLiteral("ID"), row.fieldValue(u"FK_OBJECT_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), row.fieldValue(u"FK_BRANCHE_ID"));
@@ -167,7 +166,7 @@ void TfrmEditAssignment::fillContractors()
 {
     const db::DataSet& row = EditedDataSet();
     const db::Value object = row.fieldValue(u"FK_OBJECT_ID");
-    FillListFromTable(m_dm.qry, QStringLiteral("RV_RCONTRACTORS"), QStringLiteral("ID"),
+    FillListFromTable(DataModule().qry, QStringLiteral("RV_RCONTRACTORS"), QStringLiteral("ID"),
                       QStringLiteral("CH_CONTRACTOR_SNAME"), *cbbContractor, false, true,
                       QStringLiteral("FK_OBJECT_ID=:FK_OBJECT_ID"), {object});
     cbbContractor->setCurrentIndex(-1);
@@ -215,7 +214,7 @@ void TfrmEditAssignment::Clear(QObject* sender)
 // there is none (and committed at once, also when the assignment is not saved after all).
 db::Value TfrmEditAssignment::contractorFor(const QString& name)
 {
-    db::DataSet& contractors = m_dm.dsetContractors;
+    db::DataSet& contractors = DataModule().dsetContractors;
     common::OpenDataSetAnsiCompare(contractors);
     const int nameField = contractors.fieldIndex(u"CH_CONTRACTOR_SNAME");
     for (int row = 0; row < contractors.recordCount(); ++row) {
@@ -236,7 +235,7 @@ db::Value TfrmEditAssignment::contractorFor(const QString& name)
 void TfrmEditAssignment::makeFolder()
 {
     const vn::Result<QString> folder =
-        m_dm.WorkFolderPath(EditedDataSet().fieldValue(u"ORDER_FOLDER").toString());
+        DataModule().WorkFolderPath(EditedDataSet().fieldValue(u"ORDER_FOLDER").toString());
     if (!folder)
         throw std::runtime_error(folder.error().toStdString());
     if (!QDir().mkpath(*folder))
@@ -255,7 +254,7 @@ void TfrmEditAssignment::SaveRecord()
     }
     if (FEA == eaAddRecord)
         makeFolder();
-    emit m_dm.showAssignmentFolderRequested();
+    emit DataModule().showAssignmentFolderRequested();
 }
 
 // --- Entry routine -------------------------------------------------------------------------------------------------

@@ -64,7 +64,6 @@ private:
     QToolButton* btnClearAlbum = nullptr;
     QLabel* lblBuilding = nullptr;
     QLabel* lblAlbum = nullptr;
-    TProjDoc2_DM& m_dm;
     bool m_listsOpen = false;
 };
 

@@ -11,7 +11,7 @@
 namespace projdoc {
 
 TfrmEditBranche::TfrmEditBranche(TProjDoc2_DM& dm, QWidget* parent)
-    : TLevelEditor(dm.dsetBranche, QStringLiteral("BRANCHE"), parent)
+    : TLevelEditor(dm, dm.dsetBranche, QStringLiteral("BRANCHE"), parent)
 {
     setObjectName(QStringLiteral("frmEditBranche"));
 }

@@ -11,7 +11,7 @@
 namespace projdoc {
 
 TfrmEditBuilding::TfrmEditBuilding(TProjDoc2_DM& dm, QWidget* parent)
-    : TLevelEditor(dm.dsetBuilding, QStringLiteral("BUILDING"), parent)
+    : TLevelEditor(dm, dm.dsetBuilding, QStringLiteral("BUILDING"), parent)
 {
     setObjectName(QStringLiteral("frmEditBuilding"));
 }

@@ -17,7 +17,7 @@
 namespace projdoc {
 
 TfrmEditObject::TfrmEditObject(TProjDoc2_DM& dm, QWidget* parent)
-    : TRecordEditor(dm.dsetObject, parent)
+    : TRecordEditor(dm, dm.dsetObject, parent)
 {
     setObjectName(QStringLiteral("frmEditObject"));
     auto* pages = new QTabWidget(this);

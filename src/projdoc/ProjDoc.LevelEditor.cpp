@@ -11,8 +11,8 @@
 
 namespace projdoc {
 
-TLevelEditor::TLevelEditor(db::DataSet& dataSet, const QString& level, QWidget* parent)
-    : TRecordEditor(dataSet, parent)
+TLevelEditor::TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString& level, QWidget* parent)
+    : TRecordEditor(dm, dataSet, parent)
     , m_numberField(QStringLiteral("N_%1_NUMBER").arg(level))
 {
     const QString shortName = QStringLiteral("CH_%1_S_NAME").arg(level);

@@ -14,7 +14,7 @@ class TLevelEditor : public TRecordEditor {
     Q_OBJECT
 public:
     // level: "BRANCHE" or "BUILDING", the middle of the field names (CH_BRANCHE_S_NAME, N_BRANCHE_NUMBER, ...).
-    TLevelEditor(db::DataSet& dataSet, const QString& level, QWidget* parent);
+    TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString& level, QWidget* parent);
 
     QString NumberField() const { return m_numberField; }
     TNumberUpDown* UpDown() const { return ud1; }

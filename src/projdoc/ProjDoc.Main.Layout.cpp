@@ -272,7 +272,7 @@ QTabWidget* TProjDoc::createIssueTabs()
 
     tshPermition = newPage(QStringLiteral("tshPermition"));
     tightLayout(tshPermition);
-    FfrmPermition = new common::TfrmPermition(tshPermition, QStringLiteral("ALB"), 0);
+    FfrmPermition = new common::TfrmPermition(*dm().Context().common, tshPermition, QStringLiteral("ALB"), 0);
 
     pcIssues->addTab(tshIssueFolder, QStringLiteral("Папка выпуска"));
     pcIssues->addTab(tshPDFViewer, QStringLiteral("Документация"));

@@ -1,6 +1,7 @@
 #include "projdoc/ProjDoc.RecordEditor.h"
 
 #include "common/Admin.Permition.h"
+#include "projdoc/ProjDoc.DM.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.Images.h"
@@ -18,9 +19,10 @@
 
 namespace projdoc {
 
-TRecordEditor::TRecordEditor(db::DataSet& dataSet, QWidget* parent)
+TRecordEditor::TRecordEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
+    , m_dm(dm)
     , m_dataSet(dataSet)
     , m_binder(new ui::FieldBinder(dataSet, this))
 {
@@ -82,7 +84,7 @@ void TRecordEditor::CreatePermition(const QString& targetType, qint64 targetId)
 {
     if (!m_permitionPage || m_permition)
         return;
-    m_permition = new common::TfrmPermition(m_permitionPage, targetType, targetId);
+    m_permition = new common::TfrmPermition(*m_dm.Context().common, m_permitionPage, targetType, targetId);
     showPermitionPage(true);
 }
 

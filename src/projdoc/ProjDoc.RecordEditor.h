@@ -29,6 +29,8 @@ class FieldBinder;
 
 namespace projdoc {
 
+class TProjDoc2_DM;
+
 // The common part of the register's record editors: a modal dialog over the current row of one list of the
 // register, its editors bound to the row's fields, the buttons "OK" (default) and "Отмена", and the rule on
 // closing: OK posts the row (the data module's checks run and the change is committed at once) and the dialog
@@ -37,7 +39,8 @@ namespace projdoc {
 class TRecordEditor : public QDialog {
     Q_OBJECT
 public:
-    TRecordEditor(db::DataSet& dataSet, QWidget* parent);
+    // dataSet: the list of dm whose current row is edited.
+    TRecordEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, QWidget* parent);
     ~TRecordEditor() override;
 
     db::DataSet& EditedDataSet() const { return m_dataSet; }
@@ -80,6 +83,8 @@ protected:
 
     TExecuteAction FEA = eaAddRecord;
 
+    TProjDoc2_DM& DataModule() const { return m_dm; }
+
 private:
     struct RequiredName {
         QPlainTextEdit* memo;
@@ -92,6 +97,7 @@ private:
     bool requiredNamesGiven();
     void showPermitionPage(bool shown);
 
+    TProjDoc2_DM& m_dm;
     db::DataSet& m_dataSet;
     ui::FieldBinder* m_binder;
     QWidget* m_buttons = nullptr;

@@ -83,6 +83,12 @@ db::DataSet* registerPaperForms()
     return registerData() ? &registerData()->dsetPaperForm_L : nullptr;
 }
 
+// The program's shared data module (null before it is made).
+common::TdmCommonDatasets* sharedData()
+{
+    return common::dmCommonDatasetsExists() ? &common::dmCommonDatasets() : nullptr;
+}
+
 session::TModuleClass registerModuleClass()
 {
     session::TModuleClass moduleClass{std::type_index(typeid(projdoc::TProjDoc)), {}};
@@ -286,8 +292,8 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     session::TMainFormServices services;
     // A module not registered here tells the user it is not available.
     services.modules.emplace(QStringLiteral("TProjDoc"), registerModuleClass());
-    admin::RegisterAdminModule(services, manager, registerObjects);
-    common::RegisterTunning(services, manager, registerPaperForms);
+    admin::RegisterAdminModule(services, manager, sharedData, registerObjects);
+    common::RegisterTunning(services, manager, sharedData, registerPaperForms);
     handbook::SetHandBookContext({&manager});
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     spec::RegisterSpecModule(services, [] { return specModule().data(); });

@@ -80,13 +80,14 @@ TEST_F(ComboUtilsTest, FillComboBoxExBySQLTakesTheFirstTwoColumnsUnlessNamed)
 {
     const QString sql = QStringLiteral("select PK_ROLE_ID, CH_ROLE_NAME_FULL, B_ADMIN from RROLE order by PK_ROLE_ID");
     QComboBox box;
-    common::FillComboBoxExBySQL(box, sql, {}, {}, 2);
+    common::FillComboBoxExBySQL(box, dm->qry.transaction(), sql, {}, {}, 2);
     EXPECT_EQ(captions(box), (QStringList{QStringLiteral("Администратор"), QStringLiteral("Проектировщик"),
                                           QStringLiteral("Главный инженер проекта")}));
     EXPECT_EQ(keys(box), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(common::GetComboBoxExText(box), QStringLiteral("Проектировщик"));
 
-    common::FillComboBoxExBySQL(box, sql, QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("B_ADMIN"), 1);
+    common::FillComboBoxExBySQL(box, dm->qry.transaction(), sql, QStringLiteral("CH_ROLE_NAME_FULL"),
+                                QStringLiteral("B_ADMIN"), 1);
     EXPECT_EQ(keys(box), (QList<qint64>{1, 0, 0}));
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_FALSE(dm->qry.isBusy());
@@ -116,13 +117,13 @@ TEST_F(ComboUtilsTest, FillDBComboBoxEhBindsItsNamedValuesAndChoosesTheKey)
     box.setSqlText(QStringLiteral("select ID, CH_OBJECT_S_NAME from ROBJECT order by ID"));
     box.setKeyFieldName(QStringLiteral("ID"));
     box.setCaptionFieldName(QStringLiteral("CH_OBJECT_S_NAME"));
-    common::FillDBComboBoxEh(box, 2);
+    common::FillDBComboBoxEh(box, dm->qry.transaction(), 2);
     EXPECT_EQ(box.count(), 3);
     EXPECT_EQ(common::GetDBComboBoxEhValue(box), db::Value(2));
 
     box.setSqlCond(QStringLiteral("ID <> :OBJECT_ID"));
     box.setParam(u"OBJECT_ID", 2);
-    common::FillDBComboBoxEh(box, 2);
+    common::FillDBComboBoxEh(box, dm->qry.transaction(), 2);
     EXPECT_EQ(box.count(), 2);
     EXPECT_TRUE(common::GetDBComboBoxEhValue(box).isEmptyParameter());
 }

@@ -49,7 +49,7 @@ TEST_F(CommonDatasetsTest, ExecDBProcWithoutValuesRunsAProcedureWithoutParameter
 {
     dm->ExecDBProc(QStringLiteral("execute procedure RSP_INIT_USERCONTEXT"));
     common::QueryLease context =
-        common::OpenCommonQuery(QStringLiteral("select rdb$get_context('USER_SESSION', 'CURRENT_USER') from "
+        common::OpenCommonQuery(dm->qry, QStringLiteral("select rdb$get_context('USER_SESSION', 'CURRENT_USER') from "
                                                "rdb$database"));
     ASSERT_TRUE(context->fetch());
     EXPECT_EQ(context->value(0).toString(), QStringLiteral("VNADMIN"));

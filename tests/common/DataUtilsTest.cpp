@@ -48,7 +48,7 @@ TEST_F(DataUtilsTest, OpenCommonQueryBindsAsManyParametersAsItHasValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        common::QueryLease query = common::OpenCommonQuery(sql, c.values);
+        common::QueryLease query = common::OpenCommonQuery(dm->qry, sql, c.values);
         EXPECT_EQ(firstColumn(*query), QStringList{c.expected});
     }
 }

@@ -17,12 +17,12 @@ TEST_F(SharedQueryTest, NestedUseGetsASecondStatementAndTheCallersRowsStayIntact
     QStringList names;
     QStringList grantCounts;
     {
-        common::QueryLease users = common::OpenCommonQuery(QStringLiteral("select ID, NAME from RUSERS order by ID"));
+        common::QueryLease users = common::OpenCommonQuery(dm->qry, QStringLiteral("select ID, NAME from RUSERS order by ID"));
         EXPECT_TRUE(qry.isBusy());
         while (users->fetch()) {
             names << users->value(1).toString();
             common::QueryLease grants = common::OpenCommonQuery(
-                QStringLiteral("select count(*) from RPERMISSION where FK_USER_ID = :ID"), {users->value(0)});
+                dm->qry, QStringLiteral("select count(*) from RPERMISSION where FK_USER_ID = :ID"), {users->value(0)});
             ASSERT_TRUE(grants->fetch());
             grantCounts << grants->value(0).toString();
         }
@@ -34,7 +34,7 @@ TEST_F(SharedQueryTest, NestedUseGetsASecondStatementAndTheCallersRowsStayIntact
 
     // Once given back the statements serve again; no third one is made for calls that do not nest.
     for (int i = 0; i < 3; ++i) {
-        common::QueryLease again = common::OpenCommonQuery(QStringLiteral("select 1 from rdb$database"));
+        common::QueryLease again = common::OpenCommonQuery(dm->qry, QStringLiteral("select 1 from rdb$database"));
         EXPECT_TRUE(again->fetch());
     }
     EXPECT_EQ(qry.statementCount(), 2);
@@ -42,7 +42,7 @@ TEST_F(SharedQueryTest, NestedUseGetsASecondStatementAndTheCallersRowsStayIntact
 
 TEST_F(SharedQueryTest, ClosedLeaseGivesTheStatementBackAndRefusesFurtherUse)
 {
-    common::QueryLease first = common::OpenCommonQuery(QStringLiteral("select ID from RUSERS"));
+    common::QueryLease first = common::OpenCommonQuery(dm->qry, QStringLiteral("select ID from RUSERS"));
     db::Statement* statement = &*first;
     common::CloseFIBQuery(first);
     EXPECT_FALSE(first);

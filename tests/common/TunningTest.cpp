@@ -478,7 +478,8 @@ TEST_F(TunningTest, WithoutAConnectionTheListSettingsAreLeftAsTheyWere)
 TEST_F(TunningTest, TheMainWindowsServiceOpensTheDialogOnTheProgramsSettingsWithCancelFocused)
 {
     session::TMainFormServices services;
-    common::RegisterTunning(services, *settings, [this] { return &paperForms; });
+    common::RegisterTunning(
+        services, *settings, [this] { return datasets.get(); }, [this] { return &paperForms; });
     ASSERT_TRUE(static_cast<bool>(services.doTunning));
     QString focused;
     QTimer::singleShot(0, [&focused] {

@@ -16,10 +16,11 @@ namespace {
 
 class AdminModuleMainTest : public vntest::ClientManagerTest {
 protected:
-    session::TMainFormServices services()
+    session::TMainFormServices services(common::TdmCommonDatasets& datasets)
     {
         session::TMainFormServices result;
-        admin::RegisterAdminModule(result, *manager, [] { return nullptr; });
+        admin::RegisterAdminModule(
+            result, *manager, [&datasets] { return &datasets; }, [] { return nullptr; });
         result.authorize = [this](QWidget*) {
             manager->Connect(signIn(user, user == QStringLiteral("VNADMIN")));
             return int(QDialog::Accepted);
@@ -40,8 +41,8 @@ TEST_F(AdminModuleMainTest, OnlyAnAdministratorSeesTheModuleWhichShowsTheUsers)
         user = QString::fromLatin1(c.user);
         vntest::ScriptedDialogs dialogs;
         dialogs.expectInfo(shell::TMainForm::kNotAvailableText); // the register module is not part of this program
-        shell::TMainForm form(services());
         common::TdmCommonDatasets datasets(manager->Components());
+        shell::TMainForm form(services(datasets));
         form.Actions().execute(form.action(QStringLiteral("acAutorisation")));
         ASSERT_TRUE(manager->Connected());
         QAction* admin = form.action(QStringLiteral("acShowAdminModule"));

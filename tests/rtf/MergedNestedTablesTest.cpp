@@ -193,4 +193,22 @@ TEST(TableWriteTest, WritesMergesAndNestingInTheWordsOfWordProcessors)
     EXPECT_EQ(rtftest::tablesOf(back), rtftest::tablesOf(document));
 }
 
+TEST(TableWriteTest, WritesTheParagraphsOfOtherFramesInACellAsTheCellsOwn)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable* table = cursor.insertTable(1, 1);
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("a"));
+    QTextFrame* frame = cell.insertFrame(QTextFrameFormat());
+    QTextCursor inFrame = frame->firstCursorPosition();
+    inFrame.insertText(QStringLiteral("b"));
+    inFrame.insertBlock();
+    inFrame.insertText(QStringLiteral("c"));
+
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(document), &back).ok());
+    EXPECT_EQ(rtftest::tablesOf(back), QStringLiteral("1x1: a¶b¶c¶"));
+}
+
 } // namespace

@@ -22,16 +22,23 @@ constexpr int kMaxColumnTwips = 31680; // 22 inches, the widest page
 
 using FrameItem = std::variant<QTextBlock, QTextFrame*>;
 
-std::vector<FrameItem> itemsOf(const QTextFrame* frame)
+// The paragraphs and frames a frame or a table cell iterator goes through. The iterator works on positions: a cursor
+// (QTextTableCell::firstCursorPosition) would make the document lay itself out up to the cell first.
+std::vector<FrameItem> itemsFrom(QTextFrame::iterator it)
 {
     std::vector<FrameItem> items;
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+    for (; !it.atEnd(); ++it) {
         if (QTextFrame* child = it.currentFrame())
             items.emplace_back(child);
         else
             items.emplace_back(it.currentBlock());
     }
     return items;
+}
+
+std::vector<FrameItem> itemsOf(const QTextFrame* frame)
+{
+    return itemsFrom(frame->begin());
 }
 
 bool isBlock(const FrameItem& item)
@@ -42,20 +49,6 @@ bool isBlock(const FrameItem& item)
 bool isEmpty(const QTextBlock& block)
 {
     return block.length() <= 1;
-}
-
-// The paragraphs and nested tables of a cell. The cell's own iterator works on positions: a cursor
-// (QTextTableCell::firstCursorPosition) would make the document lay itself out up to the cell first.
-std::vector<FrameItem> itemsOf(const QTextTableCell& cell)
-{
-    std::vector<FrameItem> items;
-    for (auto it = cell.begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* child = it.currentFrame())
-            items.emplace_back(child);
-        else
-            items.emplace_back(it.currentBlock());
-    }
-    return items;
 }
 
 QByteArray number(double pixels)
@@ -155,18 +148,27 @@ void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const 
 // The content of a cell as at the top level, with the cell's end instead of the last paragraph's \par.
 void DocumentWriter::writeCell(const QTextTableCell& cell, int level, const QByteArray& cellEnd)
 {
-    const std::vector<FrameItem> items = itemsOf(cell);
+    writeCellItems(cell.begin(), level, cellEnd);
+}
+
+// Frames other than tables have no place in an RTF cell: their paragraphs are written as the cell's own.
+void DocumentWriter::writeCellItems(QTextFrame::iterator from, int level, const QByteArray& lastEnding)
+{
+    const std::vector<FrameItem> items = itemsFrom(from);
     for (size_t i = 0; i < items.size(); ++i) {
         if (!isBlock(items[i])) {
-            if (const auto* table = qobject_cast<const QTextTable*>(std::get<QTextFrame*>(items[i])))
+            const QTextFrame* frame = std::get<QTextFrame*>(items[i]);
+            if (const auto* table = qobject_cast<const QTextTable*>(frame))
                 writeTable(table, level + 1);
+            else
+                writeCellItems(frame->begin(), level, "\\par\n");
             continue;
         }
         const QTextBlock& block = std::get<QTextBlock>(items[i]);
         const bool last = i + 1 == items.size();
         if (i == 0 && !last && !isBlock(items[i + 1]) && isEmpty(block))
             continue;
-        writeParagraph(block, level, last ? cellEnd.constData() : "\\par\n");
+        writeParagraph(block, level, last ? lastEnding.constData() : "\\par\n");
     }
 }
 

@@ -5,13 +5,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QTextFrame>
 
 class QTextBlock;
 class QTextBlockFormat;
 class QTextCharFormat;
 class QTextDocument;
 class QTextFragment;
-class QTextFrame;
 class QTextTable;
 class QTextTableCell;
 
@@ -32,6 +32,7 @@ private:
     void writeTable(const QTextTable* table, int level);
     void writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries);
     void writeCell(const QTextTableCell& cell, int level, const QByteArray& cellEnd);
+    void writeCellItems(QTextFrame::iterator from, int level, const QByteArray& lastEnding);
     // level: 0 outside tables, else the level of the table whose cell holds the paragraph.
     void writeParagraph(const QTextBlock& block, int level, const char* ending);
     static QByteArray paragraphStart(int level);

@@ -195,6 +195,10 @@ void TableBuilder::finishRow(const RowDefinition& definition)
             m_cells.push_back({m_row, {column, column}, 0});
         return;
     }
+    // Only cells in columns without an edge can leave a column nobody needs.
+    bool unknownColumns = false;
+    for (const int column : m_placed)
+        unknownColumns = unknownColumns || m_edges[column] == kUnknownEdge;
     adoptEdges(definition);
     const std::vector<Span> spans = layout(definition);
     moveCells(spans, described);
@@ -208,7 +212,7 @@ void TableBuilder::finishRow(const RowDefinition& definition)
             dropped = true;
         }
     }
-    if (dropped || m_edges.contains(kUnknownEdge))
+    if (dropped || unknownColumns)
         removeUnusedColumns();
 }
 

@@ -167,8 +167,15 @@ void TReportFieldForm::setupUi()
         ui::runAction(this, [this] { m_module.DM().DataSets().dsReportValue.post(); });
         updateButtons();
     });
+    // A change given up is read again: a value another user stored meanwhile (a save refused as stale) shows.
     connect(btnCancel, &QPushButton::clicked, this, [this] {
-        ui::runAction(this, [this] { m_module.DM().DataSets().dsReportValue.cancel(); });
+        ui::runAction(this, [this] {
+            db::DataSet& values = m_module.DM().DataSets().dsReportValue;
+            const bool changed = values.state() == db::DataSet::State::Edit;
+            values.cancel();
+            if (changed && values.hasCurrentRow())
+                values.refreshRecord();
+        });
         updateButtons();
     });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -98,7 +98,7 @@ void TfrmSpec::setUpActions()
                            });
     acEditElem->setShortcut(QKeySequence(Qt::Key_F2));
     acCancelElemChange = addAction("acCancelElemChange", QStringLiteral("Отменить"), QStringLiteral("Отменить"),
-                                   QStringLiteral("cancel"), elements, [this] { m_dm.dsetLevelSpec.cancel(); });
+                                   QStringLiteral("cancel"), elements, [this] { acCancelElemChangeExecute(); });
     acCancelElemChange->setShortcut(QKeySequence(Qt::Key_Escape));
     const QString levels = QStringLiteral("Levels");
     acLevelDown = addAction("acLevelDown", QStringLiteral("На один уровень вниз"), QString(),

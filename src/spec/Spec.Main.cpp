@@ -550,6 +550,17 @@ void TfrmSpec::acDelElemExecute()
     }
 }
 
+// A change given up is read again, so that a row another user changed meanwhile (a save refused as stale) shows
+// that change and can be edited from it.
+void TfrmSpec::acCancelElemChangeExecute()
+{
+    db::DataSet& level = m_dm.dsetLevelSpec;
+    const bool changed = level.state() == db::DataSet::State::Edit;
+    level.cancel();
+    if (changed && level.hasCurrentRow())
+        level.refreshRecord();
+}
+
 void TfrmSpec::acLevelDownExecute()
 {
     QTreeWidgetItem* node = SelectedNode();

@@ -155,6 +155,7 @@ private:
     void acSaveElemChangesExecute();
     void acDelElemExecute();
     void acLevelDownExecute();
+    void acCancelElemChangeExecute();
     void acLevelUpExecute();
     void acMoveElemExecute();
     void acCopyToPlaceExecute();

@@ -270,7 +270,10 @@ TEST_F(FrameTest, AReportValueChangedByAnotherUserIsNotOverwritten)
                                         "FK_TYPE_ID = :F"),
                          {field}),
                   QStringList{QStringLiteral("Изменено другим")});
-        values.cancel();
+        // Given up, the row is read again and shows the other user's value.
+        form.btnCancel->click();
+        EXPECT_FALSE(values.isEditing());
+        EXPECT_EQ(values.fieldValue(u"CH_VALUE").toString(), QStringLiteral("Изменено другим"));
     }
 }
 

@@ -160,8 +160,9 @@ TEST_F(SpecEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(levelSet().fieldValue(u"CH_POS_NAME").toString(), QStringLiteral("Б4"));
     EXPECT_EQ(column(stored, {kConcrete}), QStringList{QStringLiteral("Б3|Изменено другим")});
 
+    // Given up, the row is read again and shows the other user's change.
     ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
-    levelSet().refreshRecord();
+    EXPECT_EQ(levelSet().fieldValue(u"CH_SHORT_NAME").toString(), QStringLiteral("Изменено другим"));
     ASSERT_TRUE(ivanov->run(frame.acEditElem));
     type("DBEditEhCH_POS_NAME", QStringLiteral("Б4"));
     ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));

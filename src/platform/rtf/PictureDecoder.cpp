@@ -1,5 +1,6 @@
 #include "rtf/PictureDecoder.h"
 
+#include "rtf/PngCheck.h"
 #include "rtf/Units.h"
 
 #include <QBuffer>
@@ -99,6 +100,13 @@ vn::Result<Picture> PictureDecoder::finish() const
         return Picture{};
     if (m_tooLarge)
         return vn::Result<Picture>::fail(QStringLiteral("рисунок больше допустимого размера"));
+    // PNG data is checked through and through without decoding its pixels, which would cost most of the reading.
+    if (m_kind == Kind::Png && isPngData(m_data)) {
+        const QSize natural = soundPngSize(m_data);
+        if (!natural.isValid() || m_badHex)
+            return vn::Result<Picture>::fail(QStringLiteral("рисунок повреждён"));
+        return Picture{m_data, displaySize(natural)};
+    }
     QByteArray data = m_data;
     QBuffer buffer(&data);
     QImageReader reader(&buffer, m_kind == Kind::Png ? "png" : "jpeg");

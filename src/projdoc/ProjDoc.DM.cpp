@@ -556,22 +556,41 @@ bool TProjDoc2_DM::numberIsTaken(const QString& sql, const db::Value& id, const 
     return query->fetch();
 }
 
-bool TProjDoc2_DM::dsetBrancheBeforePost(db::DataSet& dataSet)
+// A row not yet given its key (a new one before the post) is compared with every row.
+bool TProjDoc2_DM::numberIsTaken(const QString& sql, const db::DataSet& row, QStringView numberField,
+                                 const db::Value& parent)
 {
-    const db::Value number = dataSet.fieldValue(u"N_BRANCHE_NUMBER");
-    if (!numberIsTaken(kBrancheNumberTaken, dataSet.fieldValue(u"ID"), dsetObject.fieldValue(u"ID"), number))
-        return true;
-    common::ErrorBox(QStringLiteral("Очередь с номером \"%1\" уже существует.").arg(number.toString()));
-    return false;
+    db::Value id = row.fieldValue(u"ID");
+    if (id.isNullOrUnassigned())
+        id = 0;
+    return numberIsTaken(sql, id, parent, row.fieldValue(numberField));
 }
 
-bool TProjDoc2_DM::dsetBuildingBeforePost(db::DataSet& dataSet)
+vn::Status TProjDoc2_DM::CheckBrancheNumber()
 {
-    const db::Value number = dataSet.fieldValue(u"N_BUILDING_NUMBER");
-    if (!numberIsTaken(kBuildingNumberTaken, dataSet.fieldValue(u"ID"), dsetBranche.fieldValue(u"ID"), number))
-        return true;
-    common::ErrorBox(QStringLiteral("Здание с номером \"%1\" уже существует.").arg(number.toString()));
-    return false;
+    if (!numberIsTaken(kBrancheNumberTaken, dsetBranche, u"N_BRANCHE_NUMBER", dsetObject.fieldValue(u"ID")))
+        return vn::Status::success();
+    return vn::Status::fail(QStringLiteral("Очередь с номером \"%1\" уже существует.")
+                                .arg(dsetBranche.fieldValue(u"N_BRANCHE_NUMBER").toString()));
+}
+
+vn::Status TProjDoc2_DM::CheckBuildingNumber()
+{
+    if (!numberIsTaken(kBuildingNumberTaken, dsetBuilding, u"N_BUILDING_NUMBER", dsetBranche.fieldValue(u"ID")))
+        return vn::Status::success();
+    return vn::Status::fail(QStringLiteral("Здание с номером \"%1\" уже существует.")
+                                .arg(dsetBuilding.fieldValue(u"N_BUILDING_NUMBER").toString()));
+}
+
+// The editors ask first and show the refusal; this only keeps a taken number out of the table.
+bool TProjDoc2_DM::dsetBrancheBeforePost(db::DataSet&)
+{
+    return static_cast<bool>(CheckBrancheNumber());
+}
+
+bool TProjDoc2_DM::dsetBuildingBeforePost(db::DataSet&)
+{
+    return static_cast<bool>(CheckBuildingNumber());
 }
 
 } // namespace projdoc

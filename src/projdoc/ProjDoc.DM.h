@@ -92,6 +92,11 @@ public:
     // Deletes the current issue together with its album, in one commit: for the album's last issue, which would
     // otherwise leave an album no list shows. A failure changes nothing and goes on to the caller.
     void DeleteIssueWithAlbum();
+    // Whether the number of the branche (building) being edited is free among the branches of its object (the
+    // buildings of its branche); fails with the user's text when another row has it. The editors ask before they
+    // post; a post with a taken number is refused without a message.
+    [[nodiscard]] vn::Status CheckBrancheNumber();
+    [[nodiscard]] vn::Status CheckBuildingNumber();
     // The next album number for the album row being edited (its building and type), stored in N_ALBUM_NUMBER.
     int SetNewAlbumNumer();
 
@@ -167,6 +172,7 @@ private:
     db::Value defaultAlbumType(const db::Value& stage);
     qint64 nextNumber(const QString& sql, const db::Value& parent);
     bool numberIsTaken(const QString& sql, const db::Value& id, const db::Value& parent, const db::Value& number);
+    bool numberIsTaken(const QString& sql, const db::DataSet& row, QStringView numberField, const db::Value& parent);
 
     qint64 brancheCount(const db::Value& objectId);
 

@@ -16,6 +16,11 @@ TfrmEditBranche::TfrmEditBranche(TProjDoc2_DM& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmEditBranche"));
 }
 
+vn::Status TfrmEditBranche::checkNumber()
+{
+    return DataModule().CheckBrancheNumber();
+}
+
 bool EditBranche(TProjDoc2_DM& dm, TExecuteAction Action)
 {
     TEditorSession session(dm.Context(), {&dm.dsetBuilding, &dm.dsetIssued}, {&dm.dsetBuilding, &dm.dsetIssued});

@@ -12,6 +12,9 @@ class TfrmEditBranche : public TLevelEditor {
 public:
     // The editor works on dm's list of this level.
     TfrmEditBranche(TProjDoc2_DM& dm, QWidget* parent = nullptr);
+
+protected:
+    [[nodiscard]] vn::Status checkNumber() override;
 };
 
 // Adds, edits or (after asking) deletes the current branche of the register. True when a row was posted or

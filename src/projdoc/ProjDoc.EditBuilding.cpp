@@ -16,6 +16,11 @@ TfrmEditBuilding::TfrmEditBuilding(TProjDoc2_DM& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmEditBuilding"));
 }
 
+vn::Status TfrmEditBuilding::checkNumber()
+{
+    return DataModule().CheckBuildingNumber();
+}
+
 bool EditBuilding(TProjDoc2_DM& dm, TExecuteAction Action)
 {
     TEditorSession session(dm.Context(), {&dm.dsetIssued}, {&dm.dsetIssued});

@@ -12,6 +12,9 @@ class TfrmEditBuilding : public TLevelEditor {
 public:
     // The editor works on dm's list of this level.
     TfrmEditBuilding(TProjDoc2_DM& dm, QWidget* parent = nullptr);
+
+protected:
+    [[nodiscard]] vn::Status checkNumber() override;
 };
 
 // Adds, edits or (after asking) deletes the current building of the register. True when a row was posted or

@@ -1,5 +1,8 @@
 #include "projdoc/ProjDoc.LevelEditor.h"
 
+#include "common/Utils.h"
+#include "db/DataSet.h"
+#include "db/SilentAbort.h"
 #include "projdoc/ProjDoc.NumberUpDown.h"
 
 #include <QGridLayout>
@@ -47,6 +50,18 @@ TLevelEditor::TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString
     grid->addLayout(numberRow, 7, 0);
     connect(ud1, &TNumberUpDown::changingEx, this, &TLevelEditor::ud1ChangingEx);
     placeBody(body);
+}
+
+void TLevelEditor::SaveRecord()
+{
+    if (EditedDataSet().isEditing()) {
+        const vn::Status free = checkNumber();
+        if (!free) {
+            common::ErrorBox(free.error());
+            throw db::SilentAbort();
+        }
+    }
+    TRecordEditor::SaveRecord();
 }
 
 void TLevelEditor::ud1ChangingEx(bool up)

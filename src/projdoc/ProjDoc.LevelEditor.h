@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "projdoc/ProjDoc.RecordEditor.h"
 
 class QLineEdit;
@@ -20,6 +21,13 @@ public:
     TNumberUpDown* UpDown() const { return ud1; }
 
     static constexpr qint64 kNumberFloor = 0;
+
+    // Posts the row once the data module finds its number free; a taken number is shown and the editor stays.
+    void SaveRecord() override;
+
+protected:
+    // Whether the data module finds the row's number free (the branche's or the building's check).
+    [[nodiscard]] virtual vn::Status checkNumber() = 0;
 
 private:
     void ud1ChangingEx(bool up);

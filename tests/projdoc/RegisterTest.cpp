@@ -35,7 +35,7 @@ TEST_F(RegisterTest, NewBranchesAndBuildingsAreNumberedOnFromTheHighest)
     dm->dsetBranche.cancel();
 }
 
-TEST_F(RegisterTest, TakenNumbersAreRefusedAndTheRowStaysAsTheUserLeftIt)
+TEST_F(RegisterTest, TakenNumbersAreFoundAndRefusedAndTheRowStaysAsTheUserLeftIt)
 {
     struct Case {
         const char* name;
@@ -68,14 +68,16 @@ TEST_F(RegisterTest, TakenNumbersAreRefusedAndTheRowStaysAsTheUserLeftIt)
             list.edit();
         }
         list.setFieldValue(numberField, c.number);
+        const vn::Status free = &list == &dm->dsetBranche ? dm->CheckBrancheNumber() : dm->CheckBuildingNumber();
         if (*c.message) {
-            dialogs.expectError(QString::fromUtf8(c.message));
+            EXPECT_EQ(free.error(), QString::fromUtf8(c.message));
+            // Posted all the same (the editor asks first): refused without a message.
             EXPECT_THROW(list.post(), db::SilentAbort);
-            dialogs.verify();
             EXPECT_TRUE(list.isEditing());
             EXPECT_EQ(list.fieldValue(numberField).toInt64(), c.number);
             list.cancel();
         } else {
+            EXPECT_TRUE(free) << free.error().toStdString();
             list.post();
             EXPECT_FALSE(list.isEditing());
         }

@@ -136,6 +136,7 @@ void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
     context.currentIssueId = registerCurrentIssue;
     auto* tracker = new workflow::TdmErrorsAndTasks(context, mainForm);
     workflow::ConnectErrorsCheck(manager.ConnectionManager(), *tracker);
+    workflow::ConnectErrorsPrompts(*tracker);
     errorTracker() = tracker;
 }
 

@@ -124,15 +124,24 @@ void TdmErrorsAndTasks::setUpActions()
         addAction("acCheck4Errors", QStringLiteral("acCheck4Errors"), QString(), QString(), [this] { Check4Errors(); });
 }
 
-// Closing cannot be undone by the user who closes, so it is asked first.
 void TdmErrorsAndTasks::acCloseErrorExecute()
 {
+    if (const std::optional<TCloseErrorRequest> request = CloseErrorRequest())
+        emit closeErrorAsked(*request);
+}
+
+// The close is of the error as the user saw it when he chose to close it.
+std::optional<TCloseErrorRequest> TdmErrorsAndTasks::CloseErrorRequest() const
+{
     const qint64 id = CurrentErrorId();
-    // The close is of the error as the user saw it when he chose to close it.
-    const std::optional<qint64> version = CurrentRowVersion();
-    if (id == 0 || common::WarningBox(kCloseQuestion) != common::IDYES)
-        return;
-    ShowErrorEdit(*this, atCloseError, id, version);
+    if (id == 0)
+        return std::nullopt;
+    return TCloseErrorRequest{id, CurrentRowVersion(), kCloseQuestion};
+}
+
+void TdmErrorsAndTasks::CloseErrorAgreed(const TCloseErrorRequest& request)
+{
+    ShowErrorEdit(*this, atCloseError, request.errorId, request.rowVersion);
 }
 
 bool TdmErrorsAndTasks::connected() const
@@ -194,7 +203,7 @@ void TdmErrorsAndTasks::Check4Errors()
         return;
     if (dsetErrors.state() == db::DataSet::State::Browse)
         dsetErrors.reopen();
-    common::InfoBox(kNewErrorsText);
+    emit newErrorsAppeared();
 }
 
 // --- The workflow ----------------------------------------------------------------------------------------------------

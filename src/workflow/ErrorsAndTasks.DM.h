@@ -32,13 +32,23 @@ struct TErrorDraft {
     std::optional<qint64> rowVersion;
 };
 
+// Closing an error, as the user chose it: the error and its row version as he saw them, and the question to ask
+// him first (closing cannot be undone by the user who closes).
+struct TCloseErrorRequest {
+    qint64 errorId = 0;
+    std::optional<qint64> rowVersion;
+    QString question;
+};
+
 // The documentation errors of the signed-in user: the list of errors the user raised or was assigned (dsetErrors),
 // the history of the current error (dsetLoe, its detail), the two status lists, the workflow actions and the
 // periodic check for waiting errors.
 //
 // Every list reads through the read transaction; errors and answers are posted through the update transaction and
 // committed at once, only through the server's procedures, which check who may do what. The workflow actions act on
-// the current error of dsetErrors; the dialog they open then keeps to the error it was opened for.
+// the current error of dsetErrors; the dialog they open then keeps to the error it was opened for. The module asks
+// and tells the user nothing itself: the close question and the news of the periodic check go out as signals for
+// the program to ask and show (ConnectErrorsPrompts).
 class TdmErrorsAndTasks : public QObject {
     Q_OBJECT
 public:
@@ -67,8 +77,8 @@ public:
     int LastErrorCount() const { return m_lastErrorCount; }
 
     // The periodic check: while connected and refreshes are allowed, asks for the count and, when it rose, reopens
-    // the error list (only while it is open and not being edited) and says "Появились новые ошибки". A failed
-    // question leaves the last count as it was.
+    // the error list (only while it is open and not being edited) and sends newErrorsAppeared. A failed question
+    // leaves the last count as it was.
     void Check4Errors();
 
     // Opens the error list (while connected), with the history of its current error and the solution states.
@@ -93,6 +103,10 @@ public:
     // Closes the error (RSP_CLOSE_ERROR) of the row version read (none: the version the list holds), then reopens
     // the list when it is open. A refusal (a stale version among them) goes on to the caller.
     void CloseError(qint64 errorId, std::optional<qint64> rowVersion = std::nullopt);
+    // Closing the current error, with the question to ask first; none when there is no current error.
+    [[nodiscard]] std::optional<TCloseErrorRequest> CloseErrorRequest() const;
+    // The user agreed to the request: the closing dialog opens for its error.
+    void CloseErrorAgreed(const TCloseErrorRequest& request);
     // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.
     void MarkErrorRead(qint64 errorId);
     // Answers the error as its assignee through the history list (RSP_SOLVE_ERROR), then reads the error row and the
@@ -121,6 +135,13 @@ public:
     static const QString kNewErrorsText;
     static const QString kCloseQuestion;
     static const QString kErrorGoneText;
+
+signals:
+    // The periodic check found more errors waiting than before: the user is to be told kNewErrorsText.
+    void newErrorsAppeared();
+    // The close action was chosen on an error: the user is to be asked request.question, and CloseErrorAgreed run
+    // when he agrees.
+    void closeErrorAsked(const workflow::TCloseErrorRequest& request);
 
 private:
     void setUpDataSets();

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 template <class Widget> Widget* part(QWidget& dialog, const char* name)
@@ -362,6 +365,7 @@ TEST_F(ErrorReopenTest, AStepAfterAnotherUsersChangeIsRefusedAndKeepsTheDialog)
     admin->dm->OpenErrors();
     ASSERT_TRUE(admin->dm->LocateError(id));
     ivanov->answer(id, 6, QStringLiteral("Какой лист?"));
+    admin->showPrompts();
     dialogs.expectWarning(ui::Answer::Yes, workflow::TdmErrorsAndTasks::kCloseQuestion);
     admin->run(admin->dm->acCloseError);
     ASSERT_EQ(shownErrors().size(), 3);
@@ -369,11 +373,26 @@ TEST_F(ErrorReopenTest, AStepAfterAnotherUsersChangeIsRefusedAndKeepsTheDialog)
     EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID || ' ' || FK_SOLUTION_STATUS_ID"), id), QStringLiteral("1 6"));
 }
 
+// The data module hands the question out (it opens no box); the program asks it, and only a yes opens the closing
+// dialog.
 TEST_F(ErrorEditTest, ClosingAsksFirst)
 {
     const qint64 id = admin->raise(kIssue, kIvanov);
     admin->dm->OpenErrors();
     ASSERT_TRUE(admin->dm->LocateError(id));
+    const std::optional<workflow::TCloseErrorRequest> request = admin->dm->CloseErrorRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->errorId, id);
+    EXPECT_EQ(request->rowVersion, admin->dm->CurrentRowVersion());
+    EXPECT_EQ(request->question, workflow::TdmErrorsAndTasks::kCloseQuestion);
+    std::vector<qint64> asked;
+    QObject::connect(admin->dm.get(), &workflow::TdmErrorsAndTasks::closeErrorAsked,
+                     [&asked](const workflow::TCloseErrorRequest& r) { asked.push_back(r.errorId); });
+    ASSERT_TRUE(admin->run(admin->dm->acCloseError));
+    EXPECT_EQ(asked, std::vector<qint64>{id});
+    EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID"), id), QStringLiteral("1"));
+
+    admin->showPrompts();
     dialogs.expectWarning(ui::Answer::No, workflow::TdmErrorsAndTasks::kCloseQuestion);
     ASSERT_TRUE(admin->run(admin->dm->acCloseError));
     EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID"), id), QStringLiteral("1"));

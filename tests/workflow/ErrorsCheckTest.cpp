@@ -3,22 +3,20 @@
 #include "session/ConnectionManager.h"
 #include "workflow/ErrorsAndTasks.Register.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 class ErrorsCheckTest : public ErrorsFixture {
 protected:
-    // Runs IVANOV's check; true when it said "Появились новые ошибки".
+    // Runs IVANOV's check; true when it announced new errors (once), with no message box of its own.
     bool check()
     {
-        const size_t before = dialogs.shown().size();
+        QSignalSpy news(ivanov->dm.get(), &workflow::TdmErrorsAndTasks::newErrorsAppeared);
         EXPECT_TRUE(ivanov->run(ivanov->dm->acCheck4Errors));
-        const bool told = dialogs.shown().size() > before;
-        if (told) {
-            EXPECT_EQ(dialogs.shown().back().text, workflow::TdmErrorsAndTasks::kNewErrorsText);
-        }
-        return told;
+        EXPECT_LE(news.count(), 1);
+        return news.count() == 1;
     }
-    void expectNews() { dialogs.expectInfo(workflow::TdmErrorsAndTasks::kNewErrorsText); }
 };
 
 TEST_F(ErrorsCheckTest, OnlyARiseOfTheCountIsAnnounced)
@@ -27,7 +25,6 @@ TEST_F(ErrorsCheckTest, OnlyARiseOfTheCountIsAnnounced)
     EXPECT_FALSE(check());
     const qint64 first = admin->raise(kIssue, kIvanov);
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_FALSE(check());
     ivanov->answer(first);
@@ -35,7 +32,6 @@ TEST_F(ErrorsCheckTest, OnlyARiseOfTheCountIsAnnounced)
     EXPECT_EQ(ivanov->dm->LastErrorCount(), 1);
     admin->raise(kIssue, kIvanov);
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_EQ(ivanov->dm->LastErrorCount(), 3);
 }
@@ -58,7 +54,6 @@ TEST_F(ErrorsCheckTest, TheCountKeptAtSignInIsNotAnnouncedAgain)
     ivanov->dm->SetErrorCount(4);
     EXPECT_FALSE(check());
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_FALSE(check());
 }
@@ -70,7 +65,6 @@ TEST_F(ErrorsCheckTest, EachSignInStartsTheLastCountAfresh)
     EXPECT_EQ(ivanov->dm->SignInErrorCount(), 0);
     EXPECT_EQ(ivanov->dm->LastErrorCount(), 0);
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
 
     admin->raise(kIssue, kIvanov);
@@ -94,7 +88,6 @@ TEST_F(ErrorsCheckTest, NothingIsAskedWhileRefreshesAreOffOrTheConnectionIsClose
 TEST_F(ErrorsCheckTest, AHiddenListIsNotOpenedButTheUserIsTold)
 {
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_FALSE(ivanov->dm->dsetErrors.isOpen());
 }
@@ -104,13 +97,11 @@ TEST_F(ErrorsCheckTest, AnOpenListIsReadAgainButAnEditInProgressIsKept)
     ivanov->dm->OpenErrors();
     EXPECT_TRUE(ivanov->dm->dsetErrors.isEmpty());
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_EQ(ivanov->dm->dsetErrors.recordCount(), 1);
 
     ivanov->dm->dsetErrors.edit();
     admin->raise(kIssue, kIvanov);
-    expectNews();
     EXPECT_TRUE(check());
     EXPECT_EQ(ivanov->dm->dsetErrors.state(), db::DataSet::State::Edit);
     EXPECT_EQ(ivanov->dm->dsetErrors.recordCount(), 1);
@@ -139,7 +130,6 @@ TEST_F(ErrorsCheckTest, TheConnectionsCheckTimerRunsTheCheck)
     const QMetaObject::Connection hook =
         workflow::ConnectErrorsCheck(ivanov->manager->ConnectionManager(), *ivanov->dm);
     admin->raise(kIssue, kIvanov);
-    expectNews();
     emit ivanov->manager->ConnectionManager().taskCheckDue();
     EXPECT_EQ(ivanov->dm->LastErrorCount(), 1);
     QObject::disconnect(hook);

@@ -15,6 +15,7 @@
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
 #include "workflow/ErrorsAndTasks.DM.h"
+#include "workflow/ErrorsAndTasks.Register.h"
 #include "workflow/ErrorsAndTasks.Edit.h"
 
 #include <QDialog>
@@ -77,6 +78,8 @@ struct ErrorsUser {
         manager->Components().ExecProc(QStringLiteral("execute procedure RSP_CLOSE_ERROR(:ID)"), {error});
     }
     bool run(QAction* action) { return dm->aclErrors.execute(action); }
+    // The close question and the news of the check asked and shown as the program does.
+    void showPrompts() { workflow::ConnectErrorsPrompts(*dm); }
 
     // The day the user's dialogs take for today.
     vn::ManualClock clock{QDateTime(QDate(2016, 3, 10), QTime(9, 0))};

@@ -234,6 +234,8 @@ TEST_F(ErrorsFrameTest, ShowingTheModuleAgainResetsTheFilters)
 
 TEST_F(ErrorsFrameTest, OneUserRaisesTheOtherAnswersTheFirstCloses)
 {
+    admin->showPrompts();
+    ivanov->showPrompts();
     auto raiser = show(*admin);
     auto assignee = show(*ivanov);
     assignee->Tabs().setCurrentIndex(TErrorsAndTasksFrame::kTabToMe);

@@ -1,5 +1,7 @@
 #include "DocumentDump.h"
 
+#include "rtf/TextProperties.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextBlock>
@@ -32,6 +34,12 @@ QString describeCharFormat(const QTextDocument& document, const QTextCharFormat&
         parts << QStringLiteral("u");
     if (format.fontStrikeOut())
         parts << QStringLiteral("s");
+    if (format.fontOverline())
+        parts << QStringLiteral("o");
+    if (format.boolProperty(rtf::kHiddenTextProperty))
+        parts << QStringLiteral("hidden");
+    if (format.isAnchor() && !format.anchorHref().isEmpty())
+        parts << QStringLiteral("link=") + format.anchorHref();
     if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
         parts << QStringLiteral("v%1").arg(format.verticalAlignment());
     if (format.foreground().style() != Qt::NoBrush)
@@ -115,9 +123,21 @@ QString cellPrefix(const QTextBlock& paragraph)
     if (!owner)
         return {};
     const QTextTableCell cell = owner->cellAt(cursor);
-    QString prefix = QString(2 * nestingOf(owner), u' ') + QStringLiteral("cell %1,%2 ").arg(cell.row()).arg(cell.column());
+    QString prefix =
+        QString(2 * nestingOf(owner), u' ') + QStringLiteral("cell %1,%2 ").arg(cell.row()).arg(cell.column());
     if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
         prefix += QStringLiteral("span %1x%2 ").arg(cell.rowSpan()).arg(cell.columnSpan());
+    const QTextTableCellFormat own = cell.format().toTableCellFormat();
+    if (own.hasProperty(QTextFormat::TableCellLeftBorder)) {
+        const auto side = [](double width, QTextFrameFormat::BorderStyle style) {
+            return style == QTextFrameFormat::BorderStyle_None ? 0.0 : width;
+        };
+        prefix += QStringLiteral("borders %1,%2,%3,%4 ")
+                      .arg(number(side(own.leftBorder(), own.leftBorderStyle())),
+                           number(side(own.topBorder(), own.topBorderStyle())),
+                           number(side(own.rightBorder(), own.rightBorderStyle())),
+                           number(side(own.bottomBorder(), own.bottomBorderStyle())));
+    }
     return prefix;
 }
 

@@ -99,8 +99,10 @@ TEST(MutationTest, DamagedSamplesNeverCrashOrHang)
         for (int i = 0; i < kMutationsPerKind; ++i) {
             const QByteArray truncated = mutator.truncate(sample);
             const auto result = rtf::readRtf(truncated, &document);
-            // A cut-off document is either no longer RTF or reads with a warning, never silently.
-            if (result.ok() && !truncated.trimmed().isEmpty()) {
+            // A cut-off document is either no longer RTF or reads with a warning, never silently (a cut that only
+            // loses the line end after the closing brace loses nothing).
+            const bool lostSomething = !sample.mid(truncated.size()).trimmed().isEmpty();
+            if (result.ok() && !truncated.trimmed().isEmpty() && lostSomething) {
                 ASSERT_FALSE(result->warning.isEmpty()) << truncated.toStdString();
             }
             for (const QByteArray& mutated :

@@ -57,6 +57,21 @@ const std::vector<FormatCase> charCases = {
     {"superscript", "{\\rtf1" FONTS "\\super W}", "Arial,12.00,v1"},
     {"subscript", "{\\rtf1" FONTS "\\sub W}", "Arial,12.00,v2"},
     {"absurd sizes are bounded", "{\\rtf1" FONTS "\\fs99999999 W}", "Arial,1638.00"},
+    {"overline and hidden text", "{\\rtf1" FONTS "\\ol\\v W}", "Arial,12.00,o,hidden"},
+    {"overline and hidden switched off", "{\\rtf1" FONTS "\\ol\\v x\\ol0\\v0 W}", "Arial,12.00"},
+    {"a hyperlink field as word processors write it",
+     "{\\rtf1" FONTS COLORS "{\\field{\\*\\fldinst {\\rtlch HYPERLINK \"https://example.org/a b\" }}"
+     "{\\fldrslt {\\ul\\cf1 W}}}}",
+     "Arial,12.00,u,link=https://example.org/a b,fg#ff0000"},
+    {"\\plain in the result keeps the link",
+     "{\\rtf1" FONTS "{\\field{\\*\\fldinst HYPERLINK \"x.rtf\"}{\\fldrslt \\plain W}}}", "Arial,12.00,link=x.rtf"},
+    {"a link to a place in the document",
+     "{\\rtf1" FONTS "{\\field{\\*\\fldinst HYPERLINK \\\\l \"part2\"}{\\fldrslt W}}}", "Arial,12.00,link=#part2"},
+    {"an address without quotes", "{\\rtf1" FONTS "{\\field{\\*\\fldinst HYPERLINK http://a.b/c }{\\fldrslt W}}}",
+     "Arial,12.00,link=http://a.b/c"},
+    {"other fields give plain text", "{\\rtf1" FONTS "{\\field{\\*\\fldinst PAGE }{\\fldrslt W}}}", "Arial,12.00"},
+    {"text after the field is no link", "{\\rtf1" FONTS "{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt x}} W}",
+     "Arial,12.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderCharFormatTest, ::testing::ValuesIn(charCases));

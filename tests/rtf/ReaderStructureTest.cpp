@@ -57,7 +57,9 @@ TEST(ReaderTableTest, BuildsRowsCellsAndWidths)
                 lines[4].endsWith(QStringLiteral("{a2|Arial,12.00}")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("  cell 1,1 ")) &&
                 lines[5].endsWith(QStringLiteral("{b2|Arial,12.00}")));
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("  cell 1,1 P(align=4")) &&
+    // Cells whose sides differ from the table's border keep their own: here only the first cell's top.
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("  cell 0,0 borders 0.00,2.00,0.00,0.00 ")));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("  cell 1,1 borders 0.00,0.00,0.00,0.00 P(align=4")) &&
                 lines[6].endsWith(QStringLiteral("{b2x|Arial,12.00}")));
     EXPECT_TRUE(lines[7].endsWith(QStringLiteral("{B|Arial,12.00}")));
 }

@@ -2,6 +2,7 @@
 #include "TestImages.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
+#include "rtf/TextProperties.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -200,8 +201,8 @@ const std::vector<RoundTripCase> roundTripCases = {
          QTextCursor c(&d);
          c.insertText(QStringLiteral("Шапка"), arial());
          QTextTable* t = table(c, 4, {100, 80, 80, 60}, 1);
-         fillCells(t, {QStringLiteral("Марка"), QStringLiteral("Расход"), QString(), QStringLiteral("Прим."),
-                       QString(), QStringLiteral("м³"), QStringLiteral("т"), QString(), QStringLiteral("В25"),
+         fillCells(t, {QStringLiteral("Марка"), QStringLiteral("Расход"), QString(), QStringLiteral("Прим."), QString(),
+                       QStringLiteral("м³"), QStringLiteral("т"), QString(), QStringLiteral("В25"),
                        QStringLiteral("1,5"), QStringLiteral("3,2"), QStringLiteral("a"), QStringLiteral("Итого")});
          t->mergeCells(0, 0, 2, 1);
          t->mergeCells(0, 1, 1, 2);
@@ -227,6 +228,52 @@ const std::vector<RoundTripCase> roundTripCases = {
          QTextCursor deepest = deeper->cellAt(0, 0).firstCursorPosition();
          fillCells(table(deepest, 1, {40, 40}, 1), {QStringLiteral("г"), QStringLiteral("д")});
          t->cellAt(1, 1).firstCursorPosition().insertImage(picture(d, rtftest::encodedImage("PNG", 3, 3), 30, 30));
+     }},
+    {"overline, hidden text and links",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         QTextCharFormat over = arial();
+         over.setFontOverline(true);
+         c.insertText(QStringLiteral("надчёркнутый "), over);
+         QTextCharFormat hidden = arial();
+         hidden.setProperty(rtf::kHiddenTextProperty, true);
+         c.insertText(QStringLiteral("скрытый "), hidden);
+         QTextCharFormat link = arial();
+         link.setAnchor(true);
+         link.setAnchorHref(QStringLiteral("https://пример.рф/путь?a=1&b={2}\\x"));
+         link.setFontUnderline(true);
+         link.setForeground(QColor(0, 128, 0));
+         c.insertText(QStringLiteral("ссылка"), link);
+         link.setFontWeight(QFont::Bold);
+         c.insertText(QStringLiteral(" жирная"), link);
+         c.insertText(QStringLiteral(" после"), arial());
+     }},
+    {"cells with borders of their own",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         QTextTable* t = table(c, 2, {100, 100}, 1);
+         fillCells(t, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+         QTextTableCellFormat own;
+         own.setLeftBorder(2);
+         own.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+         own.setTopBorder(0);
+         own.setTopBorderStyle(QTextFrameFormat::BorderStyle_None);
+         own.setRightBorder(1);
+         own.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+         own.setBottomBorder(0);
+         own.setBottomBorderStyle(QTextFrameFormat::BorderStyle_None);
+         t->cellAt(1, 1).setFormat(own);
+         afterTable(c, t);
+         QTextTable* plain = table(c, 1, {100, 100}, 0);
+         fillCells(plain, {QStringLiteral("e"), QStringLiteral("f")});
+         QTextTableCellFormat boxed;
+         for (auto set : {&QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setTopBorder,
+                          &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setBottomBorder})
+             (boxed.*set)(1);
+         for (auto set : {&QTextTableCellFormat::setLeftBorderStyle, &QTextTableCellFormat::setTopBorderStyle,
+                          &QTextTableCellFormat::setRightBorderStyle, &QTextTableCellFormat::setBottomBorderStyle})
+             (boxed.*set)(QTextFrameFormat::BorderStyle_Solid);
+         plain->cellAt(0, 0).setFormat(boxed);
      }},
     {"empty paragraphs at the end",
      [](QTextDocument& d) {

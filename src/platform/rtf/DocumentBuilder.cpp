@@ -2,6 +2,7 @@
 
 #include "rtf/ColorTable.h"
 #include "rtf/FontTable.h"
+#include "rtf/TextProperties.h"
 #include "rtf/Units.h"
 
 #include <QTextBlock>
@@ -88,7 +89,7 @@ void DocumentBuilder::finish(const ParaState& para)
         while (!m_tables.empty())
             closeInnermostTable();
         if (para.tableLevel > 0)
-            return; // the document ends in a table
+            return;           // the document ends in a table
         m_freshBlock = false; // the paragraph after the table only got its format
     }
     if (blockIsFreshAndEmpty())
@@ -162,6 +163,14 @@ QTextCharFormat DocumentBuilder::charFormat(const CharState& chars) const
         format.setFontUnderline(true);
     if (chars.strike)
         format.setFontStrikeOut(true);
+    if (chars.overline)
+        format.setFontOverline(true);
+    if (chars.hidden)
+        format.setProperty(kHiddenTextProperty, true);
+    if (!chars.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(chars.link);
+    }
     if (const auto color = m_colors.color(chars.foreground))
         format.setForeground(*color);
     if (const auto color = m_colors.color(chars.background))

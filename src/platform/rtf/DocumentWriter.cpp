@@ -2,6 +2,7 @@
 
 #include "rtf/PictureEncoder.h"
 #include "rtf/TextEncoder.h"
+#include "rtf/TextProperties.h"
 #include "rtf/Units.h"
 
 #include <QTextDocument>
@@ -104,10 +105,11 @@ void DocumentWriter::writeFrame(const QTextFrame* frame)
 void DocumentWriter::writeTable(const QTextTable* table, int level)
 {
     const QList<int> boundaries = cellBoundaries(table);
+    const bool cellBorders = hasCellBorders(table);
     const QByteArray cellEnd = level > 1 ? "\\nestcell\n" : "\\cell\n";
     for (int row = 0; row < table->rows(); ++row) {
         if (level == 1)
-            writeRowDefinition(table, row, boundaries);
+            writeRowDefinition(table, row, boundaries, cellBorders);
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() == row && cell.column() == column)
@@ -119,30 +121,76 @@ void DocumentWriter::writeTable(const QTextTable* table, int level)
             m_body += "\\row\n";
         } else {
             m_body += "{\\*\\nesttableprops";
-            writeRowDefinition(table, row, boundaries);
+            writeRowDefinition(table, row, boundaries, cellBorders);
             m_body += "\\nestrow}{\\nonesttables\\par}\n";
         }
     }
 }
 
-void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries)
+void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries,
+                                        bool cellBorders)
 {
     const QTextTableFormat format = table->format();
     const bool bordered = format.borderStyle() != QTextFrameFormat::BorderStyle_None && format.border() > 0;
     m_body += "\\trowd\\trgaph" + number(format.cellPadding()) + "\\trleft0";
+    // Where cells have borders of their own, the row says what the table's is.
+    if (cellBorders) {
+        for (const char* side : {"t", "l", "b", "r"}) {
+            m_body += QByteArray("\\trbrdr") + side;
+            m_body += bordered ? "\\brdrs\\brdrw" + number(format.border()) : QByteArray("\\brdrnone");
+        }
+    }
     for (int column = 0; column < boundaries.size(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.rowSpan() > 1)
             m_body += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
         if (cell.columnSpan() > 1)
             m_body += cell.column() == column ? "\\clmgf" : "\\clmrg";
-        if (bordered) {
-            for (const char* side : {"t", "l", "b", "r"})
-                m_body += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(format.border());
-        }
+        writeCellBorders(cell.format().toTableCellFormat(), bordered ? format.border() : 0);
         m_body += "\\cellx" + QByteArray::number(boundaries[column]);
     }
     m_body += '\n';
+}
+
+bool DocumentWriter::hasCellBorders(const QTextTable* table)
+{
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCellFormat cell = table->cellAt(row, column).format().toTableCellFormat();
+            for (const auto property :
+                 {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder, QTextFormat::TableCellRightBorder,
+                  QTextFormat::TableCellBottomBorder, QTextFormat::TableCellLeftBorderStyle,
+                  QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellRightBorderStyle,
+                  QTextFormat::TableCellBottomBorderStyle}) {
+                if (cell.hasProperty(property))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A side the cell gives a border of its own keeps it; the others have the table's.
+void DocumentWriter::writeCellBorders(const QTextTableCellFormat& cell, double tableBorder)
+{
+    struct Side {
+        const char* word;
+        QTextFormat::Property width;
+        QTextFormat::Property style;
+    };
+    static constexpr Side kSides[] = {
+        {"t", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle},
+        {"l", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle},
+        {"b", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle},
+        {"r", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle},
+    };
+    for (const Side& side : kSides) {
+        double width = cell.hasProperty(side.width) ? cell.doubleProperty(side.width) : tableBorder;
+        if (cell.hasProperty(side.style) && cell.intProperty(side.style) == QTextFrameFormat::BorderStyle_None)
+            width = 0;
+        if (width > 0)
+            m_body += QByteArray("\\clbrdr") + side.word + "\\brdrs\\brdrw" + number(width);
+    }
 }
 
 // The content of a cell as at the top level, with the cell's end instead of the last paragraph's \par.
@@ -230,9 +278,18 @@ void DocumentWriter::writeFragment(const QTextFragment& fragment)
             m_body += picture;
         return;
     }
+    // A link is a HYPERLINK field whose result is the text.
+    const QString link = format.isAnchor() ? format.anchorHref() : QString();
+    if (!link.isEmpty()) {
+        QString address = link;
+        address.replace(u'"', QStringLiteral("%22"));
+        m_body += "{\\field{\\*\\fldinst HYPERLINK \"" + TextEncoder::encode(address) + "\"}{\\fldrslt";
+    }
     m_body += '{';
     writeCharFormat(format);
     m_body += ' ' + TextEncoder::encode(fragment.text()) + '}';
+    if (!link.isEmpty())
+        m_body += "}}";
 }
 
 void DocumentWriter::writeCharFormat(const QTextCharFormat& format)
@@ -252,6 +309,10 @@ void DocumentWriter::writeCharFormat(const QTextCharFormat& format)
         m_body += "\\ul";
     if (format.fontStrikeOut())
         m_body += "\\strike";
+    if (format.fontOverline())
+        m_body += "\\ol";
+    if (format.boolProperty(kHiddenTextProperty))
+        m_body += "\\v";
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         m_body += "\\super";
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)

@@ -14,6 +14,7 @@ class QTextDocument;
 class QTextFragment;
 class QTextTable;
 class QTextTableCell;
+class QTextTableCellFormat;
 
 namespace rtf {
 
@@ -30,7 +31,10 @@ private:
     void writeFrame(const QTextFrame* frame);
     // level: 1 for a table in the body, one more for each table it is nested in.
     void writeTable(const QTextTable* table, int level);
-    void writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries);
+    // cellBorders: some cell of the table has borders of its own.
+    void writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries, bool cellBorders);
+    static bool hasCellBorders(const QTextTable* table);
+    void writeCellBorders(const QTextTableCellFormat& cell, double tableBorder);
     void writeCell(const QTextTableCell& cell, int level, const QByteArray& cellEnd);
     void writeCellItems(QTextFrame::iterator from, int level, const QByteArray& lastEnding);
     // level: 0 outside tables, else the level of the table whose cell holds the paragraph.

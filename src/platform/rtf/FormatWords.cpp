@@ -36,7 +36,12 @@ const std::unordered_map<std::string_view, Handler>& handlers()
 {
     using P = ParaState::Align;
     static const std::unordered_map<std::string_view, Handler> table = {
-        {"plain", [](GroupState& s, const Word&) { s.chars = CharState(); }},
+        {"plain",
+         [](GroupState& s, const Word&) {
+             QString link = std::move(s.chars.link); // \plain resets the look, the text stays a link's
+             s.chars = CharState();
+             s.chars.link = std::move(link);
+         }},
         {"f", [](GroupState& s, const Word& w) { s.chars.font = w.hasParam ? std::max(w.param, 0) : -1; }},
         {"fs",
          [](GroupState& s, const Word& w) {
@@ -55,6 +60,8 @@ const std::unordered_map<std::string_view, Handler>& handlers()
         {"ulnone", [](GroupState& s, const Word&) { s.chars.underline = false; }},
         {"strike", [](GroupState& s, const Word& w) { s.chars.strike = w.on(); }},
         {"striked", [](GroupState& s, const Word& w) { s.chars.strike = w.on(); }},
+        {"ol", [](GroupState& s, const Word& w) { s.chars.overline = w.on(); }},
+        {"v", [](GroupState& s, const Word& w) { s.chars.hidden = w.on(); }},
         {"cf", [](GroupState& s, const Word& w) { s.chars.foreground = w.param; }},
         {"cb", [](GroupState& s, const Word& w) { s.chars.background = w.param; }},
         {"chcbpat", [](GroupState& s, const Word& w) { s.chars.background = w.param; }},

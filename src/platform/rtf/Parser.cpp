@@ -61,6 +61,35 @@ bool isControlCharacter(QChar c)
     return c.unicode() < 0x20 && c != u'\t';
 }
 
+// The address of a HYPERLINK field instruction: the quoted argument (or the first word), "#" before it for a
+// place in the document (\l); empty for other fields.
+QString hyperlinkAddress(const QString& instruction)
+{
+    static const QString kHyperlink = QStringLiteral("HYPERLINK");
+    QString rest = instruction.trimmed();
+    if (!rest.startsWith(kHyperlink, Qt::CaseInsensitive))
+        return {};
+    rest = rest.mid(kHyperlink.size());
+    const qsizetype open = rest.indexOf(u'"');
+    const qsizetype close = open < 0 ? -1 : rest.indexOf(u'"', open + 1);
+    QString address;
+    if (close > open) {
+        address = rest.mid(open + 1, close - open - 1);
+    } else {
+        for (const QString& word : rest.split(u' ', Qt::SkipEmptyParts)) {
+            if (!word.startsWith(u'\\')) {
+                address = word;
+                break;
+            }
+        }
+    }
+    address = address.trimmed();
+    const qsizetype local = rest.indexOf(QStringLiteral("\\l"));
+    if (!address.isEmpty() && local >= 0 && (open < 0 || local < open))
+        address.prepend(u'#');
+    return address;
+}
+
 } // namespace
 
 Parser::Parser(QByteArrayView rtf, QTextDocument* document)
@@ -182,7 +211,13 @@ void Parser::endGroup()
         m_fonts.entryGroupEnd();
     if (m_stack.depth() == 1)
         m_lastPara = closing.para; // the document's closing brace ends its last paragraph
+    // The field's result (the group after its instruction) is the text of the link.
+    const bool instructionEnds = closing.destination == Destination::FieldInstruction &&
+                                 m_stack.parent().destination != Destination::FieldInstruction;
+    const QString link = instructionEnds ? hyperlinkAddress(std::exchange(m_fieldInstruction, {})) : QString();
     m_stack.pop();
+    if (instructionEnds && m_stack.depth() > 0)
+        m_stack.top().chars.link = link;
     m_ended = m_stack.depth() == 0;
 }
 
@@ -216,7 +251,10 @@ void Parser::controlWord(const Token& token)
 bool Parser::destinationWord(QByteArrayView word)
 {
     Destination& destination = m_stack.top().destination;
-    if (isSkippedDestination(word)) {
+    if (word == "fldinst") {
+        destination = destination == Destination::Body ? Destination::FieldInstruction : Destination::Skip;
+        m_fieldInstruction.clear();
+    } else if (isSkippedDestination(word)) {
         destination = Destination::Skip;
     } else if (word == "fonttbl") {
         destination = Destination::FontTable;
@@ -308,8 +346,16 @@ bool Parser::tableWord(QByteArrayView word, int param)
         row.merge(RowDefinition::VMergeFirst);
     else if (word == "clvmrg")
         row.merge(RowDefinition::VMergeNext);
-    else if (word == "clbrdrt" || word == "clbrdrl" || word == "clbrdrb" || word == "clbrdrr")
-        row.cellBorderSide();
+    else if (word == "clbrdrl")
+        row.cellBorderSide(RowDefinition::Left);
+    else if (word == "clbrdrt")
+        row.cellBorderSide(RowDefinition::Top);
+    else if (word == "clbrdrr")
+        row.cellBorderSide(RowDefinition::Right);
+    else if (word == "clbrdrb")
+        row.cellBorderSide(RowDefinition::Bottom);
+    else if (word == "trbrdrt" || word == "trbrdrl" || word == "trbrdrb" || word == "trbrdrr")
+        row.rowBorderSide();
     else if (word == "brdrt" || word == "brdrl" || word == "brdrb" || word == "brdrr" || word == "box")
         row.otherBorderSide();
     else if (word == "brdrw")
@@ -430,6 +476,10 @@ void Parser::emitText(QString text)
         break;
     case Destination::ColorTable:
         m_colors.entryText(text);
+        break;
+    case Destination::FieldInstruction:
+        if (m_fieldInstruction.size() < kMaxFieldInstruction)
+            m_fieldInstruction += text;
         break;
     default:
         break;

@@ -21,6 +21,7 @@ namespace rtf {
 class Parser {
 public:
     static constexpr int kMaxDepth = 128;
+    static constexpr qsizetype kMaxFieldInstruction = 4096;
 
     Parser(QByteArrayView rtf, QTextDocument* document);
 
@@ -67,6 +68,7 @@ private:
     bool m_starred = false;
     bool m_ended = false;
     QStringList m_problems;
+    QString m_fieldInstruction; // the text of the field instruction being read
 };
 
 } // namespace rtf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTextOption>
 
 #include <vector>
@@ -17,6 +18,9 @@ struct CharState {
     int foreground = 0; // 0: automatic
     int background = 0;
     int verticalAlignment = 0; // QTextCharFormat::VerticalAlignment
+    bool overline = false;
+    bool hidden = false; // \v
+    QString link;        // the address of the HYPERLINK field the text is the result of
 
     bool operator==(const CharState&) const = default;
 };
@@ -48,7 +52,8 @@ inline constexpr int kMaxTableLevel = 16;
 
 // Where the text of a group goes.
 // TableProperties: the row definition of a nested table (\nesttableprops), no text.
-enum class Destination { Body, Skip, FontTable, ColorTable, Picture, Object, TableProperties };
+// FieldInstruction: the instruction of a field (\fldinst), read for the address of a hyperlink.
+enum class Destination { Body, Skip, FontTable, ColorTable, Picture, Object, TableProperties, FieldInstruction };
 
 // Everything a group inherits from its parent and loses again at its closing brace.
 struct GroupState {

@@ -36,9 +36,10 @@ void RowDefinition::addCellBoundary(int twips)
         int right = std::clamp(twips, -kMaxEdgeTwips, kMaxEdgeTwips);
         if (!cells.empty())
             right = std::max(right, cells.back().right + 1);
-        cells.push_back({right, m_pendingMerge});
+        cells.push_back({right, m_pendingMerge, m_pendingBorders});
     }
     m_pendingMerge = 0;
+    m_pendingBorders = {};
     m_borderOpen = false;
 }
 
@@ -53,9 +54,12 @@ void RowDefinition::setCellPadding(int twips)
         cellPadding = std::clamp(twips, 0, kMaxBorderTwips);
 }
 
-void RowDefinition::cellBorderSide()
+void RowDefinition::cellBorderSide(Side side)
 {
     m_borderOpen = true;
+    m_rowBorderOpen = false;
+    m_borderSide = side;
+    m_pendingBorders[side] = kDefaultBorderTwips;
     if (borderTwips == 0)
         borderTwips = kDefaultBorderTwips;
 }
@@ -63,18 +67,35 @@ void RowDefinition::cellBorderSide()
 void RowDefinition::otherBorderSide()
 {
     m_borderOpen = false;
+    m_rowBorderOpen = false;
+}
+
+void RowDefinition::rowBorderSide()
+{
+    m_borderOpen = false;
+    m_rowBorderOpen = true;
+    if (rowBorderTwips < 0)
+        rowBorderTwips = kDefaultBorderTwips;
 }
 
 void RowDefinition::borderWidth(int twips)
 {
-    if (m_borderOpen && twips > 0)
+    if (m_rowBorderOpen && twips > 0)
+        rowBorderTwips = std::min(twips, kMaxBorderTwips);
+    if (m_borderOpen && twips > 0) {
         borderTwips = std::min(twips, kMaxBorderTwips);
+        m_pendingBorders[m_borderSide] = borderTwips;
+    }
 }
 
 void RowDefinition::noBorder()
 {
-    if (m_borderOpen)
+    if (m_rowBorderOpen)
+        rowBorderTwips = 0;
+    if (m_borderOpen) {
         borderTwips = 0;
+        m_pendingBorders[m_borderSide] = 0;
+    }
 }
 
 TableBuilder::TableBuilder(QTextCursor& cursor)
@@ -116,6 +137,7 @@ void TableBuilder::close(const RowDefinition& definition)
         finishRow(definition);
     applyMerges();
     applyColumnWidths();
+    applyCellBorders();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_table = nullptr;
@@ -140,10 +162,11 @@ void TableBuilder::setTableFormat(const RowDefinition& definition)
     format.setCellSpacing(0);
     format.setCellPadding(units::twipsToPixels(definition.cellGap > 0 ? definition.cellGap : definition.cellPadding));
     format.setBorderCollapse(true);
+    // The row's own border is the table's; without one the cells' borders stand for it.
+    m_borderTwips = definition.rowBorderTwips >= 0 ? definition.rowBorderTwips : definition.borderTwips;
     // Thinner borders than a pixel would not show on the screen.
-    format.setBorder(definition.borderTwips > 0 ? std::max(1.0, units::twipsToPixels(definition.borderTwips)) : 0);
-    format.setBorderStyle(definition.borderTwips > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                                     : QTextFrameFormat::BorderStyle_None);
+    format.setBorder(m_borderTwips > 0 ? std::max(1.0, units::twipsToPixels(m_borderTwips)) : 0);
+    format.setBorderStyle(m_borderTwips > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
     m_table->setFormat(format);
 }
 
@@ -205,7 +228,7 @@ void TableBuilder::finishRow(const RowDefinition& definition)
     bool dropped = false;
     for (size_t i = 0; i < m_placed.size(); ++i) {
         if (i < described) {
-            m_cells.push_back({m_row, spans[i], definition.cells[i].merge});
+            m_cells.push_back({m_row, spans[i], definition.cells[i].merge, true, definition.cells[i].borders});
         } else if (!cellIsEmpty(m_row, m_placed[i])) {
             m_cells.push_back({m_row, {m_placed[i], m_placed[i]}, 0});
         } else {
@@ -472,6 +495,43 @@ void TableBuilder::applyColumnWidths()
     QTextTableFormat format = m_table->format();
     format.setColumnWidthConstraints(widths);
     m_table->setFormat(format);
+}
+
+} // namespace rtf
+
+namespace rtf {
+
+// Cells whose sides are not all the table's border get borders of their own, all four sides given.
+void TableBuilder::applyCellBorders()
+{
+    for (const CellRecord& record : m_cells) {
+        if (!record.bordersKnown)
+            continue;
+        const bool likeTable = std::all_of(record.borders.begin(), record.borders.end(),
+                                           [this](int twips) { return twips == m_borderTwips; });
+        if (likeTable)
+            continue;
+        QTextTableCell cell = m_table->cellAt(record.row, record.columns.first);
+        if (!cell.isValid() || cell.row() != record.row || cell.column() != record.columns.first)
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const auto width = [&record](RowDefinition::Side side) {
+            const int twips = record.borders[side];
+            return twips > 0 ? std::max(1.0, units::twipsToPixels(twips)) : 0.0;
+        };
+        const auto style = [&record](RowDefinition::Side side) {
+            return record.borders[side] > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+        };
+        format.setLeftBorder(width(RowDefinition::Left));
+        format.setLeftBorderStyle(style(RowDefinition::Left));
+        format.setTopBorder(width(RowDefinition::Top));
+        format.setTopBorderStyle(style(RowDefinition::Top));
+        format.setRightBorder(width(RowDefinition::Right));
+        format.setRightBorderStyle(style(RowDefinition::Right));
+        format.setBottomBorder(width(RowDefinition::Bottom));
+        format.setBottomBorderStyle(style(RowDefinition::Bottom));
+        cell.setFormat(format);
+    }
 }
 
 } // namespace rtf

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTextCursor>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,16 +21,22 @@ struct RowDefinition {
         VMergeFirst = 4, // \clvmgf: the first of vertically merged cells
         VMergeNext = 8,  // \clvmrg: merged into the cell above it
     };
+    // Cell sides in the order of QTextTableCellFormat's borders.
+    enum Side { Left, Top, Right, Bottom };
+    // Border widths of a cell's sides in twips, 0 where the side has none.
+    using Borders = std::array<int, 4>;
     struct Cell {
         int right = 0;
         std::uint8_t merge = 0;
+        Borders borders{};
     };
 
     std::vector<Cell> cells;
-    int left = 0; // \trleft: the left edge of the first cell
+    int left = 0;        // \trleft: the left edge of the first cell
     int cellGap = 0;     // \trgaph: half the space between cells, used as the cells' padding
     int cellPadding = 0; // \trpaddl or \clpadl: the padding where no gap is given
     int borderTwips = 0;
+    int rowBorderTwips = -1; // the border \trbrdrX give the table; -1 when the row names none
 
     bool isEmpty() const { return cells.empty(); }
     void start();
@@ -39,13 +46,17 @@ struct RowDefinition {
     void setCellPadding(int twips);
     void merge(Merge flag) { m_pendingMerge |= flag; }
     // Border words: a cell side opens a border, style and width words refine it.
-    void cellBorderSide();
+    void cellBorderSide(Side side);
+    void rowBorderSide();
     void otherBorderSide();
     void borderWidth(int twips);
     void noBorder();
 
 private:
-    bool m_borderOpen = false; // the last border word named a cell side
+    bool m_borderOpen = false;    // the last border word named a cell side
+    bool m_rowBorderOpen = false; // the last border word named a side of the row
+    Side m_borderSide = Left;
+    Borders m_pendingBorders{}; // the borders of the cell the next \cellx ends
     std::uint8_t m_pendingMerge = 0;
 };
 
@@ -79,6 +90,8 @@ private:
         int row = 0;
         Span columns;
         std::uint8_t merge = 0;
+        bool bordersKnown = false; // the row definition described the cell
+        RowDefinition::Borders borders{};
     };
 
     void openTable(const RowDefinition& definition);
@@ -96,11 +109,13 @@ private:
     bool cellIsEmpty(int row, int column) const;
     void applyMerges();
     void applyColumnWidths();
+    void applyCellBorders();
 
     QTextCursor& m_cursor;
     QTextTable* m_table = nullptr;
     QList<int> m_edges; // the right edge of each column in twips; kUnknownEdge where no definition gave one
     int m_left = 0;
+    int m_borderTwips = 0; // the table's own border, which cells differing from it override
     bool m_formatSet = false;
     int m_row = -1;
     bool m_rowOpen = false;

@@ -75,7 +75,7 @@ struct Module {
         param.Password = QStringLiteral("embedded-ignores-it");
         param.Database = database().path;
         manager->Connect(param);
-        manager->SetLocalSetting(session::settings::IssueId.Name(), QString::number(kIssue));
+        manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(kIssue));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         spec::TSpecContext context;
         context.manager = manager.get();

@@ -105,9 +105,9 @@ TTunningLists TunningLists(TdmCommonDatasets& datasets, db::DataSet* paperForms)
     return {&datasets.dsetAllAlbType, paperForms, &datasets.dsetCHANGESTATUS_L, &datasets.dsetREASONSTATUS_L};
 }
 
-TTunningForm::TTunningForm(session::TClientManager& settings, TTunningLists lists, QWidget* parent)
+TTunningForm::TTunningForm(session::TClientManager& session, TTunningLists lists, QWidget* parent)
     : QDialog(parent)
-    , m_settings(settings)
+    , m_session(session)
     , m_lists(lists)
     , m_chooseFolder(chooseFolderWithDialog)
 {
@@ -361,7 +361,7 @@ void TTunningForm::AssignSetting()
 
 void TTunningForm::assignFolders()
 {
-    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
     cbRemoteMode->setChecked(folders.RemoteMode);
     m_netFolderDraft = folders.NetFolder();
     m_localFolderDraft = folders.LocalFolder();
@@ -371,7 +371,7 @@ void TTunningForm::assignFolders()
 
 void TTunningForm::assignRemoteStore()
 {
-    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
     ledRemoteDocServerName->setText(folders.RemoteDocServerName);
     ledRemoteDocServerUserName->setText(folders.RemoteDocServerUserName);
     ledRemoteDocServerPassword->setText(folders.RemoteDocServerPassword);
@@ -379,22 +379,22 @@ void TTunningForm::assignRemoteStore()
     cbeRemoteDocServerType->clear();
     cbeRemoteDocServerType->addItems(kServerTypes);
     cbeRemoteDocServerType->setCurrentIndex(folders.RemoteDocServerType);
-    ledPort->setText(QString::number(m_settings.Get(session::settings::PortNumber)));
-    cbPassiveMode->setChecked(m_settings.Get(session::settings::FtpPassiveMode));
-    ledSftpKnownHosts->setText(m_settings.Get(session::settings::SftpKnownHostsFile));
-    ledSftpHostKey->setText(m_settings.Get(session::settings::SftpHostKeySha256));
+    ledPort->setText(QString::number(m_session.Settings().Get(session::settings::PortNumber)));
+    cbPassiveMode->setChecked(m_session.Settings().Get(session::settings::FtpPassiveMode));
+    ledSftpKnownHosts->setText(m_session.Settings().Get(session::settings::SftpKnownHostsFile));
+    ledSftpHostKey->setText(m_session.Settings().Get(session::settings::SftpHostKeySha256));
 }
 
 void TTunningForm::assignProjDoc()
 {
-    lbedAutoRefreshInterval->setText(QString::number(m_settings.AutoReFreshInterval));
+    lbedAutoRefreshInterval->setText(QString::number(m_session.Settings().AutoReFreshInterval));
     m_albumTypesFilled = m_lists.albumTypes && m_lists.albumTypes->isOpen();
     if (m_albumTypesFilled)
         FillComboBoxEx(*cbeAlbumTypeDefault, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
-                       QStringLiteral("PK_ALBTYPE_ID"), m_settings.AlbumTypeDefault);
-    lbTASK_CHECKDBINTERVAL->setText(QString::number(m_settings.Get(session::settings::TaskCheckInterval)));
-    cbxCompareUseSize->setChecked(m_settings.Get(session::settings::CompareUseSize));
-    cbxCompareUseDateModif->setChecked(m_settings.Get(session::settings::CompareUseDateModif));
+                       QStringLiteral("PK_ALBTYPE_ID"), m_session.Settings().AlbumTypeDefault);
+    lbTASK_CHECKDBINTERVAL->setText(QString::number(m_session.Settings().Get(session::settings::TaskCheckInterval)));
+    cbxCompareUseSize->setChecked(m_session.Settings().Get(session::settings::CompareUseSize));
+    cbxCompareUseDateModif->setChecked(m_session.Settings().Get(session::settings::CompareUseDateModif));
 }
 
 void TTunningForm::assignGData()
@@ -402,20 +402,21 @@ void TTunningForm::assignGData()
     m_paperFormsFilled = m_lists.paperForms && m_lists.paperForms->isOpen();
     if (m_paperFormsFilled)
         FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
-                       QStringLiteral("PK_PAPERFORM_ID"), m_settings.Get(session::settings::LayoutPaperFormId));
-    ledLayoutMultiplicity->setText(QString::number(m_settings.Get(session::settings::LayoutMultiplicity)));
+                       QStringLiteral("PK_PAPERFORM_ID"),
+                       m_session.Settings().Get(session::settings::LayoutPaperFormId));
+    ledLayoutMultiplicity->setText(QString::number(m_session.Settings().Get(session::settings::LayoutMultiplicity)));
 
     const QString item = QStringLiteral("CH_STATUS_NAME");
     const QString value = QStringLiteral("PK_STATUS_ID");
     m_changeStatusesFilled = m_lists.changeStatuses && m_lists.changeStatuses->isOpen();
     if (m_changeStatusesFilled) {
         FillDBRadioGroup(*dbrgCHANGESTATUS, *m_changeStatusButtons, *m_lists.changeStatuses, item, value);
-        checkRadio(*m_changeStatusButtons, m_settings.Get(session::settings::LayoutChangeStatusId));
+        checkRadio(*m_changeStatusButtons, m_session.Settings().Get(session::settings::LayoutChangeStatusId));
     }
     m_reasonStatusesFilled = m_lists.reasonStatuses && m_lists.reasonStatuses->isOpen();
     if (m_reasonStatusesFilled) {
         FillDBRadioGroup(*dbrgREASONSTATUS, *m_reasonStatusButtons, *m_lists.reasonStatuses, item, value);
-        checkRadio(*m_reasonStatusButtons, m_settings.Get(session::settings::LayoutReasonStatusId));
+        checkRadio(*m_reasonStatusButtons, m_session.Settings().Get(session::settings::LayoutReasonStatusId));
     }
 }
 
@@ -431,7 +432,7 @@ bool TTunningForm::SaveApplySetting()
     if (!values)
         return false;
     store(*values);
-    m_settings.ApplyTaskCheckInterval();
+    m_session.ApplyTaskCheckInterval();
     return true;
 }
 
@@ -444,7 +445,7 @@ std::optional<TTunningForm::Values> TTunningForm::collect()
 
     values.remoteMode = cbRemoteMode->isChecked();
     // Only the folder of the chosen mode is stored; one typed for the other mode lives while the dialog is open.
-    const session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
     values.netFolder = values.remoteMode ? folders.NetWorkFolder : WorkFolderEdit->text();
     values.localFolder = values.remoteMode ? WorkFolderEdit->text() : folders.LocalWorkFolder;
     values.serverType = qMax(0, cbeRemoteDocServerType->currentIndex());
@@ -492,34 +493,34 @@ bool TTunningForm::readWholeNumber(QLineEdit* edit, QLabel* label, int& value)
 
 void TTunningForm::store(const Values& values)
 {
-    session::TDocumentFolderSetting& folders = m_settings.DocumentFolderSetting;
+    session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
     folders.RemoteMode = values.remoteMode;
     folders.NetWorkFolder = values.netFolder;
     folders.LocalWorkFolder = values.localFolder;
     folders.RemoteDocServerType = static_cast<session::TServerType>(values.serverType);
     folders.RemoteDocServerName = values.serverName;
-    m_settings.Set(session::settings::PortNumber, values.port);
-    m_settings.Set(session::settings::FtpPassiveMode, values.passiveMode);
+    m_session.Settings().Set(session::settings::PortNumber, values.port);
+    m_session.Settings().Set(session::settings::FtpPassiveMode, values.passiveMode);
     folders.RemoteDocServerUserName = values.userName;
     folders.RemoteDocServerPassword = values.password;
-    m_settings.Set(session::settings::SftpKnownHostsFile, values.sftpKnownHosts);
-    m_settings.Set(session::settings::SftpHostKeySha256, values.sftpHostKey);
+    m_session.Settings().Set(session::settings::SftpKnownHostsFile, values.sftpKnownHosts);
+    m_session.Settings().Set(session::settings::SftpHostKeySha256, values.sftpHostKey);
     folders.RemoteWorkFolder = values.remoteFolder;
 
-    m_settings.AutoReFreshInterval = values.refreshInterval;
+    m_session.Settings().AutoReFreshInterval = values.refreshInterval;
     if (values.albumType)
-        m_settings.AlbumTypeDefault = *values.albumType;
-    m_settings.Set(session::settings::TaskCheckInterval, values.checkInterval);
-    m_settings.Set(session::settings::CompareUseSize, values.compareUseSize);
-    m_settings.Set(session::settings::CompareUseDateModif, values.compareUseDateModif);
+        m_session.Settings().AlbumTypeDefault = *values.albumType;
+    m_session.Settings().Set(session::settings::TaskCheckInterval, values.checkInterval);
+    m_session.Settings().Set(session::settings::CompareUseSize, values.compareUseSize);
+    m_session.Settings().Set(session::settings::CompareUseDateModif, values.compareUseDateModif);
 
     if (values.paperForm)
-        m_settings.Set(session::settings::LayoutPaperFormId, *values.paperForm);
-    m_settings.Set(session::settings::LayoutMultiplicity, values.multiplicity);
+        m_session.Settings().Set(session::settings::LayoutPaperFormId, *values.paperForm);
+    m_session.Settings().Set(session::settings::LayoutMultiplicity, values.multiplicity);
     if (values.changeStatus)
-        m_settings.Set(session::settings::LayoutChangeStatusId, *values.changeStatus);
+        m_session.Settings().Set(session::settings::LayoutChangeStatusId, *values.changeStatus);
     if (values.reasonStatus)
-        m_settings.Set(session::settings::LayoutReasonStatusId, *values.reasonStatus);
+        m_session.Settings().Set(session::settings::LayoutReasonStatusId, *values.reasonStatus);
 }
 
 void TTunningForm::acSaveExecute()

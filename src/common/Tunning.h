@@ -61,7 +61,7 @@ public:
     using FolderChooser = std::function<QString(QWidget* parent, const QString& caption)>;
 
     // Opens the lists (while their database is connected) and shows the settings.
-    TTunningForm(session::TClientManager& settings, TTunningLists lists, QWidget* parent = nullptr);
+    TTunningForm(session::TClientManager& session, TTunningLists lists, QWidget* parent = nullptr);
     ~TTunningForm() override;
 
     void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
@@ -109,7 +109,7 @@ private:
     void acChangeServerTypeExecute();
     void acChangeCompareModeExecute();
 
-    session::TClientManager& m_settings;
+    session::TClientManager& m_session;
     TTunningLists m_lists;
     FolderChooser m_chooseFolder;
     // The folder typed for each mode while the dialog is open, so switching the mode back and forth loses nothing.

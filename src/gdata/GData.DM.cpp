@@ -110,7 +110,7 @@ void TGData_DM::showInPreviewWindow(const report::PreparedDocument& document)
 void TGData_DM::restorePreviewSettings(report::PreviewWidget& preview) const
 {
     namespace s = session::settings;
-    const session::TClientManager* settings = m_context.session;
+    const session::TLocalSettings* settings = m_context.session ? &m_context.session->Settings() : nullptr;
     const int zoom = settings ? settings->Get(s::PreviewZoom) : s::PreviewZoom.defaultValue;
     preview.setZoom(zoom / 100.0);
     preview.setOutlineWidth(settings ? settings->GetLocalSetting(s::PreviewOutlineWidth.Name(), preview.outlineWidth())
@@ -123,9 +123,9 @@ void TGData_DM::keepPreviewSettings(const report::PreviewWidget& preview)
     namespace s = session::settings;
     if (!m_context.session)
         return;
-    m_context.session->Set(s::PreviewZoom, static_cast<int>(std::lround(preview.zoom() * 100)));
-    m_context.session->Set(s::PreviewOutlineWidth, preview.outlineWidth());
-    m_context.session->Set(s::PreviewOutlineVisible, preview.isOutlineVisible());
+    m_context.session->Settings().Set(s::PreviewZoom, static_cast<int>(std::lround(preview.zoom() * 100)));
+    m_context.session->Settings().Set(s::PreviewOutlineWidth, preview.outlineWidth());
+    m_context.session->Settings().Set(s::PreviewOutlineVisible, preview.isOutlineVisible());
 }
 
 void TGData_DM::PrintReport()

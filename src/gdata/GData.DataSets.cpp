@@ -514,7 +514,7 @@ void TGDataSets::dsetLayoutNewRecord(db::DataSet& dataSet)
 {
     namespace s = session::settings;
     const auto setting = [this](const session::TIntSetting& entry) {
-        return m_settings ? m_settings->Get(entry) : entry.defaultValue;
+        return m_settings ? m_settings->Settings().Get(entry) : entry.defaultValue;
     };
     dataSet.setFieldValue(u"FK_PAPERFORM_ID", setting(s::LayoutPaperFormId));
     dataSet.setFieldValue(u"N_MULTIPLICITY", setting(s::LayoutMultiplicity));

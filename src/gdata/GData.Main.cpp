@@ -31,6 +31,12 @@ namespace {
 
 const char* const kHelpKeyword = "helpKeyword";
 
+// The per-user settings of the session, when the module has one.
+session::TLocalSettings* localSettings(session::TClientManager* session)
+{
+    return session ? &session->Settings() : nullptr;
+}
+
 QIcon themeIcon(const QString& name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
@@ -272,7 +278,7 @@ void TGData_Main::RefreshCurrentReport()
 void TGData_Main::applyOutlineSettings()
 {
     namespace s = session::settings;
-    const session::TClientManager* settings = m_module.DM().Context().session;
+    const session::TLocalSettings* settings = localSettings(m_module.DM().Context().session);
     if (!settings)
         return;
     frxPreview->setOutlineWidth(settings->GetLocalSetting(s::PreviewOutlineWidth.Name(), frxPreview->outlineWidth()));
@@ -282,7 +288,7 @@ void TGData_Main::applyOutlineSettings()
 void TGData_Main::keepOutline()
 {
     namespace s = session::settings;
-    session::TClientManager* settings = m_module.DM().Context().session;
+    session::TLocalSettings* settings = localSettings(m_module.DM().Context().session);
     if (!settings)
         return;
     settings->Set(s::PreviewOutlineWidth, frxPreview->outlineWidth());
@@ -292,7 +298,7 @@ void TGData_Main::keepOutline()
 void TGData_Main::zoomBy(double step)
 {
     frxPreview->setZoom(frxPreview->zoom() + step);
-    if (session::TClientManager* settings = m_module.DM().Context().session)
+    if (session::TLocalSettings* settings = localSettings(m_module.DM().Context().session))
         settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(frxPreview->zoom() * 100)));
 }
 
@@ -306,7 +312,7 @@ void TGData_Main::showSeparatePreview()
 {
     if (m_currentPath.isEmpty())
         return;
-    if (session::TClientManager* settings = m_module.DM().Context().session)
+    if (session::TLocalSettings* settings = localSettings(m_module.DM().Context().session))
         settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(frxPreview->zoom() * 100)));
     keepOutline();
     TGData_DM& dm = m_module.DM();

@@ -431,8 +431,8 @@ void TfrmBackupRestore::startDatabase()
 TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
 {
     TBackupRestoreContext context;
-    context.server = manager.DBConnectSetting.PrimaryDBServer;
-    context.databasePath = manager.DBConnectSetting.Database;
+    context.server = manager.Settings().DBConnectSetting.PrimaryDBServer;
+    context.databasePath = manager.Settings().DBConnectSetting.Database;
     context.programFolder = QCoreApplication::applicationDirPath();
     context.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     context.utilFolder = session::findRuntimeFile(QStringLiteral("UTIL"));

@@ -283,7 +283,7 @@ TDBUpdateContext DBUpdateContext(session::TClientManager& manager, const vn::Clo
     TDBUpdateContext context;
     if (manager.Connected())
         context.databaseVersion = manager.GetDBSetting(QStringLiteral("ClientVersion")).toString();
-    const session::TDBConnectSetting& connection = manager.DBConnectSetting;
+    const session::TDBConnectSetting& connection = manager.Settings().DBConnectSetting;
     context.database = connection.ConnectionString();
     context.signedInAsAdmin = connection.AsSysdba;
     context.userName = connection.UserName;

@@ -12,7 +12,7 @@ TProjDocContext SessionContext(session::TClientManager& manager, common::TdmComm
     context.common = &common;
     context.currentUserId = [&manager] { return manager.CurrentUserID(); };
     context.currentOrgId = [&manager] { return manager.CurrentOrgID(); };
-    context.workFolder = [&manager] { return manager.DocumentFolderSetting.WorkFolder(); };
+    context.workFolder = [&manager] { return manager.Settings().DocumentFolderSetting.WorkFolder(); };
     context.isAutoRefreshable = [&manager] { return manager.IsAutoRefreshable; };
     context.setAutoRefreshable = [&manager](bool refreshable) { manager.IsAutoRefreshable = refreshable; };
     context.session = &manager;

@@ -297,11 +297,11 @@ void TProjDoc::FilterObject(TFilterOrigin origin)
         return;
     const bool clear = origin == TFilterOrigin::Clear;
     if (clear || origin == TFilterOrigin::Text)
-        session->Set(st::FilterObjectName, text);
+        session->Settings().Set(st::FilterObjectName, text);
     if (clear || origin == TFilterOrigin::Status)
-        session->Set(st::FilterObjectStatus, cbbObjectStatus->currentIndex());
+        session->Settings().Set(st::FilterObjectStatus, cbbObjectStatus->currentIndex());
     if (clear || origin == TFilterOrigin::Fact)
-        session->Set(st::FilterObjectFact, chkObjectFact->isChecked());
+        session->Settings().Set(st::FilterObjectFact, chkObjectFact->isChecked());
 }
 
 void TProjDoc::FilterBranche()
@@ -310,7 +310,7 @@ void TProjDoc::FilterBranche()
     common::AddDataSetCondition(dm().dsetBranche, QStringLiteral("chkBrancheFact"), kFactCondition, fact);
     reopenWithConditions(dm().dsetBranche);
     if (session::TClientManager* session = dm().Context().session)
-        session->Set(st::FilterBrancheFact, fact);
+        session->Settings().Set(st::FilterBrancheFact, fact);
     m_boxes[gBranche]->SetFilteredState(fact);
 }
 
@@ -320,7 +320,7 @@ void TProjDoc::FilterBuilding()
     common::AddDataSetCondition(dm().dsetBuilding, QStringLiteral("chkBuildingFact"), kFactCondition, fact);
     reopenWithConditions(dm().dsetBuilding);
     if (session::TClientManager* session = dm().Context().session)
-        session->Set(st::FilterBuildingFact, fact);
+        session->Settings().Set(st::FilterBuildingFact, fact);
     m_boxes[gBuilding]->SetFilteredState(fact);
 }
 
@@ -340,11 +340,11 @@ void TProjDoc::FilterIssued(TFilterOrigin origin)
         return;
     const bool clear = origin == TFilterOrigin::Clear;
     if (clear || origin == TFilterOrigin::Status)
-        session->Set(st::FilterIssueStatus, cbbIssuedStatus->currentIndex());
+        session->Settings().Set(st::FilterIssueStatus, cbbIssuedStatus->currentIndex());
     if (clear || origin == TFilterOrigin::Max)
-        session->Set(st::FilterIssueMax, chkIssuedMax->isChecked());
+        session->Settings().Set(st::FilterIssueMax, chkIssuedMax->isChecked());
     if (clear || origin == TFilterOrigin::AlbumFact)
-        session->Set(st::FilterAlbumFact, chkAlbumFact->isChecked());
+        session->Settings().Set(st::FilterAlbumFact, chkAlbumFact->isChecked());
 }
 
 // No group chosen (the empty first row, or nothing after a refill): no condition and no mark.

@@ -122,7 +122,7 @@ void TProjDoc::createFolderBars()
             [this](const QString& path) { ui::runAction(this, [&path] { ui::currentDesktop().openFile(path); }); });
     connect(m_pdfView, &TPdfView::zoomChanged, this, [this](int zoom) {
         if (session::TClientManager* session = dm().Context().session)
-            session->Set(session::settings::PDFViewerZoom, zoom);
+            session->Settings().Set(session::settings::PDFViewerZoom, zoom);
     });
 }
 

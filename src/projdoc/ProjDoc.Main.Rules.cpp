@@ -135,7 +135,7 @@ void TProjDoc::dsrcObjectTypesDataChange()
 void TProjDoc::keepCurrentIssue()
 {
     if (session::TClientManager* session = dm().Context().session)
-        session->SetLocalSetting(session::settings::IssueId.Name(), dm().dsetIssued, QStringLiteral("ID"));
+        session->Settings().SetLocalSetting(session::settings::IssueId.Name(), dm().dsetIssued, QStringLiteral("ID"));
 }
 
 // --- Rules -----------------------------------------------------------------------------------------------------------

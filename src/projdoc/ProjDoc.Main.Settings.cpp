@@ -110,9 +110,9 @@ void TProjDoc::LoadSettings()
         return;
     loadSizes();
     loadFilterSettings();
-    m_pdfView->SetZoom(session->GetLocalSetting(st::PDFViewerZoom.Name(), m_pdfView->Zoom()));
-    tmrRenew->setInterval(session->AutoReFreshInterval * kMillisecondsPerMinute);
-    if (session->AutoReFreshInterval > 0)
+    m_pdfView->SetZoom(session->Settings().GetLocalSetting(st::PDFViewerZoom.Name(), m_pdfView->Zoom()));
+    tmrRenew->setInterval(session->Settings().AutoReFreshInterval * kMillisecondsPerMinute);
+    if (session->Settings().AutoReFreshInterval > 0)
         tmrRenew->start();
     ui::runAction(this, [this] {
         FilterObject();
@@ -127,7 +127,7 @@ void TProjDoc::LoadSettings()
 // from then on.
 void TProjDoc::loadSizes()
 {
-    const vn::SettingsStore& store = dm().Context().session->Store();
+    const vn::SettingsStore& store = dm().Context().session->Settings().Store();
     const QString section = session::TLocalSettings::kProjDocSection;
     for (const SizeSetting& size : sizeSettings()) {
         const QString name = QString::fromLatin1(size.name);
@@ -188,17 +188,17 @@ void TProjDoc::loadFilterSettings()
     const session::TClientManager& session = *dm().Context().session;
     {
         const QSignalBlocker quiet(edtObjectName);
-        edtObjectName->setText(session.Get(st::FilterObjectName));
+        edtObjectName->setText(session.Settings().Get(st::FilterObjectName));
     }
     // An index beyond the list chooses no row, which the filters read as "(все)".
     const auto choose = [](QComboBox& list, int index) { list.setCurrentIndex(index < list.count() ? index : -1); };
-    choose(*cbbObjectStatus, session.Get(st::FilterObjectStatus));
-    choose(*cbbIssuedStatus, session.Get(st::FilterIssueStatus));
-    chkObjectFact->setChecked(session.Get(st::FilterObjectFact));
-    chkBrancheFact->setChecked(session.Get(st::FilterBrancheFact));
-    chkBuildingFact->setChecked(session.Get(st::FilterBuildingFact));
-    chkIssuedMax->setChecked(session.Get(st::FilterIssueMax));
-    chkAlbumFact->setChecked(session.Get(st::FilterAlbumFact));
+    choose(*cbbObjectStatus, session.Settings().Get(st::FilterObjectStatus));
+    choose(*cbbIssuedStatus, session.Settings().Get(st::FilterIssueStatus));
+    chkObjectFact->setChecked(session.Settings().Get(st::FilterObjectFact));
+    chkBrancheFact->setChecked(session.Settings().Get(st::FilterBrancheFact));
+    chkBuildingFact->setChecked(session.Settings().Get(st::FilterBuildingFact));
+    chkIssuedMax->setChecked(session.Settings().Get(st::FilterIssueMax));
+    chkAlbumFact->setChecked(session.Settings().Get(st::FilterAlbumFact));
 }
 
 void TProjDoc::applyLayouts()
@@ -219,7 +219,7 @@ void TProjDoc::SaveSettings()
     session::TClientManager* session = dm().Context().session;
     if (!session)
         return;
-    vn::SettingsStore& store = session->Store();
+    vn::SettingsStore& store = session->Settings().Store();
     const QString section = session::TLocalSettings::kProjDocSection;
     for (const SizeSetting& size : sizeSettings()) {
         const QString name = QString::fromLatin1(size.name);
@@ -239,15 +239,15 @@ void TProjDoc::SavePosition()
     session->Layouts().Keep(*pnlObjectBrancheBuilding);
     session->Layouts().Keep(*pcIssues);
     const TProjDoc2_DM& data = dm();
-    session->SetLocalSetting(st::ObjectId.Name(), data.dsetObject, QStringLiteral("ID"));
-    session->SetLocalSetting(st::BranchId.Name(), data.dsetBranche, QStringLiteral("ID"));
-    session->SetLocalSetting(st::BuildingId.Name(), data.dsetBuilding, QStringLiteral("ID"));
-    session->SetLocalSetting(st::IssueId.Name(), data.dsetIssued, QStringLiteral("ID"));
-    session->Set(st::IssueView, static_cast<int>(data.IssueView()));
+    session->Settings().SetLocalSetting(st::ObjectId.Name(), data.dsetObject, QStringLiteral("ID"));
+    session->Settings().SetLocalSetting(st::BranchId.Name(), data.dsetBranche, QStringLiteral("ID"));
+    session->Settings().SetLocalSetting(st::BuildingId.Name(), data.dsetBuilding, QStringLiteral("ID"));
+    session->Settings().SetLocalSetting(st::IssueId.Name(), data.dsetIssued, QStringLiteral("ID"));
+    session->Settings().Set(st::IssueView, static_cast<int>(data.IssueView()));
     if (data.dsetObjectStady.isOpen())
-        session->SetLocalSetting(st::StadyID.Name(), data.dsetObjectStady, QStringLiteral("PK_ALBSTADY_ID"));
+        session->Settings().SetLocalSetting(st::StadyID.Name(), data.dsetObjectStady, QStringLiteral("PK_ALBSTADY_ID"));
     if (data.dsetObjectTypes.isOpen())
-        session->SetLocalSetting(st::TypeID.Name(), data.dsetObjectTypes, QStringLiteral("FK_ALBTYPE_ID"));
+        session->Settings().SetLocalSetting(st::TypeID.Name(), data.dsetObjectTypes, QStringLiteral("FK_ALBTYPE_ID"));
     for (ui::ShellListView* list : {lvIssued, lvAssignment}) {
         session::TListViewLayout layout = session::LayoutOf(*list);
         layout.viewStyle =
@@ -272,7 +272,7 @@ void TProjDoc::RestorePosition()
     session::TClientManager* session = dm().Context().session;
     if (!session)
         return;
-    const int view = session->Get(st::IssueView);
+    const int view = session->Settings().Get(st::IssueView);
     if (view == isByBuilding || view == isByStadyTypes) {
         QWidget* page = view == isByBuilding ? tshStructure : tshStadyTypes;
         if (pcBrancheBuilding->isTabVisible(pcBrancheBuilding->indexOf(page))) {
@@ -284,12 +284,12 @@ void TProjDoc::RestorePosition()
     if (dm().IssueView() == isNoDef)
         pcBrancheBuildingChange();
     TProjDoc2_DM& data = dm();
-    locateKept(data.dsetObject, u"ID", session->Get(st::ObjectId));
-    locateKept(data.dsetBranche, u"ID", session->Get(st::BranchId));
-    locateKept(data.dsetBuilding, u"ID", session->Get(st::BuildingId));
-    locateKept(data.dsetObjectStady, u"PK_ALBSTADY_ID", session->Get(st::StadyID));
-    locateKept(data.dsetObjectTypes, u"FK_ALBTYPE_ID", session->Get(st::TypeID));
-    locateKept(data.dsetIssued, u"ID", session->Get(st::IssueId));
+    locateKept(data.dsetObject, u"ID", session->Settings().Get(st::ObjectId));
+    locateKept(data.dsetBranche, u"ID", session->Settings().Get(st::BranchId));
+    locateKept(data.dsetBuilding, u"ID", session->Settings().Get(st::BuildingId));
+    locateKept(data.dsetObjectStady, u"PK_ALBSTADY_ID", session->Settings().Get(st::StadyID));
+    locateKept(data.dsetObjectTypes, u"FK_ALBTYPE_ID", session->Settings().Get(st::TypeID));
+    locateKept(data.dsetIssued, u"ID", session->Settings().Get(st::IssueId));
 }
 
 // --- Refresh ---------------------------------------------------------------------------------------------------------

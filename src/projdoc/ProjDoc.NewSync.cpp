@@ -71,7 +71,7 @@ private:
 TfrmSync::TfrmSync(session::TClientManager& session, TTransferDirection direction, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
-    , DocumentFolderSetting(session.DocumentFolderSetting)
+    , DocumentFolderSetting(session.Settings().DocumentFolderSetting)
     , dTransferDirection(direction)
     , m_store(CreateDocumentStore(session))
     , m_filesToCopy(std::make_unique<TFilesToCopy>())
@@ -300,8 +300,8 @@ void TfrmSync::PrepareFiles()
     ConnectToServer();
     AddLogLine(llOk);
     AddLogLine(llCounting);
-    const bool bySize = m_session.Get(session::settings::CompareUseSize);
-    const bool byDate = bySize && m_session.Get(session::settings::CompareUseDateModif);
+    const bool bySize = m_session.Settings().Get(session::settings::CompareUseSize);
+    const bool byDate = bySize && m_session.Settings().Get(session::settings::CompareUseDateModif);
     const vn::Status prepared = m_filesToCopy->PrepareFiles(dTransferDirection, *m_store, fLocalBaseFolder,
                                                             fRemoteBaseFolder, true, bySize, byDate);
     UpdateCounters();

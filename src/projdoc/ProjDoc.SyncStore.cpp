@@ -11,21 +11,21 @@ namespace projdoc {
 
 transfer::RemoteServer RemoteServerSetting(session::TClientManager& settings)
 {
-    const session::TDocumentFolderSetting& folders = settings.DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = settings.Settings().DocumentFolderSetting;
     transfer::RemoteServer server;
     server.host = folders.RemoteDocServerName.trimmed();
-    server.port = settings.Get(session::settings::PortNumber);
-    server.passive = settings.Get(session::settings::FtpPassiveMode);
+    server.port = settings.Settings().Get(session::settings::PortNumber);
+    server.passive = settings.Settings().Get(session::settings::FtpPassiveMode);
     server.user = folders.RemoteDocServerUserName;
     server.password = folders.RemoteDocServerPassword;
-    server.knownHostsFile = settings.Get(session::settings::SftpKnownHostsFile).trimmed();
-    server.hostKeySha256 = settings.Get(session::settings::SftpHostKeySha256).trimmed();
+    server.knownHostsFile = settings.Settings().Get(session::settings::SftpKnownHostsFile).trimmed();
+    server.hostKeySha256 = settings.Settings().Get(session::settings::SftpHostKeySha256).trimmed();
     return server;
 }
 
 std::unique_ptr<transfer::DocumentStore> CreateDocumentStore(session::TClientManager& settings)
 {
-    switch (settings.DocumentFolderSetting.RemoteDocServerType) {
+    switch (settings.Settings().DocumentFolderSetting.RemoteDocServerType) {
     case session::tFTPServer:
         return std::make_unique<transfer::FtpStore>(RemoteServerSetting(settings));
     case session::tSFTPServer:

@@ -213,7 +213,7 @@ void TAuthorizationForm::acAuthorizeExecute()
 int Authorize(QWidget* parent)
 {
     TDBConnectSetting shown;
-    shown.SetEqual(ClientManager().DBConnectSetting);
+    shown.SetEqual(ClientManager().Settings().DBConnectSetting);
     for (;;) {
         TDBConnectSetting entered;
         int result = QDialog::Rejected;

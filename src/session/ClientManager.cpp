@@ -1,6 +1,5 @@
 #include "session/ClientManager.h"
 
-#include "db/DataSet.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "session/SettingsCatalogue.h"
@@ -49,9 +48,9 @@ int settingKindOf(const QVariant& value)
 } // namespace
 
 TClientManager::TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets)
-    : TLocalSettings(std::move(store), std::move(secrets))
-    , m_connectionManager(*this, m_components)
-    , m_layouts(Pairs())
+    : m_settings(std::move(store), std::move(secrets))
+    , m_connectionManager(m_settings, m_components)
+    , m_layouts(m_settings.Pairs())
     , m_previous(g_clientManager)
 {
     g_clientManager = this;
@@ -79,8 +78,8 @@ bool TClientManager::Connect(const TDBConnectSetting& dbParam)
 {
     const bool result = m_connectionManager.Connect(dbParam);
     if (Connected()) {
-        DBConnectSetting.SetEqual(dbParam);
-        SavePasswords();
+        m_settings.DBConnectSetting.SetEqual(dbParam);
+        m_settings.SavePasswords();
         ApplyTaskCheckInterval();
     }
     return result;
@@ -100,8 +99,8 @@ bool TClientManager::Disconnect()
 void TClientManager::PasswordChanged(const QString& newPassword)
 {
     m_connectionManager.UpdatePassword(newPassword);
-    DBConnectSetting.Password = newPassword;
-    SavePasswords();
+    m_settings.DBConnectSetting.Password = newPassword;
+    m_settings.SavePasswords();
 }
 
 QString TClientManager::GetDBContext(const QString& name)
@@ -234,88 +233,10 @@ vn::Status TClientManager::CheckVersion()
                                 .arg(databaseVersion, clientVersion));
 }
 
-int TClientManager::GetLocalSetting(const QString& settingName, int defaultValue) const
-{
-    return GetIntSettingValue(kCommonSection, settingName, defaultValue);
-}
-
-QString TClientManager::GetLocalSetting(const QString& settingName, const QString& defaultValue) const
-{
-    const QString value = GetSettingValue(kCommonSection, settingName, QString());
-    return value.isEmpty() ? defaultValue : value;
-}
-
-QString TClientManager::GetLocalSetting(const QString& settingName, const char* defaultValue) const
-{
-    return GetLocalSetting(settingName, QString::fromUtf8(defaultValue));
-}
-
-bool TClientManager::GetLocalSetting(const QString& settingName, bool defaultValue) const
-{
-    const QString value = GetSettingValue(kCommonSection, settingName, QString());
-    return vn::SettingsStore::parseBoolean(value).value_or(defaultValue);
-}
-
-void TClientManager::SetLocalSetting(const QString& settingName, bool boolValue)
-{
-    SetSettingValue(kCommonSection, settingName, vn::SettingsStore::booleanText(boolValue, vn::BoolText::Word));
-}
-
-void TClientManager::SetLocalSetting(const QString& settingName, const QString& strValue)
-{
-    SetSettingValue(kCommonSection, settingName, strValue);
-}
-
-void TClientManager::SetLocalSetting(const QString& settingName, const char* strValue)
-{
-    SetLocalSetting(settingName, QString::fromUtf8(strValue));
-}
-
-void TClientManager::SetLocalSetting(const QString& settingName, int intValue)
-{
-    SetIntSettingValue(kCommonSection, settingName, intValue);
-}
-
-void TClientManager::SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName)
-{
-    if (dset.isOpen())
-        SetSettingValue(kCommonSection, settingName, QString::number(dset.fieldValue(fieldName).toInt64()));
-}
-
-int TClientManager::Get(const TIntSetting& setting) const
-{
-    return GetLocalSetting(setting.Name(), setting.defaultValue);
-}
-
-bool TClientManager::Get(const TBoolSetting& setting) const
-{
-    return GetLocalSetting(setting.Name(), setting.defaultValue);
-}
-
-QString TClientManager::Get(const TTextSetting& setting) const
-{
-    return GetLocalSetting(setting.Name(), QString::fromLatin1(setting.defaultText));
-}
-
-void TClientManager::Set(const TIntSetting& setting, int value)
-{
-    SetLocalSetting(setting.Name(), value);
-}
-
-void TClientManager::Set(const TBoolSetting& setting, bool value)
-{
-    SetLocalSetting(setting.Name(), value);
-}
-
-void TClientManager::Set(const TTextSetting& setting, const QString& value)
-{
-    SetLocalSetting(setting.Name(), value);
-}
-
 void TClientManager::ApplyTaskCheckInterval()
 {
     constexpr int maxSeconds = std::numeric_limits<int>::max() / 1000;
-    const int seconds = qBound(0, Get(settings::TaskCheckInterval), maxSeconds);
+    const int seconds = qBound(0, m_settings.Get(settings::TaskCheckInterval), maxSeconds);
     m_connectionManager.SetTaskCheckInterval(seconds * 1000);
 }
 

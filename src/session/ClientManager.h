@@ -11,23 +11,21 @@
 
 #include <memory>
 
-namespace db {
-class DataSet;
-}
-
 namespace session {
 
-// The client's one connection to the database and the per-user settings, in one object that every module reaches
-// through ClientManager(): the shared data-access objects, the session values of the signed-in user, the
-// database-side settings, the version check at sign-in, the refresh flag, the typed get/set calls of the local
-// settings and the layout store over their pairs.
+// The signed-in session, one object that every module reaches through ClientManager(): the one connection and the
+// shared data-access objects, the session values of the signed-in user, the database-side settings, the version
+// check at sign-in and the refresh flag. It holds the per-user settings (Settings()) and the layout store over their
+// pairs (Layouts()).
 //
 // main() creates it before the main window and destroys it after every window and data module. While one exists it
 // is what ClientManager() returns; a test creates a fresh one per test the same way.
-class TClientManager : public TLocalSettings {
+class TClientManager {
 public:
     TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets);
-    ~TClientManager() override;
+    ~TClientManager();
+    TClientManager(const TClientManager&) = delete;
+    TClientManager& operator=(const TClientManager&) = delete;
 
     // Connects with `dbParam`; on success the parameters become the stored connection settings and the errors-check
     // interval is applied. A failure goes through the database error handler and raises.
@@ -60,29 +58,9 @@ public:
     // why not (no version kept, or the two versions); the caller shows it. A database error raises.
     [[nodiscard]] vn::Status CheckVersion();
 
-    vn::Status LoadSetting() { return Load(); }
-    vn::Status SaveSetting() { return Save(); }
-
-    // Section Common, typed. An integer or Boolean that is missing, empty or unreadable gives the default; so does an
-    // empty text.
-    int GetLocalSetting(const QString& settingName, int defaultValue) const;
-    QString GetLocalSetting(const QString& settingName, const QString& defaultValue) const;
-    QString GetLocalSetting(const QString& settingName, const char* defaultValue) const;
-    bool GetLocalSetting(const QString& settingName, bool defaultValue) const;
-    void SetLocalSetting(const QString& settingName, bool boolValue);
-    void SetLocalSetting(const QString& settingName, const QString& strValue);
-    void SetLocalSetting(const QString& settingName, const char* strValue);
-    void SetLocalSetting(const QString& settingName, int intValue);
-    // The integer of the field in the current row (0 when null), only while the dataset is open.
-    void SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName);
-
-    // A setting of the section Common by its entry in the settings catalogue.
-    int Get(const TIntSetting& setting) const;
-    bool Get(const TBoolSetting& setting) const;
-    QString Get(const TTextSetting& setting) const;
-    void Set(const TIntSetting& setting, int value);
-    void Set(const TBoolSetting& setting, bool value);
-    void Set(const TTextSetting& setting, const QString& value);
+    // The per-user settings: loaded by the main window when it is built, saved as the last step of its destruction.
+    TLocalSettings& Settings() { return m_settings; }
+    const TLocalSettings& Settings() const { return m_settings; }
 
     // The errors-check interval from the settings: TASK_CHECKDBINTERVAL seconds (default 60).
     void ApplyTaskCheckInterval();
@@ -100,6 +78,7 @@ public:
 private:
     qint64 ContextKey(const QString& name);
 
+    TLocalSettings m_settings;
     TClientManagerComponents m_components;
     TConnectionManager m_connectionManager;
     TLayoutStore m_layouts;

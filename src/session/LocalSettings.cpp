@@ -1,6 +1,7 @@
 #include "session/LocalSettings.h"
 
 #include "base/Logging.h"
+#include "db/DataSet.h"
 #include "session/SettingsCatalogue.h"
 
 #include <QCoreApplication>
@@ -123,6 +124,84 @@ QString TLocalSettings::GetStrSetting(const QString& keyName, const QString& def
 void TLocalSettings::SetStrSetting(const QString& keyName, const QString& keyValue)
 {
     SetSettingValue(kCommonSection, keyName, keyValue);
+}
+
+int TLocalSettings::GetLocalSetting(const QString& settingName, int defaultValue) const
+{
+    return GetIntSettingValue(kCommonSection, settingName, defaultValue);
+}
+
+QString TLocalSettings::GetLocalSetting(const QString& settingName, const QString& defaultValue) const
+{
+    const QString value = GetSettingValue(kCommonSection, settingName, QString());
+    return value.isEmpty() ? defaultValue : value;
+}
+
+QString TLocalSettings::GetLocalSetting(const QString& settingName, const char* defaultValue) const
+{
+    return GetLocalSetting(settingName, QString::fromUtf8(defaultValue));
+}
+
+bool TLocalSettings::GetLocalSetting(const QString& settingName, bool defaultValue) const
+{
+    const QString value = GetSettingValue(kCommonSection, settingName, QString());
+    return vn::SettingsStore::parseBoolean(value).value_or(defaultValue);
+}
+
+void TLocalSettings::SetLocalSetting(const QString& settingName, bool boolValue)
+{
+    SetSettingValue(kCommonSection, settingName, vn::SettingsStore::booleanText(boolValue, vn::BoolText::Word));
+}
+
+void TLocalSettings::SetLocalSetting(const QString& settingName, const QString& strValue)
+{
+    SetSettingValue(kCommonSection, settingName, strValue);
+}
+
+void TLocalSettings::SetLocalSetting(const QString& settingName, const char* strValue)
+{
+    SetLocalSetting(settingName, QString::fromUtf8(strValue));
+}
+
+void TLocalSettings::SetLocalSetting(const QString& settingName, int intValue)
+{
+    SetIntSettingValue(kCommonSection, settingName, intValue);
+}
+
+void TLocalSettings::SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName)
+{
+    if (dset.isOpen())
+        SetSettingValue(kCommonSection, settingName, QString::number(dset.fieldValue(fieldName).toInt64()));
+}
+
+int TLocalSettings::Get(const TIntSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), setting.defaultValue);
+}
+
+bool TLocalSettings::Get(const TBoolSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), setting.defaultValue);
+}
+
+QString TLocalSettings::Get(const TTextSetting& setting) const
+{
+    return GetLocalSetting(setting.Name(), QString::fromLatin1(setting.defaultText));
+}
+
+void TLocalSettings::Set(const TIntSetting& setting, int value)
+{
+    SetLocalSetting(setting.Name(), value);
+}
+
+void TLocalSettings::Set(const TBoolSetting& setting, bool value)
+{
+    SetLocalSetting(setting.Name(), value);
+}
+
+void TLocalSettings::Set(const TTextSetting& setting, const QString& value)
+{
+    SetLocalSetting(setting.Name(), value);
 }
 
 } // namespace session

@@ -8,12 +8,17 @@
 #include "session/DBConnectSetting.h"
 #include "session/DocumentFolderSetting.h"
 #include "session/PasswordVault.h"
+#include "session/SettingsCatalogue.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+namespace db {
+class DataSet;
+}
 
 namespace session {
 
@@ -27,7 +32,7 @@ namespace session {
 class TLocalSettings {
 public:
     TLocalSettings(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets);
-    virtual ~TLocalSettings();
+    ~TLocalSettings();
     TLocalSettings(const TLocalSettings&) = delete;
     TLocalSettings& operator=(const TLocalSettings&) = delete;
 
@@ -50,6 +55,27 @@ public:
     // the next start, when it is missing.
     QString GetStrSetting(const QString& keyName, const QString& defValue) const;
     void SetStrSetting(const QString& keyName, const QString& keyValue);
+
+    // Section Common, typed. An integer or Boolean that is missing, empty or unreadable gives the default; so does an
+    // empty text.
+    int GetLocalSetting(const QString& settingName, int defaultValue) const;
+    QString GetLocalSetting(const QString& settingName, const QString& defaultValue) const;
+    QString GetLocalSetting(const QString& settingName, const char* defaultValue) const;
+    bool GetLocalSetting(const QString& settingName, bool defaultValue) const;
+    void SetLocalSetting(const QString& settingName, bool boolValue);
+    void SetLocalSetting(const QString& settingName, const QString& strValue);
+    void SetLocalSetting(const QString& settingName, const char* strValue);
+    void SetLocalSetting(const QString& settingName, int intValue);
+    // The integer of the field in the current row (0 when null), only while the dataset is open.
+    void SetLocalSetting(const QString& settingName, const db::DataSet& dset, const QString& fieldName);
+
+    // A setting of the section Common by its entry in the settings catalogue.
+    int Get(const TIntSetting& setting) const;
+    bool Get(const TBoolSetting& setting) const;
+    QString Get(const TTextSetting& setting) const;
+    void Set(const TIntSetting& setting, int value);
+    void Set(const TBoolSetting& setting, bool value);
+    void Set(const TTextSetting& setting, const QString& value);
 
     // The file, for the sections their owners write themselves (MainWindow, the Size values of ProjDoc).
     vn::SettingsStore& Store() { return *m_store; }

@@ -67,7 +67,7 @@ TMainForm::TMainForm(session::TMainFormServices services, QWidget* parent)
     createMenus();
     createModuleBar();
     // The whole store is read here, once; the window's own section is part of it.
-    if (const vn::Status loaded = session::ClientManager().LoadSetting(); !loaded) {
+    if (const vn::Status loaded = session::ClientManager().Settings().Load(); !loaded) {
         qCWarning(lcApp).noquote() << "settings not read:" << loaded.error() << loaded.failure().detail;
         ui::currentDialogs().ErrorBox(loaded.error());
     }
@@ -94,7 +94,7 @@ TMainForm::~TMainForm()
     SaveWindowPosition();
     FreeModuleFrames();
     session::ClientManager().Layouts().Keep(*this, QString());
-    if (const vn::Status saved = session::ClientManager().SaveSetting(); !saved) {
+    if (const vn::Status saved = session::ClientManager().Settings().Save(); !saved) {
         qCWarning(lcApp).noquote() << "settings not written:" << saved.error() << saved.failure().detail;
         ui::currentDialogs().ErrorBox(saved.error());
     }
@@ -413,7 +413,7 @@ void TMainForm::UpdateConnectionState()
 
 void TMainForm::LoadWindowPosition()
 {
-    const vn::SettingsStore& store = session::ClientManager().Store();
+    const vn::SettingsStore& store = session::ClientManager().Settings().Store();
     const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), kDesignSize);
     const QRect first = firstStartBounds(available);
     const QRect bounds(store.integer(kMainWindowSection, QStringLiteral("Left"), first.left()),
@@ -435,7 +435,7 @@ void TMainForm::LoadWindowPosition()
 
 void TMainForm::SaveWindowPosition()
 {
-    vn::SettingsStore& store = session::ClientManager().Store();
+    vn::SettingsStore& store = session::ClientManager().Settings().Store();
     const QRect bounds = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
     store.setInteger(kMainWindowSection, QStringLiteral("Left"), bounds.left());
     store.setInteger(kMainWindowSection, QStringLiteral("Top"), bounds.top());

@@ -310,7 +310,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         // The shared data module first: the register's data module works through it.
         if (!common::dmCommonDatasetsExists()) {
             auto* shared = new common::TdmCommonDatasets(manager.Components(), mainForm);
-            shared->SetWorkFolderSource([&manager] { return manager.DocumentFolderSetting.WorkFolder(); });
+            shared->SetWorkFolderSource([&manager] { return manager.Settings().DocumentFolderSetting.WorkFolder(); });
         }
         registerData() =
             new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);

@@ -72,8 +72,8 @@ int main(int argc, char** argv)
 
     session::TClientManager clientManager(std::make_unique<vn::IniSettingsStore>(),
                                           std::make_unique<vn::KeychainSecretStore>());
-    clientManager.SetCommandLine(programArguments());
-    clientManager.SetPasswordNotRememberedHandler(
+    clientManager.Settings().SetCommandLine(programArguments());
+    clientManager.Settings().SetPasswordNotRememberedHandler(
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
     auto mainForm = std::make_unique<shell::TMainForm>(shell::ProgramServices(clientManager));

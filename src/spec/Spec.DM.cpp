@@ -146,8 +146,9 @@ int TdmSpec::ExecDialog(QDialog& dialog)
 qint64 TdmSpec::IssueIdSetting() const
 {
     bool ok = false;
-    const qint64 id =
-        m_context.manager->GetLocalSetting(session::settings::IssueId.Name(), QStringLiteral("-1")).toLongLong(&ok);
+    const qint64 id = m_context.manager->Settings()
+                          .GetLocalSetting(session::settings::IssueId.Name(), QStringLiteral("-1"))
+                          .toLongLong(&ok);
     return ok && id > 0 ? id : -1;
 }
 

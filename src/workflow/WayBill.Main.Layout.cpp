@@ -254,7 +254,7 @@ void TfrmWayBill::connectSignals()
             [this](const QPoint& point) { ppmWayBill->popup(dbgWayBill->view()->viewport()->mapToGlobal(point)); });
     connect(cbexPrintKit, &QComboBox::currentIndexChanged, this, &TfrmWayBill::KitChosen);
     connect(cbKitPreview, &QCheckBox::clicked, this,
-            [this](bool checked) { m_context.manager->Set(session::settings::PrintKitPreview, checked); });
+            [this](bool checked) { m_context.manager->Settings().Set(session::settings::PrintKitPreview, checked); });
     db::DataSet& requests = m_dm->dsetPrintBills;
     const auto follow = [this] {
         if (m_dm->dsetPrintBills.state() == db::DataSet::State::Browse || !m_dm->dsetPrintBills.isOpen())

@@ -79,7 +79,7 @@ void TfrmWayBill::showingChanged(bool showing)
             ApplyOperations();
             OpenLists();
             FillKitList();
-            cbKitPreview->setChecked(m_context.manager->Get(s::PrintKitPreview));
+            cbKitPreview->setChecked(m_context.manager->Settings().Get(s::PrintKitPreview));
         });
     } else {
         CloseLists();
@@ -119,7 +119,7 @@ void TfrmWayBill::FillKitList()
     db::DataSet& kits = m_context.common->dsetPrintKit;
     kits.close();
     kits.open();
-    const int stored = m_context.manager->Get(s::PrintKitID);
+    const int stored = m_context.manager->Settings().Get(s::PrintKitID);
     common::FillComboBoxEx(*cbexPrintKit, kits, QStringLiteral("CH_NAME"), QStringLiteral("PK_PRINTKIT_ID"), stored);
     if (ChosenKitId() > 0)
         kits.locate(u"PK_PRINTKIT_ID", ChosenKitId());
@@ -139,7 +139,7 @@ void TfrmWayBill::KitChosen(int index)
     const qint64 kit = ChosenKitId();
     if (kit <= 0)
         return;
-    m_context.manager->Set(s::PrintKitID, static_cast<int>(kit));
+    m_context.manager->Settings().Set(s::PrintKitID, static_cast<int>(kit));
     db::DataSet& kits = m_context.common->dsetPrintKit;
     if (kits.isOpen())
         kits.locate(u"PK_PRINTKIT_ID", kit);
@@ -214,8 +214,8 @@ void TfrmWayBill::ShowIssueFolder()
 {
     bool shown = false;
     if (m_dm->dsetPrintBills.hasCurrentRow()) {
-        const QString work =
-            m_context.workFolder ? m_context.workFolder() : m_context.manager->DocumentFolderSetting.WorkFolder();
+        const QString work = m_context.workFolder ? m_context.workFolder()
+                                                  : m_context.manager->Settings().DocumentFolderSetting.WorkFolder();
         const vn::Result<QString> folder =
             vn::mapServerPath(work, m_dm->dsetPrintBills.fieldValue(u"ISSUED_FOLDER").toString());
         if (folder.ok() && QDir(folder.value()).exists()) {

@@ -49,8 +49,8 @@ protected:
     std::unique_ptr<session::TClientManager> run()
     {
         auto loaded = std::make_unique<session::TClientManager>(files.settingsStore(), files.secretStore());
-        loaded->SetCommandLine({});
-        EXPECT_TRUE(loaded->Load().ok());
+        loaded->Settings().SetCommandLine({});
+        EXPECT_TRUE(loaded->Settings().Load().ok());
         return loaded;
     }
 
@@ -100,8 +100,11 @@ protected:
     };
     Snapshot snapshot() const
     {
-        Snapshot shot{settings->DocumentFolderSetting, settings->AutoReFreshInterval, settings->AlbumTypeDefault, {}};
-        const vn::SettingsStore& pairs = settings->Pairs();
+        Snapshot shot{settings->Settings().DocumentFolderSetting,
+                      settings->Settings().AutoReFreshInterval,
+                      settings->Settings().AlbumTypeDefault,
+                      {}};
+        const vn::SettingsStore& pairs = settings->Settings().Pairs();
         for (const QString& name : pairs.names(session::TLocalSettings::kCommonSection))
             shot.common << name + QLatin1Char('=') + pairs.text(session::TLocalSettings::kCommonSection, name);
         return shot;
@@ -176,11 +179,11 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
         EXPECT_EQ(form->result(), QDialog::Accepted);
     }
     EXPECT_EQ(settings->ConnectionManager().TaskCheckInterval(), 90000) << "applied at once";
-    ASSERT_TRUE(settings->Save().ok());
+    ASSERT_TRUE(settings->Settings().Save().ok());
     EXPECT_FALSE(files.iniText().contains(QStringLiteral("s3cret"))) << files.iniText().toStdString();
 
     settings = run();
-    const session::TDocumentFolderSetting& folders = settings->DocumentFolderSetting;
+    const session::TDocumentFolderSetting& folders = settings->Settings().DocumentFolderSetting;
     EXPECT_TRUE(folders.RemoteMode);
     EXPECT_EQ(folders.LocalWorkFolder, QStringLiteral("/home/work"));
     EXPECT_EQ(folders.NetWorkFolder, session::DefaultNetWorkFolder());
@@ -189,8 +192,8 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
     EXPECT_EQ(folders.RemoteDocServerUserName, QStringLiteral("docs"));
     EXPECT_EQ(folders.RemoteDocServerPassword, QStringLiteral("s3cret'pw"));
     EXPECT_EQ(folders.RemoteWorkFolder, QStringLiteral("/srv/docs"));
-    EXPECT_EQ(settings->AutoReFreshInterval, 12);
-    EXPECT_EQ(settings->AlbumTypeDefault, 3);
+    EXPECT_EQ(settings->Settings().AutoReFreshInterval, 12);
+    EXPECT_EQ(settings->Settings().AlbumTypeDefault, 3);
     const struct {
         const char* name;
         const char* stored;
@@ -206,7 +209,8 @@ TEST_F(TunningTest, SavedSettingsComeBackFromTheFileAndThePasswordOnlyFromTheSec
                   {"SftpKnownHostsFile", "/home/u/.ssh/known_hosts"},
                   {"SftpHostKeySha256", "V7ngXeS/7+W4LgsFyRQFQ7115xCm9woQDRrcN7cOfG4"}};
     for (const auto& [name, stored] : common)
-        EXPECT_EQ(settings->GetLocalSetting(QString::fromLatin1(name), QString()), QString::fromUtf8(stored)) << name;
+        EXPECT_EQ(settings->Settings().GetLocalSetting(QString::fromLatin1(name), QString()), QString::fromUtf8(stored))
+            << name;
 
     // The next run's dialog shows what was saved.
     const auto form = openDialog();
@@ -234,12 +238,13 @@ TEST_F(TunningTest, EmptyOrUnreadablePortAndCheckIntervalFallBackAndEmptyTextsAr
         edit(*form, "WorkFolderEdit")->clear();
         click(*form, "btnSave");
         EXPECT_EQ(form->result(), QDialog::Accepted) << c.typed;
-        EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("PortNumber"), QString()), QString::fromLatin1(c.port));
-        EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), QString()),
+        EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("PortNumber"), QString()),
+                  QString::fromLatin1(c.port));
+        EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), QString()),
                   QString::fromLatin1(c.interval));
         EXPECT_EQ(settings->ConnectionManager().TaskCheckInterval(), QString::fromLatin1(c.interval).toInt() * 1000);
-        EXPECT_EQ(settings->DocumentFolderSetting.RemoteWorkFolder, QString());
-        EXPECT_EQ(settings->DocumentFolderSetting.NetWorkFolder, QString());
+        EXPECT_EQ(settings->Settings().DocumentFolderSetting.RemoteWorkFolder, QString());
+        EXPECT_EQ(settings->Settings().DocumentFolderSetting.NetWorkFolder, QString());
     }
 }
 
@@ -290,8 +295,8 @@ TEST_F(TunningTest, CancelEscapeAndClosingStoreNothing)
 
 TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEachWhileOpen)
 {
-    settings->DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
-    settings->DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
+    settings->Settings().DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
+    settings->Settings().DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
     const auto form = openDialog();
     QCheckBox* remote = box(*form, "cbRemoteMode");
     QLineEdit* folder = edit(*form, "WorkFolderEdit");
@@ -313,16 +318,16 @@ TEST_F(TunningTest, RemoteModeShowsTheFolderOfItsModeAndKeepsWhatWasTypedForEach
     EXPECT_EQ(folder->text(), QStringLiteral("/home/typed-local")) << "a folder typed for a mode is not lost";
 
     click(*form, "btnSave");
-    EXPECT_TRUE(settings->DocumentFolderSetting.RemoteMode);
-    EXPECT_EQ(settings->DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/typed-local"));
-    EXPECT_EQ(settings->DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/docs"))
+    EXPECT_TRUE(settings->Settings().DocumentFolderSetting.RemoteMode);
+    EXPECT_EQ(settings->Settings().DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/typed-local"));
+    EXPECT_EQ(settings->Settings().DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/docs"))
         << "only the folder of the chosen mode is stored";
 }
 
 TEST_F(TunningTest, SavingInNetworkModeLeavesTheStoredLocalFolder)
 {
-    settings->DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
-    settings->DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
+    settings->Settings().DocumentFolderSetting.NetWorkFolder = QStringLiteral("/net/docs");
+    settings->Settings().DocumentFolderSetting.LocalWorkFolder = QStringLiteral("/home/local");
     const auto form = openDialog();
     QCheckBox* remote = box(*form, "cbRemoteMode");
     QLineEdit* folder = edit(*form, "WorkFolderEdit");
@@ -332,9 +337,9 @@ TEST_F(TunningTest, SavingInNetworkModeLeavesTheStoredLocalFolder)
     folder->setText(QStringLiteral("/net/typed"));
 
     click(*form, "btnSave");
-    EXPECT_FALSE(settings->DocumentFolderSetting.RemoteMode);
-    EXPECT_EQ(settings->DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/typed"));
-    EXPECT_EQ(settings->DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/local"));
+    EXPECT_FALSE(settings->Settings().DocumentFolderSetting.RemoteMode);
+    EXPECT_EQ(settings->Settings().DocumentFolderSetting.NetWorkFolder, QStringLiteral("/net/typed"));
+    EXPECT_EQ(settings->Settings().DocumentFolderSetting.LocalWorkFolder, QStringLiteral("/home/local"));
 }
 
 TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndOnlyFtpPassiveMode)
@@ -360,7 +365,7 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndOnlyFtpPassi
         EXPECT_FALSE(edit(*form, "RemoteWorkFolderEdit")->isHidden()) << c.text;
     }
     // The stored type is the one shown at the next opening.
-    settings->DocumentFolderSetting.RemoteDocServerType = session::tFTPServer;
+    settings->Settings().DocumentFolderSetting.RemoteDocServerType = session::tFTPServer;
     const auto again = openDialog();
     EXPECT_EQ(combo(*again, "cbeRemoteDocServerType")->currentText(), QStringLiteral("FTP"));
     EXPECT_FALSE(edit(*again, "ledPort")->isHidden());
@@ -425,7 +430,8 @@ TEST_F(TunningTest, PassiveModeAndCompareBoxesLeaveATypedFolderAlone)
     EXPECT_FALSE(date->isEnabled());
     EXPECT_FALSE(date->isChecked());
     click(*form, "btnSave");
-    EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("COMPAREUSEDATEMODIF"), QString()), QStringLiteral("False"))
+    EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("COMPAREUSEDATEMODIF"), QString()),
+              QStringLiteral("False"))
         << "stored while disabled";
 }
 
@@ -448,15 +454,16 @@ TEST_F(TunningTest, NoAlbumTypeChosenStoresZero)
     combo(*form, "cbeAlbumTypeDefault")->setCurrentIndex(-1);
     combo(*form, "cbeLayoutPaperFormId")->setCurrentIndex(-1);
     click(*form, "btnSave");
-    EXPECT_EQ(settings->AlbumTypeDefault, 0);
-    EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("LayoutPaperFormId"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(settings->Settings().AlbumTypeDefault, 0);
+    EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("LayoutPaperFormId"), QString()),
+              QStringLiteral("0"));
 }
 
 TEST_F(TunningTest, WithoutAConnectionTheListSettingsAreLeftAsTheyWere)
 {
-    settings->AlbumTypeDefault = 3;
-    settings->SetLocalSetting(QStringLiteral("LayoutPaperFormId"), 2);
-    settings->SetLocalSetting(QStringLiteral("LayoutChangeStatusId"), QStringLiteral("9"));
+    settings->Settings().AlbumTypeDefault = 3;
+    settings->Settings().SetLocalSetting(QStringLiteral("LayoutPaperFormId"), 2);
+    settings->Settings().SetLocalSetting(QStringLiteral("LayoutChangeStatusId"), QStringLiteral("9"));
     datasets.reset();
     components.pFIBDatabase.detach();
     session::TClientManagerComponents offline;
@@ -469,10 +476,11 @@ TEST_F(TunningTest, WithoutAConnectionTheListSettingsAreLeftAsTheyWere)
     edit(form, "lbedAutoRefreshInterval")->setText(QStringLiteral("7"));
     click(form, "btnSave");
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(settings->AutoReFreshInterval, 7);
-    EXPECT_EQ(settings->AlbumTypeDefault, 3);
-    EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("LayoutPaperFormId"), 0), 2);
-    EXPECT_EQ(settings->GetLocalSetting(QStringLiteral("LayoutChangeStatusId"), QString()), QStringLiteral("9"));
+    EXPECT_EQ(settings->Settings().AutoReFreshInterval, 7);
+    EXPECT_EQ(settings->Settings().AlbumTypeDefault, 3);
+    EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("LayoutPaperFormId"), 0), 2);
+    EXPECT_EQ(settings->Settings().GetLocalSetting(QStringLiteral("LayoutChangeStatusId"), QString()),
+              QStringLiteral("9"));
 }
 
 TEST_F(TunningTest, TheMainWindowsServiceOpensTheDialogOnTheProgramsSettingsWithCancelFocused)
@@ -491,7 +499,7 @@ TEST_F(TunningTest, TheMainWindowsServiceOpensTheDialogOnTheProgramsSettingsWith
     });
     services.doTunning();
     EXPECT_EQ(focused, QStringLiteral("btnCancel"));
-    EXPECT_EQ(settings->AutoReFreshInterval, 30);
+    EXPECT_EQ(settings->Settings().AutoReFreshInterval, 30);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(FrameTest, ZoomOutlineAndTheWheel)
     const double zoom = frame->frxPreview->zoom();
     frame->Actions.execute(frame->acZoomIn);
     EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.25);
-    EXPECT_EQ(settings->Get(s::PreviewZoom), qRound((zoom + 0.25) * 100));
+    EXPECT_EQ(settings->Settings().Get(s::PreviewZoom), qRound((zoom + 0.25) * 100));
 
     QWidget* target = frame->frxPreview;
     wheel(target, Qt::ControlModifier);
@@ -145,7 +145,7 @@ TEST_F(FrameTest, ZoomOutlineAndTheWheel)
     const bool outline = frame->frxPreview->isOutlineVisible();
     frame->Actions.execute(frame->acOutLine);
     EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);
-    EXPECT_EQ(settings->Get(s::PreviewOutlineVisible), !outline);
+    EXPECT_EQ(settings->Settings().Get(s::PreviewOutlineVisible), !outline);
     // The kept outline state is what the next form shows with.
     frame->ShowReport(frame->btnCover);
     EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);

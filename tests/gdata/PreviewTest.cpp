@@ -48,8 +48,8 @@ protected:
 TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
 {
     namespace s = session::settings;
-    settings->Set(s::PreviewZoom, 150);
-    settings->Set(s::PreviewOutlineVisible, false);
+    settings->Settings().Set(s::PreviewZoom, 150);
+    settings->Settings().Set(s::PreviewOutlineVisible, false);
     dm->ShowPreparedReport(nullptr);
     report::PreviewWindow* window = previewWindow();
     ASSERT_NE(window, nullptr);
@@ -60,8 +60,8 @@ TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
     window->preview()->setZoom(0.75);
     window->preview()->setOutlineVisible(true);
     window->close();
-    EXPECT_EQ(settings->Get(s::PreviewZoom), 75);
-    EXPECT_TRUE(settings->Get(s::PreviewOutlineVisible));
+    EXPECT_EQ(settings->Settings().Get(s::PreviewZoom), 75);
+    EXPECT_TRUE(settings->Settings().Get(s::PreviewOutlineVisible));
 }
 
 TEST_F(PreviewTest, AnEmbeddedPreviewShowsTheModulesPages)

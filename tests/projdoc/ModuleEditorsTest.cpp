@@ -93,7 +93,8 @@ protected:
         EXPECT_EQ(dm->dsetIssued.fieldValue(u"FK_ALBUM_ID").toString(), parts.first());
         EXPECT_EQ(dm->dsetIssued.fieldValue(u"fk_rep_user_id").toInt64(), manager->CurrentUserID());
         EXPECT_EQ(frame->Grid(gIsuies)->currentRow(), dm->dsetIssued.currentRow());
-        EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("IssueId"), 0), dm->dsetIssued.fieldValue(u"ID").toInt64());
+        EXPECT_EQ(manager->Settings().GetLocalSetting(QStringLiteral("IssueId"), 0),
+                  dm->dsetIssued.fieldValue(u"ID").toInt64());
         EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
     }
 };

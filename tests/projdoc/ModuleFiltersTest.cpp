@@ -71,7 +71,7 @@ TEST_F(ModuleFiltersTest, ObjectNameFindsTheTypedTextAnywhereWhateverItsCaseAndC
         typeObjectName(c.typed);
         EXPECT_EQ(keys(dm->dsetObject), c.objects) << c.typed.toStdString();
         EXPECT_EQ(marked(gObject), !c.typed.isEmpty()) << c.typed.toStdString();
-        EXPECT_EQ(manager->Get(st::FilterObjectName), c.typed);
+        EXPECT_EQ(manager->Settings().Get(st::FilterObjectName), c.typed);
     }
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
@@ -139,7 +139,7 @@ TEST_F(ModuleFiltersTest, StatusAndParticipationNarrowTheObjectsAndTheClearButto
     // IVANOV is responsible for issues of objects 1 and 3 only.
     child<QCheckBox>(QStringLiteral("chkObjectFact"))->click();
     EXPECT_EQ(keys(dm->dsetObject), (std::set<qint64>{1, 3}));
-    EXPECT_TRUE(manager->Get(st::FilterObjectFact));
+    EXPECT_TRUE(manager->Settings().Get(st::FilterObjectFact));
     choose(QStringLiteral("cbbObjectStatus"), 1);
     typeObjectName(QStringLiteral("комплекс"));
     EXPECT_EQ(keys(dm->dsetObject), std::set<qint64>{1});
@@ -149,9 +149,9 @@ TEST_F(ModuleFiltersTest, StatusAndParticipationNarrowTheObjectsAndTheClearButto
     EXPECT_FALSE(marked(gObject));
     EXPECT_TRUE(child<QLineEdit>(QStringLiteral("edtObjectName"))->text().isEmpty());
     EXPECT_EQ(child<QComboBox>(QStringLiteral("cbbObjectStatus"))->currentIndex(), 0);
-    EXPECT_EQ(manager->Get(st::FilterObjectName), QString());
-    EXPECT_EQ(manager->Get(st::FilterObjectStatus), 0);
-    EXPECT_FALSE(manager->Get(st::FilterObjectFact));
+    EXPECT_EQ(manager->Settings().Get(st::FilterObjectName), QString());
+    EXPECT_EQ(manager->Settings().Get(st::FilterObjectStatus), 0);
+    EXPECT_FALSE(manager->Settings().Get(st::FilterObjectFact));
 }
 
 TEST_F(ModuleFiltersTest, IssueFiltersKeepTheHighestIssueTheStatusAndTheUsersOwn)
@@ -162,22 +162,23 @@ TEST_F(ModuleFiltersTest, IssueFiltersKeepTheHighestIssueTheStatusAndTheUsersOwn
     child<QCheckBox>(QStringLiteral("chkIssuedMax"))->click();
     EXPECT_EQ(keys(dm->dsetIssued), std::set<qint64>{2});
     EXPECT_TRUE(marked(gIsuies));
-    EXPECT_TRUE(manager->Get(st::FilterIssueMax));
+    EXPECT_TRUE(manager->Settings().Get(st::FilterIssueMax));
     child<QCheckBox>(QStringLiteral("chkIssuedMax"))->click();
     choose(QStringLiteral("cbbIssuedStatus"), 3);
     EXPECT_EQ(keys(dm->dsetIssued), std::set<qint64>{1});
-    EXPECT_EQ(manager->Get(st::FilterIssueStatus), child<QComboBox>(QStringLiteral("cbbIssuedStatus"))->currentIndex());
+    EXPECT_EQ(manager->Settings().Get(st::FilterIssueStatus),
+              child<QComboBox>(QStringLiteral("cbbIssuedStatus"))->currentIndex());
 
     child<QToolButton>(QStringLiteral("btnClearIssuedFilter"))->click();
     EXPECT_EQ(keys(dm->dsetIssued), (std::set<qint64>{1, 2}));
     EXPECT_FALSE(marked(gIsuies));
-    EXPECT_EQ(manager->Get(st::FilterIssueStatus), 0);
+    EXPECT_EQ(manager->Settings().Get(st::FilterIssueStatus), 0);
 
     // Issue 3 of album 2 (denied) is not listed; make IVANOV responsible for nothing in building 1 but issue 1.
     administer(QStringLiteral("update RISSUED set FK_REP_USER_ID = 1 where ID = 2"));
     child<QCheckBox>(QStringLiteral("chkAlbumFact"))->click();
     EXPECT_EQ(keys(dm->dsetIssued), std::set<qint64>{1});
-    EXPECT_TRUE(manager->Get(st::FilterAlbumFact));
+    EXPECT_TRUE(manager->Settings().Get(st::FilterAlbumFact));
 }
 
 TEST_F(ModuleFiltersTest, BranchAndBuildingParticipationHideTheOthers)
@@ -195,8 +196,8 @@ TEST_F(ModuleFiltersTest, BranchAndBuildingParticipationHideTheOthers)
     child<QCheckBox>(QStringLiteral("chkBuildingFact"))->click();
     EXPECT_EQ(keys(dm->dsetBuilding), std::set<qint64>{1});
     EXPECT_TRUE(marked(gBuilding));
-    EXPECT_TRUE(manager->Get(st::FilterBrancheFact));
-    EXPECT_TRUE(manager->Get(st::FilterBuildingFact));
+    EXPECT_TRUE(manager->Settings().Get(st::FilterBrancheFact));
+    EXPECT_TRUE(manager->Settings().Get(st::FilterBuildingFact));
 }
 
 TEST_F(ModuleFiltersTest, TheGroupFilterMatchesWholeGroupNames)
@@ -236,8 +237,8 @@ TEST_F(ModuleFiltersTest, AGroupTheNewObjectLacksIsDroppedWithItsCondition)
 
 TEST_F(ModuleFiltersTest, AKeptStatusIndexBeyondTheListMeansAll)
 {
-    manager->Set(st::FilterObjectStatus, 99);
-    manager->Set(st::FilterIssueStatus, 99);
+    manager->Settings().Set(st::FilterObjectStatus, 99);
+    manager->Settings().Set(st::FilterIssueStatus, 99);
     restartFrame();
     EXPECT_EQ(keys(dm->dsetObject), (std::set<qint64>{1, 2, 3}));
     EXPECT_FALSE(marked(gObject));

@@ -184,7 +184,7 @@ TEST_F(ModuleFoldersTest, TheZoomIsKeptAndOpenInProgramHandsTheFileToTheDesktop)
     writePdf(folder + QStringLiteral("/Альбом.pdf"), 1);
     showTab(QStringLiteral("tshPDFViewer"));
     pdf()->SetZoom(150);
-    EXPECT_EQ(manager->Get(session::settings::PDFViewerZoom), 150);
+    EXPECT_EQ(manager->Settings().Get(session::settings::PDFViewerZoom), 150);
     child<QToolButton>(QStringLiteral("btnOpenPdf"))->click();
     ASSERT_EQ(desktop.requests().size(), 1u);
     EXPECT_EQ(desktop.requests()[0].kind, vntest::FakeDesktop::Kind::File);

@@ -353,7 +353,7 @@ TEST_F(ModuleRightsTest, AnObjectWithoutBranchesOrBuildingsListsIssuesByStageAnd
 
 TEST_F(ModuleRightsTest, IssueIdFollowsTheCurrentIssue)
 {
-    const auto kept = [this] { return manager->GetLocalSetting(QStringLiteral("IssueId"), -1); };
+    const auto kept = [this] { return manager->Settings().GetLocalSetting(QStringLiteral("IssueId"), -1); };
     showStructure();
     ASSERT_TRUE(goTo(1, 1, 1));
     for (int row = 0; row < dm->dsetIssued.recordCount(); ++row) {

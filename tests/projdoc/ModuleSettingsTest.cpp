@@ -23,7 +23,7 @@ using ModuleSettingsTest = FramePartsFixture;
 
 int keptSize(const session::TClientManager& manager, const char* name)
 {
-    return manager.Store().integer(session::TLocalSettings::kProjDocSection, QString::fromLatin1(name), -1);
+    return manager.Settings().Store().integer(session::TLocalSettings::kProjDocSection, QString::fromLatin1(name), -1);
 }
 
 TEST_F(ModuleSettingsTest, ARestartRestoresFiltersMarksZoomPageAndCurrentRows)
@@ -69,7 +69,7 @@ TEST_F(ModuleSettingsTest, PanelSizesAreWrittenAtTheEndAndReadAtTheStartWithoutS
     EXPECT_EQ(keptSize(*manager, "Size6"), -1);
 
     frame.reset();
-    manager->Store().setInteger(session::TLocalSettings::kProjDocSection, QStringLiteral("Size8"), 140);
+    manager->Settings().Store().setInteger(session::TLocalSettings::kProjDocSection, QStringLiteral("Size8"), 140);
     restartFrame();
     EXPECT_EQ(child<QWidget>(QStringLiteral("pnlIssuedFilters"))->maximumHeight(), 140);
     // The strip's tab opens the area as high as the panel and its frame.
@@ -85,7 +85,7 @@ TEST_F(ModuleSettingsTest, FirstStartShowsEveryPaneReadableWhateverTheScreen)
         SCOPED_TRACE(screen.width());
         frame.reset();
         for (const char* name : {"Size1", "Size2", "Size3", "Size4", "Size5"})
-            manager->Store().erase(session::TLocalSettings::kProjDocSection, QString::fromLatin1(name));
+            manager->Settings().Store().erase(session::TLocalSettings::kProjDocSection, QString::fromLatin1(name));
 
         // As the main window hosts it: made hidden in a window already shown, then shown in the window's area (the
         // screen less the title, menu, tool bar and status line).
@@ -121,9 +121,9 @@ TEST_F(ModuleSettingsTest, FirstStartShowsEveryPaneReadableWhateverTheScreen)
 TEST_F(ModuleSettingsTest, ANewGridSortIsKeptAtOnceAndComesBackAfterARestart)
 {
     frame->Grid(gObject)->sortByField(QStringLiteral("CH_OBJECT_S_NAME"), false);
-    EXPECT_EQ(
-        manager->Pairs().text(session::TLocalSettings::kGridsSection, QStringLiteral("dbgdEhObject.SortedFieldsName")),
-        QStringLiteral("CH_OBJECT_S_NAME"));
+    EXPECT_EQ(manager->Settings().Pairs().text(session::TLocalSettings::kGridsSection,
+                                               QStringLiteral("dbgdEhObject.SortedFieldsName")),
+              QStringLiteral("CH_OBJECT_S_NAME"));
     restartModule();
     const std::vector<db::SortField> sort = frame->Grid(gObject)->sort();
     ASSERT_EQ(sort.size(), 1u);
@@ -132,11 +132,11 @@ TEST_F(ModuleSettingsTest, ANewGridSortIsKeptAtOnceAndComesBackAfterARestart)
 
 TEST_F(ModuleSettingsTest, TheRefreshTimerFollowsTheIntervalAndReopensTheLists)
 {
-    manager->AutoReFreshInterval = 0;
+    manager->Settings().AutoReFreshInterval = 0;
     restartFrame();
     EXPECT_FALSE(frame->RenewTimer()->isActive()) << "0 stops the refresh";
 
-    manager->AutoReFreshInterval = 5;
+    manager->Settings().AutoReFreshInterval = 5;
     restartFrame();
     EXPECT_TRUE(frame->RenewTimer()->isActive());
     EXPECT_EQ(frame->RenewTimer()->interval(), 5 * 60000);

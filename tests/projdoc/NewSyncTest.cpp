@@ -116,7 +116,7 @@ protected:
         vntest::ClientManagerTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         unique = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        session::TDocumentFolderSetting& folders = manager->DocumentFolderSetting;
+        session::TDocumentFolderSetting& folders = manager->Settings().DocumentFolderSetting;
         folders.RemoteMode = true;
         folders.LocalWorkFolder = dir.filePath(QStringLiteral("work"));
     }
@@ -124,7 +124,7 @@ protected:
     // Points the settings at the store; false when its test server does not run.
     bool useStore(Store store)
     {
-        session::TDocumentFolderSetting& folders = manager->DocumentFolderSetting;
+        session::TDocumentFolderSetting& folders = manager->Settings().DocumentFolderSetting;
         switch (store) {
         case Store::Network:
             folders.RemoteDocServerType = session::tNetServer;
@@ -138,7 +138,7 @@ protected:
             folders.RemoteDocServerName = env("VARNEL_TEST_FTP_HOST");
             folders.RemoteDocServerUserName = env("VARNEL_TEST_FTP_USER");
             folders.RemoteDocServerPassword = env("VARNEL_TEST_FTP_PASSWORD");
-            manager->Set(session::settings::PortNumber, env("VARNEL_TEST_FTP_PORT").toInt());
+            manager->Settings().Set(session::settings::PortNumber, env("VARNEL_TEST_FTP_PORT").toInt());
             folders.RemoteWorkFolder = QStringLiteral("\\sync-") + unique;
             storeRoot = env("VARNEL_TEST_FTP_ROOT") + QStringLiteral("/sync-") + unique;
             return true;
@@ -149,8 +149,8 @@ protected:
             folders.RemoteDocServerName = env("VARNEL_TEST_SFTP_HOST");
             folders.RemoteDocServerUserName = env("VARNEL_TEST_SFTP_USER");
             folders.RemoteDocServerPassword = env("VARNEL_TEST_SFTP_PASSWORD");
-            manager->Set(session::settings::PortNumber, env("VARNEL_TEST_SFTP_PORT").toInt());
-            manager->Set(session::settings::SftpKnownHostsFile, env("VARNEL_TEST_SFTP_KNOWN_HOSTS"));
+            manager->Settings().Set(session::settings::PortNumber, env("VARNEL_TEST_SFTP_PORT").toInt());
+            manager->Settings().Set(session::settings::SftpKnownHostsFile, env("VARNEL_TEST_SFTP_KNOWN_HOSTS"));
             storeRoot = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/sync-") + unique;
             folders.RemoteWorkFolder = storeRoot;
             return true;
@@ -166,7 +166,7 @@ protected:
 
     QString work(const QString& name = {}) const
     {
-        return manager->DocumentFolderSetting.LocalWorkFolder + QStringLiteral("/VARNEL/1/") + name;
+        return manager->Settings().DocumentFolderSetting.LocalWorkFolder + QStringLiteral("/VARNEL/1/") + name;
     }
 
     std::unique_ptr<TfrmSync> open(projdoc::TTransferDirection direction)
@@ -245,7 +245,7 @@ TEST_P(NewSyncStoreTest, StartBeforeCompareCopiesEverythingAndTheCopiesComeBack)
     EXPECT_EQ(field(*up, "ledFilesToCopyCount"), QStringLiteral("0"));
     EXPECT_EQ(field(*up, "ledProcessedFiles"), QStringLiteral("3"));
 
-    manager->DocumentFolderSetting.LocalWorkFolder = dir.filePath(QStringLiteral("second"));
+    manager->Settings().DocumentFolderSetting.LocalWorkFolder = dir.filePath(QStringLiteral("second"));
     auto down = open(projdoc::dDownload);
     ASSERT_TRUE(run(*down, down->acPrepareFiles));
     EXPECT_EQ(field(*down, "ledFilesToCopyCount"), QStringLiteral("3"));
@@ -275,15 +275,15 @@ TEST_F(NewSyncTest, TheCompareFollowsTheUsersComparisonSettings)
         const char* toCopy;
     };
     for (const Case& c : {Case{true, true, "0"}, Case{false, true, "3"}, Case{false, false, "3"}}) {
-        manager->Set(session::settings::CompareUseSize, c.bySize);
-        manager->Set(session::settings::CompareUseDateModif, c.byDate);
+        manager->Settings().Set(session::settings::CompareUseSize, c.bySize);
+        manager->Settings().Set(session::settings::CompareUseDateModif, c.byDate);
         auto again = open(projdoc::dUpload);
         ASSERT_TRUE(run(*again, again->acPrepareFiles));
         EXPECT_EQ(field(*again, "ledFilesToCopyCount"), QString::fromLatin1(c.toCopy)) << c.bySize << c.byDate;
     }
     // By size only, a file whose content changed at the same length and time is the same file.
-    manager->Set(session::settings::CompareUseSize, true);
-    manager->Set(session::settings::CompareUseDateModif, false);
+    manager->Settings().Set(session::settings::CompareUseSize, true);
+    manager->Settings().Set(session::settings::CompareUseDateModif, false);
     writeFile(work(names[0]), QByteArray(readFile(work(names[0])).size(), 'z'), someTime(0));
     auto bySize = open(projdoc::dUpload);
     ASSERT_TRUE(run(*bySize, bySize->acPrepareFiles));
@@ -330,7 +330,7 @@ TEST_F(NewSyncTest, AWrongLoginIsToldAndNothingIsListed)
 {
     if (!useStore(Store::Ftp))
         GTEST_SKIP() << "the FTP test server does not run";
-    manager->DocumentFolderSetting.RemoteDocServerPassword = QStringLiteral("wrong-Пароль");
+    manager->Settings().DocumentFolderSetting.RemoteDocServerPassword = QStringLiteral("wrong-Пароль");
     makeFiles();
     dialogs.expectError();
     auto up = open(projdoc::dUpload);
@@ -346,7 +346,7 @@ TEST_F(NewSyncTest, AnUnknownSftpHostKeyIsRefused)
 {
     if (!useStore(Store::Sftp))
         GTEST_SKIP() << "the SFTP test server does not run";
-    manager->Set(session::settings::SftpKnownHostsFile, QString());
+    manager->Settings().Set(session::settings::SftpKnownHostsFile, QString());
     makeFiles();
     dialogs.expectError(QStringLiteral("known_hosts"));
     auto up = open(projdoc::dUpload);

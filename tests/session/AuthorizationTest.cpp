@@ -122,8 +122,8 @@ TEST(AuthorizationTest, CancelConnectsNothing)
 {
     session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
                                     std::make_unique<vn::MemorySecretStore>());
-    manager.DBConnectSetting = storedSettings(true, true);
-    const session::TDBConnectSetting before = manager.DBConnectSetting;
+    manager.Settings().DBConnectSetting = storedSettings(true, true);
+    const session::TDBConnectSetting before = manager.Settings().DBConnectSetting;
     // The dialog is answered once it runs modally.
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -131,7 +131,7 @@ TEST(AuthorizationTest, CancelConnectsNothing)
     });
     EXPECT_EQ(session::Authorize(), QDialog::Rejected);
     EXPECT_FALSE(manager.Connected());
-    EXPECT_EQ(manager.DBConnectSetting, before);
+    EXPECT_EQ(manager.Settings().DBConnectSetting, before);
 }
 
 } // namespace

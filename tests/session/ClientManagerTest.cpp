@@ -39,7 +39,7 @@ TEST_F(ClientManagerTest, ASignInConnectsWithTheRoleOfItsKindAndReadsTheSessionV
         EXPECT_EQ(manager->CurrentOrgDirName(), QStringLiteral("VARNEL"));
         EXPECT_EQ(manager->GetDBContext(QStringLiteral("CURRENT_USERFIO")), QString::fromUtf8(c.fullName));
         EXPECT_EQ(manager->GetDBContext(QStringLiteral("CURRENT_ORGANISATION")), QStringLiteral("ПБ «Варнель»"));
-        EXPECT_EQ(manager->DBConnectSetting, param) << "the accepted parameters become the settings";
+        EXPECT_EQ(manager->Settings().DBConnectSetting, param) << "the accepted parameters become the settings";
         EXPECT_TRUE(manager->ConnectionManager().KeepConnection());
         EXPECT_EQ(manager->ConnectionManager().KeepConnectionTimer().interval(), 10000);
     }
@@ -66,7 +66,7 @@ TEST_F(ClientManagerTest, AFailedSignInHasClosedTheOldConnectionAndKeepsTheSetti
     EXPECT_FALSE(manager->Connected());
     EXPECT_FALSE(manager->ConnectionManager().KeepConnection());
     EXPECT_FALSE(manager->ConnectionManager().TaskCheckDBTimer().isActive());
-    EXPECT_EQ(manager->DBConnectSetting, good);
+    EXPECT_EQ(manager->Settings().DBConnectSetting, good);
     EXPECT_EQ(manager->ConnectionManager().DBParam(), bad) << "the copy holds the failed parameters";
     EXPECT_EQ(manager->ConnectionManager().DBSessionContextStrings().Count(), 0);
 }
@@ -127,7 +127,7 @@ TEST_F(ClientManagerTest, TheErrorsCheckIntervalComesFromTheSettingAtEachSignIn)
     };
     for (const Case& c : cases) {
         if (c.setting)
-            manager->SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), QString::fromUtf8(c.setting));
+            manager->Settings().SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), QString::fromUtf8(c.setting));
         ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
         const QTimer& timer = manager->ConnectionManager().TaskCheckDBTimer();
         const char* what = c.setting ? c.setting : "<missing>";
@@ -140,13 +140,13 @@ TEST_F(ClientManagerTest, TheErrorsCheckIntervalComesFromTheSettingAtEachSignIn)
 
 TEST_F(ClientManagerTest, ApplyingTheIntervalWithoutAConnectionStartsNothing)
 {
-    manager->SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 30);
+    manager->Settings().SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 30);
     manager->ApplyTaskCheckInterval();
     EXPECT_FALSE(manager->ConnectionManager().TaskCheckDBTimer().isActive());
     EXPECT_EQ(manager->ConnectionManager().TaskCheckInterval(), 30000);
 
     ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
-    manager->SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 0);
+    manager->Settings().SetLocalSetting(QStringLiteral("TASK_CHECKDBINTERVAL"), 0);
     manager->ApplyTaskCheckInterval();
     EXPECT_FALSE(manager->ConnectionManager().TaskCheckDBTimer().isActive()) << "0 silences a running timer";
 }
@@ -263,12 +263,13 @@ TEST_F(ClientManagerTest, DataGridsKeepTheirLayoutInTheSettingsInMemory)
     const auto kept = makeGrid(90);
     kept->setColumnWidth(u"CH_NAME", 250);
     manager->Layouts().Keep(*kept);
-    EXPECT_EQ(manager->Pairs().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")),
+    EXPECT_EQ(manager->Settings().Pairs().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")),
               QStringLiteral("250"));
-    EXPECT_FALSE(manager->Store().contains(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")))
+    EXPECT_FALSE(
+        manager->Settings().Store().contains(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NAMEWidth")))
         << "the store is written at exit only";
-    ASSERT_TRUE(manager->Save().ok());
-    EXPECT_EQ(manager->Store().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NUMBERWidth")),
+    ASSERT_TRUE(manager->Settings().Save().ok());
+    EXPECT_EQ(manager->Settings().Store().value(QStringLiteral("Grids"), QStringLiteral("dbgdEhIssueCH_NUMBERWidth")),
               QStringLiteral("90"));
 
     const auto shown = makeGrid(40);
@@ -282,12 +283,13 @@ TEST_F(ClientManagerTest, AKeyIsKeptFromTheCurrentRowOfAnOpenDataSet)
     ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("IVANOV"))));
     db::DataSet users(manager->Components().pFIBTransaction, QStringLiteral("dsetUsers"));
     users.setSelectSql(QStringLiteral("select PK_USER_ID, FULL_NAME from RV11_USERS order by PK_USER_ID"));
-    manager->SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
-    EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("UserId"), -1), -1) << "a closed dataset keeps nothing";
+    manager->Settings().SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
+    EXPECT_EQ(manager->Settings().GetLocalSetting(QStringLiteral("UserId"), -1), -1)
+        << "a closed dataset keeps nothing";
     users.open();
     users.last();
-    manager->SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
-    EXPECT_EQ(manager->GetLocalSetting(QStringLiteral("UserId"), -1), 2);
+    manager->Settings().SetLocalSetting(QStringLiteral("UserId"), users, QStringLiteral("PK_USER_ID"));
+    EXPECT_EQ(manager->Settings().GetLocalSetting(QStringLiteral("UserId"), -1), 2);
 }
 
 TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)

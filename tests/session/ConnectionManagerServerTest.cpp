@@ -113,13 +113,13 @@ TEST_F(ConnectionManagerServerTest, AWrongPasswordIsRefusedThroughTheErrorHandle
         sqlCode = error.sqlCode();
         return db::ErrorDecision::Raise;
     });
-    const session::TDBConnectSetting before = manager->DBConnectSetting;
+    const session::TDBConnectSetting before = manager->Settings().DBConnectSetting;
     EXPECT_THROW(manager->Connect(signInTo(user, user.password + QStringLiteral("x"))), db::Error);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(sqlCode, -902);
     EXPECT_FALSE(manager->Connected());
     EXPECT_FALSE(manager->ConnectionManager().KeepConnection());
-    EXPECT_EQ(manager->DBConnectSetting, before);
+    EXPECT_EQ(manager->Settings().DBConnectSetting, before);
 }
 
 TEST_F(ConnectionManagerServerTest, KeepAliveRebuildsAnAttachmentTheServerEnded)
@@ -167,12 +167,12 @@ TEST_F(ConnectionManagerServerTest, AnAdministratorsOwnNewPasswordReachesTheReco
 {
     ASSERT_TRUE(manager->Connect(signInTo(admin, admin.password)));
     session::ChangeAccountPassword(*manager, user.name, QStringLiteral("for-the-user"));
-    EXPECT_EQ(manager->DBConnectSetting.Password, admin.password);
+    EXPECT_EQ(manager->Settings().DBConnectSetting.Password, admin.password);
     EXPECT_EQ(manager->ConnectionManager().DBParam().Password, admin.password);
 
     const QString newPassword = QStringLiteral("own-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
     session::ChangeAccountPassword(*manager, admin.name.toLower(), newPassword);
-    EXPECT_EQ(manager->DBConnectSetting.Password, newPassword);
+    EXPECT_EQ(manager->Settings().DBConnectSetting.Password, newPassword);
     killOnServer(attachmentId());
     manager->ConnectionManager().OnKeepConnectionTimer();
     ASSERT_TRUE(manager->Connected()) << "the reconnect signs in with the new password";

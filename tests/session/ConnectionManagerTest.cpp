@@ -178,7 +178,7 @@ TEST_F(ConnectionManagerTest, APasswordChangeReachesTheReconnectAndTheSettings)
     ASSERT_TRUE(manager->Connect(param));
     manager->PasswordChanged(QStringLiteral("new-secret"));
     EXPECT_EQ(connection().DBParam().Password, QStringLiteral("new-secret"));
-    EXPECT_EQ(manager->DBConnectSetting.Password, QStringLiteral("new-secret"));
+    EXPECT_EQ(manager->Settings().DBConnectSetting.Password, QStringLiteral("new-secret"));
 }
 
 TEST_F(ConnectionManagerTest, KeepConnectionRunsOneTickWhenTurnedOn)

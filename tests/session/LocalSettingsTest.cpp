@@ -5,7 +5,7 @@
 #include "base/IniSettingsStore.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
-#include "session/ClientManager.h"
+#include "session/LayoutStore.h"
 #include "support/app/LocalSettingsTestSupport.h"
 #include "ui/ShellListView.h"
 
@@ -21,25 +21,29 @@ namespace {
 
 using session::TLocalSettings;
 
-// The client manager with its in-memory pairs open to the test.
-class TClientManager : public session::TClientManager {
+// The settings with their in-memory pairs open to the test, and the layout store over them as the session has it.
+class TSettings : public TLocalSettings {
 public:
-    using session::TClientManager::TClientManager;
     using TLocalSettings::GetSettingValue;
     using TLocalSettings::SetSettingValue;
+    using TLocalSettings::TLocalSettings;
 
     QString pair(const QString& section, const QString& name) const
     {
         return GetSettingValue(section, name, QStringLiteral("<none>"));
     }
+    session::TLayoutStore& Layouts() { return m_layouts; }
+
+private:
+    session::TLayoutStore m_layouts{Pairs()};
 };
 
 class LocalSettingsTest : public ::testing::Test {
 protected:
     // One run of the program: a settings object over the shared file, loaded.
-    std::unique_ptr<TClientManager> run(const QStringList& arguments = {})
+    std::unique_ptr<TSettings> run(const QStringList& arguments = {})
     {
-        auto settings = std::make_unique<TClientManager>(files.settingsStore(), files.secretStore());
+        auto settings = std::make_unique<TSettings>(files.settingsStore(), files.secretStore());
         settings->SetCommandLine(arguments);
         EXPECT_TRUE(settings->Load().ok());
         return settings;
@@ -208,7 +212,7 @@ TEST_F(LocalSettingsTest, NamesAndSectionsNoLongerUsedAreCarriedOver)
 TEST_F(LocalSettingsTest, AnUnreadableFileGivesTheDefaults)
 {
     files.writeIni(QStringLiteral("[DBConnectSetting]\nUserName=IVANOV\nthis line is no setting\n"));
-    TClientManager settings(files.settingsStore(), files.secretStore());
+    TSettings settings(files.settingsStore(), files.secretStore());
     settings.SetCommandLine({});
     EXPECT_FALSE(settings.Load().ok());
     EXPECT_EQ(settings.DBConnectSetting.UserName, QString());

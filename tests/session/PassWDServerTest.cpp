@@ -81,7 +81,7 @@ TEST_F(PassWDServerTest, TheSignedInUsersPasswordChangesAndTheNewOneIsUsedFromTh
     session::ChangeDBPassword(*manager, newPassword);
     EXPECT_TRUE(canSignIn(newPassword));
     EXPECT_FALSE(canSignIn(oldPassword));
-    EXPECT_EQ(manager->DBConnectSetting.Password, newPassword);
+    EXPECT_EQ(manager->Settings().DBConnectSetting.Password, newPassword);
     EXPECT_EQ(manager->ConnectionManager().DBParam().Password, newPassword);
 }
 

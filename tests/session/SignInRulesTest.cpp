@@ -74,7 +74,7 @@ TEST_F(SignInRulesTest, TheSignInDialogStaysAfterARefusedAdministratorSignIn)
 {
     vntest::ScriptedDialogs dialogs;
     dialogs.expectError(QStringLiteral("не является администратором"));
-    manager->DBConnectSetting.Database = database.path();
+    manager->Settings().DBConnectSetting.Database = database.path();
     QStringList namesShown;
     int round = 0;
     std::function<void()> answer = [&] {

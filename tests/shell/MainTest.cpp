@@ -308,7 +308,7 @@ TEST_F(MainFormTest, ClickOnTheEmptyModuleAreaRunsTheSignIn)
 
 TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBackAtTheEnd)
 {
-    vn::SettingsStore& store = manager->Store();
+    vn::SettingsStore& store = manager->Settings().Store();
     for (const auto& [name, value] : {std::pair{"Left", 40}, {"Top", 30}, {"Width", 700}, {"Height", 500}})
         store.setInteger(QStringLiteral("MainWindow"), QString::fromLatin1(name), value);
     {
@@ -348,7 +348,7 @@ TEST_F(MainFormTest, StoredBoundsAreBroughtInsideTheScreen)
         const char* prefix;
     } places[] = {{"MainWindow", ""}, {"Controls", "MainForm."}};
     for (const auto& place : places) {
-        vn::SettingsStore& store = manager->Store();
+        vn::SettingsStore& store = manager->Settings().Store();
         for (const auto& [name, value] :
              {std::pair{"Left", -50000}, {"Top", 900000}, {"Width", 2000000000}, {"Height", 1500000000}})
             store.setInteger(QString::fromLatin1(place.section), QString::fromLatin1(place.prefix) + name, value);

@@ -56,7 +56,7 @@ struct SpecUser {
     // Shows the module on the issue, as the register leaves it in the local setting "IssueId" (none: -1).
     spec::TfrmSpec& show(qint64 issue)
     {
-        manager->SetLocalSetting(session::settings::IssueId.Name(), QString::number(issue));
+        manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(issue));
         if (!frame) {
             frame = std::make_unique<spec::TfrmSpec>(*dm);
             frame->resize(1300, 800);

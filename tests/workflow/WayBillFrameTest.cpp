@@ -91,8 +91,8 @@ TEST_F(WayBillFrameTest, AKitPrintsTheWayBillCopiesThenEachRequestsCopiesThenThe
 
 TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered)
 {
-    admin->manager->Set(s::PrintKitID, 3);
-    admin->manager->Set(s::PrintKitPreview, false);
+    admin->manager->Settings().Set(s::PrintKitID, 3);
+    admin->manager->Settings().Set(s::PrintKitPreview, false);
     auto frame = show(*admin);
     EXPECT_EQ(frame->ChosenKitId(), 3);
     EXPECT_FALSE(frame->KitPreview().isChecked());
@@ -102,9 +102,9 @@ TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered
     EXPECT_EQ(printed.value(0), QStringLiteral("Накладная 1"));
 
     chooseKit(*frame, 2);
-    EXPECT_EQ(admin->manager->Get(s::PrintKitID), 2);
+    EXPECT_EQ(admin->manager->Settings().Get(s::PrintKitID), 2);
     QTest::mouseClick(&frame->KitPreview(), Qt::LeftButton);
-    EXPECT_TRUE(admin->manager->Get(s::PrintKitPreview));
+    EXPECT_TRUE(admin->manager->Settings().Get(s::PrintKitPreview));
     // With the preview chosen the pages show in the preview window.
     frame->aclPrintKit->trigger();
     ASSERT_NE(frame->Preview(), nullptr);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <curl/curl.h>
+#include <sys/select.h>
 #include <mutex>
 
 namespace transfer {
@@ -16,6 +17,9 @@ void initialiseCurlOnce()
 }
 
 constexpr int waitMilliseconds = 50;
+// How long to wait when libcurl has a step to take but no socket to wait on (it sets up the data connection of an
+// FTP transfer so): it goes on at the next call, and the full wait would be spent idle (on every few small files).
+constexpr int busyMilliseconds = 1;
 
 } // namespace
 
@@ -52,6 +56,18 @@ CURL* CurlSession::fresh()
     return m_easy;
 }
 
+bool CurlSession::nothingToWaitOn() const
+{
+    fd_set read;
+    fd_set write;
+    fd_set error;
+    FD_ZERO(&read);
+    FD_ZERO(&write);
+    FD_ZERO(&error);
+    int highest = -1;
+    return curl_multi_fdset(m_multi, &read, &write, &error, &highest) == CURLM_OK && highest < 0;
+}
+
 vn::Status CurlSession::perform(const std::function<bool()>& keepGoing)
 {
     if (!m_multi || !m_easy)
@@ -65,7 +81,7 @@ vn::Status CurlSession::perform(const std::function<bool()>& keepGoing)
             break;
         if (running == 0)
             break;
-        curl_multi_poll(m_multi, nullptr, 0, waitMilliseconds, nullptr);
+        curl_multi_poll(m_multi, nullptr, 0, nothingToWaitOn() ? busyMilliseconds : waitMilliseconds, nullptr);
         if (!keepGoing()) {
             stopped = true;
             break;

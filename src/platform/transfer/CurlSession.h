@@ -30,6 +30,9 @@ public:
     void reset();
 
 private:
+    // True when libcurl, between two steps of the request, has no socket to wait on.
+    bool nothingToWaitOn() const;
+
     CURLM* m_multi = nullptr;
     CURL* m_easy = nullptr;
     char m_error[256] = {};

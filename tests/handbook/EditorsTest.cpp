@@ -320,7 +320,10 @@ TEST_F(EditorsTest, ARowChangedByAnotherUserSinceTheWindowOpenedIsNotOverwritten
          {Case{"POS", 1, "CH_POSNAME", "update RPOSITION set CH_POSNAME = 'Другой' where PK_POSITION_ID = 1",
                "select CH_POSNAME from RPOSITION where PK_POSITION_ID = 1"},
           Case{"STD", 1, "CH_ALBSTADY_S_NAME", "update RALBSTADY set CH_ALBSTADY_S_NAME = 'Др' where ID = 1",
-               "select CH_ALBSTADY_S_NAME from RALBSTADY where ID = 1"}}) {
+               "select CH_ALBSTADY_S_NAME from RALBSTADY where ID = 1"},
+          Case{"ELM", 10000004, "CH_SHORT_NAME",
+               "update R06ELEMENT set CH_SHORT_NAME = 'Другое' where PK_ELEMENT_ID = 10000004",
+               "select CH_SHORT_NAME from R06ELEMENT where PK_ELEMENT_ID = 10000004"}}) {
         SCOPED_TRACE(c.code.toStdString());
         const int before = static_cast<int>(form->shown.size());
         QString otherValue;

@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 
 namespace rtf {
 
@@ -16,16 +17,18 @@ constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr double kMaxSidePixels = 20000; // far beyond any page; keeps layout and painting sane
 constexpr int kMaxScalePercent = 10000;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of every byte as a hex digit, -1 for bytes that are none.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        digits['a' + i] = static_cast<signed char>(10 + i);
+        digits['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return digits;
+}();
 
 bool isBlank(char c)
 {
@@ -64,9 +67,10 @@ void PictureDecoder::hexText(QByteArrayView text)
 {
     // A run of hex digits is decoded into a buffer of its own and added at once, not byte by byte.
     QByteArray decoded(text.size() / 2 + 1, Qt::Uninitialized);
-    qsizetype count = 0;
+    char* const start = decoded.data();
+    char* to = start;
     for (const char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = kHexDigits[static_cast<unsigned char>(c)];
         if (digit < 0) {
             m_badHex = m_badHex || !isBlank(c);
             continue;
@@ -74,11 +78,11 @@ void PictureDecoder::hexText(QByteArrayView text)
         if (m_nibble < 0) {
             m_nibble = digit;
         } else {
-            decoded[count++] = static_cast<char>(m_nibble * 16 + digit);
+            *to++ = static_cast<char>(m_nibble * 16 + digit);
             m_nibble = -1;
         }
     }
-    append(QByteArrayView(decoded.constData(), count));
+    append(QByteArrayView(start, to - start));
 }
 
 void PictureDecoder::binary(QByteArrayView bytes)

@@ -45,10 +45,10 @@ TfrmEditAlbum::TfrmEditAlbum(TProjDoc2_DM& dm, QWidget* parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addTab(createMainPage(), QStringLiteral("Основное"));
     m_pages->addTab(createExtraPage(), QStringLiteral("Дополнительно"));
-    tshPermission = new QWidget;
-    tshPermission->setObjectName(QStringLiteral("tshPermission"));
-    m_pages->addTab(tshPermission, QStringLiteral("Полномочия"));
-    setPermitionPage(m_pages, tshPermission);
+    m_permissionPage = new QWidget;
+    m_permissionPage->setObjectName(QStringLiteral("tshPermission"));
+    m_pages->addTab(m_permissionPage, QStringLiteral("Полномочия"));
+    setPermitionPage(m_pages, m_permissionPage);
     placeBody(m_pages);
     OpenCloseDataSets(true);
 }
@@ -97,29 +97,29 @@ QWidget* TfrmEditAlbum::createMainPage()
                                   QStringLiteral("NAME"), QStringLiteral("CH_ALBUM_S_NAME")));
     form->addRow(QStringLiteral("Полное наименование"), fullRow);
 
-    dblkcbFK_ALBSTADY_ID = lookup(QStringLiteral("FK_ALBSTADY_ID"));
-    dblkcbFK_ALBTYPE_ID = lookup(QStringLiteral("FK_ALBTYPE_ID"), 10);
+    m_stageLookup = lookup(QStringLiteral("FK_ALBSTADY_ID"));
+    m_typeLookup = lookup(QStringLiteral("FK_ALBTYPE_ID"), 10);
     auto* stageRow = new QHBoxLayout;
     stageRow->addWidget(new QLabel(QStringLiteral("Стадия")));
-    stageRow->addWidget(dblkcbFK_ALBSTADY_ID, 1);
+    stageRow->addWidget(m_stageLookup, 1);
     stageRow->addWidget(new QLabel(QStringLiteral("Раздел")));
-    stageRow->addWidget(dblkcbFK_ALBTYPE_ID, 2);
+    stageRow->addWidget(m_typeLookup, 2);
     form->addRow(stageRow);
 
     auto* numberRow = new QHBoxLayout;
     QLineEdit* number = boundEdit(QStringLiteral("N_ALBUM_NUMBER"));
     number->setMaximumWidth(70);
-    ud1 = new TNumberUpDown(page);
-    connect(ud1, &TNumberUpDown::changingEx, this, &TfrmEditAlbum::ud1ChangingEx);
-    dblkcbFK_PAPERFORM_ID = lookup(QStringLiteral("FK_PAPERFORM_ID"), 10);
+    m_numberArrows = new TNumberUpDown(page);
+    connect(m_numberArrows, &TNumberUpDown::changingEx, this, &TfrmEditAlbum::ud1ChangingEx);
+    m_paperFormLookup = lookup(QStringLiteral("FK_PAPERFORM_ID"), 10);
     auto* numberLabel = new QLabel(QStringLiteral("Номер альбома"));
     numberLabel->setBuddy(number);
     numberRow->addWidget(numberLabel);
     numberRow->addWidget(number);
-    numberRow->addWidget(ud1);
+    numberRow->addWidget(m_numberArrows);
     numberRow->addSpacing(16);
     numberRow->addWidget(new QLabel(QStringLiteral("Формат листов")));
-    numberRow->addWidget(dblkcbFK_PAPERFORM_ID, 1);
+    numberRow->addWidget(m_paperFormLookup, 1);
     form->addRow(numberRow);
 
     form->addRow(createStructureGroup());
@@ -129,16 +129,16 @@ QWidget* TfrmEditAlbum::createMainPage()
 
 QWidget* TfrmEditAlbum::createStructureGroup()
 {
-    grpStructure = new QGroupBox(QStringLiteral(" Структура "));
-    grpStructure->setObjectName(QStringLiteral("grpStructure"));
-    auto* form = new QFormLayout(grpStructure);
-    dblkcbFK_BRANCHE_ID = lookup(QStringLiteral("FK_BRANCHE_ID"));
-    dblkcbFK_BUILDING_ID = lookup(QStringLiteral("FK_BUILDING_ID"));
-    lblBranche = new QLabel(QStringLiteral("Очередь "));
-    lblBuilding = new QLabel(QStringLiteral("Здание"));
-    form->addRow(lblBranche, dblkcbFK_BRANCHE_ID);
-    form->addRow(lblBuilding, dblkcbFK_BUILDING_ID);
-    return grpStructure;
+    m_structureBox = new QGroupBox(QStringLiteral(" Структура "));
+    m_structureBox->setObjectName(QStringLiteral("grpStructure"));
+    auto* form = new QFormLayout(m_structureBox);
+    m_brancheLookup = lookup(QStringLiteral("FK_BRANCHE_ID"));
+    m_buildingLookup = lookup(QStringLiteral("FK_BUILDING_ID"));
+    m_brancheLabel = new QLabel(QStringLiteral("Очередь "));
+    m_buildingLabel = new QLabel(QStringLiteral("Здание"));
+    form->addRow(m_brancheLabel, m_brancheLookup);
+    form->addRow(m_buildingLabel, m_buildingLookup);
+    return m_structureBox;
 }
 
 QWidget* TfrmEditAlbum::createExtraPage()
@@ -191,14 +191,13 @@ void TfrmEditAlbum::fillLookups()
     db::DataSet& album = EditedDataSet();
     LocateLookup(dm.dsetAlbStady_L, QStringLiteral("ID"), album.fieldValue(u"FK_ALBSTADY_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), album.fieldValue(u"FK_BRANCHE_ID"));
-    FillLookupCombo(*dblkcbFK_ALBSTADY_ID, dm.dsetAlbStady_L, QStringLiteral("ID"),
-                    QStringLiteral("CH_ALBSTADY_S_NAME"));
-    FillLookupCombo(*dblkcbFK_ALBTYPE_ID, dm.dsetAlbType_L, QStringLiteral("PK_ALBTYPE_ID"),
+    FillLookupCombo(*m_stageLookup, dm.dsetAlbStady_L, QStringLiteral("ID"), QStringLiteral("CH_ALBSTADY_S_NAME"));
+    FillLookupCombo(*m_typeLookup, dm.dsetAlbType_L, QStringLiteral("PK_ALBTYPE_ID"),
                     QStringLiteral("CH_ALBTYPE_S_NAME"));
-    FillLookupCombo(*dblkcbFK_PAPERFORM_ID, dm.dsetPaperForm_L, QStringLiteral("PK_PAPERFORM_ID"),
+    FillLookupCombo(*m_paperFormLookup, dm.dsetPaperForm_L, QStringLiteral("PK_PAPERFORM_ID"),
                     QStringLiteral("PAPERFORM_NAME"));
-    FillLookupCombo(*dblkcbFK_BRANCHE_ID, dm.dsetBranche_L, QStringLiteral("ID"), QStringLiteral("CH_VIEW_NAME"));
-    FillLookupCombo(*dblkcbFK_BUILDING_ID, dm.dsetBuilding_L, QStringLiteral("ID"), QStringLiteral("CH_VIEW_NAME"));
+    FillLookupCombo(*m_brancheLookup, dm.dsetBranche_L, QStringLiteral("ID"), QStringLiteral("CH_VIEW_NAME"));
+    FillLookupCombo(*m_buildingLookup, dm.dsetBuilding_L, QStringLiteral("ID"), QStringLiteral("CH_VIEW_NAME"));
     Binder().refresh();
 }
 
@@ -207,11 +206,11 @@ void TfrmEditAlbum::FormShow()
     const db::DataSet& objects = DataModule().dsetObject;
     const bool branches = objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
     const bool buildings = objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
-    grpStructure->setVisible(branches || buildings);
-    lblBranche->setVisible(branches);
-    dblkcbFK_BRANCHE_ID->setVisible(branches);
-    lblBuilding->setVisible(buildings);
-    dblkcbFK_BUILDING_ID->setVisible(buildings);
+    m_structureBox->setVisible(branches || buildings);
+    m_brancheLabel->setVisible(branches);
+    m_brancheLookup->setVisible(branches);
+    m_buildingLabel->setVisible(buildings);
+    m_buildingLookup->setVisible(buildings);
     fillLookups();
     m_pages->setCurrentIndex(0);
 }
@@ -245,15 +244,15 @@ void TfrmEditAlbum::followBranche()
 
 void TfrmEditAlbum::dblkcbCloseUp(QComboBox* box)
 {
-    if (box == dblkcbFK_PAPERFORM_ID)
+    if (box == m_paperFormLookup)
         return;
     ui::runAction(this, [this, box] {
         TProjDoc2_DM& dm = DataModule();
         if (!EditedDataSet().isEditing())
             return;
-        if (box == dblkcbFK_ALBSTADY_ID)
+        if (box == m_stageLookup)
             followStage();
-        else if (box == dblkcbFK_BRANCHE_ID)
+        else if (box == m_brancheLookup)
             followBranche();
         dm.dsetAlbType_L.close();
         common::OpenDataSetAnsiCompare(dm.dsetAlbType_L);

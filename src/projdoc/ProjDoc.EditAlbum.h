@@ -28,11 +28,11 @@ public:
     // Shows the structure lookups the current object uses and makes the first page active.
     void FormShow();
 
-    QComboBox* StadyLookup() const { return dblkcbFK_ALBSTADY_ID; }
-    QComboBox* TypeLookup() const { return dblkcbFK_ALBTYPE_ID; }
-    QComboBox* BrancheLookup() const { return dblkcbFK_BRANCHE_ID; }
-    QComboBox* BuildingLookup() const { return dblkcbFK_BUILDING_ID; }
-    QComboBox* PaperFormLookup() const { return dblkcbFK_PAPERFORM_ID; }
+    QComboBox* StadyLookup() const { return m_stageLookup; }
+    QComboBox* TypeLookup() const { return m_typeLookup; }
+    QComboBox* BrancheLookup() const { return m_brancheLookup; }
+    QComboBox* BuildingLookup() const { return m_buildingLookup; }
+    QComboBox* PaperFormLookup() const { return m_paperFormLookup; }
     QTabWidget* Pages() const { return m_pages; }
 
     static constexpr qint64 kNumberFloor = 1;
@@ -50,16 +50,16 @@ private:
     void ud1ChangingEx(bool up);
 
     QTabWidget* m_pages = nullptr;
-    QWidget* tshPermission = nullptr;
-    QComboBox* dblkcbFK_ALBSTADY_ID = nullptr;
-    QComboBox* dblkcbFK_ALBTYPE_ID = nullptr;
-    QComboBox* dblkcbFK_PAPERFORM_ID = nullptr;
-    QComboBox* dblkcbFK_BRANCHE_ID = nullptr;
-    QComboBox* dblkcbFK_BUILDING_ID = nullptr;
-    QGroupBox* grpStructure = nullptr;
-    QLabel* lblBranche = nullptr;
-    QLabel* lblBuilding = nullptr;
-    TNumberUpDown* ud1 = nullptr;
+    QWidget* m_permissionPage = nullptr;
+    QComboBox* m_stageLookup = nullptr;
+    QComboBox* m_typeLookup = nullptr;
+    QComboBox* m_paperFormLookup = nullptr;
+    QComboBox* m_brancheLookup = nullptr;
+    QComboBox* m_buildingLookup = nullptr;
+    QGroupBox* m_structureBox = nullptr;
+    QLabel* m_brancheLabel = nullptr;
+    QLabel* m_buildingLabel = nullptr;
+    TNumberUpDown* m_numberArrows = nullptr;
     bool m_listsOpen = false;
 };
 

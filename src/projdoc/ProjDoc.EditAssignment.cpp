@@ -78,37 +78,37 @@ QWidget* TfrmEditAssignment::createMainPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tshMain"));
     auto* grid = new QGridLayout(page);
-    dblkcbFK_OBJECT_ID = lookup(QStringLiteral("FK_OBJECT_ID"));
-    dblkcbFK_OBJECT_ID->setEnabled(false);
-    dblkcbFK_BRANCHE_ID = lookup(QStringLiteral("FK_BRANCHE_ID"));
-    dblkcbFK_BUILDING_ID = lookup(QStringLiteral("FK_BUILDING_ID"));
-    dblkcbFK_ALBUM_ID = lookup(QStringLiteral("FK_ALBUM_ID"));
-    btnClearBranche = clearButton(QStringLiteral("btnClearBranche"), QStringLiteral("Очистить очередь"));
-    btnClearBuilding = clearButton(QStringLiteral("btnClearBuilding"), QStringLiteral("Очистить здание"));
-    btnClearAlbum = clearButton(QStringLiteral("btnClearAlbum"), QStringLiteral("Очистить альбом"));
-    lblBuilding = new QLabel(QStringLiteral("Здание"));
-    lblAlbum = new QLabel(QStringLiteral("Альбом"));
-    cbbContractor = new QComboBox(this);
-    cbbContractor->setObjectName(QStringLiteral("cbbContractor"));
-    cbbContractor->setEditable(true);
-    cbbContractor->setInsertPolicy(QComboBox::NoInsert);
-    dblkcbFK_ALBTYPE_ID = lookup(QStringLiteral("FK_ALBTYPE_ID"), 10);
+    m_objectLookup = lookup(QStringLiteral("FK_OBJECT_ID"));
+    m_objectLookup->setEnabled(false);
+    m_brancheLookup = lookup(QStringLiteral("FK_BRANCHE_ID"));
+    m_buildingLookup = lookup(QStringLiteral("FK_BUILDING_ID"));
+    m_albumLookup = lookup(QStringLiteral("FK_ALBUM_ID"));
+    m_clearBrancheButton = clearButton(QStringLiteral("btnClearBranche"), QStringLiteral("Очистить очередь"));
+    m_clearBuildingButton = clearButton(QStringLiteral("btnClearBuilding"), QStringLiteral("Очистить здание"));
+    m_clearAlbumButton = clearButton(QStringLiteral("btnClearAlbum"), QStringLiteral("Очистить альбом"));
+    m_buildingLabel = new QLabel(QStringLiteral("Здание"));
+    m_albumLabel = new QLabel(QStringLiteral("Альбом"));
+    m_contractor = new QComboBox(this);
+    m_contractor->setObjectName(QStringLiteral("cbbContractor"));
+    m_contractor->setEditable(true);
+    m_contractor->setInsertPolicy(QComboBox::NoInsert);
+    m_albumTypeLookup = lookup(QStringLiteral("FK_ALBTYPE_ID"), 10);
 
     grid->addWidget(new QLabel(QStringLiteral("Объект")), 0, 0);
-    grid->addWidget(dblkcbFK_OBJECT_ID, 0, 1);
+    grid->addWidget(m_objectLookup, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Очередь")), 1, 0);
-    grid->addWidget(dblkcbFK_BRANCHE_ID, 1, 1);
-    grid->addWidget(btnClearBranche, 1, 2);
-    grid->addWidget(lblBuilding, 2, 0);
-    grid->addWidget(dblkcbFK_BUILDING_ID, 2, 1);
-    grid->addWidget(btnClearBuilding, 2, 2);
-    grid->addWidget(lblAlbum, 3, 0);
-    grid->addWidget(dblkcbFK_ALBUM_ID, 3, 1);
-    grid->addWidget(btnClearAlbum, 3, 2);
+    grid->addWidget(m_brancheLookup, 1, 1);
+    grid->addWidget(m_clearBrancheButton, 1, 2);
+    grid->addWidget(m_buildingLabel, 2, 0);
+    grid->addWidget(m_buildingLookup, 2, 1);
+    grid->addWidget(m_clearBuildingButton, 2, 2);
+    grid->addWidget(m_albumLabel, 3, 0);
+    grid->addWidget(m_albumLookup, 3, 1);
+    grid->addWidget(m_clearAlbumButton, 3, 2);
     grid->addWidget(new QLabel(QStringLiteral("Заказчик")), 4, 0);
-    grid->addWidget(cbbContractor, 4, 1);
+    grid->addWidget(m_contractor, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("Раздел альбома")), 5, 0);
-    grid->addWidget(dblkcbFK_ALBTYPE_ID, 5, 1);
+    grid->addWidget(m_albumTypeLookup, 5, 1);
     return page;
 }
 
@@ -135,11 +135,11 @@ void TfrmEditAssignment::SetVisibility()
     const db::DataSet& row = EditedDataSet();
     const bool branche = !row.fieldValue(u"FK_Branche_ID").isNullOrUnassigned();
     const bool building = !row.fieldValue(u"FK_Building_ID").isNullOrUnassigned();
-    for (QWidget* widget : {static_cast<QWidget*>(lblBuilding), static_cast<QWidget*>(dblkcbFK_BUILDING_ID),
-                            static_cast<QWidget*>(btnClearBuilding)})
+    for (QWidget* widget : {static_cast<QWidget*>(m_buildingLabel), static_cast<QWidget*>(m_buildingLookup),
+                            static_cast<QWidget*>(m_clearBuildingButton)})
         widget->setVisible(branche);
-    for (QWidget* widget : {static_cast<QWidget*>(lblAlbum), static_cast<QWidget*>(dblkcbFK_ALBUM_ID),
-                            static_cast<QWidget*>(btnClearAlbum)})
+    for (QWidget* widget : {static_cast<QWidget*>(m_albumLabel), static_cast<QWidget*>(m_albumLookup),
+                            static_cast<QWidget*>(m_clearAlbumButton)})
         widget->setVisible(building);
 }
 
@@ -151,12 +151,11 @@ void TfrmEditAssignment::fillStructure()
     LocateLookup(dm.dsetObject_L, QStringLiteral("ID"), row.fieldValue(u"FK_OBJECT_ID"));
     LocateLookup(dm.dsetBranche_L, QStringLiteral("ID"), row.fieldValue(u"FK_BRANCHE_ID"));
     LocateLookup(dm.dsetBuilding_L, QStringLiteral("ID"), row.fieldValue(u"FK_BUILDING_ID"));
-    FillLookupCombo(*dblkcbFK_OBJECT_ID, dm.dsetObject_L, QStringLiteral("ID"), QStringLiteral("CH_OBJECT_S_NAME"));
-    FillLookupCombo(*dblkcbFK_BRANCHE_ID, dm.dsetBranche_L, QStringLiteral("ID"), QStringLiteral("CH_BRANCHE_S_NAME"));
-    FillLookupCombo(*dblkcbFK_BUILDING_ID, dm.dsetBuilding_L, QStringLiteral("ID"),
-                    QStringLiteral("CH_BUILDING_S_NAME"));
-    FillLookupCombo(*dblkcbFK_ALBUM_ID, dm.dsetAlbum_L, QStringLiteral("ID"), QStringLiteral("CH_ALBUM_S_NAME"));
-    FillLookupCombo(*dblkcbFK_ALBTYPE_ID, dm.dsetAllAlbType, QStringLiteral("PK_ALBTYPE_ID"),
+    FillLookupCombo(*m_objectLookup, dm.dsetObject_L, QStringLiteral("ID"), QStringLiteral("CH_OBJECT_S_NAME"));
+    FillLookupCombo(*m_brancheLookup, dm.dsetBranche_L, QStringLiteral("ID"), QStringLiteral("CH_BRANCHE_S_NAME"));
+    FillLookupCombo(*m_buildingLookup, dm.dsetBuilding_L, QStringLiteral("ID"), QStringLiteral("CH_BUILDING_S_NAME"));
+    FillLookupCombo(*m_albumLookup, dm.dsetAlbum_L, QStringLiteral("ID"), QStringLiteral("CH_ALBUM_S_NAME"));
+    FillLookupCombo(*m_albumTypeLookup, dm.dsetAllAlbType, QStringLiteral("PK_ALBTYPE_ID"),
                     QStringLiteral("CH_ALBTYPE_S_NAME"));
     Binder().refresh();
 }
@@ -167,17 +166,17 @@ void TfrmEditAssignment::fillContractors()
     const db::DataSet& row = EditedDataSet();
     const db::Value object = row.fieldValue(u"FK_OBJECT_ID");
     FillListFromTable(DataModule().qry, QStringLiteral("RV_RCONTRACTORS"), QStringLiteral("ID"),
-                      QStringLiteral("CH_CONTRACTOR_SNAME"), *cbbContractor, false, true,
+                      QStringLiteral("CH_CONTRACTOR_SNAME"), *m_contractor, false, true,
                       QStringLiteral("FK_OBJECT_ID=:FK_OBJECT_ID"), {object});
-    cbbContractor->setCurrentIndex(-1);
-    cbbContractor->setEditText(QString());
+    m_contractor->setCurrentIndex(-1);
+    m_contractor->setEditText(QString());
     if (FEA == eaAddRecord)
         return;
-    const int item = cbbContractor->findData(row.fieldValue(u"FK_CONTRACTOR_ID").toInt64());
+    const int item = m_contractor->findData(row.fieldValue(u"FK_CONTRACTOR_ID").toInt64());
     if (item >= 0)
-        cbbContractor->setCurrentIndex(item);
+        m_contractor->setCurrentIndex(item);
     else
-        cbbContractor->setEditText(row.fieldValue(u"CH_CONTRACTOR_SNAME").toString());
+        m_contractor->setEditText(row.fieldValue(u"CH_CONTRACTOR_SNAME").toString());
 }
 
 void TfrmEditAssignment::FormShow()
@@ -192,12 +191,12 @@ void TfrmEditAssignment::Clear(QObject* sender)
     ui::runAction(this, [this, sender] {
         db::DataSet& row = EditedDataSet();
         QStringList cleared;
-        if (sender == btnClearBranche || sender == dblkcbFK_OBJECT_ID)
+        if (sender == m_clearBrancheButton || sender == m_objectLookup)
             cleared = {QStringLiteral("FK_ALBUM_ID"), QStringLiteral("FK_BUILDING_ID"),
                        QStringLiteral("FK_BRANCHE_ID")};
-        else if (sender == btnClearBuilding || sender == dblkcbFK_BRANCHE_ID)
+        else if (sender == m_clearBuildingButton || sender == m_brancheLookup)
             cleared = {QStringLiteral("FK_ALBUM_ID"), QStringLiteral("FK_BUILDING_ID")};
-        else if (sender == btnClearAlbum || sender == dblkcbFK_BUILDING_ID)
+        else if (sender == m_clearAlbumButton || sender == m_buildingLookup)
             cleared = {QStringLiteral("FK_ALBUM_ID")};
         if (!cleared.isEmpty()) {
             if (!row.isEditing())
@@ -246,7 +245,7 @@ void TfrmEditAssignment::SaveRecord()
 {
     db::DataSet& row = EditedDataSet();
     // No customer named: the assignment has none (a contractor without a name is no contractor).
-    const QString customer = cbbContractor->currentText().trimmed();
+    const QString customer = m_contractor->currentText().trimmed();
     const db::Value contractor = customer.isEmpty() ? db::Value::null() : contractorFor(customer);
     if (row.isEditing()) {
         row.setFieldValue(u"FK_CONTRACTOR_ID", contractor);

@@ -32,15 +32,15 @@ public:
     // added), makes the folder of a new assignment and shows it in the module.
     void SaveRecord() override;
 
-    QComboBox* ObjectLookup() const { return dblkcbFK_OBJECT_ID; }
-    QComboBox* BrancheLookup() const { return dblkcbFK_BRANCHE_ID; }
-    QComboBox* BuildingLookup() const { return dblkcbFK_BUILDING_ID; }
-    QComboBox* AlbumLookup() const { return dblkcbFK_ALBUM_ID; }
-    QComboBox* AlbTypeLookup() const { return dblkcbFK_ALBTYPE_ID; }
-    QComboBox* ContractorBox() const { return cbbContractor; }
-    QToolButton* ClearBrancheButton() const { return btnClearBranche; }
-    QToolButton* ClearBuildingButton() const { return btnClearBuilding; }
-    QToolButton* ClearAlbumButton() const { return btnClearAlbum; }
+    QComboBox* ObjectLookup() const { return m_objectLookup; }
+    QComboBox* BrancheLookup() const { return m_brancheLookup; }
+    QComboBox* BuildingLookup() const { return m_buildingLookup; }
+    QComboBox* AlbumLookup() const { return m_albumLookup; }
+    QComboBox* AlbTypeLookup() const { return m_albumTypeLookup; }
+    QComboBox* ContractorBox() const { return m_contractor; }
+    QToolButton* ClearBrancheButton() const { return m_clearBrancheButton; }
+    QToolButton* ClearBuildingButton() const { return m_clearBuildingButton; }
+    QToolButton* ClearAlbumButton() const { return m_clearAlbumButton; }
 
 private:
     QWidget* createMainPage();
@@ -53,17 +53,17 @@ private:
     db::Value contractorFor(const QString& name);
     void makeFolder();
 
-    QComboBox* dblkcbFK_OBJECT_ID = nullptr;
-    QComboBox* dblkcbFK_BRANCHE_ID = nullptr;
-    QComboBox* dblkcbFK_BUILDING_ID = nullptr;
-    QComboBox* dblkcbFK_ALBUM_ID = nullptr;
-    QComboBox* dblkcbFK_ALBTYPE_ID = nullptr;
-    QComboBox* cbbContractor = nullptr;
-    QToolButton* btnClearBranche = nullptr;
-    QToolButton* btnClearBuilding = nullptr;
-    QToolButton* btnClearAlbum = nullptr;
-    QLabel* lblBuilding = nullptr;
-    QLabel* lblAlbum = nullptr;
+    QComboBox* m_objectLookup = nullptr;
+    QComboBox* m_brancheLookup = nullptr;
+    QComboBox* m_buildingLookup = nullptr;
+    QComboBox* m_albumLookup = nullptr;
+    QComboBox* m_albumTypeLookup = nullptr;
+    QComboBox* m_contractor = nullptr;
+    QToolButton* m_clearBrancheButton = nullptr;
+    QToolButton* m_clearBuildingButton = nullptr;
+    QToolButton* m_clearAlbumButton = nullptr;
+    QLabel* m_buildingLabel = nullptr;
+    QLabel* m_albumLabel = nullptr;
     bool m_listsOpen = false;
 };
 

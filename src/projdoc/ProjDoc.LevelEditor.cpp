@@ -43,12 +43,12 @@ TLevelEditor::TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString
     QLineEdit* number = boundEdit(m_numberField);
     numberLabel->setBuddy(number);
     number->setMaximumWidth(80);
-    ud1 = new TNumberUpDown(body);
+    m_numberArrows = new TNumberUpDown(body);
     numberRow->addWidget(number);
-    numberRow->addWidget(ud1);
+    numberRow->addWidget(m_numberArrows);
     numberRow->addStretch(1);
     grid->addLayout(numberRow, 7, 0);
-    connect(ud1, &TNumberUpDown::changingEx, this, &TLevelEditor::ud1ChangingEx);
+    connect(m_numberArrows, &TNumberUpDown::changingEx, this, &TLevelEditor::ud1ChangingEx);
     placeBody(body);
 }
 

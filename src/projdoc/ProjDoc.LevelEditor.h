@@ -18,7 +18,7 @@ public:
     TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString& level, QWidget* parent);
 
     QString NumberField() const { return m_numberField; }
-    TNumberUpDown* UpDown() const { return ud1; }
+    TNumberUpDown* UpDown() const { return m_numberArrows; }
 
     static constexpr qint64 kNumberFloor = 0;
 
@@ -33,7 +33,7 @@ private:
     void ud1ChangingEx(bool up);
 
     QString m_numberField;
-    TNumberUpDown* ud1 = nullptr;
+    TNumberUpDown* m_numberArrows = nullptr;
 };
 
 } // namespace projdoc

@@ -206,22 +206,22 @@ void TProjDoc::createFreeActions()
 
 void TProjDoc::createContextMenu()
 {
-    ppmProjDoc = new QMenu(this);
-    ppmProjDoc->setObjectName(QStringLiteral("ppmProjDoc"));
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("ppmProjDoc"));
     const auto add = [this](std::initializer_list<const char*> names) {
         for (const char* name : names)
-            ppmProjDoc->addAction(action(QString::fromLatin1(name)));
+            m_contextMenu->addAction(action(QString::fromLatin1(name)));
     };
     add({"actOpenObjectDirectory", "acOpenIssueDirectory", "acOpenAssigmentDirectory"});
-    ppmProjDoc->setDefaultAction(action(QStringLiteral("acOpenIssueDirectory")));
-    ppmProjDoc->addSeparator();
+    m_contextMenu->setDefaultAction(action(QStringLiteral("acOpenIssueDirectory")));
+    m_contextMenu->addSeparator();
     add({"acCreateObject", "acEditObject", "actFreeObject", "acCreateBranche", "acEditBranche", "acDeleteBranche",
          "acCreateBuilding", "acEditBuilding", "acDeleteBuilding", "acCreateAlbum", "acShowGroupAlbumInsert",
          "acEditAlbum", "acDeleteIssued", "acCreateOrder", "acEditOrder", "acNothing"});
-    ppmProjDoc->addSeparator();
+    m_contextMenu->addSeparator();
     add({"acCreateNextIssued", "acCommentIssue", "acSetIssued2Work", "acMoveObjectToArchive", "acBackObjectFromArchive",
          "acGetObjectCopies", "acMoveIssueToArchive", "acBackIssueFromArchive", "acGetIssueCopies", "acSync"});
-    ppmProjDoc->addSeparator();
+    m_contextMenu->addSeparator();
     add({"acShowGeneralDataForm", "acNewError", "acNewPrintBill", "acShowWorkTime", "acShowSpec"});
 }
 
@@ -276,9 +276,9 @@ void TProjDoc::acBackObjectFromArchiveExecute()
 void TProjDoc::acGetCopiesExecute()
 {
     QString folder;
-    if (FActiveGridTag == gObject)
+    if (m_activeGridTag == gObject)
         folder = currentFolder(dm().dsetObject, u"OBJECT_FOLDER");
-    else if (FActiveGridTag == gIsuies)
+    else if (m_activeGridTag == gIsuies)
         folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
     if (folder.isEmpty())
         return;

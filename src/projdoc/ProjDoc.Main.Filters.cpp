@@ -130,13 +130,13 @@ void TProjDoc::createFilterPanels()
     addFilterDock(gObject, createObjectFilterPanel(), QStringLiteral("dockObject"), kObjectPanelHeight);
 
     QWidget* branche = newPanel(QStringLiteral("pnlBrancheFilters"));
-    chkBrancheFact = newFactBox(QStringLiteral("chkBrancheFact"), branche);
-    factLayout(branche)->addWidget(chkBrancheFact);
+    m_brancheFactFilter = newFactBox(QStringLiteral("chkBrancheFact"), branche);
+    factLayout(branche)->addWidget(m_brancheFactFilter);
     addFilterDock(gBranche, branche, QStringLiteral("dockBranche"), kFactPanelHeight);
 
     QWidget* building = newPanel(QStringLiteral("pnlBuildingFilters"));
-    chkBuildingFact = newFactBox(QStringLiteral("chkBuildingFact"), building);
-    factLayout(building)->addWidget(chkBuildingFact);
+    m_buildingFactFilter = newFactBox(QStringLiteral("chkBuildingFact"), building);
+    factLayout(building)->addWidget(m_buildingFactFilter);
     addFilterDock(gBuilding, building, QStringLiteral("dockBuilding"), kFactPanelHeight);
 
     addFilterDock(gIsuies, createIssuedFilterPanel(), QStringLiteral("dockIssued"), kIssuedPanelHeight);
@@ -176,56 +176,56 @@ TFilterDock* TProjDoc::addFilterDock(TProjdocGridTag tag, QWidget* panel, const 
 QWidget* TProjDoc::createObjectFilterPanel()
 {
     QWidget* panel = newPanel(QStringLiteral("pnlObjectFilters"));
-    edtObjectName = new QLineEdit(panel);
-    edtObjectName->setObjectName(QStringLiteral("edtObjectName"));
-    edtObjectName->setMaxLength(kObjectNameMaxLength);
-    cbbObjectStatus = newStatusList(QStringLiteral("cbbObjectStatus"), panel);
-    chkObjectFact = newFactBox(QStringLiteral("chkObjectFact"), panel);
+    m_objectNameFilter = new QLineEdit(panel);
+    m_objectNameFilter->setObjectName(QStringLiteral("edtObjectName"));
+    m_objectNameFilter->setMaxLength(kObjectNameMaxLength);
+    m_objectStatusFilter = newStatusList(QStringLiteral("cbbObjectStatus"), panel);
+    m_objectFactFilter = newFactBox(QStringLiteral("chkObjectFact"), panel);
     QToolButton* clear = newClearButton(QStringLiteral("btnClearObjectFilter"), panel);
     connect(clear, &QToolButton::clicked, this,
             [this] { ui::runAction(this, [this] { btnClearObjectFilterClick(); }); });
 
     auto* layout = new QGridLayout(panel);
     layout->addWidget(new QLabel(QStringLiteral("Наименование"), panel), 0, 0);
-    layout->addWidget(edtObjectName, 0, 1);
+    layout->addWidget(m_objectNameFilter, 0, 1);
     layout->addWidget(clear, 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("Статус"), panel), 1, 0);
-    layout->addWidget(cbbObjectStatus, 1, 1);
-    layout->addWidget(chkObjectFact, 2, 1);
+    layout->addWidget(m_objectStatusFilter, 1, 1);
+    layout->addWidget(m_objectFactFilter, 2, 1);
     return panel;
 }
 
 QWidget* TProjDoc::createIssuedFilterPanel()
 {
     QWidget* panel = newPanel(QStringLiteral("pnlIssuedFilters"));
-    cbbIssuedStatus = newStatusList(QStringLiteral("cbbIssuedStatus"), panel);
-    chkIssuedMax = new QCheckBox(QStringLiteral("Только с максимальным номером выпуска"), panel);
-    chkIssuedMax->setObjectName(QStringLiteral("chkIssuedMax"));
-    chkAlbumFact = newFactBox(QStringLiteral("chkAlbumFact"), panel);
+    m_issueStatusFilter = newStatusList(QStringLiteral("cbbIssuedStatus"), panel);
+    m_lastIssueFilter = new QCheckBox(QStringLiteral("Только с максимальным номером выпуска"), panel);
+    m_lastIssueFilter->setObjectName(QStringLiteral("chkIssuedMax"));
+    m_albumFactFilter = newFactBox(QStringLiteral("chkAlbumFact"), panel);
     QToolButton* clear = newClearButton(QStringLiteral("btnClearIssuedFilter"), panel);
     connect(clear, &QToolButton::clicked, this,
             [this] { ui::runAction(this, [this] { btnClearIssuedFilterClick(); }); });
 
     auto* layout = new QGridLayout(panel);
     layout->addWidget(new QLabel(QStringLiteral("Статус"), panel), 0, 0);
-    layout->addWidget(cbbIssuedStatus, 0, 1);
+    layout->addWidget(m_issueStatusFilter, 0, 1);
     layout->addWidget(clear, 0, 2);
-    layout->addWidget(chkIssuedMax, 1, 1);
-    layout->addWidget(chkAlbumFact, 2, 1);
+    layout->addWidget(m_lastIssueFilter, 1, 1);
+    layout->addWidget(m_albumFactFilter, 2, 1);
     return panel;
 }
 
 QWidget* TProjDoc::createTaskFilterPanel()
 {
     QWidget* panel = newPanel(QStringLiteral("pnlTaskFilters"));
-    cbbGroup = new QComboBox(panel);
-    cbbGroup->setObjectName(QStringLiteral("cbbGroup"));
+    m_groupFilter = new QComboBox(panel);
+    m_groupFilter->setObjectName(QStringLiteral("cbbGroup"));
     QToolButton* clear = newClearButton(QStringLiteral("btnEraseOrderGroup"), panel);
     connect(clear, &QToolButton::clicked, this, [this] { ui::runAction(this, [this] { btnEraseOrderGroupClick(); }); });
 
     auto* layout = new QHBoxLayout(panel);
     layout->addWidget(new QLabel(QStringLiteral("Группа"), panel));
-    layout->addWidget(cbbGroup, 1);
+    layout->addWidget(m_groupFilter, 1);
     layout->addWidget(clear);
     return panel;
 }
@@ -234,16 +234,16 @@ void TProjDoc::connectFilters()
 {
     const auto run = [this](auto work) { return [this, work] { ui::runAction(this, work); }; };
     // Each keystroke restarts the pause; the list reopens once the typing stops.
-    connect(edtObjectName, &QLineEdit::textChanged, m_nameFilterPause, qOverload<>(&QTimer::start));
+    connect(m_objectNameFilter, &QLineEdit::textChanged, m_nameFilterPause, qOverload<>(&QTimer::start));
     connect(m_nameFilterPause, &QTimer::timeout, this, run([this] { FilterObject(TFilterOrigin::Text); }));
-    connect(cbbObjectStatus, &QComboBox::activated, this, run([this] { FilterObject(TFilterOrigin::Status); }));
-    connect(chkObjectFact, &QCheckBox::clicked, this, run([this] { FilterObject(TFilterOrigin::Fact); }));
-    connect(chkBrancheFact, &QCheckBox::clicked, this, run([this] { FilterBranche(); }));
-    connect(chkBuildingFact, &QCheckBox::clicked, this, run([this] { FilterBuilding(); }));
-    connect(cbbIssuedStatus, &QComboBox::activated, this, run([this] { FilterIssued(TFilterOrigin::Status); }));
-    connect(chkIssuedMax, &QCheckBox::clicked, this, run([this] { FilterIssued(TFilterOrigin::Max); }));
-    connect(chkAlbumFact, &QCheckBox::clicked, this, run([this] { FilterIssued(TFilterOrigin::AlbumFact); }));
-    connect(cbbGroup, &QComboBox::currentIndexChanged, this, run([this] { acFilterOrderExecute(); }));
+    connect(m_objectStatusFilter, &QComboBox::activated, this, run([this] { FilterObject(TFilterOrigin::Status); }));
+    connect(m_objectFactFilter, &QCheckBox::clicked, this, run([this] { FilterObject(TFilterOrigin::Fact); }));
+    connect(m_brancheFactFilter, &QCheckBox::clicked, this, run([this] { FilterBranche(); }));
+    connect(m_buildingFactFilter, &QCheckBox::clicked, this, run([this] { FilterBuilding(); }));
+    connect(m_issueStatusFilter, &QComboBox::activated, this, run([this] { FilterIssued(TFilterOrigin::Status); }));
+    connect(m_lastIssueFilter, &QCheckBox::clicked, this, run([this] { FilterIssued(TFilterOrigin::Max); }));
+    connect(m_albumFactFilter, &QCheckBox::clicked, this, run([this] { FilterIssued(TFilterOrigin::AlbumFact); }));
+    connect(m_groupFilter, &QComboBox::currentIndexChanged, this, run([this] { acFilterOrderExecute(); }));
 }
 
 void TProjDoc::FillStatusCombos()
@@ -253,9 +253,9 @@ void TProjDoc::FillStatusCombos()
         return;
     ui::runAction(this, [this] {
         FillListFromTable(dm().qry, QStringLiteral("RV_ROBJECTSTATUS"), QStringLiteral("ID"), QStringLiteral("NAME"),
-                          *cbbObjectStatus, true, false);
+                          *m_objectStatusFilter, true, false);
         FillListFromTable(dm().qry, QStringLiteral("RV01_ISSUE_STATUS"), QStringLiteral("PK_STATUS_ID"),
-                          QStringLiteral("CH_STATUS_NAME"), *cbbIssuedStatus, true, false);
+                          QStringLiteral("CH_STATUS_NAME"), *m_issueStatusFilter, true, false);
     });
 }
 
@@ -271,24 +271,25 @@ void TProjDoc::FlushObjectNameFilter()
 
 bool TProjDoc::objectFilterSet() const
 {
-    return !edtObjectName->text().isEmpty() || chosenStatus(*cbbObjectStatus) != 0 || chkObjectFact->isChecked();
+    return !m_objectNameFilter->text().isEmpty() || chosenStatus(*m_objectStatusFilter) != 0 ||
+           m_objectFactFilter->isChecked();
 }
 
 bool TProjDoc::issuedFilterSet() const
 {
-    return chosenStatus(*cbbIssuedStatus) != 0 || chkIssuedMax->isChecked() || chkAlbumFact->isChecked();
+    return chosenStatus(*m_issueStatusFilter) != 0 || m_lastIssueFilter->isChecked() || m_albumFactFilter->isChecked();
 }
 
 void TProjDoc::FilterObject(TFilterOrigin origin)
 {
     db::DataSet& objects = dm().dsetObject;
-    const QString text = edtObjectName->text();
+    const QString text = m_objectNameFilter->text();
     objects.setParam(u"FILTER_OBJECT_NAME", containsPattern(text));
     objects.conditions().set(QStringLiteral("edtObjectName"), kObjectNameCondition, !text.isEmpty());
-    const qint64 status = chosenStatus(*cbbObjectStatus);
+    const qint64 status = chosenStatus(*m_objectStatusFilter);
     objects.conditions().set(QStringLiteral("cbbObjectStatus"), QStringLiteral("FK_Status_ID=%1").arg(status),
                              status != 0);
-    objects.conditions().set(QStringLiteral("chkObjectFact"), kFactCondition, chkObjectFact->isChecked());
+    objects.conditions().set(QStringLiteral("chkObjectFact"), kFactCondition, m_objectFactFilter->isChecked());
     reopenWithConditions(objects);
     m_boxes[gObject]->SetFilteredState(objectFilterSet());
 
@@ -299,14 +300,14 @@ void TProjDoc::FilterObject(TFilterOrigin origin)
     if (clear || origin == TFilterOrigin::Text)
         session->Settings().Set(st::FilterObjectName, text);
     if (clear || origin == TFilterOrigin::Status)
-        session->Settings().Set(st::FilterObjectStatus, cbbObjectStatus->currentIndex());
+        session->Settings().Set(st::FilterObjectStatus, m_objectStatusFilter->currentIndex());
     if (clear || origin == TFilterOrigin::Fact)
-        session->Settings().Set(st::FilterObjectFact, chkObjectFact->isChecked());
+        session->Settings().Set(st::FilterObjectFact, m_objectFactFilter->isChecked());
 }
 
 void TProjDoc::FilterBranche()
 {
-    const bool fact = chkBrancheFact->isChecked();
+    const bool fact = m_brancheFactFilter->isChecked();
     common::AddDataSetCondition(dm().dsetBranche, QStringLiteral("chkBrancheFact"), kFactCondition, fact);
     reopenWithConditions(dm().dsetBranche);
     if (session::TClientManager* session = dm().Context().session)
@@ -316,7 +317,7 @@ void TProjDoc::FilterBranche()
 
 void TProjDoc::FilterBuilding()
 {
-    const bool fact = chkBuildingFact->isChecked();
+    const bool fact = m_buildingFactFilter->isChecked();
     common::AddDataSetCondition(dm().dsetBuilding, QStringLiteral("chkBuildingFact"), kFactCondition, fact);
     reopenWithConditions(dm().dsetBuilding);
     if (session::TClientManager* session = dm().Context().session)
@@ -327,11 +328,11 @@ void TProjDoc::FilterBuilding()
 void TProjDoc::FilterIssued(TFilterOrigin origin)
 {
     db::DataSet& issues = dm().dsetIssued;
-    const qint64 status = chosenStatus(*cbbIssuedStatus);
-    issues.conditions().set(QStringLiteral("chkAlbumFact"), kFactCondition, chkAlbumFact->isChecked());
+    const qint64 status = chosenStatus(*m_issueStatusFilter);
+    issues.conditions().set(QStringLiteral("chkAlbumFact"), kFactCondition, m_albumFactFilter->isChecked());
     issues.conditions().set(QStringLiteral("cbbIssuedStatus"), QStringLiteral("FK_STATUS_ID=%1").arg(status),
                             status != 0);
-    issues.conditions().set(QStringLiteral("chkIssuedMax"), kIssuedMaxCondition, chkIssuedMax->isChecked());
+    issues.conditions().set(QStringLiteral("chkIssuedMax"), kIssuedMaxCondition, m_lastIssueFilter->isChecked());
     reopenWithConditions(issues);
     m_boxes[gIsuies]->SetFilteredState(issuedFilterSet());
 
@@ -340,17 +341,17 @@ void TProjDoc::FilterIssued(TFilterOrigin origin)
         return;
     const bool clear = origin == TFilterOrigin::Clear;
     if (clear || origin == TFilterOrigin::Status)
-        session->Settings().Set(st::FilterIssueStatus, cbbIssuedStatus->currentIndex());
+        session->Settings().Set(st::FilterIssueStatus, m_issueStatusFilter->currentIndex());
     if (clear || origin == TFilterOrigin::Max)
-        session->Settings().Set(st::FilterIssueMax, chkIssuedMax->isChecked());
+        session->Settings().Set(st::FilterIssueMax, m_lastIssueFilter->isChecked());
     if (clear || origin == TFilterOrigin::AlbumFact)
-        session->Settings().Set(st::FilterAlbumFact, chkAlbumFact->isChecked());
+        session->Settings().Set(st::FilterAlbumFact, m_albumFactFilter->isChecked());
 }
 
 // No group chosen (the empty first row, or nothing after a refill): no condition and no mark.
 void TProjDoc::acFilterOrderExecute()
 {
-    const QString group = cbbGroup->currentIndex() > 0 ? cbbGroup->currentText() : QString();
+    const QString group = m_groupFilter->currentIndex() > 0 ? m_groupFilter->currentText() : QString();
     db::DataSet& assignments = dm().dsetAssignment;
     const bool wasSet = assignments.conditions().isEnabled(u"cbbGroup");
     if (group.isEmpty() && !wasSet)
@@ -365,31 +366,31 @@ void TProjDoc::acFilterOrderExecute()
 void TProjDoc::btnClearObjectFilterClick()
 {
     m_nameFilterPause->stop();
-    const QSignalBlocker quiet(edtObjectName);
-    edtObjectName->clear();
-    cbbObjectStatus->setCurrentIndex(cbbObjectStatus->count() > 0 ? 0 : -1);
-    chkObjectFact->setChecked(false);
+    const QSignalBlocker quiet(m_objectNameFilter);
+    m_objectNameFilter->clear();
+    m_objectStatusFilter->setCurrentIndex(m_objectStatusFilter->count() > 0 ? 0 : -1);
+    m_objectFactFilter->setChecked(false);
     FilterObject(TFilterOrigin::Clear);
 }
 
 void TProjDoc::btnClearIssuedFilterClick()
 {
-    cbbIssuedStatus->setCurrentIndex(cbbIssuedStatus->count() > 0 ? 0 : -1);
-    chkIssuedMax->setChecked(false);
-    chkAlbumFact->setChecked(false);
+    m_issueStatusFilter->setCurrentIndex(m_issueStatusFilter->count() > 0 ? 0 : -1);
+    m_lastIssueFilter->setChecked(false);
+    m_albumFactFilter->setChecked(false);
     FilterIssued(TFilterOrigin::Clear);
 }
 
 void TProjDoc::btnEraseOrderGroupClick()
 {
-    cbbGroup->setCurrentIndex(cbbGroup->count() > 0 ? 0 : -1);
+    m_groupFilter->setCurrentIndex(m_groupFilter->count() > 0 ? 0 : -1);
 }
 
 // The groups of the current object's assignments. A chosen group the object no longer has is dropped with its
 // condition.
 void TProjDoc::refillGroupList()
 {
-    const QString chosen = cbbGroup->currentIndex() > 0 ? cbbGroup->currentText() : QString();
+    const QString chosen = m_groupFilter->currentIndex() > 0 ? m_groupFilter->currentText() : QString();
     QStringList groups;
     if (dm().dsetObject.hasCurrentRow()) {
         common::QueryLease query = common::OpenCommonQuery(dm().qry, kGroupList, {dm().dsetObject.fieldValue(u"ID")});
@@ -397,11 +398,11 @@ void TProjDoc::refillGroupList()
             groups << query->value(0).toString();
     }
     {
-        const QSignalBlocker quiet(cbbGroup);
-        cbbGroup->clear();
-        cbbGroup->addItem(QString());
-        cbbGroup->addItems(groups);
-        cbbGroup->setCurrentIndex(std::max(0, static_cast<int>(groups.indexOf(chosen)) + 1));
+        const QSignalBlocker quiet(m_groupFilter);
+        m_groupFilter->clear();
+        m_groupFilter->addItem(QString());
+        m_groupFilter->addItems(groups);
+        m_groupFilter->setCurrentIndex(std::max(0, static_cast<int>(groups.indexOf(chosen)) + 1));
     }
     if (!chosen.isEmpty() && !groups.contains(chosen))
         acFilterOrderExecute();
@@ -410,10 +411,10 @@ void TProjDoc::refillGroupList()
 void TProjDoc::UpdateFilterMarks()
 {
     m_boxes[gObject]->SetFilteredState(objectFilterSet());
-    m_boxes[gBranche]->SetFilteredState(chkBrancheFact->isChecked());
-    m_boxes[gBuilding]->SetFilteredState(chkBuildingFact->isChecked());
+    m_boxes[gBranche]->SetFilteredState(m_brancheFactFilter->isChecked());
+    m_boxes[gBuilding]->SetFilteredState(m_buildingFactFilter->isChecked());
     m_boxes[gIsuies]->SetFilteredState(issuedFilterSet());
-    m_boxes[gAssignment]->SetFilteredState(cbbGroup->currentIndex() > 0);
+    m_boxes[gAssignment]->SetFilteredState(m_groupFilter->currentIndex() > 0);
 }
 
 } // namespace projdoc

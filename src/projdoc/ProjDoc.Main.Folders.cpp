@@ -85,11 +85,11 @@ QString letterOf(const db::DataSet& dataSet)
 
 void TProjDoc::createFolderBars()
 {
-    for (ui::ShellListView* list : {lvIssued, lvAssignment}) {
+    for (ui::ShellListView* list : {m_issueFolder, m_assignmentFolder}) {
         QWidget* holder = list->parentWidget();
         auto* layout = qobject_cast<QVBoxLayout*>(holder->layout());
         const QString actionName =
-            list == lvIssued ? QStringLiteral("acBackIssueDirectory") : QStringLiteral("acBackAssDirectory");
+            list == m_issueFolder ? QStringLiteral("acBackIssueDirectory") : QStringLiteral("acBackAssDirectory");
         layout->insertWidget(0, folderBar(actionName, list));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
@@ -101,8 +101,8 @@ void TProjDoc::createFolderBars()
         list->fileModel()->setReadOnly(true);
         list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     }
-    lvAssignment->fileModel()->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    applyViewStyle(*lvAssignment, session::vsList);
+    m_assignmentFolder->fileModel()->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    applyViewStyle(*m_assignmentFolder, session::vsList);
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ppmShellList"));
@@ -165,7 +165,8 @@ QString TProjDoc::currentFolder(const db::DataSet& dataSet, QStringView column) 
 // does not exist yet is made first, for a user who may change the row.
 void TProjDoc::actOpenDirectoryExecute()
 {
-    const TProjdocGridTag tag = FActiveGridTag == gIsuies || FActiveGridTag == gAssignment ? FActiveGridTag : gObject;
+    const TProjdocGridTag tag =
+        m_activeGridTag == gIsuies || m_activeGridTag == gAssignment ? m_activeGridTag : gObject;
     QString folder;
     if (tag == gIsuies)
         folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
@@ -217,13 +218,13 @@ void TProjDoc::showFolderList(ui::ShellListView* list, const QString& folder)
 
 void TProjDoc::ShowAssignmentFolder()
 {
-    showFolderList(lvAssignment, currentFolder(dm().dsetAssignment, u"ORDER_FOLDER"));
+    showFolderList(m_assignmentFolder, currentFolder(dm().dsetAssignment, u"ORDER_FOLDER"));
 }
 
 void TProjDoc::followFolderRights()
 {
-    lvIssued->fileModel()->setReadOnly(!canChangeFolderOf(gIsuies));
-    lvAssignment->fileModel()->setReadOnly(!canChangeFolderOf(gAssignment));
+    m_issueFolder->fileModel()->setReadOnly(!canChangeFolderOf(gIsuies));
+    m_assignmentFolder->fileModel()->setReadOnly(!canChangeFolderOf(gAssignment));
 }
 
 // At the list's own folder there is nowhere to go back to.
@@ -237,20 +238,20 @@ void TProjDoc::goBack(ui::ShellListView* list)
 
 void TProjDoc::acBackIssueDirectoryExecute()
 {
-    goBack(lvIssued);
+    goBack(m_issueFolder);
 }
 
 void TProjDoc::acBackAssDirectoryExecute()
 {
-    goBack(lvAssignment);
+    goBack(m_assignmentFolder);
 }
 
 ui::ShellListView* TProjDoc::GetFocusedShellList() const
 {
-    if (lvAssignment->hasFocus())
-        return lvAssignment;
-    if (lvIssued->hasFocus())
-        return lvIssued;
+    if (m_assignmentFolder->hasFocus())
+        return m_assignmentFolder;
+    if (m_issueFolder->hasFocus())
+        return m_issueFolder;
     return nullptr;
 }
 
@@ -270,17 +271,17 @@ void TProjDoc::DoOnEndColumnResize(ui::ShellListView* list, int column)
 
 void TProjDoc::ShowIssuedFolder()
 {
-    QWidget* page = pcIssues->currentWidget();
-    if (page == tshIssueFolder)
-        showFolderList(lvIssued, currentFolder(dm().dsetIssued, u"ISSUED_FOLDER"));
-    if (FfrmPermition && page == tshPermition)
-        FfrmPermition->SetTarget(dm().dsetIssued.hasCurrentRow() ? dm().dsetIssued.fieldValue(u"FK_ALBUM_ID").toInt64()
-                                                                 : 0);
-    if (page == tshPDFViewer)
+    QWidget* page = m_issueTabs->currentWidget();
+    if (page == m_issueFolderPage)
+        showFolderList(m_issueFolder, currentFolder(dm().dsetIssued, u"ISSUED_FOLDER"));
+    if (m_permition && page == m_permitionPage)
+        m_permition->SetTarget(dm().dsetIssued.hasCurrentRow() ? dm().dsetIssued.fieldValue(u"FK_ALBUM_ID").toInt64()
+                                                               : 0);
+    if (page == m_pdfPage)
         showPdfFiles();
     else
         m_pdfView->ResetPdfViewer();
-    if (page == tshIssueTotal)
+    if (page == m_issueTotalPage)
         showIssueTotal();
     else if (dm().dsetIssueTotal.isOpen())
         dm().dsetIssueTotal.close();
@@ -299,7 +300,7 @@ void TProjDoc::showPdfFiles()
 // The summary lines of the issue, each in its colour (the server gives it as blue-green-red).
 void TProjDoc::showIssueTotal()
 {
-    reTotalInfo->clear();
+    m_issueTotal->clear();
     db::DataSet& total = dm().dsetIssueTotal;
     if (!dm().dsetIssued.hasCurrentRow())
         return;
@@ -309,9 +310,9 @@ void TProjDoc::showIssueTotal()
         return;
     for (total.first(); !total.isEof(); total.next()) {
         const qint64 bgr = total.fieldValue(u"N_COLOR").toInt64();
-        reTotalInfo->setTextColor(QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                                         static_cast<int>((bgr >> 16) & 0xFF)));
-        reTotalInfo->append(total.fieldValue(u"CH_TOTAL_STR").toString());
+        m_issueTotal->setTextColor(QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                                          static_cast<int>((bgr >> 16) & 0xFF)));
+        m_issueTotal->append(total.fieldValue(u"CH_TOTAL_STR").toString());
     }
 }
 

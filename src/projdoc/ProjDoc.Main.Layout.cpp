@@ -97,19 +97,19 @@ QToolBar* TProjDoc::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("tlb1"));
     m_toolBar->setIconSize(QSize(32, 32));
     m_toolBar->setMovable(false);
-    btnCreateObject =
+    m_createObjectButton =
         createToolButton(QStringLiteral("btnCreateObject"), QStringLiteral("Создать объект"), QStringLiteral("object"));
-    btnCreateBranche = createToolButton(QStringLiteral("btnCreateBranche"), QStringLiteral("Создать очередь"),
-                                        QStringLiteral("branche"));
-    btnCreateBuilding = createToolButton(QStringLiteral("btnCreateBuilding"), QStringLiteral("Создать здание"),
-                                         QStringLiteral("building"));
-    btnCreateAlbum =
+    m_createBrancheButton = createToolButton(QStringLiteral("btnCreateBranche"), QStringLiteral("Создать очередь"),
+                                             QStringLiteral("branche"));
+    m_createBuildingButton = createToolButton(QStringLiteral("btnCreateBuilding"), QStringLiteral("Создать здание"),
+                                              QStringLiteral("building"));
+    m_createAlbumButton =
         createToolButton(QStringLiteral("btnCreateAlbum"), QStringLiteral("Создать альбом"), QStringLiteral("album"));
-    btnCreateNextIssued =
+    m_createNextIssueButton =
         createToolButton(QStringLiteral("btnCreateNextIssued"),
                          QStringLiteral("Создать следующий выпуск по предыдущему"), QStringLiteral("nextIssue"));
-    btnCreateAssignment = createToolButton(QStringLiteral("btnCreateAssignment"), QStringLiteral("Создать задание"),
-                                           QStringLiteral("assignment"));
+    m_createAssignmentButton = createToolButton(QStringLiteral("btnCreateAssignment"),
+                                                QStringLiteral("Создать задание"), QStringLiteral("assignment"));
     return m_toolBar;
 }
 
@@ -138,81 +138,83 @@ TGroupBox* TProjDoc::createGridBox(TProjdocGridTag tag, const QString& boxName, 
 
 QWidget* TProjDoc::createLeftPanel()
 {
-    pnlLeft = new QWidget;
-    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    pnlLeft->setMinimumWidth(kMinimumPanelWidth);
-    auto* layout = tightLayout(pnlLeft);
-    splAssigment = newSplitter(Qt::Vertical, QStringLiteral("splAssigment"), pnlLeft);
-    splAssigment->addWidget(createObjectBrancheBuilding());
-    splAssigment->addWidget(createAssignmentBox());
-    splAssigment->setStretchFactor(0, 0);
-    splAssigment->setStretchFactor(1, 1);
-    splAssigment->setSizes({kObjectBrancheBuildingHeight, kObjectBrancheBuildingHeight});
-    layout->addWidget(splAssigment);
-    return pnlLeft;
+    m_leftPanel = new QWidget;
+    m_leftPanel->setObjectName(QStringLiteral("pnlLeft"));
+    m_leftPanel->setMinimumWidth(kMinimumPanelWidth);
+    auto* layout = tightLayout(m_leftPanel);
+    m_structureAssignmentSplitter = newSplitter(Qt::Vertical, QStringLiteral("splAssigment"), m_leftPanel);
+    m_structureAssignmentSplitter->addWidget(createObjectBrancheBuilding());
+    m_structureAssignmentSplitter->addWidget(createAssignmentBox());
+    m_structureAssignmentSplitter->setStretchFactor(0, 0);
+    m_structureAssignmentSplitter->setStretchFactor(1, 1);
+    m_structureAssignmentSplitter->setSizes({kObjectBrancheBuildingHeight, kObjectBrancheBuildingHeight});
+    layout->addWidget(m_structureAssignmentSplitter);
+    return m_leftPanel;
 }
 
 QWidget* TProjDoc::createObjectBrancheBuilding()
 {
-    pnlObjectBrancheBuilding = new QWidget;
-    pnlObjectBrancheBuilding->setObjectName(QStringLiteral("pnlObjectBrancheBuilding"));
-    auto* layout = tightLayout(pnlObjectBrancheBuilding);
-    splBranche = newSplitter(Qt::Horizontal, QStringLiteral("splBranche"), pnlObjectBrancheBuilding);
-    splBranche->addWidget(createGridBox(gObject, QStringLiteral("grpObject"), QStringLiteral(" Строительные объекты "),
-                                        createGrid(gObject, &dm().dsetObject)));
-    splBranche->addWidget(createBrancheBuildingPages());
-    splBranche->setStretchFactor(0, 1);
-    splBranche->setStretchFactor(1, 0);
-    splBranche->setSizes({kLeftWidth - kBrancheBuildingWidth, kBrancheBuildingWidth});
-    layout->addWidget(splBranche);
-    return pnlObjectBrancheBuilding;
+    m_structurePanel = new QWidget;
+    m_structurePanel->setObjectName(QStringLiteral("pnlObjectBrancheBuilding"));
+    auto* layout = tightLayout(m_structurePanel);
+    m_objectStructureSplitter = newSplitter(Qt::Horizontal, QStringLiteral("splBranche"), m_structurePanel);
+    m_objectStructureSplitter->addWidget(createGridBox(gObject, QStringLiteral("grpObject"),
+                                                       QStringLiteral(" Строительные объекты "),
+                                                       createGrid(gObject, &dm().dsetObject)));
+    m_objectStructureSplitter->addWidget(createBrancheBuildingPages());
+    m_objectStructureSplitter->setStretchFactor(0, 1);
+    m_objectStructureSplitter->setStretchFactor(1, 0);
+    m_objectStructureSplitter->setSizes({kLeftWidth - kBrancheBuildingWidth, kBrancheBuildingWidth});
+    layout->addWidget(m_objectStructureSplitter);
+    return m_structurePanel;
 }
 
 QTabWidget* TProjDoc::createBrancheBuildingPages()
 {
-    pcBrancheBuilding = new QTabWidget;
-    pcBrancheBuilding->setObjectName(QStringLiteral("pcBrancheBuilding"));
-    pcBrancheBuilding->setDocumentMode(true);
-    pcBrancheBuilding->setUsesScrollButtons(false);
+    m_structurePages = new QTabWidget;
+    m_structurePages->setObjectName(QStringLiteral("pcBrancheBuilding"));
+    m_structurePages->setDocumentMode(true);
+    m_structurePages->setUsesScrollButtons(false);
 
-    tshStadyTypes = newPage(QStringLiteral("tshStadyTypes"));
-    auto* stages = newSplitter(Qt::Vertical, QStringLiteral("Splitter1"), tshStadyTypes);
+    m_stagesPage = newPage(QStringLiteral("tshStadyTypes"));
+    auto* stages = newSplitter(Qt::Vertical, QStringLiteral("Splitter1"), m_stagesPage);
     stages->addWidget(createGridBox(sStady, QStringLiteral("grpStady"), QStringLiteral(" Стадии "),
                                     createGrid(sStady, &dm().dsetObjectStady)));
     stages->addWidget(createGridBox(gType, QStringLiteral("grpType"), QStringLiteral(" Разделы "),
                                     createGrid(gType, &dm().dsetObjectTypes)));
     stages->setSizes({kTypeBoxHeight, kTypeBoxHeight});
-    tightLayout(tshStadyTypes)->addWidget(stages);
+    tightLayout(m_stagesPage)->addWidget(stages);
 
-    tshStructure = newPage(QStringLiteral("tshStructure"));
-    splBranchBuilding = newSplitter(Qt::Vertical, QStringLiteral("splBranchBuilding"), tshStructure);
-    splBranchBuilding->setHandleWidth(3);
-    splBranchBuilding->addWidget(createGridBox(gBranche, QStringLiteral("grpBranche"), QStringLiteral(" Очереди "),
-                                               createGrid(gBranche, &dm().dsetBranche)));
-    splBranchBuilding->addWidget(createGridBox(gBuilding, QStringLiteral("grpBuilding"), QStringLiteral(" Здания "),
-                                               createGrid(gBuilding, &dm().dsetBuilding)));
-    splBranchBuilding->setSizes({kBuildingBoxHeight, kBuildingBoxHeight});
-    tightLayout(tshStructure)->addWidget(splBranchBuilding);
+    m_structurePage = newPage(QStringLiteral("tshStructure"));
+    m_brancheBuildingSplitter = newSplitter(Qt::Vertical, QStringLiteral("splBranchBuilding"), m_structurePage);
+    m_brancheBuildingSplitter->setHandleWidth(3);
+    m_brancheBuildingSplitter->addWidget(createGridBox(
+        gBranche, QStringLiteral("grpBranche"), QStringLiteral(" Очереди "), createGrid(gBranche, &dm().dsetBranche)));
+    m_brancheBuildingSplitter->addWidget(createGridBox(gBuilding, QStringLiteral("grpBuilding"),
+                                                       QStringLiteral(" Здания "),
+                                                       createGrid(gBuilding, &dm().dsetBuilding)));
+    m_brancheBuildingSplitter->setSizes({kBuildingBoxHeight, kBuildingBoxHeight});
+    tightLayout(m_structurePage)->addWidget(m_brancheBuildingSplitter);
 
-    pcBrancheBuilding->addTab(tshStadyTypes, QStringLiteral("Стадии и разделы"));
-    pcBrancheBuilding->addTab(tshStructure, QStringLiteral("Структура"));
-    pcBrancheBuilding->setCurrentWidget(tshStadyTypes);
-    return pcBrancheBuilding;
+    m_structurePages->addTab(m_stagesPage, QStringLiteral("Стадии и разделы"));
+    m_structurePages->addTab(m_structurePage, QStringLiteral("Структура"));
+    m_structurePages->setCurrentWidget(m_stagesPage);
+    return m_structurePages;
 }
 
 QWidget* TProjDoc::createAssignmentBox()
 {
     m_assignmentSplitter = newSplitter(Qt::Horizontal, QStringLiteral("spl6"), nullptr);
     m_assignmentSplitter->addWidget(createGrid(gAssignment, &dm().dsetAssignment));
-    gbAssigmFolder = new TGroupBox(QStringLiteral(" Папка задания "));
-    gbAssigmFolder->setObjectName(QStringLiteral("gbAssigmFolder"));
-    lvAssignment = new ui::ShellListView(gbAssigmFolder);
-    lvAssignment->setObjectName(QStringLiteral("lvAssignment"));
-    lvAssignment->hide();
-    QVBoxLayout* assignmentFolder = tightLayout(gbAssigmFolder, 2);
-    assignmentFolder->addWidget(lvAssignment);
-    assignmentFolder->addWidget(new ui::StandInLabel(lvAssignment, kNoAssignmentFolderText));
-    m_assignmentSplitter->addWidget(gbAssigmFolder);
+    m_assignmentFolderBox = new TGroupBox(QStringLiteral(" Папка задания "));
+    m_assignmentFolderBox->setObjectName(QStringLiteral("gbAssigmFolder"));
+    m_assignmentFolder = new ui::ShellListView(m_assignmentFolderBox);
+    m_assignmentFolder->setObjectName(QStringLiteral("lvAssignment"));
+    m_assignmentFolder->hide();
+    QVBoxLayout* assignmentFolder = tightLayout(m_assignmentFolderBox, 2);
+    assignmentFolder->addWidget(m_assignmentFolder);
+    assignmentFolder->addWidget(new ui::StandInLabel(m_assignmentFolder, kNoAssignmentFolderText));
+    m_assignmentSplitter->addWidget(m_assignmentFolderBox);
     m_assignmentSplitter->setStretchFactor(0, 1);
     m_assignmentSplitter->setStretchFactor(1, 0);
     m_assignmentSplitter->setSizes({kLeftWidth - kAssignmentFolderWidth, kAssignmentFolderWidth});
@@ -227,9 +229,9 @@ QWidget* TProjDoc::createAssignmentBox()
 
 QWidget* TProjDoc::createRightPanel()
 {
-    pnlRight = new QWidget;
-    pnlRight->setObjectName(QStringLiteral("pnlRight"));
-    pnlRight->setMinimumWidth(kMinimumPanelWidth);
+    m_rightPanel = new QWidget;
+    m_rightPanel->setObjectName(QStringLiteral("pnlRight"));
+    m_rightPanel->setMinimumWidth(kMinimumPanelWidth);
     auto* box = new TGroupBox(QStringLiteral(" Альбомы "));
     box->setObjectName(QStringLiteral("grpIssued"));
     box->setProperty("Tag", static_cast<int>(gIsuies));
@@ -241,45 +243,45 @@ QWidget* TProjDoc::createRightPanel()
     m_issueSplitter->setStretchFactor(1, 0);
     m_issueSplitter->setSizes({kIssueTabsHeight * 2, kIssueTabsHeight});
     tightLayout(box, 2)->addWidget(m_issueSplitter);
-    tightLayout(pnlRight)->addWidget(box);
-    return pnlRight;
+    tightLayout(m_rightPanel)->addWidget(box);
+    return m_rightPanel;
 }
 
 QTabWidget* TProjDoc::createIssueTabs()
 {
-    pcIssues = new QTabWidget;
-    pcIssues->setObjectName(QStringLiteral("pcIssues"));
+    m_issueTabs = new QTabWidget;
+    m_issueTabs->setObjectName(QStringLiteral("pcIssues"));
 
-    tshIssueFolder = newPage(QStringLiteral("tshIssueFolder"));
-    lvIssued = new ui::ShellListView(tshIssueFolder);
-    lvIssued->setObjectName(QStringLiteral("lvIssued"));
-    lvIssued->hide();
-    QVBoxLayout* issueFolder = tightLayout(tshIssueFolder);
-    issueFolder->addWidget(lvIssued);
-    issueFolder->addWidget(new ui::StandInLabel(lvIssued, kNoIssueFolderText));
+    m_issueFolderPage = newPage(QStringLiteral("tshIssueFolder"));
+    m_issueFolder = new ui::ShellListView(m_issueFolderPage);
+    m_issueFolder->setObjectName(QStringLiteral("lvIssued"));
+    m_issueFolder->hide();
+    QVBoxLayout* issueFolder = tightLayout(m_issueFolderPage);
+    issueFolder->addWidget(m_issueFolder);
+    issueFolder->addWidget(new ui::StandInLabel(m_issueFolder, kNoIssueFolderText));
 
-    tshPDFViewer = newPage(QStringLiteral("tshPDFViewer"));
-    m_pdfView = new TPdfView(tshPDFViewer);
-    tightLayout(tshPDFViewer)->addWidget(m_pdfView);
+    m_pdfPage = newPage(QStringLiteral("tshPDFViewer"));
+    m_pdfView = new TPdfView(m_pdfPage);
+    tightLayout(m_pdfPage)->addWidget(m_pdfView);
 
-    tshIssueTotal = newPage(QStringLiteral("tshIssueTotal"));
-    reTotalInfo = new QTextEdit(tshIssueTotal);
-    reTotalInfo->setObjectName(QStringLiteral("reTotalInfo"));
-    reTotalInfo->setReadOnly(true);
-    reTotalInfo->setFrameShape(QFrame::NoFrame);
-    reTotalInfo->setPlaceholderText(kNoIssueTotalText);
-    tightLayout(tshIssueTotal)->addWidget(reTotalInfo);
+    m_issueTotalPage = newPage(QStringLiteral("tshIssueTotal"));
+    m_issueTotal = new QTextEdit(m_issueTotalPage);
+    m_issueTotal->setObjectName(QStringLiteral("reTotalInfo"));
+    m_issueTotal->setReadOnly(true);
+    m_issueTotal->setFrameShape(QFrame::NoFrame);
+    m_issueTotal->setPlaceholderText(kNoIssueTotalText);
+    tightLayout(m_issueTotalPage)->addWidget(m_issueTotal);
 
-    tshPermition = newPage(QStringLiteral("tshPermition"));
-    tightLayout(tshPermition);
-    FfrmPermition = new common::TfrmPermition(*dm().Context().common, tshPermition, QStringLiteral("ALB"), 0);
+    m_permitionPage = newPage(QStringLiteral("tshPermition"));
+    tightLayout(m_permitionPage);
+    m_permition = new common::TfrmPermition(*dm().Context().common, m_permitionPage, QStringLiteral("ALB"), 0);
 
-    pcIssues->addTab(tshIssueFolder, QStringLiteral("Папка выпуска"));
-    pcIssues->addTab(tshPDFViewer, QStringLiteral("Документация"));
-    pcIssues->addTab(tshIssueTotal, QStringLiteral("Сводная"));
-    pcIssues->addTab(tshPermition, QStringLiteral("Полномочия на альбом"));
-    pcIssues->setCurrentWidget(tshIssueFolder);
-    return pcIssues;
+    m_issueTabs->addTab(m_issueFolderPage, QStringLiteral("Папка выпуска"));
+    m_issueTabs->addTab(m_pdfPage, QStringLiteral("Документация"));
+    m_issueTabs->addTab(m_issueTotalPage, QStringLiteral("Сводная"));
+    m_issueTabs->addTab(m_permitionPage, QStringLiteral("Полномочия на альбом"));
+    m_issueTabs->setCurrentWidget(m_issueFolderPage);
+    return m_issueTabs;
 }
 
 void TProjDoc::setUpGridColumns()

@@ -215,7 +215,7 @@ void TProjDoc::applyAssignmentRules()
 // a current row).
 void TProjDoc::applyLevelRules()
 {
-    const QString activeGrid = GridName(FActiveGridTag);
+    const QString activeGrid = GridName(m_activeGridTag);
     const bool write = common::AccessAtLeast(objectLetter(), QStringLiteral("W"));
     const bool object = !current(dm().dsetObject, u"ID").isNullOrUnassigned();
     const bool branche = !current(dm().dsetBranche, u"ID").isNullOrUnassigned();

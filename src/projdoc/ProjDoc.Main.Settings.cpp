@@ -75,21 +75,23 @@ std::vector<TProjDoc::SizeSetting> TProjDoc::sizeSettings()
     std::vector<SizeSetting> sizes = {
         {"Size1", [this] { return splitterSize(*m_mainSplitter, 0); },
          [this](int size) { setSplitterSize(*m_mainSplitter, 0, size); }, m_mainSplitter},
-        {"Size2", [this] { return splitterSize(*splAssigment, 0); },
-         [this](int size) { setSplitterSize(*splAssigment, 0, size); }, splAssigment},
-        {"Size3", [this] { return splitterSize(*splBranche, 1); },
-         [this](int size) { setSplitterSize(*splBranche, 1, size); }, splBranche},
+        {"Size2", [this] { return splitterSize(*m_structureAssignmentSplitter, 0); },
+         [this](int size) { setSplitterSize(*m_structureAssignmentSplitter, 0, size); }, m_structureAssignmentSplitter},
+        {"Size3", [this] { return splitterSize(*m_objectStructureSplitter, 1); },
+         [this](int size) { setSplitterSize(*m_objectStructureSplitter, 1, size); }, m_objectStructureSplitter},
         {"Size4", [this] { return splitterSize(*m_assignmentSplitter, 1); },
          [this](int size) { setSplitterSize(*m_assignmentSplitter, 1, size); }, m_assignmentSplitter},
         {"Size5",
-         [this] { return m_buildingHeightKept >= 0 ? m_buildingHeightKept : splitterSize(*splBranchBuilding, 1); },
+         [this] {
+             return m_buildingHeightKept >= 0 ? m_buildingHeightKept : splitterSize(*m_brancheBuildingSplitter, 1);
+         },
          [this](int size) {
              if (m_buildingHeightKept >= 0)
                  m_buildingHeightKept = size;
              else
-                 setSplitterSize(*splBranchBuilding, 1, size);
+                 setSplitterSize(*m_brancheBuildingSplitter, 1, size);
          },
-         splBranchBuilding},
+         m_brancheBuildingSplitter},
     };
     const std::pair<const char*, TProjdocGridTag> docks[] = {
         {"Size7", gObject}, {"Size8", gIsuies}, {"Size9", gAssignment}, {"Size10", gBranche}, {"Size11", gBuilding}};
@@ -111,9 +113,9 @@ void TProjDoc::LoadSettings()
     loadSizes();
     loadFilterSettings();
     m_pdfView->SetZoom(session->Settings().GetLocalSetting(st::PDFViewerZoom.Name(), m_pdfView->Zoom()));
-    tmrRenew->setInterval(session->Settings().AutoReFreshInterval * kMillisecondsPerMinute);
+    m_renewTimer->setInterval(session->Settings().AutoReFreshInterval * kMillisecondsPerMinute);
     if (session->Settings().AutoReFreshInterval > 0)
-        tmrRenew->start();
+        m_renewTimer->start();
     ui::runAction(this, [this] {
         FilterObject();
         FilterBranche();
@@ -171,11 +173,11 @@ void TProjDoc::placeSizes()
         splitter.setSizes({size, total - size});
     };
     share(*m_mainSplitter, 1, 1);
-    share(*splAssigment, 3, 2);
-    share(*splBranche, 3, 2);
+    share(*m_structureAssignmentSplitter, 3, 2);
+    share(*m_objectStructureSplitter, 3, 2);
     share(*m_assignmentSplitter, 2, 1);
     if (m_buildingHeightKept < 0)
-        share(*splBranchBuilding, 1, 1);
+        share(*m_brancheBuildingSplitter, 1, 1);
     for (const SizeSetting& size : sizeSettings()) {
         const auto kept = m_keptSizes.find(QString::fromLatin1(size.name));
         if (size.splitter && kept != m_keptSizes.end())
@@ -187,18 +189,18 @@ void TProjDoc::loadFilterSettings()
 {
     const session::TClientManager& session = *dm().Context().session;
     {
-        const QSignalBlocker quiet(edtObjectName);
-        edtObjectName->setText(session.Settings().Get(st::FilterObjectName));
+        const QSignalBlocker quiet(m_objectNameFilter);
+        m_objectNameFilter->setText(session.Settings().Get(st::FilterObjectName));
     }
     // An index beyond the list chooses no row, which the filters read as "(все)".
     const auto choose = [](QComboBox& list, int index) { list.setCurrentIndex(index < list.count() ? index : -1); };
-    choose(*cbbObjectStatus, session.Settings().Get(st::FilterObjectStatus));
-    choose(*cbbIssuedStatus, session.Settings().Get(st::FilterIssueStatus));
-    chkObjectFact->setChecked(session.Settings().Get(st::FilterObjectFact));
-    chkBrancheFact->setChecked(session.Settings().Get(st::FilterBrancheFact));
-    chkBuildingFact->setChecked(session.Settings().Get(st::FilterBuildingFact));
-    chkIssuedMax->setChecked(session.Settings().Get(st::FilterIssueMax));
-    chkAlbumFact->setChecked(session.Settings().Get(st::FilterAlbumFact));
+    choose(*m_objectStatusFilter, session.Settings().Get(st::FilterObjectStatus));
+    choose(*m_issueStatusFilter, session.Settings().Get(st::FilterIssueStatus));
+    m_objectFactFilter->setChecked(session.Settings().Get(st::FilterObjectFact));
+    m_brancheFactFilter->setChecked(session.Settings().Get(st::FilterBrancheFact));
+    m_buildingFactFilter->setChecked(session.Settings().Get(st::FilterBuildingFact));
+    m_lastIssueFilter->setChecked(session.Settings().Get(st::FilterIssueMax));
+    m_albumFactFilter->setChecked(session.Settings().Get(st::FilterAlbumFact));
 }
 
 void TProjDoc::applyLayouts()
@@ -206,10 +208,10 @@ void TProjDoc::applyLayouts()
     session::TClientManager& session = *dm().Context().session;
     for (TProjdocGridTag tag : {gObject, gAssignment, gIsuies})
         session.Layouts().Apply(*m_grids[tag]);
-    for (ui::ShellListView* list : {lvIssued, lvAssignment})
+    for (ui::ShellListView* list : {m_issueFolder, m_assignmentFolder})
         session.Layouts().Apply(*list);
-    session.Layouts().Apply(*pnlObjectBrancheBuilding);
-    session.Layouts().Apply(*pcIssues);
+    session.Layouts().Apply(*m_structurePanel);
+    session.Layouts().Apply(*m_issueTabs);
 }
 
 // --- Saving ----------------------------------------------------------------------------------------------------------
@@ -236,8 +238,8 @@ void TProjDoc::SavePosition()
     session::TClientManager* session = dm().Context().session;
     if (!session)
         return;
-    session->Layouts().Keep(*pnlObjectBrancheBuilding);
-    session->Layouts().Keep(*pcIssues);
+    session->Layouts().Keep(*m_structurePanel);
+    session->Layouts().Keep(*m_issueTabs);
     const TProjDoc2_DM& data = dm();
     session->Settings().SetLocalSetting(st::ObjectId.Name(), data.dsetObject, QStringLiteral("ID"));
     session->Settings().SetLocalSetting(st::BranchId.Name(), data.dsetBranche, QStringLiteral("ID"));
@@ -248,7 +250,7 @@ void TProjDoc::SavePosition()
         session->Settings().SetLocalSetting(st::StadyID.Name(), data.dsetObjectStady, QStringLiteral("PK_ALBSTADY_ID"));
     if (data.dsetObjectTypes.isOpen())
         session->Settings().SetLocalSetting(st::TypeID.Name(), data.dsetObjectTypes, QStringLiteral("FK_ALBTYPE_ID"));
-    for (ui::ShellListView* list : {lvIssued, lvAssignment}) {
+    for (ui::ShellListView* list : {m_issueFolder, m_assignmentFolder}) {
         session::TListViewLayout layout = session::LayoutOf(*list);
         layout.viewStyle =
             list->property("ViewStyle").isValid() ? list->property("ViewStyle").toInt() : session::vsReport;
@@ -274,10 +276,10 @@ void TProjDoc::RestorePosition()
         return;
     const int view = session->Settings().Get(st::IssueView);
     if (view == isByBuilding || view == isByStadyTypes) {
-        QWidget* page = view == isByBuilding ? tshStructure : tshStadyTypes;
-        if (pcBrancheBuilding->isTabVisible(pcBrancheBuilding->indexOf(page))) {
-            const QSignalBlocker quiet(pcBrancheBuilding);
-            pcBrancheBuilding->setCurrentWidget(page);
+        QWidget* page = view == isByBuilding ? m_structurePage : m_stagesPage;
+        if (m_structurePages->isTabVisible(m_structurePages->indexOf(page))) {
+            const QSignalBlocker quiet(m_structurePages);
+            m_structurePages->setCurrentWidget(page);
         }
         pcBrancheBuildingChange();
     }

@@ -52,9 +52,9 @@ TProjDoc::TProjDoc(TProjDoc2_DM& dm, QWidget* parent)
     setupUi();
     createFilterPanels();
     createFolderBars();
-    tmrRenew = new QTimer(this);
-    tmrRenew->setObjectName(QStringLiteral("tmrRenew"));
-    connect(tmrRenew, &QTimer::timeout, this, [this] { ui::runAction(this, [this] { tmrRenewTimer(); }); });
+    m_renewTimer = new QTimer(this);
+    m_renewTimer->setObjectName(QStringLiteral("tmrRenew"));
+    connect(m_renewTimer, &QTimer::timeout, this, [this] { ui::runAction(this, [this] { tmrRenewTimer(); }); });
     setUpGridColumns();
     createActions();
     createContextMenu();
@@ -78,7 +78,7 @@ void TProjDoc::connectSignals()
 {
     for (ui::DbGrid* grid : m_grids) {
         connect(grid->view(), &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& pos) { ppmProjDoc->popup(grid->view()->viewport()->mapToGlobal(pos)); });
+                [this, grid](const QPoint& pos) { m_contextMenu->popup(grid->view()->viewport()->mapToGlobal(pos)); });
     }
     for (TProjdocGridTag tag : {gObject, gBranche, gBuilding, gIsuies, gAssignment}) {
         connect(m_grids[tag], &ui::DbGrid::doubleClicked, this,
@@ -88,9 +88,9 @@ void TProjDoc::connectSignals()
         ui::DbGrid* grid = m_grids[tag];
         connect(grid, &ui::DbGrid::sortMarkingChanged, this, [this, grid] { DBGridEhSortMarkingChanged(grid); });
     }
-    connect(pcIssues, &QTabWidget::currentChanged, this,
+    connect(m_issueTabs, &QTabWidget::currentChanged, this,
             [this] { ui::runAction(this, [this] { ShowIssuedFolder(); }); });
-    connect(pcBrancheBuilding, &QTabWidget::currentChanged, this,
+    connect(m_structurePages, &QTabWidget::currentChanged, this,
             [this] { ui::runAction(this, [this] { pcBrancheBuildingChange(); }); });
     connect(&dm(), &TProjDoc2_DM::showIssuedFolderRequested, this, &TProjDoc::ShowIssuedFolder);
     connect(&dm(), &TProjDoc2_DM::showAssignmentFolderRequested, this, &TProjDoc::ShowAssignmentFolder);
@@ -130,9 +130,9 @@ void TProjDoc::SetBoxBold(TProjdocGridTag tag, bool bold)
 void TProjDoc::DBGridEhControlEnter(ui::DbGrid* grid)
 {
     const auto tag = static_cast<TProjdocGridTag>(grid->property("Tag").toInt());
-    if (FActiveGridTag != tag)
-        SetBoxBold(FActiveGridTag, false);
-    FActiveGridTag = tag;
+    if (m_activeGridTag != tag)
+        SetBoxBold(m_activeGridTag, false);
+    m_activeGridTag = tag;
     SetBoxBold(tag, true);
     ui::ShowActionsByCategory(*m_actions, grid->objectName());
     ui::EnableActionsByCategory(*m_actions, grid->objectName());
@@ -143,12 +143,12 @@ void TProjDoc::DBGridEhControlEnter(ui::DbGrid* grid)
 void TProjDoc::DBGridEhControlExit(ui::DbGrid* grid)
 {
     Q_UNUSED(grid);
-    SetBoxBold(FActiveGridTag, false);
+    SetBoxBold(m_activeGridTag, false);
 }
 
 void TProjDoc::activateActiveGrid()
 {
-    ui::DbGrid* grid = m_grids[FActiveGridTag];
+    ui::DbGrid* grid = m_grids[m_activeGridTag];
     grid->view()->setFocus(Qt::OtherFocusReason);
     // Without an active window there is no focus event: enter the grid all the same.
     if (!grid->view()->hasFocus())
@@ -162,17 +162,17 @@ void TProjDoc::OnScrollObject()
     const db::DataSet& objects = dm().dsetObject;
     const bool branches = objects.hasCurrentRow() && objects.fieldValue(u"F_BRANCHE_AVAILBLE").toInt64() == 1;
     const bool buildings = objects.hasCurrentRow() && objects.fieldValue(u"F_BUILDING_AVAILBLE").toInt64() == 1;
-    const int structureTab = pcBrancheBuilding->indexOf(tshStructure);
+    const int structureTab = m_structurePages->indexOf(m_structurePage);
     if (!branches && !buildings) {
-        common::ActivateTabSheet(tshStadyTypes);
-        pcBrancheBuilding->setTabVisible(structureTab, false);
+        common::ActivateTabSheet(m_stagesPage);
+        m_structurePages->setTabVisible(structureTab, false);
     } else {
-        pcBrancheBuilding->setTabVisible(structureTab, true);
+        m_structurePages->setTabVisible(structureTab, true);
     }
-    if (m_boxes[gBranche]->isVisibleTo(tshStructure) != branches)
+    if (m_boxes[gBranche]->isVisibleTo(m_structurePage) != branches)
         showBranches(branches);
     m_boxes[gBuilding]->setVisible(buildings);
-    splBranchBuilding->handle(1)->setVisible(buildings && branches);
+    m_brancheBuildingSplitter->handle(1)->setVisible(buildings && branches);
     m_boxes[gBranche]->setTitle(nextLevelCaption(objects, QStringLiteral(" Очереди ")));
     UpdateMainToolbar();
     refillGroupList();
@@ -181,14 +181,14 @@ void TProjDoc::OnScrollObject()
 // The building box fills the page while the branches are hidden and gets its height back when they return.
 void TProjDoc::showBranches(bool show)
 {
-    const QList<int> sizes = splBranchBuilding->sizes();
+    const QList<int> sizes = m_brancheBuildingSplitter->sizes();
     if (show) {
-        const int half = pcBrancheBuilding->height() / 2;
+        const int half = m_structurePages->height() / 2;
         const int building = m_buildingHeightKept >= 0 ? m_buildingHeightKept : half;
         m_buildingHeightKept = -1;
         m_boxes[gBranche]->setVisible(true);
         const int total = std::max(sizes.value(0) + sizes.value(1), building + 1);
-        splBranchBuilding->setSizes({total - building, building});
+        m_brancheBuildingSplitter->setSizes({total - building, building});
     } else {
         m_buildingHeightKept = sizes.value(1);
         m_boxes[gBranche]->setVisible(false);
@@ -209,7 +209,7 @@ void TProjDoc::OnScrollBuilding()
 
 void TProjDoc::pcBrancheBuildingChange()
 {
-    dm().SetIssueView(pcBrancheBuilding->currentWidget() == tshStructure ? isByBuilding : isByStadyTypes);
+    dm().SetIssueView(m_structurePages->currentWidget() == m_structurePage ? isByBuilding : isByStadyTypes);
 }
 
 // --- Tool bar --------------------------------------------------------------------------------------------------------
@@ -230,12 +230,12 @@ const std::pair<const char*, const char*> kToolBarActions[] = {
 void TProjDoc::UpdateMainToolbar()
 {
     const std::pair<QToolButton*, bool> buttons[] = {
-        {btnCreateObject, true},
-        {btnCreateBranche, dm().dsetObject.hasCurrentRow()},
-        {btnCreateBuilding, dm().dsetBranche.hasCurrentRow()},
-        {btnCreateAlbum, dm().dsetBuilding.hasCurrentRow()},
-        {btnCreateNextIssued, dm().dsetIssued.hasCurrentRow()},
-        {btnCreateAssignment, dm().dsetObject.hasCurrentRow()},
+        {m_createObjectButton, true},
+        {m_createBrancheButton, dm().dsetObject.hasCurrentRow()},
+        {m_createBuildingButton, dm().dsetBranche.hasCurrentRow()},
+        {m_createAlbumButton, dm().dsetBuilding.hasCurrentRow()},
+        {m_createNextIssueButton, dm().dsetIssued.hasCurrentRow()},
+        {m_createAssignmentButton, dm().dsetObject.hasCurrentRow()},
     };
     for (const auto& [button, row] : buttons)
         button->setEnabled(row && ui::GetActionEnabled(toolBarAction(button)));
@@ -252,8 +252,8 @@ QAction* TProjDoc::toolBarAction(const QToolButton* button) const
 
 void TProjDoc::followToolBarActions()
 {
-    for (QToolButton* button : {btnCreateObject, btnCreateBranche, btnCreateBuilding, btnCreateAlbum,
-                                btnCreateNextIssued, btnCreateAssignment})
+    for (QToolButton* button : {m_createObjectButton, m_createBrancheButton, m_createBuildingButton,
+                                m_createAlbumButton, m_createNextIssueButton, m_createAssignmentButton})
         connect(toolBarAction(button), &QAction::changed, this, &TProjDoc::UpdateMainToolbar);
 }
 

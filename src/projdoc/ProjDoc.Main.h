@@ -82,13 +82,13 @@ public:
     void DBGridEhControlEnter(ui::DbGrid* grid);
     void DBGridEhControlExit(ui::DbGrid* grid);
 
-    TProjdocGridTag ActiveGridTag() const { return FActiveGridTag; }
+    TProjdocGridTag ActiveGridTag() const { return m_activeGridTag; }
     ui::ActionList& Actions() const { return *m_actions; }
     QAction* action(const QString& objectName) const;
     ui::DbGrid* Grid(TProjdocGridTag tag) const { return m_grids[tag]; }
     TGroupBox* GroupBox(TProjdocGridTag tag) const { return m_boxes[tag]; }
-    QMenu* ContextMenu() const { return ppmProjDoc; }
-    common::TfrmPermition* PermitionFrame() const { return FfrmPermition; }
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    common::TfrmPermition* PermitionFrame() const { return m_permition; }
 
     static QString GridName(TProjdocGridTag tag);
 
@@ -96,7 +96,7 @@ public:
     static constexpr int kNameFilterDelayMs = 400;
     // Runs a pending object-name filter now (the end of the pause).
     void FlushObjectNameFilter();
-    QTimer* RenewTimer() const { return tmrRenew; }
+    QTimer* RenewTimer() const { return m_renewTimer; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,57 +257,57 @@ private:
     TProjDoc2_DM& dm() const { return m_dm; }
 
     TProjDoc2_DM& m_dm;
-    TProjdocGridTag FActiveGridTag = gObject;
-    common::TfrmPermition* FfrmPermition = nullptr;
+    TProjdocGridTag m_activeGridTag = gObject;
+    common::TfrmPermition* m_permition = nullptr;
 
     ui::ActionList* m_actions = nullptr;
-    QMenu* ppmProjDoc = nullptr;
+    QMenu* m_contextMenu = nullptr;
     std::array<ui::DbGrid*, 7> m_grids{};
     std::array<TGroupBox*, 7> m_boxes{};
 
     QToolBar* m_toolBar = nullptr;
-    QToolButton* btnCreateObject = nullptr;
-    QToolButton* btnCreateBranche = nullptr;
-    QToolButton* btnCreateBuilding = nullptr;
-    QToolButton* btnCreateAlbum = nullptr;
-    QToolButton* btnCreateNextIssued = nullptr;
-    QToolButton* btnCreateAssignment = nullptr;
+    QToolButton* m_createObjectButton = nullptr;
+    QToolButton* m_createBrancheButton = nullptr;
+    QToolButton* m_createBuildingButton = nullptr;
+    QToolButton* m_createAlbumButton = nullptr;
+    QToolButton* m_createNextIssueButton = nullptr;
+    QToolButton* m_createAssignmentButton = nullptr;
 
     QSplitter* m_mainSplitter = nullptr;
-    QWidget* pnlLeft = nullptr;
-    QWidget* pnlRight = nullptr;
-    QSplitter* splAssigment = nullptr;
-    QWidget* pnlObjectBrancheBuilding = nullptr;
-    QSplitter* splBranche = nullptr;
-    QTabWidget* pcBrancheBuilding = nullptr;
-    QWidget* tshStadyTypes = nullptr;
-    QWidget* tshStructure = nullptr;
-    QSplitter* splBranchBuilding = nullptr;
+    QWidget* m_leftPanel = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QSplitter* m_structureAssignmentSplitter = nullptr;
+    QWidget* m_structurePanel = nullptr;
+    QSplitter* m_objectStructureSplitter = nullptr;
+    QTabWidget* m_structurePages = nullptr;
+    QWidget* m_stagesPage = nullptr;
+    QWidget* m_structurePage = nullptr;
+    QSplitter* m_brancheBuildingSplitter = nullptr;
     QSplitter* m_assignmentSplitter = nullptr;
-    TGroupBox* gbAssigmFolder = nullptr;
-    ui::ShellListView* lvAssignment = nullptr;
+    TGroupBox* m_assignmentFolderBox = nullptr;
+    ui::ShellListView* m_assignmentFolder = nullptr;
     QSplitter* m_issueSplitter = nullptr;
-    QTabWidget* pcIssues = nullptr;
-    QWidget* tshIssueFolder = nullptr;
-    QWidget* tshPDFViewer = nullptr;
-    QWidget* tshIssueTotal = nullptr;
-    QWidget* tshPermition = nullptr;
-    ui::ShellListView* lvIssued = nullptr;
+    QTabWidget* m_issueTabs = nullptr;
+    QWidget* m_issueFolderPage = nullptr;
+    QWidget* m_pdfPage = nullptr;
+    QWidget* m_issueTotalPage = nullptr;
+    QWidget* m_permitionPage = nullptr;
+    ui::ShellListView* m_issueFolder = nullptr;
     TPdfView* m_pdfView = nullptr;
-    QTextEdit* reTotalInfo = nullptr;
+    QTextEdit* m_issueTotal = nullptr;
 
-    QLineEdit* edtObjectName = nullptr;
-    QComboBox* cbbObjectStatus = nullptr;
-    QCheckBox* chkObjectFact = nullptr;
-    QCheckBox* chkBrancheFact = nullptr;
-    QCheckBox* chkBuildingFact = nullptr;
-    QComboBox* cbbIssuedStatus = nullptr;
-    QCheckBox* chkIssuedMax = nullptr;
-    QCheckBox* chkAlbumFact = nullptr;
-    QComboBox* cbbGroup = nullptr;
+    QLineEdit* m_objectNameFilter = nullptr;
+    QComboBox* m_objectStatusFilter = nullptr;
+    QCheckBox* m_objectFactFilter = nullptr;
+    QCheckBox* m_brancheFactFilter = nullptr;
+    QCheckBox* m_buildingFactFilter = nullptr;
+    QComboBox* m_issueStatusFilter = nullptr;
+    QCheckBox* m_lastIssueFilter = nullptr;
+    QCheckBox* m_albumFactFilter = nullptr;
+    QComboBox* m_groupFilter = nullptr;
     std::array<TFilterDock*, 7> m_filterDocks{};
     QTimer* m_nameFilterPause = nullptr;
-    QTimer* tmrRenew = nullptr;
+    QTimer* m_renewTimer = nullptr;
 
     // The building box's height while the branches were shown, kept while it fills the page (-1: none).
     int m_buildingHeightKept = -1;

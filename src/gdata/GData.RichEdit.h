@@ -10,11 +10,17 @@
 class QAction;
 class QComboBox;
 class QFontComboBox;
+class QPrinter;
 class QTextCharFormat;
+class QTextDocument;
 class QTextEdit;
+class QTextTable;
 class QToolBar;
 
 namespace gdata {
+
+class THiddenTextHighlighter;
+class TRuler;
 
 // The rich-text editor of a fragment's body: tool bars for the file, character and paragraph formats, lists,
 // colours, tables and pictures over a QTextEdit. The body is read and written as RTF.
@@ -26,7 +32,20 @@ public:
         std::function<QColor(const QColor& initial)> color;
         std::function<QString()> picture;
         std::function<QString(const QString& title)> text;
+        // The text and address of a hyperlink, shown with the current ones; false cancels.
+        std::function<bool(QString& text, QString& address)> link;
+        // Readies the printer of a quick print; false when there is none to print on.
+        std::function<bool(QPrinter& printer)> printer;
+        // Shows the print preview of the printer, painting pages through the handler.
+        std::function<void(QPrinter& printer, const std::function<void(QPrinter*)>& paint)> preview;
     };
+
+    // The text and paragraph styles of the style box, in its order.
+    enum Style { stNormal, stHeading, stSubheading, stKeywords, stJump1, stJump2, stParagraph, stCentered };
+    // Cell sides the border actions set.
+    enum BorderSides { bsLeft = 1, bsTop = 2, bsRight = 4, bsBottom = 8, bsAll = 15 };
+    // The text width the body is laid out and measured in.
+    static constexpr int kTextWidth = 784;
 
     explicit TRichBodyEditor(QWidget* parent = nullptr);
 
@@ -46,12 +65,33 @@ public:
     // Inserts a table of rows x columns at the cursor.
     void InsertTable(int rows, int columns);
     void InsertPicture(const QString& fileName);
+    // The table actions on the table and cell at the cursor (or the selected cells); false where there is none
+    // or the table does not allow it (a message says why).
+    bool TableToText();
+    bool SplitTable();
+    // Sorts the selected rows (all rows when no cells are selected) by the current column, ascending: numbers
+    // by value before texts in the order of the language.
+    bool SortTable();
+    // Gives the selected cells a border on the given sides (on) or takes every border away (!on).
+    bool SetCellBorders(int sides, bool on);
+    // Replaces the selection by a hyperlink.
+    void InsertHyperlink(const QString& text, const QString& address);
+    void ApplyStyle(Style style);
+    // Shows tabs, spaces and paragraph ends, and hidden text greyed; hidden text is out of sight otherwise.
+    void SetShowSpecialCharacters(bool show);
+    bool ShowSpecialCharacters() const { return m_showSpecial; }
+    // Prints the body with the page number in the page header; false (with a message) when printing fails.
+    bool PrintDocument(QPrinter& printer);
 
     QToolBar* tbFile = nullptr;
     QToolBar* tbFormat = nullptr;
     QToolBar* tbTable = nullptr;
     QFontComboBox* cbFont = nullptr;
     QComboBox* cbSize = nullptr;
+    QComboBox* cbStyle = nullptr;
+    QToolBar* tbStyle = nullptr;
+    QToolBar* tbBorders = nullptr;
+    TRuler* Ruler = nullptr;
 
 signals:
     // The user changed the body.
@@ -64,6 +104,8 @@ private:
     void mergeFormat(const QTextCharFormat& format);
     void syncFormat();
     void connectDocument();
+    void applyDocumentOptions();
+    QTextTable* currentCells(int& row, int& rows, int& column, int& columns) const;
 
     QTextEdit* m_edit = nullptr;
     Choosers m_choose;
@@ -72,6 +114,12 @@ private:
     QAction* m_italic = nullptr;
     QAction* m_underline = nullptr;
     QAction* m_strike = nullptr;
+    QAction* m_overline = nullptr;
+    QAction* m_hidden = nullptr;
+    QAction* m_showSpecialAction = nullptr;
+    THiddenTextHighlighter* m_highlighter = nullptr;
+    bool m_showSpecial = false;
+    bool m_restyling = false;
 };
 
 } // namespace gdata

@@ -122,79 +122,81 @@ db::DataSet& TAdminFrame::users() const
 
 QAction* TAdminFrame::action(const QString& objectName) const
 {
-    return ActionList->findAction(objectName);
+    return m_actions->findAction(objectName);
 }
 
 QAction* TAdminFrame::addAction(const char* name, const QString& text, const QString& hint,
                                 std::function<void()> handler)
 {
-    QAction* created = ActionList->addAction(QString::fromLatin1(name), text);
+    QAction* created = m_actions->addAction(QString::fromLatin1(name), text);
     created->setToolTip(hint.isEmpty() ? text : hint);
-    ActionList->setExecuteHandler(created, std::move(handler));
+    m_actions->setExecuteHandler(created, std::move(handler));
     return created;
 }
 
 void TAdminFrame::setupActions()
 {
-    ActionList = new ui::ActionList(this);
-    ActionList->setObjectName(QStringLiteral("ActionList"));
+    m_actions = new ui::ActionList(this);
+    m_actions->setObjectName(QStringLiteral("ActionList"));
     const auto runPermissionAction = [this](const char* name) {
         return [this, name] { m_permission->Actions().execute(m_permission->Actions().findAction(name)); };
     };
-    acPermissionChange =
+    m_changePermissionAction =
         addAction("acPermissionChange", QStringLiteral("Применить"), {}, runPermissionAction("acCommPermissionChange"));
-    acGrantPermission =
-        addAction("acGrantPermission", QString(), QStringLiteral("Включить пользователя в список доступа"),
-                  runPermissionAction("acCommGrantPermission"));
-    acGrantPermission->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    acRevokePermission = addAction("acRevokePermission", QString(), QStringLiteral("Исключить пользователя"),
-                                   runPermissionAction("acCommRevokePermission"));
-    acRevokePermission->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    acReDrawRadioButton = addAction("acReDrawRadioButton", QString(), {}, [this] { acReDrawRadioButtonExecute(); });
-    acShowGrantPermissionTabSheet = addAction("acShowGrantPermissionTabSheet", QString(), {},
-                                              [this] { AdminPageControl->setCurrentWidget(GrantPermissionTabSheet); });
-    acShowUserControlTabSheet = addAction("acShowUserControlTabSheet", QString(), {}, [this] {
+    m_grantAction = addAction("acGrantPermission", QString(), QStringLiteral("Включить пользователя в список доступа"),
+                              runPermissionAction("acCommGrantPermission"));
+    m_grantAction->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_revokeAction = addAction("acRevokePermission", QString(), QStringLiteral("Исключить пользователя"),
+                               runPermissionAction("acCommRevokePermission"));
+    m_revokeAction->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    m_showLetterAction = addAction("acReDrawRadioButton", QString(), {}, [this] { acReDrawRadioButtonExecute(); });
+    m_showGrantsPageAction =
+        addAction("acShowGrantPermissionTabSheet", QString(), {}, [this] { m_pages->setCurrentWidget(m_grantsPage); });
+    m_showUsersPageAction = addAction("acShowUserControlTabSheet", QString(), {}, [this] {
         // Choosing the page prepares it (pageChanged); choosing it again reads the lists again.
-        if (AdminPageControl->currentWidget() != UserControlTabSheet)
-            AdminPageControl->setCurrentWidget(UserControlTabSheet);
+        if (m_pages->currentWidget() != m_usersPage)
+            m_pages->setCurrentWidget(m_usersPage);
         else
             acShowUserControlTabSheetExecute();
     });
 
-    acEditUser = addAction("acEditUser", QStringLiteral("Редактировать"), {}, [this] { acEditUserExecute(); });
-    acPostUser = addAction("acPostUser", QStringLiteral("Ok"), {}, [this] { acPostUserExecute(); });
-    acCancelUser = addAction("acCancelUser", QStringLiteral("Отмена"), {}, [this] { acCancelUserExecute(); });
-    acAddUser = addAction("acAddUser", QStringLiteral("Добавить пользователя"), {}, [this] { acAddUserExecute(); });
-    acChangePWD = addAction("acChangePWD", QStringLiteral("Сменить пароль"), {}, [this] { acChangePWDExecute(); });
-    acUSER_DBREGISTRATION = addAction("acUSER_DBREGISTRATION", QStringLiteral("FB-регистрация"), {},
-                                      [this] { acUSER_DBREGISTRATIONExecute(); });
+    m_editUserAction = addAction("acEditUser", QStringLiteral("Редактировать"), {}, [this] { acEditUserExecute(); });
+    m_postUserAction = addAction("acPostUser", QStringLiteral("Ok"), {}, [this] { acPostUserExecute(); });
+    m_cancelUserAction = addAction("acCancelUser", QStringLiteral("Отмена"), {}, [this] { acCancelUserExecute(); });
+    m_addUserAction =
+        addAction("acAddUser", QStringLiteral("Добавить пользователя"), {}, [this] { acAddUserExecute(); });
+    m_changePasswordAction =
+        addAction("acChangePWD", QStringLiteral("Сменить пароль"), {}, [this] { acChangePWDExecute(); });
+    m_registerUserAction = addAction("acUSER_DBREGISTRATION", QStringLiteral("FB-регистрация"), {},
+                                     [this] { acUSER_DBREGISTRATIONExecute(); });
 }
 
 void TAdminFrame::setupUi()
 {
     setMinimumHeight(230);
-    AdminPageControl = new QTabWidget(this);
-    AdminPageControl->setObjectName(QStringLiteral("AdminPageControl"));
-    AdminPageControl->addTab(createGrantPage(), QStringLiteral("Назначение полномочий"));
-    AdminPageControl->addTab(createUserPage(), QStringLiteral("Управление пользователями"));
-    AdminPageControl->setCurrentWidget(UserControlTabSheet);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("AdminPageControl"));
+    m_pages->addTab(createGrantPage(), QStringLiteral("Назначение полномочий"));
+    m_pages->addTab(createUserPage(), QStringLiteral("Управление пользователями"));
+    m_pages->setCurrentWidget(m_usersPage);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(AdminPageControl);
+    layout->addWidget(m_pages);
 }
 
 QWidget* TAdminFrame::createGrantPage()
 {
-    GrantPermissionTabSheet = named(new QWidget, "GrantPermissionTabSheet");
+    m_grantsPage = named(new QWidget, "GrantPermissionTabSheet");
 
     auto* objects = named(new QGroupBox(QStringLiteral("Строительные объекты")), "grpObject");
     objects->setMinimumWidth(100);
-    dbgdObject = named(new ui::DbGrid(objects), "dbgdObject");
-    dbgdObject->setColumns({ui::GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№")),
-                            ui::GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"))});
+    m_objectGrid = named(new ui::DbGrid(objects), "dbgdObject");
+    m_objectGrid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("N_I_OBJECT_INUMBER"), QStringLiteral("Инв№")),
+         ui::GridColumn::text(QStringLiteral("CH_OBJECT_S_NAME"), QStringLiteral("Наименование"))});
     auto* objectsLayout = new QVBoxLayout(objects);
-    objectsLayout->addWidget(dbgdObject);
+    objectsLayout->addWidget(m_objectGrid);
 
     auto* permissions = named(new QGroupBox(QStringLiteral("Действующие полномочия")), "PermissionGroupBox");
     auto* permissionsLayout = new QVBoxLayout(permissions);
@@ -203,7 +205,7 @@ QWidget* TAdminFrame::createGrantPage()
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (const auto& [bound, name] :
-         {std::pair{acGrantPermission, "GrantButton"}, std::pair{acRevokePermission, "RevokeButton"}}) {
+         {std::pair{m_grantAction, "GrantButton"}, std::pair{m_revokeAction, "RevokeButton"}}) {
         auto* button = named(new QToolButton(permissions), name);
         button->setDefaultAction(bound);
         buttons->addWidget(button);
@@ -211,37 +213,37 @@ QWidget* TAdminFrame::createGrantPage()
     permissionsLayout->addWidget(frameHolder, 1);
     permissionsLayout->addLayout(buttons);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, GrantPermissionTabSheet);
+    auto* splitter = new QSplitter(Qt::Horizontal, m_grantsPage);
     splitter->addWidget(objects);
     splitter->addWidget(permissions);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({250, 500});
-    auto* layout = new QVBoxLayout(GrantPermissionTabSheet);
+    auto* layout = new QVBoxLayout(m_grantsPage);
     layout->addWidget(splitter);
-    return GrantPermissionTabSheet;
+    return m_grantsPage;
 }
 
 QWidget* TAdminFrame::createUserPage()
 {
-    UserControlTabSheet = named(new QWidget, "UserControlTabSheet");
-    UserControlDBGrid = named(new ui::DbGrid(&users(), UserControlTabSheet), "UserControlDBGrid");
+    m_usersPage = named(new QWidget, "UserControlTabSheet");
+    m_userGrid = named(new ui::DbGrid(&users(), m_usersPage), "UserControlDBGrid");
     // The key column holds any key the server gives a new user (an integer of up to ten digits), not only the
     // short ones the list opens with.
-    const int keyWidth = UserControlDBGrid->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
-    UserControlDBGrid->setColumns(
-        {ui::GridColumn::text(QStringLiteral("ID"), {}, keyWidth), ui::GridColumn::text(QStringLiteral("RDB$USER")),
-         ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
-         ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
-         ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});
-    UserControlDBGrid->view()->setItemDelegate(new UserRowDelegate(users(), UserControlDBGrid));
+    const int keyWidth = m_userGrid->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
+    m_userGrid->setColumns({ui::GridColumn::text(QStringLiteral("ID"), {}, keyWidth),
+                            ui::GridColumn::text(QStringLiteral("RDB$USER")),
+                            ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Пользователь")),
+                            ui::GridColumn::text(QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Роль")),
+                            ui::GridColumn::text(QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("Организация"))});
+    m_userGrid->view()->setItemDelegate(new UserRowDelegate(users(), m_userGrid));
 
-    auto* splitter = new QSplitter(Qt::Horizontal, UserControlTabSheet);
-    splitter->addWidget(UserControlDBGrid);
+    auto* splitter = new QSplitter(Qt::Horizontal, m_usersPage);
+    splitter->addWidget(m_userGrid);
     splitter->addWidget(createDetailGroup());
     splitter->setStretchFactor(0, 1);
-    auto* layout = new QVBoxLayout(UserControlTabSheet);
+    auto* layout = new QVBoxLayout(m_usersPage);
     layout->addWidget(splitter);
-    return UserControlTabSheet;
+    return m_usersPage;
 }
 
 QGroupBox* TAdminFrame::createDetailGroup()
@@ -308,9 +310,9 @@ void TAdminFrame::bindEditors(QWidget* box)
     date(QStringLiteral("Дата увольнения"), "edD_DEND", QStringLiteral("D_DEND"));
     line(QStringLiteral("Тариф 1"), "edF_OFF_RATE", QStringLiteral("F_OFF_RATE"));
     line(QStringLiteral("Тариф 2"), "edF_NOFF_RATE", QStringLiteral("F_NOFF_RATE"));
-    lookup(QStringLiteral("Организация"), cbOrganisation, "cbFK_ORG_ID", QStringLiteral("FK_ORG_ID"),
+    lookup(QStringLiteral("Организация"), m_organisation, "cbFK_ORG_ID", QStringLiteral("FK_ORG_ID"),
            QStringLiteral("CH_ORG_S_NAME"));
-    lookup(QStringLiteral("Роль в организации"), cbRole, "cbFK_ROLE_ID", QStringLiteral("FK_ROLE_ID"),
+    lookup(QStringLiteral("Роль в организации"), m_role, "cbFK_ROLE_ID", QStringLiteral("FK_ROLE_ID"),
            QStringLiteral("CH_ROLE_NAME_FULL"));
     grid->addWidget(createUserButtons(), row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
@@ -322,8 +324,9 @@ QWidget* TAdminFrame::createUserButtons()
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     const std::pair<QAction*, const char*> buttons[] = {
-        {acEditUser, "btnEditUser"}, {acChangePWD, "btnChangePWD"}, {acUSER_DBREGISTRATION, "btnFBRegistr"},
-        {acAddUser, "btnAddUser"},   {acPostUser, "btnPostUser"},   {acCancelUser, "btnCancelUser"},
+        {m_editUserAction, "btnEditUser"},      {m_changePasswordAction, "btnChangePWD"},
+        {m_registerUserAction, "btnFBRegistr"}, {m_addUserAction, "btnAddUser"},
+        {m_postUserAction, "btnPostUser"},      {m_cancelUserAction, "btnCancelUser"},
     };
     int index = 0;
     for (const auto& [bound, name] : buttons) {
@@ -342,7 +345,7 @@ void TAdminFrame::connectSignals()
     for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::opened, &db::DataSet::closed})
         connect(&list, signal, this, &TAdminFrame::updateUserActions);
     connect(&list, &db::DataSet::stateChanged, this, &TAdminFrame::updateUserActions);
-    connect(AdminPageControl, &QTabWidget::currentChanged, this, &TAdminFrame::pageChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TAdminFrame::pageChanged);
 }
 
 void TAdminFrame::SetObjectList(db::DataSet* objects)
@@ -350,7 +353,7 @@ void TAdminFrame::SetObjectList(db::DataSet* objects)
     if (m_objects)
         disconnect(m_objects, nullptr, this, nullptr);
     m_objects = objects;
-    dbgdObject->setDataSet(objects);
+    m_objectGrid->setDataSet(objects);
     if (!objects)
         return;
     connect(objects, &db::DataSet::afterScroll, this, &TAdminFrame::dsrcObjectDataChange);
@@ -381,7 +384,7 @@ void TAdminFrame::pageChanged()
     if (!m_showing)
         return;
     ui::runAction(this, [this] {
-        if (AdminPageControl->currentWidget() == UserControlTabSheet)
+        if (m_pages->currentWidget() == m_usersPage)
             acShowUserControlTabSheetExecute();
         else
             showObjectPermissions();
@@ -438,14 +441,13 @@ void TAdminFrame::acShowUserControlTabSheetExecute()
 void TAdminFrame::fillLookups()
 {
     const auto keyOf = [this](const char* field) {
-        return users().hasCurrentRow() ? users().fieldValue(QString::fromLatin1(field)).toInt64()
-                                                             : 0;
+        return users().hasCurrentRow() ? users().fieldValue(QString::fromLatin1(field)).toInt64() : 0;
     };
     if (m_datasets.dsetOrganisation.isOpen())
-        common::FillComboBoxEx(*cbOrganisation, m_datasets.dsetOrganisation, QStringLiteral("CH_ORG_S_NAME"),
+        common::FillComboBoxEx(*m_organisation, m_datasets.dsetOrganisation, QStringLiteral("CH_ORG_S_NAME"),
                                QStringLiteral("ID"), keyOf("FK_ORG_ID"));
     if (m_datasets.dsetRoles.isOpen())
-        common::FillComboBoxEx(*cbRole, m_datasets.dsetRoles, QStringLiteral("CH_ROLE_NAME_FULL"),
+        common::FillComboBoxEx(*m_role, m_datasets.dsetRoles, QStringLiteral("CH_ROLE_NAME_FULL"),
                                QStringLiteral("PK_ROLE_ID"), keyOf("FK_ROLE_ID"));
     m_binder->refresh();
 }
@@ -455,16 +457,16 @@ void TAdminFrame::updateUserActions()
     const db::DataSet& list = users();
     const bool editing = list.isEditing();
     const bool hasUser = list.hasCurrentRow() && !editing;
-    ui::SetActionEnabled(acEditUser, hasUser);
-    ui::SetActionEnabled(acAddUser, list.isOpen() && !editing);
-    ui::SetActionEnabled(acChangePWD, hasUser);
-    ui::SetActionEnabled(acUSER_DBREGISTRATION, hasUser);
-    ui::SetActionEnabled(acPostUser, editing);
-    ui::SetActionEnabled(acCancelUser, editing);
+    ui::SetActionEnabled(m_editUserAction, hasUser);
+    ui::SetActionEnabled(m_addUserAction, list.isOpen() && !editing);
+    ui::SetActionEnabled(m_changePasswordAction, hasUser);
+    ui::SetActionEnabled(m_registerUserAction, hasUser);
+    ui::SetActionEnabled(m_postUserAction, editing);
+    ui::SetActionEnabled(m_cancelUserAction, editing);
     m_binder->setReadOnly(!editing);
     // Moving to another row would post the edit: the list waits for "Ok" or "Отмена".
-    UserControlDBGrid->setEnabled(!editing);
-    GrantPermissionTabSheet->setEnabled(!editing);
+    m_userGrid->setEnabled(!editing);
+    m_grantsPage->setEnabled(!editing);
 }
 
 void TAdminFrame::acEditUserExecute()

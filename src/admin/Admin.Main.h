@@ -76,10 +76,10 @@ public:
     void showingChanged(bool showing) override;
     bool queryClose() override;
 
-    ui::ActionList& Actions() const { return *ActionList; }
+    ui::ActionList& Actions() const { return *m_actions; }
     QAction* action(const QString& objectName) const;
     common::TfrmPermition& PermissionFrame() const { return *m_permission; }
-    QTabWidget& PageControl() const { return *AdminPageControl; }
+    QTabWidget& PageControl() const { return *m_pages; }
 
     // Whether a user row's account may sign in today: access allowed (N_STATUS 1), taken on and not yet dismissed.
     // The user grid greys out the others.
@@ -133,29 +133,29 @@ private:
     PasswordChange m_changePassword;
     bool m_showing = false;
 
-    ui::ActionList* ActionList = nullptr;
-    QAction* acPermissionChange = nullptr;
-    QAction* acGrantPermission = nullptr;
-    QAction* acRevokePermission = nullptr;
-    QAction* acReDrawRadioButton = nullptr;
-    QAction* acShowGrantPermissionTabSheet = nullptr;
-    QAction* acShowUserControlTabSheet = nullptr;
-    QAction* acEditUser = nullptr;
-    QAction* acPostUser = nullptr;
-    QAction* acCancelUser = nullptr;
-    QAction* acAddUser = nullptr;
-    QAction* acChangePWD = nullptr;
-    QAction* acUSER_DBREGISTRATION = nullptr;
+    ui::ActionList* m_actions = nullptr;
+    QAction* m_changePermissionAction = nullptr;
+    QAction* m_grantAction = nullptr;
+    QAction* m_revokeAction = nullptr;
+    QAction* m_showLetterAction = nullptr;
+    QAction* m_showGrantsPageAction = nullptr;
+    QAction* m_showUsersPageAction = nullptr;
+    QAction* m_editUserAction = nullptr;
+    QAction* m_postUserAction = nullptr;
+    QAction* m_cancelUserAction = nullptr;
+    QAction* m_addUserAction = nullptr;
+    QAction* m_changePasswordAction = nullptr;
+    QAction* m_registerUserAction = nullptr;
 
-    QTabWidget* AdminPageControl = nullptr;
-    QWidget* GrantPermissionTabSheet = nullptr;
-    QWidget* UserControlTabSheet = nullptr;
-    ui::DbGrid* dbgdObject = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_grantsPage = nullptr;
+    QWidget* m_usersPage = nullptr;
+    ui::DbGrid* m_objectGrid = nullptr;
     common::TfrmPermition* m_permission = nullptr;
-    ui::DbGrid* UserControlDBGrid = nullptr;
+    ui::DbGrid* m_userGrid = nullptr;
     ui::FieldBinder* m_binder = nullptr;
-    QComboBox* cbOrganisation = nullptr;
-    QComboBox* cbRole = nullptr;
+    QComboBox* m_organisation = nullptr;
+    QComboBox* m_role = nullptr;
     QButtonGroup* m_statusButtons = nullptr;
 };
 

@@ -34,8 +34,8 @@ const QString TfrmPermition::kLetters = QStringLiteral("DRWCF");
 TfrmPermition::TfrmPermition(TdmCommonDatasets& datasets, QWidget* parentControl, const TTargetTypeID& targetType,
                              qint64 targetID)
     : QWidget(parentControl)
-    , FTargetType(targetType)
-    , FTargetID(targetID)
+    , m_targetType(targetType)
+    , m_targetId(targetID)
     , m_lists(datasets.CreatePermissionLists(this))
     , m_actions(new ui::ActionList(this))
 {
@@ -51,18 +51,17 @@ TfrmPermition::~TfrmPermition() = default;
 
 void TfrmPermition::setupActions()
 {
-    acCommPermissionChange = m_actions->addAction(QStringLiteral("acCommPermissionChange"), QString());
-    acCommPermissionChange->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    acCommGrantPermission = m_actions->addAction(QStringLiteral("acCommGrantPermission"), QString());
-    acCommGrantPermission->setToolTip(QStringLiteral("Включить пользователя в список доступа"));
-    acCommRevokePermission = m_actions->addAction(QStringLiteral("acCommRevokePermission"), QString());
-    acCommRevokePermission->setToolTip(QStringLiteral("Исключить пользователя"));
+    m_changeAction = m_actions->addAction(QStringLiteral("acCommPermissionChange"), QString());
+    m_changeAction->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_grantAction = m_actions->addAction(QStringLiteral("acCommGrantPermission"), QString());
+    m_grantAction->setToolTip(QStringLiteral("Включить пользователя в список доступа"));
+    m_revokeAction = m_actions->addAction(QStringLiteral("acCommRevokePermission"), QString());
+    m_revokeAction->setToolTip(QStringLiteral("Исключить пользователя"));
 
-    m_actions->setExecuteHandler(acCommPermissionChange, [this] {
-        m_lists->ChangePermission(ui::GetActionHelpKeyword(acCommPermissionChange));
-    });
-    m_actions->setExecuteHandler(acCommGrantPermission, [this] { m_lists->GrantPermission(); });
-    m_actions->setExecuteHandler(acCommRevokePermission, [this] { m_lists->ConfirmRevokePermission(); });
+    m_actions->setExecuteHandler(m_changeAction,
+                                 [this] { m_lists->ChangePermission(ui::GetActionHelpKeyword(m_changeAction)); });
+    m_actions->setExecuteHandler(m_grantAction, [this] { m_lists->GrantPermission(); });
+    m_actions->setExecuteHandler(m_revokeAction, [this] { m_lists->ConfirmRevokePermission(); });
 }
 
 void TfrmPermition::setupUi()
@@ -84,37 +83,37 @@ QWidget* TfrmPermition::createGrantPanel()
     panel->setObjectName(QStringLiteral("Panel2"));
     panel->setMinimumWidth(100);
 
-    dbgdPermission = new ui::DbGrid(&m_lists->dsetGrantPermission, panel);
-    dbgdPermission->setObjectName(QStringLiteral("dbgdPermission"));
-    dbgdPermission->setColumns(
+    m_grantGrid = new ui::DbGrid(&m_lists->dsetGrantPermission, panel);
+    m_grantGrid->setObjectName(QStringLiteral("dbgdPermission"));
+    m_grantGrid->setColumns(
         {ui::GridColumn::text(QStringLiteral("USERNAME_PERM"), QStringLiteral("Пользователь (Полномочия)"))});
-    dbgdPermission->setColumnsFitWidth(true);
+    m_grantGrid->setColumnsFitWidth(true);
 
-    bbtnChangePerm = new QToolButton(panel);
-    bbtnChangePerm->setObjectName(QStringLiteral("bbtnChangePerm"));
-    bbtnChangePerm->setDefaultAction(acCommPermissionChange);
+    m_changeButton = new QToolButton(panel);
+    m_changeButton->setObjectName(QStringLiteral("bbtnChangePerm"));
+    m_changeButton->setDefaultAction(m_changeAction);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dbgdPermission, 1);
+    layout->addWidget(m_grantGrid, 1);
     layout->addWidget(createLetterGroup());
-    layout->addWidget(bbtnChangePerm, 0, Qt::AlignRight);
+    layout->addWidget(m_changeButton, 0, Qt::AlignRight);
     return panel;
 }
 
 QGroupBox* TfrmPermition::createLetterGroup()
 {
-    rgPermission = new QGroupBox(QStringLiteral(" Назначить полномочия "));
-    rgPermission->setObjectName(QStringLiteral("rgPermission"));
-    m_letterButtons = new QButtonGroup(rgPermission);
-    auto* layout = new QVBoxLayout(rgPermission);
+    m_letterGroup = new QGroupBox(QStringLiteral(" Назначить полномочия "));
+    m_letterGroup->setObjectName(QStringLiteral("rgPermission"));
+    m_letterButtons = new QButtonGroup(m_letterGroup);
+    auto* layout = new QVBoxLayout(m_letterGroup);
     for (int item = 0; item < kLetterNames.size(); ++item) {
-        auto* button = new QRadioButton(kLetterNames[item], rgPermission);
+        auto* button = new QRadioButton(kLetterNames[item], m_letterGroup);
         button->setObjectName(QStringLiteral("rgPermission_%1").arg(kLetters[item]));
         m_letterButtons->addButton(button, item);
         layout->addWidget(button);
     }
-    return rgPermission;
+    return m_letterGroup;
 }
 
 QWidget* TfrmPermition::createUsersPanel()
@@ -122,18 +121,18 @@ QWidget* TfrmPermition::createUsersPanel()
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel1"));
 
-    dbgdLevelSpec = new ui::DbGrid(&m_lists->dsetNotGrantedUsers, panel);
-    dbgdLevelSpec->setObjectName(QStringLiteral("dbgdLevelSpec"));
+    m_userGrid = new ui::DbGrid(&m_lists->dsetNotGrantedUsers, panel);
+    m_userGrid->setObjectName(QStringLiteral("dbgdLevelSpec"));
     ui::GridColumn users = ui::GridColumn::text(QStringLiteral("FULL_NAME"), QStringLiteral("Остальные пользователи "));
     users.hint = QStringLiteral("Позиция");
-    dbgdLevelSpec->setColumns({users});
-    dbgdLevelSpec->setColumnsFitWidth(true);
-    dbgdLevelSpec->setSearchPanelVisible(true);
-    dbgdLevelSpec->setEmptyText(QStringLiteral("Элементы отсутствуют"));
+    m_userGrid->setColumns({users});
+    m_userGrid->setColumnsFitWidth(true);
+    m_userGrid->setSearchPanelVisible(true);
+    m_userGrid->setEmptyText(QStringLiteral("Элементы отсутствуют"));
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dbgdLevelSpec);
+    layout->addWidget(m_userGrid);
     return panel;
 }
 
@@ -143,8 +142,8 @@ void TfrmPermition::connectSignals()
     connect(&grants, &db::DataSet::afterScroll, this, &TfrmPermition::dsrcGrantPermissionDataChange);
     connect(&grants, &db::DataSet::recordChanged, this, &TfrmPermition::dsrcGrantPermissionDataChange);
     connect(m_letterButtons, &QButtonGroup::idClicked, this, &TfrmPermition::rgPermissionClick);
-    connect(dbgdPermission, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(acCommRevokePermission); });
-    connect(dbgdLevelSpec, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(acCommGrantPermission); });
+    connect(m_grantGrid, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(m_revokeAction); });
+    connect(m_userGrid, &ui::DbGrid::doubleClicked, this, [this] { m_actions->execute(m_grantAction); });
 }
 
 void TfrmPermition::placeInto(QWidget* parentControl)
@@ -160,15 +159,15 @@ void TfrmPermition::placeInto(QWidget* parentControl)
 
 void TfrmPermition::SetTarget(qint64 targetID, const TTargetTypeID& targetType)
 {
-    FTargetID = targetID;
+    m_targetId = targetID;
     if (!targetType.isEmpty())
-        FTargetType = targetType;
+        m_targetType = targetType;
     OpenDatasets();
 }
 
 void TfrmPermition::OpenDatasets()
 {
-    m_lists->SetTarget(FTargetType, FTargetID);
+    m_lists->SetTarget(m_targetType, m_targetId);
     m_lists->OpenDatasets();
 }
 
@@ -207,7 +206,7 @@ void TfrmPermition::dsrcGrantPermissionDataChange()
 {
     const QString letter = m_lists->CurrentLetter();
     showLetter(letter);
-    ui::SetActionHelpKeyword(acCommPermissionChange, letter);
+    ui::SetActionHelpKeyword(m_changeAction, letter);
     updateChangeEnabled();
 }
 
@@ -215,7 +214,7 @@ void TfrmPermition::rgPermissionClick(int item)
 {
     if (item < 0 || item >= kLetters.size())
         return;
-    ui::SetActionHelpKeyword(acCommPermissionChange, kLetters.mid(item, 1));
+    ui::SetActionHelpKeyword(m_changeAction, kLetters.mid(item, 1));
     updateChangeEnabled();
 }
 
@@ -236,8 +235,7 @@ void TfrmPermition::showLetter(const QString& letter)
 void TfrmPermition::updateChangeEnabled()
 {
     const bool hasGrant = m_lists->dsetGrantPermission.hasCurrentRow();
-    ui::SetActionEnabled(acCommPermissionChange,
-                         hasGrant && !ui::GetActionHelpKeyword(acCommPermissionChange).isEmpty());
+    ui::SetActionEnabled(m_changeAction, hasGrant && !ui::GetActionHelpKeyword(m_changeAction).isEmpty());
 }
 
 } // namespace common

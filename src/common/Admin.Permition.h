@@ -41,8 +41,8 @@ public:
     // The new target key, and kind unless targetType is empty (which keeps the kind); then opens the lists,
     // whether the frame is showing or not.
     void SetTarget(qint64 targetID, const TTargetTypeID& targetType = {});
-    TTargetTypeID TargetType() const { return FTargetType; }
-    qint64 TargetID() const { return FTargetID; }
+    TTargetTypeID TargetType() const { return m_targetType; }
+    qint64 TargetID() const { return m_targetId; }
 
     // Both lists for the target, read again with every row.
     void OpenDatasets();
@@ -73,20 +73,20 @@ private:
     void showLetter(const QString& letter);
     void updateChangeEnabled();
 
-    TTargetTypeID FTargetType;
-    qint64 FTargetID = 0;
+    TTargetTypeID m_targetType;
+    qint64 m_targetId = 0;
 
     TPermissionLists* m_lists = nullptr;
     ui::ActionList* m_actions = nullptr;
-    QAction* acCommPermissionChange = nullptr;
-    QAction* acCommGrantPermission = nullptr;
-    QAction* acCommRevokePermission = nullptr;
+    QAction* m_changeAction = nullptr;
+    QAction* m_grantAction = nullptr;
+    QAction* m_revokeAction = nullptr;
 
-    ui::DbGrid* dbgdPermission = nullptr;
-    QGroupBox* rgPermission = nullptr;
+    ui::DbGrid* m_grantGrid = nullptr;
+    QGroupBox* m_letterGroup = nullptr;
     QButtonGroup* m_letterButtons = nullptr;
-    QToolButton* bbtnChangePerm = nullptr;
-    ui::DbGrid* dbgdLevelSpec = nullptr;
+    QToolButton* m_changeButton = nullptr;
+    ui::DbGrid* m_userGrid = nullptr;
 };
 
 } // namespace common

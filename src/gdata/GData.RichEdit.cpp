@@ -56,8 +56,8 @@ QString signOf(const QString& name)
         {QStringLiteral("acFind"), QStringLiteral("?")},
         {QStringLiteral("acReplace"), QStringLiteral("⇄")},
         {QStringLiteral("acCut"), QStringLiteral("✂")},
-        {QStringLiteral("acCopy"), QStringLiteral("⧉")},
-        {QStringLiteral("acPaste"), QStringLiteral("⎀")},
+        {QStringLiteral("acCopy"), QStringLiteral("❏")},
+        {QStringLiteral("acPaste"), QStringLiteral("↧")},
         {QStringLiteral("acUndo"), QStringLiteral("↶")},
         {QStringLiteral("acRedo"), QStringLiteral("↷")},
         {QStringLiteral("acInsertPicture"), QStringLiteral("▣")},
@@ -80,7 +80,7 @@ QString signOf(const QString& name)
         {QStringLiteral("acNumbering"), QStringLiteral("1.")},
         {QStringLiteral("acIndentInc"), QStringLiteral("→")},
         {QStringLiteral("acIndentDec"), QStringLiteral("←")},
-        {QStringLiteral("acParaColor"), QStringLiteral("¶")},
+        {QStringLiteral("acParaColor"), QStringLiteral("▨")},
         {QStringLiteral("acTableInsRowBelow"), QStringLiteral("+R")},
         {QStringLiteral("acTableInsColRight"), QStringLiteral("+C")},
         {QStringLiteral("acTableDeleteRows"), QStringLiteral("−R")},
@@ -101,10 +101,10 @@ QString signOf(const QString& name)
         {QStringLiteral("acBorderNone"), QStringLiteral("⬚")},
         {QStringLiteral("acOverline"), QStringLiteral("Ō")},
         {QStringLiteral("acHidden"), QStringLiteral("H̶")},
-        {QStringLiteral("acInsertHyperlink"), QStringLiteral("🔗")},
+        {QStringLiteral("acInsertHyperlink"), QStringLiteral("⚯")},
         {QStringLiteral("acShowSpecial"), QStringLiteral("¶")},
-        {QStringLiteral("acPrintPreview"), QStringLiteral("🔍")},
-        {QStringLiteral("acPrint"), QStringLiteral("⎙")},
+        {QStringLiteral("acPrintPreview"), QStringLiteral("▤")},
+        {QStringLiteral("acPrint"), QStringLiteral("printer")},
     };
     return signs.value(name, QStringLiteral("•"));
 }
@@ -117,6 +117,15 @@ QIcon iconFor(const QString& name, const QString& sign)
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    if (sign == QLatin1String("printer")) {
+        // No font has a printer everywhere: a paper over the printer's body.
+        painter.setPen(QPen(QApplication::palette().color(QPalette::WindowText), 2));
+        painter.setBrush(QApplication::palette().color(QPalette::Base));
+        painter.drawRect(9, 3, 14, 10);
+        painter.drawRoundedRect(3, 12, 26, 11, 2, 2);
+        painter.drawRect(9, 19, 14, 9);
+        return QIcon(pixmap);
+    }
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = QApplication::font();
     font.setPixelSize(sign.size() > 2 ? 12 : 20);

@@ -6,6 +6,7 @@
 #include "db/Value.h"
 #include "projdoc/ProjDoc.Context.h"
 #include "projdoc/ProjDoc.FolderCopy.h"
+#include "projdoc/ProjDoc.Services.h"
 #include "projdoc/ProjDoc.Utils.h"
 
 #include <QObject>
@@ -112,6 +113,9 @@ public:
     TFolderCheck CheckDocumentFolder(const QString& relativeFolder) const;
 
     const TProjDocContext& Context() const { return m_context; }
+    // The windows of other parts the module opens, filled by the program (a test puts its own here).
+    TProjDocServices& Services() { return m_services; }
+    const TProjDocServices& Services() const { return m_services; }
 
     // The statement object of short queries (read transaction).
     common::SharedQuery qry;
@@ -187,6 +191,7 @@ private:
     void followCurrentObject();
 
     TProjDocContext m_context;
+    TProjDocServices m_services;
     TIssueView m_issueView = isNoDef;
     qint64 m_currentIssueId = 0;
     qint64 m_currentObjectId = 0;

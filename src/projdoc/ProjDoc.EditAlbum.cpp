@@ -326,7 +326,7 @@ bool runAlbumEditor(TProjDoc2_DM& dm, TExecuteAction Action, db::Value& newAlbum
     }
     dialog.SetMode(Action);
     dialog.FormShow();
-    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    const bool posted = ExecDialog(dm.Services(), dialog) == QDialog::Accepted;
     if (dm.dsetAlbum.isEditing())
         dm.dsetAlbum.cancel();
     if (posted && Action == eaAddRecord)

@@ -281,7 +281,7 @@ bool EditAssignment(TProjDoc2_DM& dm, TExecuteAction Action, qint64 ObjectID)
     }
     dialog.SetMode(Action);
     dialog.FormShow();
-    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    const bool posted = ExecDialog(dm.Services(), dialog) == QDialog::Accepted;
     if (assignments.isEditing())
         assignments.cancel();
     return posted;

@@ -40,7 +40,7 @@ bool EditBranche(TProjDoc2_DM& dm, TExecuteAction Action)
         dm.dsetBranche.edit();
     }
     dialog.SetMode(Action);
-    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    const bool posted = ExecDialog(dm.Services(), dialog) == QDialog::Accepted;
     if (dm.dsetBranche.isEditing())
         dm.dsetBranche.cancel();
     return posted;

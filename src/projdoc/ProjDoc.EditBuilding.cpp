@@ -40,7 +40,7 @@ bool EditBuilding(TProjDoc2_DM& dm, TExecuteAction Action)
         dm.dsetBuilding.edit();
     }
     dialog.SetMode(Action);
-    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    const bool posted = ExecDialog(dm.Services(), dialog) == QDialog::Accepted;
     if (dm.dsetBuilding.isEditing())
         dm.dsetBuilding.cancel();
     return posted;

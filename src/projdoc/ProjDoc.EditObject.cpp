@@ -80,7 +80,7 @@ bool EditObject(TProjDoc2_DM& dm, TExecuteAction Action)
         dm.dsetObject.edit();
     }
     dialog.SetMode(Action);
-    const bool posted = ExecDialog(dialog) == QDialog::Accepted;
+    const bool posted = ExecDialog(dm.Services(), dialog) == QDialog::Accepted;
     if (dm.dsetObject.isEditing())
         dm.dsetObject.cancel();
     return posted;

@@ -398,7 +398,7 @@ void ShowGroupAlbumInsert(TProjDoc2_DM& dm, qint64 BuildingID)
 {
     TfrmGroupAlbumInsert dialog(dm, BuildingID, QApplication::activeWindow());
     dialog.FormShow();
-    ExecDialog(dialog);
+    ExecDialog(dm.Services(), dialog);
 }
 
 } // namespace projdoc

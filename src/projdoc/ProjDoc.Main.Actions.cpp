@@ -159,7 +159,7 @@ void TProjDoc::createIssueActions()
         newAction(QStringLiteral("acNewError"), QStringLiteral("Новая ошибка"), kIssueGrid, QString(), nullptr);
     newError->setToolTip(QStringLiteral("Создать новую ошибку"));
     m_actions->setExecuteHandler(newError, [this] {
-        const auto& show = ProjDocServices().showNewError;
+        const auto& show = dm().Services().showNewError;
         const db::Value issue = currentId(dm().dsetIssued);
         if (!show)
             common::InfoBox(NotAvailableText());
@@ -282,7 +282,7 @@ void TProjDoc::acGetCopiesExecute()
         folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
     if (folder.isEmpty())
         return;
-    if (const auto& show = ProjDocServices().showSyncForm)
+    if (const auto& show = dm().Services().showSyncForm)
         show(folder, TSyncDirection::dDownload);
     else
         common::InfoBox(NotAvailableText());
@@ -322,7 +322,7 @@ void TProjDoc::acDeleteBuildingExecute()
 
 void TProjDoc::acShowGroupAlbumInsertExecute()
 {
-    const auto& show = ProjDocServices().showGroupAlbumInsert;
+    const auto& show = dm().Services().showGroupAlbumInsert;
     if (!show) {
         common::InfoBox(NotAvailableText());
         return;
@@ -384,7 +384,7 @@ void TProjDoc::acCommentIssueExecute()
     call.action = THandBookAction::haEditRecord;
     call.addParam(QStringLiteral("KeyFieldName"), QStringLiteral("ID"));
     call.addParam(QStringLiteral("KeyFieldValue"), id);
-    if (RunHandBook(call))
+    if (RunHandBook(dm().Services(), call))
         common::RefreshAndLocate(dm().dsetIssued, QStringLiteral("ID"), id);
 }
 
@@ -408,7 +408,7 @@ void TProjDoc::acSyncExecute()
     const QString folder = currentFolder(dm().dsetIssued, u"ISSUED_FOLDER");
     if (folder.isEmpty())
         return;
-    if (const auto& show = ProjDocServices().showSyncForm)
+    if (const auto& show = dm().Services().showSyncForm)
         show(folder, TSyncDirection::dUpload);
     else
         common::InfoBox(NotAvailableText());
@@ -416,7 +416,7 @@ void TProjDoc::acSyncExecute()
 
 void TProjDoc::runMainWindowAction(const QString& name)
 {
-    if (const auto& run = ProjDocServices().runMainAction)
+    if (const auto& run = dm().Services().runMainAction)
         run(name);
 }
 
@@ -427,7 +427,7 @@ void TProjDoc::acShowGeneralDataFormExecute()
 
 void TProjDoc::acNewPrintBillExecute()
 {
-    if (const auto& show = ProjDocServices().showEditPrintBill)
+    if (const auto& show = dm().Services().showEditPrintBill)
         show();
     else
         common::InfoBox(NotAvailableText());
@@ -451,7 +451,7 @@ void TProjDoc::acCreateOrderExecute()
     call.code = QStringLiteral("ORD");
     call.action = THandBookAction::haInsertRecord;
     call.addParam(QStringLiteral("FK_OBJECT_ID"), currentId(dm().dsetObject));
-    if (!RunHandBook(call))
+    if (!RunHandBook(dm().Services(), call))
         return;
     common::RefreshAndLocate(dm().dsetAssignment, QStringLiteral("ID"), call.recordId);
     refillGroupList();
@@ -470,7 +470,7 @@ void TProjDoc::acEditOrderExecute()
     call.addParam(QStringLiteral("FK_OBJECT_ID"), assignments.fieldValue(u"FK_OBJECT_ID"));
     call.addParam(QStringLiteral("SQLCond"), QStringLiteral("ID=:PARAM_ID"));
     call.addParam(QStringLiteral("PARAM_ID"), id);
-    if (!RunHandBook(call))
+    if (!RunHandBook(dm().Services(), call))
         return;
     common::RefreshAndLocate(dm().dsetAssignment, QStringLiteral("ID"), id);
     refillGroupList();
@@ -493,7 +493,7 @@ void TProjDoc::acIssuesExecute()
     THandBookCall call;
     call.code = QStringLiteral("ISS");
     call.action = THandBookAction::haSelectRecord;
-    RunHandBook(call);
+    RunHandBook(dm().Services(), call);
 }
 
 void TProjDoc::acReFreshAllExecute()

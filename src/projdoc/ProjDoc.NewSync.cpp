@@ -430,7 +430,7 @@ void ShowSyncForm(session::TClientManager& session, const QString& LocalFolder, 
     TfrmSync dialog(session, Direction, parent);
     dialog.SetLocalBaseFolder(LocalFolder);
     dialog.FormShow();
-    ExecDialog(dialog);
+    dialog.exec();
 }
 
 } // namespace projdoc

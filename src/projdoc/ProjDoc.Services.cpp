@@ -7,20 +7,14 @@
 
 namespace projdoc {
 
-TProjDocServices& ProjDocServices()
-{
-    static TProjDocServices services;
-    return services;
-}
-
 QString NotAvailableText()
 {
     return session::ModuleNotAvailableText();
 }
 
-bool RunHandBook(THandBookCall& call)
+bool RunHandBook(const TProjDocServices& services, THandBookCall& call)
 {
-    const auto& execute = ProjDocServices().executeHandBook;
+    const auto& execute = services.executeHandBook;
     if (!execute) {
         common::InfoBox(NotAvailableText());
         return false;
@@ -28,9 +22,9 @@ bool RunHandBook(THandBookCall& call)
     return execute(call);
 }
 
-int ExecDialog(QDialog& dialog)
+int ExecDialog(const TProjDocServices& services, QDialog& dialog)
 {
-    const auto& exec = ProjDocServices().execDialog;
+    const auto& exec = services.execDialog;
     return exec ? exec(dialog) : dialog.exec();
 }
 

@@ -41,7 +41,8 @@ struct THandBookCall {
 enum class TSyncDirection { dUpload, dDownload };
 
 // The windows of other parts of the program that the register module opens: group album insertion, the
-// synchronisation dialog and the print-request editor. The program fills these where it puts its parts together;
+// synchronisation dialog and the print-request editor. The register's data module holds them (Services()); the
+// program fills them when it makes the data module;
 // one left empty tells the user the part is not available. The program puts its handbook window in
 // executeHandBook. Tests replace the modal run of the record editors (execDialog) to work their
 // dialogs without a modal loop.
@@ -59,16 +60,13 @@ struct TProjDocServices {
     std::function<int(QDialog& dialog)> execDialog;
 };
 
-// The services of the running program (empty until the program sets them).
-TProjDocServices& ProjDocServices();
-
 // The text shown for a window of a part that the program does not have.
 QString NotAvailableText();
 
 // Runs the handbook call in the handbook window (or what the services put in its place); true when it closed with
 // OK, the key of the row chosen or saved then in call.recordId.
-bool RunHandBook(THandBookCall& call);
+bool RunHandBook(const TProjDocServices& services, THandBookCall& call);
 // Runs a record editor through the services' execDialog (QDialog::exec when none).
-int ExecDialog(QDialog& dialog);
+int ExecDialog(const TProjDocServices& services, QDialog& dialog);
 
 } // namespace projdoc

@@ -286,6 +286,26 @@ workflow::TWayBillContext wayBillContext(session::TClientManager& manager)
     return context;
 }
 
+// The windows of the other parts that the register module opens.
+projdoc::TProjDocServices registerServices(session::TClientManager& manager)
+{
+    projdoc::TProjDocServices projDoc;
+    projDoc.executeHandBook = executeHandBook;
+    projDoc.runMainAction = runMainAction;
+    projDoc.showNewError = showNewError;
+    projDoc.showEditPrintBill = [&manager] { workflow::ShowEditPrintBill(wayBillContext(manager)); };
+    projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
+        if (projdoc::TProjDoc2_DM* dm = registerData())
+            projdoc::ShowGroupAlbumInsert(*dm, buildingId);
+    };
+    projDoc.showSyncForm = [](const QString& folder, projdoc::TSyncDirection direction) {
+        projdoc::ShowSyncForm(session::ClientManager(), folder,
+                              direction == projdoc::TSyncDirection::dUpload ? projdoc::dUpload : projdoc::dDownload,
+                              MainForm());
+    };
+    return projDoc;
+}
+
 } // namespace
 
 session::TMainFormServices ProgramServices(session::TClientManager& manager)
@@ -314,6 +334,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         }
         registerData() =
             new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
+        registerData()->Services() = registerServices(manager);
         createErrorTracker(manager, mainForm);
         auto* reports = new TReportModules(manager, mainForm);
         reportModules() = reports;
@@ -326,21 +347,6 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         specModule() = new spec::TdmSpec(std::move(specContext), mainForm);
     };
 
-    projdoc::TProjDocServices& projDoc = projdoc::ProjDocServices();
-    if (!projDoc.executeHandBook)
-        projDoc.executeHandBook = executeHandBook;
-    projDoc.runMainAction = runMainAction;
-    projDoc.showNewError = showNewError;
-    projDoc.showEditPrintBill = [&manager] { workflow::ShowEditPrintBill(wayBillContext(manager)); };
-    projDoc.showGroupAlbumInsert = [](qint64 buildingId) {
-        if (projdoc::TProjDoc2_DM* dm = registerData())
-            projdoc::ShowGroupAlbumInsert(*dm, buildingId);
-    };
-    projDoc.showSyncForm = [](const QString& folder, projdoc::TSyncDirection direction) {
-        projdoc::ShowSyncForm(session::ClientManager(), folder,
-                              direction == projdoc::TSyncDirection::dUpload ? projdoc::dUpload : projdoc::dDownload,
-                              MainForm());
-    };
     return services;
 }
 

@@ -42,7 +42,6 @@ protected:
     {
         dialog.reset();
         errors.reset();
-        projdoc::ProjDocServices() = {};
         ProjDocFixture::TearDown();
     }
 
@@ -365,7 +364,7 @@ TEST_F(GroupAlbumInsertTest, TheEntryRoutineRunsTheDialogForTheBuildingAndLeaves
     common::OpenDataSetAnsiCompare(dm->dsetAlbStady_L);
     ASSERT_TRUE(dm->dsetAlbStady_L.locate(u"ID", 1));
     QStringList seen;
-    projdoc::ProjDocServices().execDialog = [&seen](QDialog& shown) {
+    dm->Services().execDialog = [&seen](QDialog& shown) {
         auto* form = qobject_cast<TfrmGroupAlbumInsert*>(&shown);
         if (!form)
             return int(QDialog::Rejected);

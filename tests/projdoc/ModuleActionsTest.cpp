@@ -23,7 +23,7 @@ QStringList paramsOf(const THandBookCall& call)
 TEST_F(ModuleActionsTest, HandBookAssignmentsAreAddedAndEditedWithTheirObject)
 {
     std::vector<THandBookCall> calls;
-    ProjDocServices().executeHandBook = [&](THandBookCall& call) {
+    dm->Services().executeHandBook = [&](THandBookCall& call) {
         calls.push_back(call);
         if (call.action == THandBookAction::haInsertRecord) {
             administer(QStringLiteral("insert into RORDERS (ID, FK_OBJECT_ID, FK_CONTRACTOR_ID, N_ORDER_INUMBER, "
@@ -54,7 +54,7 @@ TEST_F(ModuleActionsTest, HandBookAssignmentsAreAddedAndEditedWithTheirObject)
 TEST_F(ModuleActionsTest, TheIssueCommentIsEditedInItsHandBookAndReadAgain)
 {
     THandBookCall seen;
-    ProjDocServices().executeHandBook = [&](THandBookCall& call) {
+    dm->Services().executeHandBook = [&](THandBookCall& call) {
         seen = call;
         administer(QStringLiteral("update RISSUED set CH_COMMENT = 'Новый' where ID = 2"));
         return true;
@@ -93,7 +93,7 @@ TEST_F(ModuleActionsTest, AnIssueGoesToTheArchiveAndBack)
 TEST_F(ModuleActionsTest, CopiesAndSynchronisationGetTheActiveRowsFolder)
 {
     std::vector<std::pair<QString, TSyncDirection>> opened;
-    ProjDocServices().showSyncForm = [&](const QString& folder, TSyncDirection direction) {
+    dm->Services().showSyncForm = [&](const QString& folder, TSyncDirection direction) {
         opened.emplace_back(QDir(work.path()).relativeFilePath(folder), direction);
     };
     administer(QStringLiteral("update RPERMISSION set FK_ACCESSTYPE = 'F' where PK_PERMISSION_ID = 4"));

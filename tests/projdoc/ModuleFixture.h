@@ -52,7 +52,6 @@ protected:
     void TearDown() override
     {
         closeModule();
-        projdoc::ProjDocServices() = {};
         m_errors.reset();
     }
 
@@ -122,7 +121,7 @@ protected:
     // Отмена through ok() and cancel()). The editor's class is checked and its title recorded.
     template <class Editor> void onNextEditor(std::function<void(Editor&)> work)
     {
-        projdoc::ProjDocServices().execDialog = [this, work](QDialog& dialog) {
+        dm->Services().execDialog = [this, work](QDialog& dialog) {
             auto* editor = dynamic_cast<Editor*>(&dialog);
             EXPECT_NE(editor, nullptr) << "another editor opened: " << dialog.objectName().toStdString();
             editorTitles << dialog.windowTitle();

@@ -297,15 +297,7 @@ TDBUpdateContext DBUpdateContext(session::TClientManager& manager, const vn::Clo
 
 void ShowDBUpdate(QWidget* mainForm, session::TClientManager& manager)
 {
-    struct RefreshOff {
-        explicit RefreshOff(session::TClientManager& m)
-            : manager(m)
-        {
-            manager.IsAutoRefreshable = false;
-        }
-        ~RefreshOff() { manager.IsAutoRefreshable = true; }
-        session::TClientManager& manager;
-    } refreshOff(manager);
+    const session::TAutoRefreshPause refreshPause(manager);
     const vn::SystemClock clock;
     TfrmDBUpdate dialog(DBUpdateContext(manager, clock), mainForm);
     dialog.exec();

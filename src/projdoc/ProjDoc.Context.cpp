@@ -13,8 +13,7 @@ TProjDocContext SessionContext(session::TClientManager& manager, common::TdmComm
     context.currentUserId = [&manager] { return manager.CurrentUserID(); };
     context.currentOrgId = [&manager] { return manager.CurrentOrgID(); };
     context.workFolder = [&manager] { return manager.Settings().DocumentFolderSetting.WorkFolder(); };
-    context.isAutoRefreshable = [&manager] { return manager.IsAutoRefreshable; };
-    context.setAutoRefreshable = [&manager](bool refreshable) { manager.IsAutoRefreshable = refreshable; };
+    context.isAutoRefreshable = [&manager] { return manager.AutoRefreshAllowed(); };
     context.session = &manager;
     return context;
 }

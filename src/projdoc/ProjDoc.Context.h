@@ -26,9 +26,8 @@ struct TProjDocContext {
     std::function<qint64()> currentOrgId;
     // The folder every document folder lies under (TDocumentFolderSetting::WorkFolder()).
     std::function<QString()> workFolder;
-    // Timed refreshes run only while this answers true (editors clear it while they are open).
+    // Timed refreshes run only while this answers true (the session's pauses: an editor open, an update running).
     std::function<bool()> isAutoRefreshable;
-    std::function<void(bool)> setAutoRefreshable;
     // The session: its connection state and per-user settings (null when a test runs the data module alone).
     session::TClientManager* session = nullptr;
 };

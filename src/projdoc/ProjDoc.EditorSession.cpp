@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "projdoc/ProjDoc.Context.h"
+#include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 
 namespace projdoc {
@@ -21,10 +22,8 @@ TEditorSession::TEditorSession(const TProjDocContext& context, std::vector<db::D
                                std::vector<db::DataSet*> switchedOff)
     : m_switchedOff(std::move(switchedOff))
 {
-    m_setRefreshable = context.setAutoRefreshable;
-    m_wasRefreshable = context.isAutoRefreshable ? context.isAutoRefreshable() : true;
-    if (m_setRefreshable)
-        m_setRefreshable(false);
+    if (context.session)
+        m_refreshPause = std::make_unique<session::TAutoRefreshPause>(*context.session);
     for (db::DataSet* dataSet : remembered)
         m_positions.push_back({dataSet, currentKey(*dataSet)});
     for (db::DataSet* dataSet : m_switchedOff)
@@ -34,9 +33,8 @@ TEditorSession::TEditorSession(const TProjDocContext& context, std::vector<db::D
 TEditorSession::~TEditorSession()
 {
     restore();
-    // A refresh refused before the editor opened stays refused.
-    if (m_setRefreshable)
-        m_setRefreshable(m_wasRefreshable);
+    // The pause ends after the lists are back; a refresh paused before the editor opened stays paused.
+    m_refreshPause.reset();
 }
 
 // Each step on its own: one list that cannot go back must not keep the others switched off.

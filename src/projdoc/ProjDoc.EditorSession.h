@@ -2,11 +2,15 @@
 
 #include "db/Value.h"
 
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
 class DataSet;
+}
+
+namespace session {
+class TAutoRefreshPause;
 }
 
 namespace projdoc {
@@ -20,8 +24,8 @@ struct TProjDocContext;
 // allowed again.
 class TEditorSession {
 public:
-    // context: the module's (its refresh flag); remembered: lists whose current row is put back; switchedOff: lists
-    // whose controls are off meanwhile.
+    // context: the module's (its session, whose refreshes are paused); remembered: lists whose current row is put back;
+    // switchedOff: lists whose controls are off meanwhile.
     TEditorSession(const TProjDocContext& context, std::vector<db::DataSet*> remembered,
                    std::vector<db::DataSet*> switchedOff);
     ~TEditorSession();
@@ -38,8 +42,8 @@ private:
 
     std::vector<Position> m_positions;
     std::vector<db::DataSet*> m_switchedOff;
-    bool m_wasRefreshable = true;
-    std::function<void(bool)> m_setRefreshable;
+    // Held while the editor is open, when the module has a session.
+    std::unique_ptr<session::TAutoRefreshPause> m_refreshPause;
 };
 
 } // namespace projdoc

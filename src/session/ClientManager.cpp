@@ -240,4 +240,15 @@ void TClientManager::ApplyTaskCheckInterval()
     m_connectionManager.SetTaskCheckInterval(seconds * 1000);
 }
 
+TAutoRefreshPause::TAutoRefreshPause(TClientManager& session)
+    : m_session(session)
+{
+    ++m_session.m_autoRefreshPauses;
+}
+
+TAutoRefreshPause::~TAutoRefreshPause()
+{
+    --m_session.m_autoRefreshPauses;
+}
+
 } // namespace session

@@ -15,8 +15,8 @@ namespace session {
 
 // The signed-in session, one object that every module reaches through ClientManager(): the one connection and the
 // shared data-access objects, the session values of the signed-in user, the database-side settings, the version
-// check at sign-in and the refresh flag. It holds the per-user settings (Settings()) and the layout store over their
-// pairs (Layouts()).
+// check at sign-in and the pauses of the timed refreshes. It holds the per-user settings (Settings()) and the layout
+// store over their pairs (Layouts()).
 //
 // main() creates it before the main window and destroys it after every window and data module. While one exists it
 // is what ClientManager() returns; a test creates a fresh one per test the same way.
@@ -72,10 +72,12 @@ public:
     TClientManagerComponents& Components() { return m_components; }
     db::Attachment& Database() { return m_components.pFIBDatabase; }
 
-    // Timed refreshes of the modules run only while this is set.
-    bool IsAutoRefreshable = true;
+    // Timed refreshes of the modules run only while no pause is held (TAutoRefreshPause).
+    bool AutoRefreshAllowed() const { return m_autoRefreshPauses == 0; }
 
 private:
+    friend class TAutoRefreshPause;
+
     qint64 ContextKey(const QString& name);
 
     TLocalSettings m_settings;
@@ -83,6 +85,20 @@ private:
     TConnectionManager m_connectionManager;
     TLayoutStore m_layouts;
     TClientManager* m_previous;
+    int m_autoRefreshPauses = 0;
+};
+
+// Holds the timed refreshes of the modules off while it lives: a record editor open, the database being updated.
+// Pauses nest; the refreshes run again when the last one ends. A pause must not outlive its session.
+class TAutoRefreshPause {
+public:
+    explicit TAutoRefreshPause(TClientManager& session);
+    ~TAutoRefreshPause();
+    TAutoRefreshPause(const TAutoRefreshPause&) = delete;
+    TAutoRefreshPause& operator=(const TAutoRefreshPause&) = delete;
+
+private:
+    TClientManager& m_session;
 };
 
 // The client manager of the program (the one created last that still exists). Asking before one exists stops the

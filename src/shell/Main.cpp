@@ -362,7 +362,7 @@ bool TMainForm::runDBUpdate()
         ui::currentDialogs().InfoBox(kNotAvailableText);
         return false;
     }
-    session::ClientManager().IsAutoRefreshable = false;
+    m_endingPause = std::make_unique<session::TAutoRefreshPause>(session::ClientManager());
     m_services.showDBUpdate();
     ui::currentDialogs().InfoBox(QStringLiteral("Для продолжения работы перезапустите программу"));
     m_terminating = true;

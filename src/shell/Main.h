@@ -5,8 +5,14 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
+
+namespace session {
+class TAutoRefreshPause;
+}
 
 namespace ui {
 class ActionList;
@@ -82,6 +88,8 @@ private:
     TModuleBar* m_moduleBar = nullptr;
     QLabel* UserInfoPanel = nullptr;
     bool m_terminating = false;
+    // After a database update the program only ends: no module refreshes against the updated database meanwhile.
+    std::unique_ptr<session::TAutoRefreshPause> m_endingPause;
 };
 
 // The main window while it exists, else null.

@@ -192,7 +192,7 @@ void TdmErrorsAndTasks::SetErrorCount(int count)
 
 void TdmErrorsAndTasks::Check4Errors()
 {
-    if (!connected() || !m_context.manager->IsAutoRefreshable)
+    if (!connected() || !m_context.manager->AutoRefreshAllowed())
         return;
     const std::optional<int> count = CountWaitingErrors();
     if (!count)

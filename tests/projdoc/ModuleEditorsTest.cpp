@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(run(QStringLiteral("acCreateAlbum")));
         EXPECT_EQ(editorTitles, QStringList{QStringLiteral("Создание альбома")});
         EXPECT_FALSE(refreshableWhileOpen);
-        EXPECT_TRUE(manager->IsAutoRefreshable);
+        EXPECT_TRUE(manager->AutoRefreshAllowed());
 
         const QStringList stored =
             column(QStringLiteral("select a.ID || '|' || a.N_ALBUM_NUMBER || '|' || a.FK_BUILDING_ID || '|' || "
@@ -133,7 +133,7 @@ TEST_F(ModuleEditorsTest, CancellingANewAlbumLeavesNoRowAndTheIssueWhereItWas)
     EXPECT_EQ(dm->dsetAlbum.state(), db::DataSet::State::Browse);
     EXPECT_EQ(column(QStringLiteral("select count(*) from RALBUM")), QStringList{"5"});
     EXPECT_EQ(dm->dsetIssued.fieldValue(u"ID").toInt64(), 2);
-    EXPECT_TRUE(manager->IsAutoRefreshable);
+    EXPECT_TRUE(manager->AutoRefreshAllowed());
 }
 
 // The uniqueness message of the data module is shown once; the dialog stays open with the entries, and a corrected

@@ -143,12 +143,12 @@ TEST_F(ModuleSettingsTest, TheRefreshTimerFollowsTheIntervalAndReopensTheLists)
 
     ASSERT_TRUE(goTo(2));
     administer(QStringLiteral("update ROBJECT set CH_OBJECT_S_NAME = 'Склад-2' where ID = 2"));
-    manager->IsAutoRefreshable = false;
+    auto editorOpen = std::make_unique<session::TAutoRefreshPause>(*manager);
     frame->RenewTimer()->start(1);
     QTest::qWait(50);
     EXPECT_NE(dm->dsetObject.fieldValue(u"CH_OBJECT_S_NAME").toString(), QStringLiteral("Склад-2"))
         << "no refresh while an editor is open";
-    manager->IsAutoRefreshable = true;
+    editorOpen.reset();
     EXPECT_TRUE(waitFor(
         [this] { return dm->dsetObject.fieldValue(u"CH_OBJECT_S_NAME").toString() == QStringLiteral("Склад-2"); }));
     EXPECT_EQ(dm->dsetObject.fieldValue(u"ID").toInt64(), 2) << "the user keeps his place";

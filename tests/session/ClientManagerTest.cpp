@@ -305,4 +305,18 @@ TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)
     EXPECT_FALSE(session::ClientManagerExists());
 }
 
+// An editor opened over another, or an update started from an editor: the refreshes come back with the last pause.
+TEST_F(ClientManagerTest, RefreshesRunAgainOnlyWhenTheLastPauseEnds)
+{
+    EXPECT_TRUE(manager->AutoRefreshAllowed());
+    auto outer = std::make_unique<session::TAutoRefreshPause>(*manager);
+    {
+        const session::TAutoRefreshPause inner(*manager);
+        EXPECT_FALSE(manager->AutoRefreshAllowed());
+    }
+    EXPECT_FALSE(manager->AutoRefreshAllowed()) << "the outer pause still holds";
+    outer.reset();
+    EXPECT_TRUE(manager->AutoRefreshAllowed());
+}
+
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(MainFormTest, DatabaseUpdateStopsRefreshesAsksForARestartAndEndsWithoutTh
     execute(form, "acDBUpdate");
     dialogs.verify();
     EXPECT_EQ(updates, 1);
-    EXPECT_FALSE(manager->IsAutoRefreshable);
+    EXPECT_FALSE(manager->AutoRefreshAllowed()) << "refreshes stay off until the program has ended";
     EXPECT_TRUE(form.close()) << "the program ends without asking";
 }
 

@@ -76,10 +76,11 @@ TEST_F(ErrorsCheckTest, NothingIsAskedWhileRefreshesAreOffOrTheConnectionIsClose
 {
     ivanov->dm->SetErrorCount(0);
     admin->raise(kIssue, kIvanov);
-    ivanov->manager->IsAutoRefreshable = false;
-    EXPECT_FALSE(check());
-    EXPECT_EQ(ivanov->dm->LastErrorCount(), 0);
-    ivanov->manager->IsAutoRefreshable = true;
+    {
+        const session::TAutoRefreshPause editorOpen(*ivanov->manager);
+        EXPECT_FALSE(check());
+        EXPECT_EQ(ivanov->dm->LastErrorCount(), 0);
+    }
     ivanov->manager->Disconnect();
     EXPECT_FALSE(check());
     EXPECT_EQ(ivanov->dm->LastErrorCount(), 0);

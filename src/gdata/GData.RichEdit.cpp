@@ -136,6 +136,9 @@ QIcon iconFor(const QString& name, const QString& sign)
     return QIcon(pixmap);
 }
 
+// The page margins a print starts with, in millimetres: the binding edge on the left.
+const QMarginsF kPrintMargins(20, 10, 10, 10);
+
 // The look of the hyperlink styles.
 const QColor kJumpColor(0, 128, 0);
 
@@ -338,11 +341,13 @@ void TRichBodyEditor::setupUi()
     add(tbFile, QStringLiteral("acPrintPreview"), QStringLiteral("Предварительный просмотр"),
         QStringLiteral("document-print-preview"), [this] {
             QPrinter printer(QPrinter::HighResolution);
+            printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
             if (m_choose.preview)
                 m_choose.preview(printer, [this](QPrinter* target) { PrintDocument(*target); });
         });
     add(tbFile, QStringLiteral("acPrint"), QStringLiteral("Быстрая печать"), QStringLiteral("document-print"), [this] {
         QPrinter printer(QPrinter::HighResolution);
+        printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
         if (m_choose.printer && m_choose.printer(printer))
             PrintDocument(printer);
     });
@@ -759,7 +764,12 @@ void TRichBodyEditor::InsertTable(int rows, int columns)
     format.setCellPadding(2);
     format.setCellSpacing(0);
     format.setBorderCollapse(true);
-    m_edit->textCursor().insertTable(rows, columns, format);
+    // The columns share the text width, and typing goes on in the first cell.
+    format.setColumnWidthConstraints(
+        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / std::max(1, columns))));
+    QTextCursor cursor = m_edit->textCursor();
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    m_edit->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 void TRichBodyEditor::InsertPicture(const QString& fileName)

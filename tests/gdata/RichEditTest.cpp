@@ -176,6 +176,19 @@ TEST_F(RichEditTest, RowsAndColumnsGoOnTheSideAsked)
     }
 }
 
+TEST_F(RichEditTest, ANewTableSharesTheWidthAndTakesTheTyping)
+{
+    QTextCursor(document()).insertText(QStringLiteral("до"));
+    text()->moveCursor(QTextCursor::End);
+    run("acInsertTable");
+    text()->insertPlainText(QStringLiteral("первая"));
+    const std::vector<QTextTable*> tables = tablesOf(*document());
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(cells(tables[0]), (QStringList{"первая|", "|"}));
+    for (const QTextLength& width : tables[0]->format().columnWidthConstraints())
+        EXPECT_EQ(width, QTextLength(QTextLength::PercentageLength, 50));
+}
+
 TEST_F(RichEditTest, ATableBecomesTabSeparatedParagraphsInItsPlace)
 {
     QTextTable* table = makeTable({{"№", "Наименование", "Кол."}, {"1", "Балка", "4"}, {"2", "Колонна", ""}});
@@ -445,6 +458,11 @@ TEST_F(RichEditTest, PrintingNumbersThePagesInTheHeaderAndLeavesHiddenTextOut)
             EXPECT_TRUE(compact.startsWith(QStringLiteral("-%1-").arg(page + 1))) << pageText.left(60).toStdString();
             all += pageText;
         }
+        // The text keeps the binding margin of 20 mm (57 points) on the left.
+        double left = 1e9;
+        for (const auto& box : pdf->page(0)->textList())
+            left = std::min(left, box->boundingBox().left());
+        EXPECT_GE(left, 55);
         EXPECT_TRUE(all.contains(QStringLiteral("Абзац номер 1 ")));
         EXPECT_TRUE(all.contains(QStringLiteral("Абзац номер 120 ")));
         EXPECT_FALSE(all.contains(QStringLiteral("Невидимка")));

@@ -1,11 +1,13 @@
 #include "DocumentDump.h"
 
+#include "rtf/ListStyles.h"
 #include "rtf/TextProperties.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -79,11 +81,34 @@ QString describeBlockFormat(const QTextBlockFormat& format)
     return text;
 }
 
+QString describeListItem(const QTextBlock& paragraph)
+{
+    const QTextList* list = paragraph.textList();
+    if (!list)
+        return {};
+    // Lists are told apart by their first item: the items of one list name the same first paragraph.
+    const QTextListFormat format = list->format();
+    QString text = QStringLiteral("[list@%1 style=%2 indent=%3 item=%4")
+                       .arg(list->item(0).blockNumber())
+                       .arg(int(format.style()))
+                       .arg(format.indent())
+                       .arg(list->itemNumber(paragraph));
+    if (format.hasProperty(rtf::lists::kStartProperty))
+        text += QStringLiteral(" start=%1").arg(format.intProperty(rtf::lists::kStartProperty));
+    if (format.hasProperty(QTextFormat::ListNumberPrefix))
+        text += QStringLiteral(" prefix='%1'").arg(format.numberPrefix());
+    if (format.hasProperty(QTextFormat::ListNumberSuffix))
+        text += QStringLiteral(" suffix='%1'").arg(format.numberSuffix());
+    return text + u']';
+}
+
 namespace {
 
 QString block(const QTextDocument& document, const QTextBlock& paragraph)
 {
     QString text = QStringLiteral("P(%1)").arg(describeBlockFormat(paragraph.blockFormat()));
+    if (paragraph.textList())
+        text += u' ' + describeListItem(paragraph);
     for (auto it = paragraph.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.charFormat().isImageFormat())
@@ -163,6 +188,23 @@ QString textOf(const QTextDocument& document)
     for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next())
         paragraphs << paragraph.text();
     return paragraphs.join(u'\n');
+}
+
+QString listOutline(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
+        const QTextList* list = paragraph.textList();
+        if (!list) {
+            lines << paragraph.text();
+            continue;
+        }
+        const QTextListFormat format = list->format();
+        lines << QString(2 * (format.indent() - 1), u' ') +
+                     rtf::lists::label(format, rtf::lists::start(format) + list->itemNumber(paragraph)) + u' ' +
+                     paragraph.text();
+    }
+    return lines.join(u'\n');
 }
 
 namespace {

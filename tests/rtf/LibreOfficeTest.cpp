@@ -1,5 +1,6 @@
 #include "DocumentDump.h"
 #include "TestImages.h"
+#include "rtf/ListStyles.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -255,10 +257,9 @@ TEST(LibreOfficeTest, KeepsTheMergedCellsAndNestedTablesOfDocxAndOdt)
 
         const QStringList paragraphs = rtftest::textOf(read).split(u'\n');
         EXPECT_EQ(paragraphs.first(), QStringLiteral("Общие указания"));
-        const QStringList items = paragraphs.filter(QStringLiteral(" пункт"));
-        ASSERT_EQ(items.size(), 2) << rtftest::textOf(read).toStdString();
-        EXPECT_EQ(items[0].trimmed(), QStringLiteral("1.\tПервый пункт"));
-        EXPECT_EQ(items[1].trimmed(), QStringLiteral("2.\tВторой пункт"));
+        const QStringList items = rtftest::listOutline(read).split(u'\n').filter(QStringLiteral(" пункт"));
+        EXPECT_EQ(items, QStringList({QStringLiteral("1. Первый пункт"), QStringLiteral("2. Второй пункт")}))
+            << rtftest::listOutline(read).toStdString();
         QSize size;
         EXPECT_EQ(imagesIn(read, &size), 1);
         EXPECT_EQ(size, QSize(8, 6));
@@ -268,8 +269,162 @@ TEST(LibreOfficeTest, KeepsTheMergedCellsAndNestedTablesOfDocxAndOdt)
         ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(read), &back).ok());
         EXPECT_EQ(rtftest::tablesOf(back).toStdString(), expectedTables.toStdString());
         EXPECT_EQ(rtftest::textOf(back).toStdString(), rtftest::textOf(read).toStdString());
+        EXPECT_EQ(rtftest::listOutline(back).toStdString(), rtftest::listOutline(read).toStdString());
         EXPECT_EQ(imagesIn(back, &size), 1);
     }
+}
+
+// Bullets three levels deep, numbers from 5 with lettered items below, roman numbers.
+const char* const kListsDocument = R"odf(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+  <office:automatic-styles>
+    <text:list-style style:name="B">
+      <text:list-level-style-bullet text:level="1" text:bullet-char="•"/>
+      <text:list-level-style-bullet text:level="2" text:bullet-char="◦"/>
+      <text:list-level-style-bullet text:level="3" text:bullet-char="▪"/>
+    </text:list-style>
+    <text:list-style style:name="N">
+      <text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="." text:start-value="5"/>
+      <text:list-level-style-number text:level="2" style:num-format="a" style:num-suffix=")"/>
+    </text:list-style>
+    <text:list-style style:name="R">
+      <text:list-level-style-number text:level="1" style:num-format="I" style:num-suffix="."/>
+    </text:list-style>
+  </office:automatic-styles>
+  <office:body>
+    <office:text>
+      <text:p>Перечень</text:p>
+      <text:list text:style-name="B">
+        <text:list-item><text:p>круг</text:p>
+          <text:list><text:list-item><text:p>кружок</text:p>
+            <text:list><text:list-item><text:p>квадрат</text:p></text:list-item></text:list>
+          </text:list-item></text:list>
+        </text:list-item>
+        <text:list-item><text:p>ещё круг</text:p></text:list-item>
+      </text:list>
+      <text:p>Номера</text:p>
+      <text:list text:style-name="N">
+        <text:list-item><text:p>пятый</text:p>
+          <text:list><text:list-item><text:p>буква</text:p></text:list-item>
+            <text:list-item><text:p>ещё буква</text:p></text:list-item></text:list>
+        </text:list-item>
+        <text:list-item><text:p>шестой</text:p></text:list-item>
+      </text:list>
+      <text:list text:style-name="R">
+        <text:list-item><text:p>первый римский</text:p></text:list-item>
+        <text:list-item><text:p>второй римский</text:p></text:list-item>
+      </text:list>
+      <text:p>Конец</text:p>
+    </office:text>
+  </office:body>
+</office:document>)odf";
+
+// The document above as the outline of its lists.
+const QString kListsOutline = QStringLiteral("Перечень\n• круг\n  ◦ кружок\n    ▪ квадрат\n• ещё круг\nНомера\n"
+                                             "5. пятый\n  a) буква\n  b) ещё буква\n6. шестой\nI. первый римский\n"
+                                             "II. второй римский\nКонец");
+
+TEST(LibreOfficeTest, ReadsItsListsAsLists)
+{
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << kNoSoffice;
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("lists.fodt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kListsDocument);
+    file.close();
+    QString error;
+    const QString docx = convertWithLibreOffice(soffice, source, QStringLiteral("docx"), work.filePath("docx"), &error);
+    ASSERT_FALSE(docx.isEmpty()) << error.toStdString();
+    for (const QString& document : {source, docx}) {
+        SCOPED_TRACE(document.toStdString());
+        const QByteArray rtf = convertToRtf(soffice, document, &error);
+        ASSERT_FALSE(rtf.isEmpty()) << error.toStdString();
+        QTextDocument read;
+        const auto result = rtf::readRtf(rtf, &read);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result->warning, QString());
+        EXPECT_EQ(rtftest::listOutline(read).toStdString(), kListsOutline.toStdString());
+        const QTextList* roman = read.findBlock(read.toPlainText().indexOf(QStringLiteral("второй римский"))).textList();
+        ASSERT_NE(roman, nullptr);
+        EXPECT_EQ(roman->format().style(), QTextListFormat::ListUpperRoman);
+        EXPECT_EQ(roman->count(), 2);
+
+        QTextDocument back;
+        ASSERT_TRUE(rtf::readRtf(rtf::writeRtf(read), &back).ok());
+        EXPECT_EQ(rtftest::dumpDocument(back).toStdString(), rtftest::dumpDocument(read).toStdString());
+    }
+}
+
+QTextListFormat listFormat(QTextListFormat::Style style, int indent, int start = 1)
+{
+    QTextListFormat format;
+    format.setStyle(style);
+    format.setIndent(indent);
+    rtf::lists::setStart(format, start);
+    return format;
+}
+
+TEST(LibreOfficeTest, ShowsTheNumbersAndBulletsOfWrittenLists)
+{
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << kNoSoffice;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const auto item = [&cursor](const QString& text) {
+        cursor.insertBlock();
+        cursor.insertText(text);
+    };
+    const auto list = [&cursor](const QTextListFormat& format, const QString& text) {
+        QTextList* made = cursor.insertList(format);
+        cursor.insertText(text);
+        return made;
+    };
+    cursor.insertText(QStringLiteral("Перечень"));
+    QTextList* discs = list(listFormat(QTextListFormat::ListDisc, 1), QStringLiteral("круг"));
+    list(listFormat(QTextListFormat::ListCircle, 2), QStringLiteral("кружок"));
+    list(listFormat(QTextListFormat::ListSquare, 3), QStringLiteral("квадрат"));
+    item(QStringLiteral("ещё круг"));
+    discs->add(cursor.block());
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("Номера"));
+    QTextList* numbers = list(listFormat(QTextListFormat::ListDecimal, 1, 5), QStringLiteral("пятый"));
+    QTextListFormat letters = listFormat(QTextListFormat::ListLowerAlpha, 2);
+    letters.setNumberSuffix(QStringLiteral(")"));
+    list(letters, QStringLiteral("буква"));
+    item(QStringLiteral("ещё буква"));
+    item(QStringLiteral("шестой"));
+    numbers->add(cursor.block());
+    list(listFormat(QTextListFormat::ListUpperRoman, 1), QStringLiteral("первый римский"));
+    item(QStringLiteral("второй римский"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("Конец"));
+    ASSERT_EQ(rtftest::listOutline(document).toStdString(), kListsOutline.toStdString());
+
+    QTemporaryDir work;
+    QFile rtf(work.filePath(QStringLiteral("lists.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write(rtf::writeRtf(document));
+    rtf.close();
+    QString error;
+    const QString text = convertWithLibreOffice(soffice, rtf.fileName(), QStringLiteral("txt"), work.filePath("txt"),
+                                                &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    QFile converted(text);
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(converted.readAll()).remove(QChar(0xFEFF)).split(u'\n'))
+        lines << line.trimmed();
+    QStringList expected;
+    for (const QString& line : kListsOutline.split(u'\n'))
+        expected << line.trimmed();
+    EXPECT_EQ(lines.join(u'\n').trimmed().toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "DocumentDump.h"
 #include "TestImages.h"
+#include "rtf/ListStyles.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "rtf/TextProperties.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -70,6 +72,36 @@ void afterTable(QTextCursor& cursor, QTextTable* table)
 {
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
+}
+
+QTextListFormat listFormat(QTextListFormat::Style style, int indent = 1, int start = 1)
+{
+    QTextListFormat format;
+    format.setStyle(style);
+    format.setIndent(indent);
+    rtf::lists::setStart(format, start);
+    return format;
+}
+
+// Items of `list` in new paragraphs, the first one in a new paragraph too.
+QTextList* items(QTextCursor& cursor, const QTextListFormat& format, const QStringList& texts)
+{
+    QTextList* list = cursor.insertList(format);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(texts[i], arial());
+    }
+    return list;
+}
+
+void moreItems(QTextCursor& cursor, QTextList* list, const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        cursor.insertBlock();
+        list->add(cursor.block());
+        cursor.insertText(text, arial());
+    }
 }
 
 struct RoundTripCase {
@@ -275,6 +307,54 @@ const std::vector<RoundTripCase> roundTripCases = {
              (boxed.*set)(QTextFrameFormat::BorderStyle_Solid);
          plain->cellAt(0, 0).setFormat(boxed);
      }},
+    {"bullet lists nested three deep",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         c.insertText(QStringLiteral("Перечень:"), arial());
+         QTextList* discs = items(c, listFormat(QTextListFormat::ListDisc), {QStringLiteral("первый")});
+         items(c, listFormat(QTextListFormat::ListCircle, 2), {QStringLiteral("вложенный"), QStringLiteral("ещё")});
+         items(c, listFormat(QTextListFormat::ListSquare, 3), {QStringLiteral("третий уровень")});
+         moreItems(c, discs, {QStringLiteral("второй")});
+         c.insertBlock(QTextBlockFormat());
+         c.insertText(QStringLiteral("После списка"), arial());
+     }},
+    {"numbered lists: every numbering, nested levels, a start at 5",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         QTextList* numbers =
+             items(c, listFormat(QTextListFormat::ListDecimal), {QStringLiteral("один"), QStringLiteral("два")});
+         items(c, listFormat(QTextListFormat::ListLowerAlpha, 2), {QStringLiteral("а"), QStringLiteral("б")});
+         items(c, listFormat(QTextListFormat::ListLowerRoman, 3), {QStringLiteral("i")});
+         moreItems(c, numbers, {QStringLiteral("три")});
+         c.insertBlock(QTextBlockFormat());
+         c.insertText(QStringLiteral("Между списками"), arial());
+         items(c, listFormat(QTextListFormat::ListDecimal, 1, 5), {QStringLiteral("пятый"), QStringLiteral("шестой")});
+         items(c, listFormat(QTextListFormat::ListUpperAlpha), {QStringLiteral("A")});
+         QTextListFormat parenthesised = listFormat(QTextListFormat::ListUpperRoman, 2, 3);
+         parenthesised.setNumberPrefix(QStringLiteral("("));
+         parenthesised.setNumberSuffix(QStringLiteral(")"));
+         items(c, parenthesised, {QStringLiteral("III"), QStringLiteral("IV")});
+     }},
+    {"a list going on after a paragraph, indented items, an empty item and a list in a cell",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         QTextList* numbers = items(c, listFormat(QTextListFormat::ListDecimal), {QStringLiteral("первый")});
+         QTextBlockFormat indented;
+         indented.setLeftMargin(30);
+         indented.setTextIndent(12);
+         indented.setAlignment(Qt::AlignJustify);
+         c.mergeBlockFormat(indented);
+         c.insertBlock(QTextBlockFormat());
+         c.insertText(QStringLiteral("Пояснение"), arial());
+         moreItems(c, numbers, {QStringLiteral("второй"), QString()});
+         c.insertBlock(QTextBlockFormat());
+         QTextTable* t = table(c, 1, {200, 100}, 1);
+         QTextCursor cell = t->cellAt(0, 0).firstCursorPosition();
+         cell.insertText(QStringLiteral("В ячейке:"), arial());
+         items(cell, listFormat(QTextListFormat::ListSquare), {QStringLiteral("x"), QStringLiteral("y")});
+         afterTable(c, t);
+         items(c, listFormat(QTextListFormat::ListDisc), {QStringLiteral("последний")});
+     }},
     {"empty paragraphs at the end",
      [](QTextDocument& d) {
          QTextCursor c(&d);
@@ -299,7 +379,7 @@ TEST_P(RoundTripTest, ReadsBackWhatWasWritten)
     EXPECT_EQ(rtftest::dumpDocument(back).toStdString(), rtftest::dumpDocument(original).toStdString())
         << written.toStdString();
     EXPECT_EQ(rtftest::tablesOf(back).toStdString(), rtftest::tablesOf(original).toStdString());
-    EXPECT_EQ(rtf::writeRtf(back), written); // writing is stable
+    EXPECT_EQ(rtf::writeRtf(back).toStdString(), written.toStdString()); // writing is stable
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RoundTripTest, ::testing::ValuesIn(roundTripCases),

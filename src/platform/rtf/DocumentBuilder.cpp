@@ -2,19 +2,24 @@
 
 #include "rtf/ColorTable.h"
 #include "rtf/FontTable.h"
+#include "rtf/ListStyles.h"
+#include "rtf/ListTable.h"
 #include "rtf/TextProperties.h"
 #include "rtf/Units.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 namespace rtf {
 
-DocumentBuilder::DocumentBuilder(QTextDocument* document, const FontTable& fonts, const ColorTable& colors)
+DocumentBuilder::DocumentBuilder(QTextDocument* document, const FontTable& fonts, const ColorTable& colors,
+                                 const ListTable& lists)
     : m_document(document)
     , m_fonts(fonts)
     , m_colors(colors)
+    , m_lists(lists)
     , m_cursor(document)
 {
 }
@@ -23,6 +28,7 @@ void DocumentBuilder::addText(const QString& text, const GroupState& state)
 {
     if (text.isEmpty())
         return;
+    addPendingListText(state.para);
     enterParagraph(state.para);
     if (!m_pending.isEmpty() && !(m_pendingChars == state.chars))
         flush();
@@ -31,8 +37,32 @@ void DocumentBuilder::addText(const QString& text, const GroupState& state)
     m_freshBlock = false;
 }
 
+void DocumentBuilder::addListText(const QString& text, const CharState& chars)
+{
+    if (!text.isEmpty() && m_listText.size() < 64)
+        m_listText.emplace_back(text, chars);
+}
+
+// The label is the text of a paragraph that is no list item, as readers without lists show it; a paragraph that
+// continues an item of older writers' numbering has none.
+void DocumentBuilder::addPendingListText(const ParaState& para)
+{
+    if (m_listText.empty())
+        return;
+    const auto runs = std::exchange(m_listText, {});
+    if (listPlace(para) || para.numbering.kind == LegacyNumbering::Continued)
+        return;
+    GroupState state;
+    state.para = para;
+    for (const auto& [text, chars] : runs) {
+        state.chars = chars;
+        addText(text, state);
+    }
+}
+
 void DocumentBuilder::addPicture(const Picture& picture, const GroupState& state)
 {
+    addPendingListText(state.para);
     enterParagraph(state.para);
     flush();
     const QString name = QStringLiteral("rtf-picture:%1").arg(++m_pictureCount);
@@ -48,10 +78,11 @@ void DocumentBuilder::addPicture(const Picture& picture, const GroupState& state
 
 void DocumentBuilder::endParagraph(const ParaState& para)
 {
+    addPendingListText(para);
     enterParagraph(para);
     flush();
-    m_cursor.setBlockFormat(blockFormat(para));
-    m_cursor.insertBlock(blockFormat(para), QTextCharFormat());
+    setParagraphFormat(para);
+    m_cursor.insertBlock(blockFormat(para, std::nullopt), QTextCharFormat());
     m_freshBlock = true;
 }
 
@@ -59,9 +90,10 @@ void DocumentBuilder::endCell(const ParaState& para, int level)
 {
     ParaState inCell = para;
     inCell.tableLevel = std::clamp(level, 1, kMaxTableLevel); // \cell ends a cell even where \intbl was left out
+    addPendingListText(inCell);
     enterParagraph(inCell);
     flush();
-    m_cursor.setBlockFormat(blockFormat(inCell));
+    setParagraphFormat(inCell);
     m_tables.back()->endCell();
     m_freshBlock = false;
 }
@@ -84,6 +116,7 @@ RowDefinition& DocumentBuilder::definition(int level)
 
 void DocumentBuilder::finish(const ParaState& para)
 {
+    addPendingListText(para);
     flush();
     if (!m_tables.empty()) {
         while (!m_tables.empty())
@@ -95,7 +128,59 @@ void DocumentBuilder::finish(const ParaState& para)
     if (blockIsFreshAndEmpty())
         m_cursor.deletePreviousChar();
     else
-        m_cursor.setBlockFormat(blockFormat(para));
+        setParagraphFormat(para);
+}
+
+std::optional<DocumentBuilder::ListPlace> DocumentBuilder::listPlace(const ParaState& para) const
+{
+    if (para.listOverride > 0) {
+        if (auto format = m_lists.format(para.listOverride, para.listLevel))
+            return ListPlace{*format, para.listOverride, para.listLevel};
+    }
+    if (auto format = ListTable::legacyFormat(para.numbering))
+        return ListPlace{*format, 0, format->indent() - 1};
+    return std::nullopt;
+}
+
+void DocumentBuilder::setParagraphFormat(const ParaState& para)
+{
+    const std::optional<ListPlace> place = listPlace(para);
+    m_cursor.setBlockFormat(blockFormat(para, place));
+    joinList(place);
+}
+
+namespace {
+
+bool sameList(const QTextListFormat& a, const QTextListFormat& b)
+{
+    return a.style() == b.style() && a.indent() == b.indent() && a.numberPrefix() == b.numberPrefix() &&
+           lists::numberSuffix(a) == lists::numberSuffix(b) && lists::start(a) == lists::start(b);
+}
+
+} // namespace
+
+// A list's items at a level go on across other paragraphs, as word processors number them, until an item of a
+// level above starts the deeper levels again. Older writers' numbering stops at the first paragraph without it.
+void DocumentBuilder::joinList(const std::optional<ListPlace>& place)
+{
+    const auto endLists = [this](int list, int deeperThan) {
+        for (auto it = m_openLists.begin(); it != m_openLists.end();) {
+            if (it->first.first == list && it->first.second > deeperThan)
+                it = m_openLists.erase(it);
+            else
+                ++it;
+        }
+    };
+    if (!place || place->list != 0)
+        endLists(0, -1);
+    if (!place)
+        return;
+    endLists(place->list, place->level);
+    QPointer<QTextList>& list = m_openLists[{place->list, place->level}];
+    if (list && sameList(list->format(), place->format))
+        list->add(m_cursor.block());
+    else
+        list = m_cursor.createList(place->format);
 }
 
 // Opens and closes tables until the cursor is in a cell of a table at the paragraph's level, or outside
@@ -180,7 +265,8 @@ QTextCharFormat DocumentBuilder::charFormat(const CharState& chars) const
     return format;
 }
 
-QTextBlockFormat DocumentBuilder::blockFormat(const ParaState& para) const
+// A list item's left indent holds its list's indent, and its label hangs before the text.
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaState& para, const std::optional<ListPlace>& place) const
 {
     QTextBlockFormat format;
     switch (para.align) {
@@ -196,12 +282,20 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaState& para) const
         format.setAlignment(Qt::AlignJustify);
         break;
     }
-    if (para.leftIndent)
-        format.setLeftMargin(units::twipsToPixels(para.leftIndent));
+    if (place) {
+        const double margin = units::twipsToPixels(para.leftIndent) - place->format.indent() * m_document->indentWidth();
+        if (margin > 0)
+            format.setLeftMargin(margin);
+        if (para.firstIndent + lists::kHangTwips != 0)
+            format.setTextIndent(units::twipsToPixels(para.firstIndent + lists::kHangTwips));
+    } else {
+        if (para.leftIndent)
+            format.setLeftMargin(units::twipsToPixels(para.leftIndent));
+        if (para.firstIndent)
+            format.setTextIndent(units::twipsToPixels(para.firstIndent));
+    }
     if (para.rightIndent)
         format.setRightMargin(units::twipsToPixels(para.rightIndent));
-    if (para.firstIndent)
-        format.setTextIndent(units::twipsToPixels(para.firstIndent));
     if (para.spaceBefore)
         format.setTopMargin(units::twipsToPixels(para.spaceBefore));
     if (para.spaceAfter)

@@ -1,11 +1,13 @@
 #include "rtf/DocumentWriter.h"
 
+#include "rtf/ListStyles.h"
 #include "rtf/PictureEncoder.h"
 #include "rtf/TextEncoder.h"
 #include "rtf/TextProperties.h"
 #include "rtf/Units.h"
 
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -57,6 +59,38 @@ QByteArray number(double pixels)
     return QByteArray::number(units::pixelsToTwips(pixels));
 }
 
+// \ilvl of a list: Qt counts list indents from 1.
+int levelOf(const QTextList* list)
+{
+    return std::clamp(list->format().indent() - 1, 0, lists::kLevels - 1);
+}
+
+QByteArray hexByte(int byte)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    return QByteArray("\\'") + kHex[(byte >> 4) & 0xf] + kHex[byte & 0xf];
+}
+
+// One level of a list definition: its numbering, start, the text of its label (\leveltext: the length, then the
+// prefix, the level's number as the byte of the level, the suffix) and its indents.
+QByteArray listLevel(const QTextListFormat& format, int level, int start, int indentTwips)
+{
+    const QTextListFormat::Style style = format.style();
+    const QByteArray nfc = QByteArray::number(lists::numberFormat(style));
+    QByteArray text = "\\listlevel\\levelnfc" + nfc + "\\leveljc0\\levelfollow0\\levelstartat" +
+                      QByteArray::number(start) + "{\\leveltext";
+    if (lists::isBullet(style)) {
+        text += hexByte(1) + "\\u" + QByteArray::number(lists::bulletCharacter(style).unicode()) + " ?;}{\\levelnumbers;}";
+    } else {
+        const QString prefix = format.numberPrefix().left(100);
+        const QString suffix = lists::numberSuffix(format).left(100);
+        text += hexByte(int(prefix.size() + 1 + suffix.size())) + TextEncoder::encode(prefix) + hexByte(level) +
+                TextEncoder::encode(suffix) + ";}{\\levelnumbers" + hexByte(int(prefix.size() + 1)) + ";}";
+    }
+    const QByteArray left = QByteArray::number(indentTwips * (level + 1));
+    return '{' + text + "\\fi-" + QByteArray::number(lists::kHangTwips) + "\\li" + left + "\\lin" + left + '}';
+}
+
 } // namespace
 
 DocumentWriter::DocumentWriter(const QTextDocument& document)
@@ -68,8 +102,30 @@ DocumentWriter::DocumentWriter(const QTextDocument& document)
 QByteArray DocumentWriter::write()
 {
     writeFrame(m_document.rootFrame());
-    return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + m_fonts.table() + '\n' + m_colors.table() + '\n' + m_body +
-           "}\n";
+    return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + m_fonts.table() + '\n' + m_colors.table() + '\n' +
+           listTables() + m_body + "}\n";
+}
+
+// Every list of the document is a list of its own with one override, \ls1 for the first list used and so on; the
+// level of its items (its indent) has the list's numbering, the other levels the same numbering from 1.
+QByteArray DocumentWriter::listTables() const
+{
+    if (m_lists.isEmpty())
+        return {};
+    const int indentTwips = units::pixelsToTwips(m_document.indentWidth());
+    QByteArray table = "{\\*\\listtable\n";
+    QByteArray overrides = "{\\*\\listoverridetable\n";
+    for (qsizetype i = 0; i < m_lists.size(); ++i) {
+        const QTextListFormat format = m_lists[i]->format();
+        const int level = levelOf(m_lists[i]);
+        const QByteArray id = QByteArray::number(i + 1);
+        table += "{\\list\\listtemplateid" + id;
+        for (int l = 0; l < lists::kLevels; ++l)
+            table += listLevel(format, l, l == level ? lists::start(format) : 1, indentTwips);
+        table += "{\\listname ;}\\listid" + id + "}\n";
+        overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}\n";
+    }
+    return table + "}\n" + overrides + "}\n";
 }
 
 // Paragraphs are separated by \par. A table follows the paragraph before it directly, so an empty first
@@ -232,14 +288,40 @@ QByteArray DocumentWriter::paragraphStart(int level)
 void DocumentWriter::writeParagraph(const QTextBlock& block, int level, const char* ending)
 {
     m_body += paragraphStart(level);
-    writeParagraphFormat(block.blockFormat());
+    const QTextList* list = block.textList();
+    writeParagraphFormat(block.blockFormat(), list);
+    if (list)
+        writeListItem(block, list);
     for (auto it = block.begin(); !it.atEnd(); ++it)
         writeFragment(it.fragment());
     m_body += ending;
 }
 
-void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format)
+// A list item's paragraph names its list and level and gives its label as text for readers without lists, in the
+// font of the item's text.
+void DocumentWriter::writeListItem(const QTextBlock& block, const QTextList* list)
 {
+    const QTextListFormat format = list->format();
+    m_body += "{\\listtext";
+    const auto first = block.begin();
+    writeCharFormat(first.atEnd() || first.fragment().charFormat().isImageFormat() ? QTextCharFormat()
+                                                                                   : first.fragment().charFormat());
+    m_body += ' ' + TextEncoder::encode(lists::label(format, lists::start(format) + list->itemNumber(block))) +
+              "\\tab}";
+}
+
+// The indent of a paragraph and of its list count in its left indent; a list item hangs its label before the
+// text.
+void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list)
+{
+    if (list) {
+        qsizetype number = m_lists.indexOf(list);
+        if (number < 0) {
+            number = m_lists.size();
+            m_lists.append(list);
+        }
+        m_body += "\\ls" + QByteArray::number(number + 1) + "\\ilvl" + QByteArray::number(levelOf(list));
+    }
     const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignHCenter)
         m_body += "\\qc";
@@ -251,9 +333,13 @@ void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format)
         if (units::pixelsToTwips(pixels) != 0)
             m_body += word + number(pixels);
     };
-    length("\\li", format.leftMargin());
+    const int indent = format.indent() + (list ? list->format().indent() : 0);
+    length("\\li", format.leftMargin() + indent * m_document.indentWidth());
     length("\\ri", format.rightMargin());
-    length("\\fi", format.textIndent());
+    if (list)
+        m_body += "\\fi" + QByteArray::number(units::pixelsToTwips(format.textIndent()) - lists::kHangTwips);
+    else
+        length("\\fi", format.textIndent());
     length("\\sb", format.topMargin());
     length("\\sa", format.bottomMargin());
     for (const QTextOption::Tab& tab : format.tabPositions()) {

@@ -12,6 +12,7 @@ class QTextBlockFormat;
 class QTextCharFormat;
 class QTextDocument;
 class QTextFragment;
+class QTextList;
 class QTextTable;
 class QTextTableCell;
 class QTextTableCellFormat;
@@ -20,7 +21,8 @@ namespace rtf {
 
 // Writes a QTextDocument as RTF in the form the reader reads back to an equal document: every paragraph
 // and run with its full format, tables row by row with their merged cells and the tables nested in them,
-// pictures embedded.
+// pictures embedded, lists as word processors write them: a list table in the header, \lsN\ilvlN paragraphs and
+// the item's number or bullet as \listtext for readers that know no lists.
 class DocumentWriter {
 public:
     explicit DocumentWriter(const QTextDocument& document);
@@ -40,7 +42,9 @@ private:
     // level: 0 outside tables, else the level of the table whose cell holds the paragraph.
     void writeParagraph(const QTextBlock& block, int level, const char* ending);
     static QByteArray paragraphStart(int level);
-    void writeParagraphFormat(const QTextBlockFormat& format);
+    void writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list);
+    void writeListItem(const QTextBlock& block, const QTextList* list);
+    QByteArray listTables() const;
     void writeFragment(const QTextFragment& fragment);
     void writeCharFormat(const QTextCharFormat& format);
     QList<int> cellBoundaries(const QTextTable* table) const;
@@ -49,6 +53,7 @@ private:
     FontList m_fonts;
     ColorList m_colors;
     QByteArray m_body;
+    QList<const QTextList*> m_lists; // in order of first use: \ls1, \ls2, ...
 };
 
 } // namespace rtf

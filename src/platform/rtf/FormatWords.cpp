@@ -88,6 +88,8 @@ const std::unordered_map<std::string_view, Handler>& handlers()
         {"tx", addTab},
         {"intbl", [](GroupState& s, const Word&) { s.para.tableLevel = std::max(s.para.tableLevel, 1); }},
         {"itap", [](GroupState& s, const Word& w) { s.para.tableLevel = std::clamp(w.param, 0, kMaxTableLevel); }},
+        {"ls", [](GroupState& s, const Word& w) { s.para.listOverride = std::max(w.param, 0); }},
+        {"ilvl", [](GroupState& s, const Word& w) { s.para.listLevel = std::clamp(w.param, 0, 8); }},
         {"uc", [](GroupState& s, const Word& w) { s.unicodeSkip = std::clamp(w.param, 0, kMaxUnicodeSkip); }},
     };
     return table;

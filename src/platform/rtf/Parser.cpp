@@ -33,16 +33,16 @@ bool isSkippedDestination(QByteArrayView word)
         "footer",     "footerl",     "footerr",    "footerf", "footnote",  "annotation",
         "ftnsep",     "ftnsepc",     "ftncn",      "aftnsep", "aftnsepc",  "aftncn",
         "pntxta",     "pntxtb",      "nonshppict", "fldinst", "xe",        "tc",
-        "txe",        "rxe",         "comment",    "revtbl",  "listtable", "listoverridetable",
-        "pgdsctbl",   "template",    "datafield",  "objdata", "themedata", "colorschememapping",
-        "datastore",  "latentstyles", "nonesttables"};
+        "txe",        "rxe",         "comment",    "revtbl",  "pgdsctbl",  "template",
+        "datafield",  "objdata",     "themedata",  "colorschememapping",   "datastore", "latentstyles",
+        "nonesttables"};
     return words.contains(view(word));
 }
 
 // Destinations whose text is body text, known so that "\*" before them does not hide them.
 bool isBodyDestination(QByteArrayView word)
 {
-    static const WordSet words = {"fldrslt", "field", "shppict", "listtext", "pntext"};
+    static const WordSet words = {"fldrslt", "field", "shppict"};
     return words.contains(view(word));
 }
 
@@ -94,7 +94,7 @@ QString hyperlinkAddress(const QString& instruction)
 
 Parser::Parser(QByteArrayView rtf, QTextDocument* document)
     : m_tokens(rtf)
-    , m_builder(document, m_fonts, m_colors)
+    , m_builder(document, m_fonts, m_colors, m_lists)
     , m_ansiCodepage(Codepage::kWestern)
 {
 }
@@ -209,6 +209,8 @@ void Parser::endGroup()
         finishPicture(closing);
     if (closing.destination == Destination::FontTable)
         m_fonts.entryGroupEnd();
+    if (closing.destination != m_stack.parent().destination)
+        endDestination(closing);
     if (m_stack.depth() == 1)
         m_lastPara = closing.para; // the document's closing brace ends its last paragraph
     // The field's result (the group after its instruction) is the text of the link.
@@ -229,7 +231,7 @@ void Parser::controlWord(const Token& token)
         return;
     }
     const bool starred = std::exchange(m_starred, false);
-    if (destination() == Destination::Skip || destinationWord(word))
+    if (destination() == Destination::Skip || destinationWord(word, token.param))
         return;
     if (starred) {
         m_stack.top().destination = Destination::Skip; // an optional destination this reader does not know
@@ -248,9 +250,11 @@ void Parser::controlWord(const Token& token)
         bodyWord(word);
 }
 
-bool Parser::destinationWord(QByteArrayView word)
+bool Parser::destinationWord(QByteArrayView word, int param)
 {
     Destination& destination = m_stack.top().destination;
+    if (listDestinationWord(word, param))
+        return true;
     if (word == "fldinst") {
         destination = destination == Destination::Body ? Destination::FieldInstruction : Destination::Skip;
         m_fieldInstruction.clear();
@@ -297,6 +301,149 @@ void Parser::destinationContentWord(const Token& token)
         break;
     case Destination::TableProperties:
         tableWord(word, token.param);
+        break;
+    case Destination::Numbering:
+        numberingWord(word, token.param);
+        break;
+    default:
+        listContentWord(word, token.param);
+        break;
+    }
+}
+
+// The list table, the list override table, a list item's label ({\listtext}, {\pntext}) and the numbering of
+// older writers ({\*\pn}, {\*\pnseclvlN}). The label is body text, kept apart until its paragraph shows
+// whether it is a list item.
+bool Parser::listDestinationWord(QByteArrayView word, int param)
+{
+    GroupState& state = m_stack.top();
+    Destination& destination = state.destination;
+    const auto to = [&destination](Destination next) {
+        destination = next;
+        return true;
+    };
+    switch (destination) {
+    case Destination::Body:
+        if (word == "listtext" || word == "pntext") {
+            state.listText = true;
+            return true;
+        }
+        if (word == "listtable")
+            return to(Destination::ListTable);
+        if (word == "listoverridetable")
+            return to(Destination::ListOverrideTable);
+        if (word == "pn" || word == "pnseclvl") {
+            m_numbering = LegacyNumbering();
+            m_numberingLevel = word == "pn" ? 0 : std::clamp(param, 1, int(m_sectionNumbering.size()));
+            return to(Destination::Numbering);
+        }
+        return false;
+    case Destination::ListTable:
+        if (word != "list")
+            return false;
+        m_lists.beginList();
+        return to(Destination::List);
+    case Destination::List:
+        if (word != "listlevel")
+            return false;
+        m_lists.beginLevel();
+        return to(Destination::ListLevel);
+    case Destination::ListLevel:
+        return word == "leveltext" && to(Destination::LevelText);
+    case Destination::ListOverrideTable:
+        if (word != "listoverride")
+            return false;
+        m_lists.beginOverride();
+        return to(Destination::ListOverride);
+    case Destination::ListOverride:
+        if (word != "lfolevel")
+            return false;
+        m_lists.beginOverrideLevel();
+        return to(Destination::OverrideLevel);
+    case Destination::Numbering:
+        if (word == "pntxtb")
+            return to(Destination::NumberingBefore);
+        if (word == "pntxta")
+            return to(Destination::NumberingAfter);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Parser::listContentWord(QByteArrayView word, int param)
+{
+    switch (destination()) {
+    case Destination::List:
+        if (word == "listid")
+            m_lists.listId(param);
+        break;
+    case Destination::ListLevel:
+        if (word == "levelnfc" || word == "levelnfcn")
+            m_lists.levelNumberFormat(param);
+        else if (word == "levelstartat")
+            m_lists.levelStart(param);
+        break;
+    case Destination::ListOverride:
+        if (word == "listid")
+            m_lists.overrideListId(param);
+        else if (word == "ls")
+            m_lists.overrideNumber(param);
+        break;
+    case Destination::OverrideLevel:
+        if (word == "listoverridestartat")
+            m_lists.overrideStartAt();
+        else if (word == "levelstartat")
+            m_lists.overrideLevelStart(param);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::numberingWord(QByteArrayView word, int param)
+{
+    static const std::unordered_map<std::string_view, int> formats = {
+        {"pndec", 0},  {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4},
+        {"pnord", 0},  {"pncard", 0}, {"pnordt", 0}, {"pncardt", 0}};
+    LegacyNumbering& numbering = m_numbering;
+    if (const auto format = formats.find(view(word)); format != formats.end())
+        numbering.numberFormat = format->second;
+    else if (word == "pnlvl")
+        numbering.kind = std::clamp(param, 1, 9);
+    else if (word == "pnlvlbody")
+        numbering.kind = LegacyNumbering::Body;
+    else if (word == "pnlvlblt")
+        numbering.kind = LegacyNumbering::Bullet;
+    else if (word == "pnlvlcont")
+        numbering.kind = LegacyNumbering::Continued;
+    else if (word == "pnstart")
+        numbering.start = param;
+}
+
+// A paragraph's numbering goes to the paragraph that holds it; an outline level's takes what it leaves out from
+// the section's numbering of that level.
+void Parser::endDestination(const GroupState& closing)
+{
+    switch (closing.destination) {
+    case Destination::List:
+        m_lists.endList();
+        break;
+    case Destination::Numbering:
+        if (m_numberingLevel > 0) {
+            m_sectionNumbering[size_t(m_numberingLevel - 1)] = m_numbering;
+            break;
+        }
+        if (m_numbering.kind >= 1 && m_numbering.kind <= 9) {
+            const LegacyNumbering& section = m_sectionNumbering[size_t(m_numbering.kind - 1)];
+            if (m_numbering.numberFormat < 0)
+                m_numbering.numberFormat = section.numberFormat;
+            if (m_numbering.before.isEmpty() && m_numbering.after.isEmpty()) {
+                m_numbering.before = section.before;
+                m_numbering.after = section.after;
+            }
+        }
+        m_stack.parent().para.numbering = m_numbering;
         break;
     default:
         break;
@@ -466,10 +613,25 @@ void Parser::flushBytes()
 
 void Parser::emitText(QString text)
 {
+    if (destination() == Destination::LevelText) {
+        m_lists.levelText(text); // level numbers are written as the characters 0..8
+        return;
+    }
     text.removeIf(isControlCharacter);
     switch (destination()) {
     case Destination::Body:
-        m_builder.addText(text, m_stack.top());
+        if (m_stack.top().listText)
+            m_builder.addListText(text, m_stack.top().chars);
+        else
+            m_builder.addText(text, m_stack.top());
+        break;
+    case Destination::NumberingBefore:
+        if (m_numbering.before.size() < 100)
+            m_numbering.before += text;
+        break;
+    case Destination::NumberingAfter:
+        if (m_numbering.after.size() < 100)
+            m_numbering.after += text;
         break;
     case Destination::FontTable:
         m_fonts.entryText(text);
@@ -489,6 +651,8 @@ void Parser::emitText(QString text)
 void Parser::finishPicture(const GroupState& state)
 {
     const vn::Result<Picture> picture = m_picture.finish();
+    if (state.listText)
+        return; // a picture bullet
     if (!picture)
         problem(picture.error());
     else if (!picture->data.isEmpty())

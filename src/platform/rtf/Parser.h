@@ -3,6 +3,7 @@
 #include "rtf/ColorTable.h"
 #include "rtf/DocumentBuilder.h"
 #include "rtf/FontTable.h"
+#include "rtf/ListTable.h"
 #include "rtf/PictureDecoder.h"
 #include "rtf/StateStack.h"
 #include "rtf/TextDecoder.h"
@@ -10,6 +11,8 @@
 
 #include <QByteArray>
 #include <QStringList>
+
+#include <array>
 
 class QTextDocument;
 
@@ -35,7 +38,11 @@ private:
     void beginGroup();
     void endGroup();
     void controlWord(const Token& token);
-    bool destinationWord(QByteArrayView word);
+    bool destinationWord(QByteArrayView word, int param);
+    bool listDestinationWord(QByteArrayView word, int param);
+    void listContentWord(QByteArrayView word, int param);
+    void numberingWord(QByteArrayView word, int param);
+    void endDestination(const GroupState& closing);
     void destinationContentWord(const Token& token);
     bool headerWord(QByteArrayView word, int param);
     bool tableWord(QByteArrayView word, int param);
@@ -57,11 +64,15 @@ private:
     StateStack m_stack{kMaxDepth};
     FontTable m_fonts;
     ColorTable m_colors;
+    ListTable m_lists;
     PictureDecoder m_picture;
     TextDecoder m_decoder;
     DocumentBuilder m_builder;
     QByteArray m_bytes; // text bytes not yet decoded
     ParaState m_lastPara;
+    LegacyNumbering m_numbering;                       // the {\*\pn} or {\*\pnseclvlN} being read
+    int m_numberingLevel = 0;                          // 0 for a paragraph's {\*\pn}, N for {\*\pnseclvlN}
+    std::array<LegacyNumbering, 9> m_sectionNumbering; // the section's numbering of outline levels 1..9
     int m_ansiCodepage;
     int m_fallbackToSkip = 0; // bytes of \uN fallback text still to skip
     int m_ignoredDepth = 0;   // groups nested beyond kMaxDepth, skipped

@@ -32,6 +32,20 @@ struct TabStop {
     bool operator==(const TabStop&) const = default;
 };
 
+// The paragraph numbering older writers give in {\*\pn ...}: a kind, the numbering and the text around the number
+// (or the bullet character before it).
+struct LegacyNumbering {
+    enum Kind { None = 0, Body = 10, Bullet = 11, Continued = 12 }; // 1..9: outline levels (\pnlvlN)
+
+    int kind = None;
+    int numberFormat = -1; // as \levelnfc; -1: not given
+    int start = 1;
+    QString before;
+    QString after;
+
+    bool operator==(const LegacyNumbering&) const = default;
+};
+
 // Paragraph properties; lengths in twips.
 struct ParaState {
     enum class Align { Left, Center, Right, Justify };
@@ -45,6 +59,9 @@ struct ParaState {
     std::vector<TabStop> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     int tableLevel = 0; // 0: outside tables; 1: in a cell of a table in the body; 2 and more: in nested tables
+    int listOverride = 0; // \lsN of a list item, 0 outside lists
+    int listLevel = 0;    // \ilvlN
+    LegacyNumbering numbering;
 };
 
 // The deepest table nesting read; deeper levels are read into the tables at this level.
@@ -53,7 +70,28 @@ inline constexpr int kMaxTableLevel = 16;
 // Where the text of a group goes.
 // TableProperties: the row definition of a nested table (\nesttableprops), no text.
 // FieldInstruction: the instruction of a field (\fldinst), read for the address of a hyperlink.
-enum class Destination { Body, Skip, FontTable, ColorTable, Picture, Object, TableProperties, FieldInstruction };
+// List...: the list table and its parts (\list, \listlevel, \leveltext); ListOverride...: the list override table,
+// an override and its \lfolevel; Numbering...: a paragraph's or a section's {\*\pn ...}, its text before and after.
+enum class Destination {
+    Body,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    Object,
+    TableProperties,
+    FieldInstruction,
+    ListTable,
+    List,
+    ListLevel,
+    LevelText,
+    ListOverrideTable,
+    ListOverride,
+    OverrideLevel,
+    Numbering,
+    NumberingBefore,
+    NumberingAfter
+};
 
 // Everything a group inherits from its parent and loses again at its closing brace.
 struct GroupState {
@@ -61,6 +99,7 @@ struct GroupState {
     ParaState para;
     int unicodeSkip = 1; // \ucN: bytes of fallback text after each \uN
     Destination destination = Destination::Body;
+    bool listText = false; // in {\listtext} or {\pntext}: a list item's label for readers that know no lists
 };
 
 } // namespace rtf

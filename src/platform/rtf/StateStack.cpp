@@ -29,4 +29,9 @@ const GroupState& StateStack::parent() const
     return m_states.size() > 1 ? m_states[m_states.size() - 2] : m_states.front();
 }
 
+GroupState& StateStack::parent()
+{
+    return m_states.size() > 1 ? m_states[m_states.size() - 2] : m_states.front();
+}
+
 } // namespace rtf

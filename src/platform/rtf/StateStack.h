@@ -20,6 +20,7 @@ public:
     const GroupState& top() const { return m_states.back(); }
     // The state the innermost group will return to; the bottom state when none is open.
     const GroupState& parent() const;
+    GroupState& parent();
     int depth() const { return int(m_states.size()) - 1; }
 
 private:

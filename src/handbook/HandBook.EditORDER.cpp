@@ -37,7 +37,7 @@ const QString kGroupsSql = QStringLiteral(
 
 TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetGroups(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
+    , m_groups(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
 {
     setObjectName(QStringLiteral("TFREditORD"));
     setUpGroups();
@@ -47,18 +47,17 @@ TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& da
 TFREditORD::~TFREditORD()
 {
     // The grid goes before the list it shows.
-    delete ehgdList;
+    delete m_groupGrid;
 }
 
 void TFREditORD::setUpGroups()
 {
-    dsetGroups.setUpdateTransaction(&OwnerForm()->pFIBTransaction);
-    dsetGroups.setCachedUpdates(true);
-    dsetGroups.setSelectSql(kGroupsSql);
+    m_groups.setUpdateTransaction(&OwnerForm()->pFIBTransaction);
+    m_groups.setCachedUpdates(true);
+    m_groups.setSelectSql(kGroupsSql);
     // ORD_ID is no field: both texts take it from the select parameter of that name, the assignment's key.
-    dsetGroups.setUpdateSql(
-        QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, :INGROUP)"));
-    dsetGroups.setInsertSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, 1)"));
+    m_groups.setUpdateSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, :INGROUP)"));
+    m_groups.setInsertSql(QStringLiteral("execute procedure RSP01_ORDERINGROUP_IUD(:ORD_ID, :CH_GROUPNAME, 1)"));
 }
 
 void TFREditORD::setupUi()
@@ -68,44 +67,44 @@ void TFREditORD::setupUi()
     TEditForm form(top, Binder());
     form.HeadingWithField(QStringLiteral("Техническое задание №"), QStringLiteral("N_ORDER_INUMBER"));
 
-    cbbContractor = new QComboBox(top);
-    cbbContractor->setObjectName(QStringLiteral("cbbContractor"));
-    cbbContractor->setEditable(true);
-    cbbContractor->setInsertPolicy(QComboBox::NoInsert);
-    form.Row(QStringLiteral("Заказчик"), cbbContractor);
+    m_contractor = new QComboBox(top);
+    m_contractor->setObjectName(QStringLiteral("cbbContractor"));
+    m_contractor->setEditable(true);
+    m_contractor->setInsertPolicy(QComboBox::NoInsert);
+    form.Row(QStringLiteral("Заказчик"), m_contractor);
     form.Memo(QStringLiteral("Комментарий"), QStringLiteral("CH_COMMENT"));
     layout->addWidget(top);
 
     auto* sections = new QGroupBox(QStringLiteral(" Разделы "), Body());
     sections->setObjectName(QStringLiteral("gbSections"));
     auto* sectionForm = new QFormLayout(sections);
-    cbbAlbTypeFrom = new ui::LookupCombo(sections);
-    cbbAlbTypeFrom->setObjectName(QStringLiteral("FK_ALBTYPEFROM_ID"));
-    cbbAlbType = new ui::LookupCombo(sections);
-    cbbAlbType->setObjectName(QStringLiteral("FK_ALBTYPE_ID"));
-    sectionForm->addRow(QStringLiteral("От"), cbbAlbTypeFrom);
-    sectionForm->addRow(QStringLiteral("К"), cbbAlbType);
-    Binder().bind(cbbAlbTypeFrom, QStringLiteral("FK_ALBTYPEFROM_ID"));
-    Binder().bind(cbbAlbType, QStringLiteral("FK_ALBTYPE_ID"));
+    m_sectionFrom = new ui::LookupCombo(sections);
+    m_sectionFrom->setObjectName(QStringLiteral("FK_ALBTYPEFROM_ID"));
+    m_sectionTo = new ui::LookupCombo(sections);
+    m_sectionTo->setObjectName(QStringLiteral("FK_ALBTYPE_ID"));
+    sectionForm->addRow(QStringLiteral("От"), m_sectionFrom);
+    sectionForm->addRow(QStringLiteral("К"), m_sectionTo);
+    Binder().bind(m_sectionFrom, QStringLiteral("FK_ALBTYPEFROM_ID"));
+    Binder().bind(m_sectionTo, QStringLiteral("FK_ALBTYPE_ID"));
     layout->addWidget(sections);
 
     auto* groups = new QGroupBox(QStringLiteral(" Группы "), Body());
     groups->setObjectName(QStringLiteral("gbGroups"));
     auto* groupLayout = new QVBoxLayout(groups);
-    ehgdList = new ui::DbGrid(&dsetGroups, groups);
-    ehgdList->setObjectName(QStringLiteral("ehgdList"));
-    ehgdList->setColumns({ui::GridColumn::text(QStringLiteral("CH_GROUPNAME"), QStringLiteral("Имя группы")),
-                          ui::GridColumn::check(QStringLiteral("INGROUP"), QStringLiteral("in"))});
-    ehgdList->setReadOnly(false);
+    m_groupGrid = new ui::DbGrid(&m_groups, groups);
+    m_groupGrid->setObjectName(QStringLiteral("ehgdList"));
+    m_groupGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_GROUPNAME"), QStringLiteral("Имя группы")),
+                             ui::GridColumn::check(QStringLiteral("INGROUP"), QStringLiteral("in"))});
+    m_groupGrid->setReadOnly(false);
     // Only the tick changes; a group's name is the group.
-    ehgdList->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ehgdList->setMinimumHeight(120);
-    groupLayout->addWidget(ehgdList);
-    edNewGrp = new QLineEdit(groups);
-    edNewGrp->setObjectName(QStringLiteral("edNewGrp"));
-    edNewGrp->setPlaceholderText(QStringLiteral("Новая группа"));
-    edNewGrp->setToolTip(QStringLiteral("Новая группа"));
-    groupLayout->addWidget(edNewGrp);
+    m_groupGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_groupGrid->setMinimumHeight(120);
+    groupLayout->addWidget(m_groupGrid);
+    m_newGroup = new QLineEdit(groups);
+    m_newGroup->setObjectName(QStringLiteral("edNewGrp"));
+    m_newGroup->setPlaceholderText(QStringLiteral("Новая группа"));
+    m_newGroup->setToolTip(QStringLiteral("Новая группа"));
+    groupLayout->addWidget(m_newGroup);
     layout->addWidget(groups, 1);
 }
 
@@ -118,17 +117,17 @@ void TFREditORD::OnShowFrame()
 
 void TFREditORD::fillContractors()
 {
-    common::FillComboBoxExBySQL(*cbbContractor, *DataSet().transaction(), kContractorsSql,
+    common::FillComboBoxExBySQL(*m_contractor, *DataSet().transaction(), kContractorsSql,
                                 QStringLiteral("CH_CONTRACTOR_SNAME"), QStringLiteral("ID"),
                                 common::VarToIntDef(DataSet().fieldValue(u"FK_CONTRACTOR_ID"), 0));
     // A customer typed rather than chosen has no key; its name is shown all the same, so that OK keeps it.
-    if (cbbContractor->currentIndex() < 0)
-        cbbContractor->setEditText(DataSet().fieldValue(u"CH_CONTRACTOR_SNAME").toString());
+    if (m_contractor->currentIndex() < 0)
+        m_contractor->setEditText(DataSet().fieldValue(u"CH_CONTRACTOR_SNAME").toString());
 }
 
 void TFREditORD::fillSections()
 {
-    for (ui::LookupCombo* box : {cbbAlbTypeFrom, cbbAlbType}) {
+    for (ui::LookupCombo* box : {m_sectionFrom, m_sectionTo}) {
         box->setSqlText(kSectionsSql);
         box->setCaptionFieldName(QStringLiteral("CH_ALBTYPESTADY_S_NAME"));
         box->setKeyFieldName(QStringLiteral("PK_ALBTYPE_ID"));
@@ -145,20 +144,20 @@ db::Value TFREditORD::objectId() const
 
 void TFREditORD::openGroups()
 {
-    dsetGroups.close();
+    m_groups.close();
     const bool inserting = DataSet().state() == db::DataSet::State::Insert;
-    dsetGroups.setParam(u"ORD_ID", inserting ? db::Value::null() : DataSet().fieldValue(u"ID"));
-    dsetGroups.setParam(u"OBJECT_ID", objectId());
-    common::OpenDataSetStdCompare(dsetGroups);
+    m_groups.setParam(u"ORD_ID", inserting ? db::Value::null() : DataSet().fieldValue(u"ID"));
+    m_groups.setParam(u"OBJECT_ID", objectId());
+    common::OpenDataSetStdCompare(m_groups);
 }
 
 bool TFREditORD::OnPostQuery()
 {
-    const int chosen = cbbContractor->currentIndex();
-    const bool fromList = chosen >= 0 && cbbContractor->itemText(chosen) == cbbContractor->currentText();
+    const int chosen = m_contractor->currentIndex();
+    const bool fromList = chosen >= 0 && m_contractor->itemText(chosen) == m_contractor->currentText();
     DataSet().setFieldValue(u"FK_CONTRACTOR_ID",
-                            fromList ? common::GetComboBoxExKeyVariant(*cbbContractor) : db::Value::null());
-    DataSet().setFieldValue(u"CH_CONTRACTOR_SNAME", common::GetComboBoxExText(*cbbContractor));
+                            fromList ? common::GetComboBoxExKeyVariant(*m_contractor) : db::Value::null());
+    DataSet().setFieldValue(u"CH_CONTRACTOR_SNAME", common::GetComboBoxExText(*m_contractor));
     if (DataSet().state() == db::DataSet::State::Insert && HBData().HasParam(QStringLiteral("FK_OBJECT_ID")))
         DataSet().setFieldValue(u"FK_OBJECT_ID", HBData().GetParam(QStringLiteral("FK_OBJECT_ID")));
     return true;
@@ -169,16 +168,16 @@ void TFREditORD::OnPostLinks(db::Transaction& transaction)
     const db::Value assignment = DataSet().fieldValue(u"ID");
     // The new group goes in by itself rather than as a row of the list: when saving fails, its name stays in the
     // edit for the next try and the list keeps only what the user ticked.
-    const QString newGroup = edNewGrp->text().trimmed();
+    const QString newGroup = m_newGroup->text().trimmed();
     if (!newGroup.isEmpty()) {
-        db::Statement add(transaction, dsetGroups.objectName());
-        add.prepare(dsetGroups.insertSql());
+        db::Statement add(transaction, m_groups.objectName());
+        add.prepare(m_groups.insertSql());
         add.setParam(u"ORD_ID", assignment);
         add.setParam(u"CH_GROUPNAME", newGroup);
         add.execute();
     }
-    dsetGroups.setParam(u"ORD_ID", assignment);
-    dsetGroups.applyUpdates(transaction);
+    m_groups.setParam(u"ORD_ID", assignment);
+    m_groups.applyUpdates(transaction);
 }
 
 } // namespace handbook

@@ -26,12 +26,11 @@ public:
     bool OnPostQuery() override;
     void OnPostLinks(db::Transaction& transaction) override;
 
-    QComboBox* cbbContractor;
-    ui::LookupCombo* cbbAlbTypeFrom;
-    ui::LookupCombo* cbbAlbType;
-    ui::DbGrid* ehgdList;
-    QLineEdit* edNewGrp;
-    db::DataSet dsetGroups;
+    QComboBox* ContractorBox() const { return m_contractor; }
+    // The groups with a tick for those the assignment belongs to, and the name of a new group to add on OK.
+    db::DataSet& Groups() { return m_groups; }
+    ui::DbGrid* GroupGrid() const { return m_groupGrid; }
+    QLineEdit* NewGroupEdit() const { return m_newGroup; }
 
 private:
     void setupUi();
@@ -40,6 +39,13 @@ private:
     void fillSections();
     void openGroups();
     db::Value objectId() const;
+
+    QComboBox* m_contractor;
+    ui::LookupCombo* m_sectionFrom;
+    ui::LookupCombo* m_sectionTo;
+    ui::DbGrid* m_groupGrid;
+    QLineEdit* m_newGroup;
+    db::DataSet m_groups;
 };
 
 } // namespace handbook

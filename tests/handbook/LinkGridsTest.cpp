@@ -55,12 +55,12 @@ TEST_F(AssignmentGroupsTest, NewAssignmentIsSavedWithItsTickedAndTypedGroupsAndT
         auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
         EXPECT_NE(editor, nullptr);
         // Every group name of the object, none ticked for a new assignment.
-        EXPECT_EQ(editor->dsetGroups.recordCount(), 2);
-        EXPECT_FALSE(editor->dsetGroups.locate({"INGROUP"}, {1}));
-        tick(*editor->ehgdList, QStringLiteral("CH_GROUPNAME"), QStringLiteral("Фундаменты"), QStringLiteral("INGROUP"),
-             true);
-        editor->edNewGrp->setText(QStringLiteral("Новая группа"));
-        editor->cbbContractor->setEditText(QStringLiteral("ООО «Новый заказчик»"));
+        EXPECT_EQ(editor->Groups().recordCount(), 2);
+        EXPECT_FALSE(editor->Groups().locate({"INGROUP"}, {1}));
+        tick(*editor->GroupGrid(), QStringLiteral("CH_GROUPNAME"), QStringLiteral("Фундаменты"),
+             QStringLiteral("INGROUP"), true);
+        editor->NewGroupEdit()->setText(QStringLiteral("Новая группа"));
+        editor->ContractorBox()->setEditText(QStringLiteral("ООО «Новый заказчик»"));
         return pressOk(window);
     });
     ASSERT_TRUE(ExecuteHandBook(data));
@@ -81,7 +81,7 @@ TEST_F(AssignmentGroupsTest, UntickingAGroupTakesTheAssignmentOutOfThatGroupOnly
     onNextWindow([](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
         EXPECT_EQ(window.dsetData.recordCount(), 1);
-        tick(*editor->ehgdList, QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
+        tick(*editor->GroupGrid(), QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
              false);
         return pressOk(window);
     });
@@ -94,9 +94,9 @@ TEST_F(AssignmentGroupsTest, CancelDropsTheTicks)
     THandBookData data = editAssignment(1);
     onNextWindow([](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
-        tick(*editor->ehgdList, QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
+        tick(*editor->GroupGrid(), QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
              false);
-        editor->edNewGrp->setText(QStringLiteral("Лишняя"));
+        editor->NewGroupEdit()->setText(QStringLiteral("Лишняя"));
         return pressCancel(window);
     });
     EXPECT_FALSE(ExecuteHandBook(data));
@@ -109,11 +109,11 @@ TEST_F(AssignmentGroupsTest, GroupsThatCannotBeSavedUndoTheAssignmentAndStayInTh
     THandBookData data = newAssignment();
     onNextWindow([&](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
-        tick(*editor->ehgdList, QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
+        tick(*editor->GroupGrid(), QStringLiteral("CH_GROUPNAME"), QStringLiteral("Срочные"), QStringLiteral("INGROUP"),
              true);
         window.dsetData.setFieldValue(u"CH_COMMENT", QStringLiteral("Задание с группами"));
         // Longer than a group name may be: the server refuses the group, and with it the assignment.
-        editor->edNewGrp->setText(QString(150, QChar(u'Г')));
+        editor->NewGroupEdit()->setText(QString(150, QChar(u'Г')));
         pressOk(window);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(shownErrors().size(), 1);
@@ -121,11 +121,11 @@ TEST_F(AssignmentGroupsTest, GroupsThatCannotBeSavedUndoTheAssignmentAndStayInTh
         // Nothing the user entered is lost.
         EXPECT_EQ(window.dsetData.state(), db::DataSet::State::Insert);
         EXPECT_EQ(window.dsetData.fieldValue(u"CH_COMMENT").toString(), QStringLiteral("Задание с группами"));
-        EXPECT_EQ(editor->edNewGrp->text().size(), 150);
-        EXPECT_TRUE(editor->dsetGroups.locate(u"CH_GROUPNAME", QStringLiteral("Срочные")));
-        EXPECT_EQ(editor->dsetGroups.fieldValue(u"INGROUP").toInt64(), 1);
+        EXPECT_EQ(editor->NewGroupEdit()->text().size(), 150);
+        EXPECT_TRUE(editor->Groups().locate(u"CH_GROUPNAME", QStringLiteral("Срочные")));
+        EXPECT_EQ(editor->Groups().fieldValue(u"INGROUP").toInt64(), 1);
 
-        editor->edNewGrp->setText(QStringLiteral("Короткая"));
+        editor->NewGroupEdit()->setText(QStringLiteral("Короткая"));
         return pressOk(window);
     });
     ASSERT_TRUE(ExecuteHandBook(data));
@@ -213,7 +213,9 @@ TEST_F(AssignmentGroupsTest, ATypedCustomerIsShownAgainAndSurvivesAnEdit)
 {
     THandBookData created = newAssignment();
     onNextWindow([](TfmHBMain& window) {
-        qobject_cast<TFREditORD*>(window.HandBookEditFrame())->cbbContractor->setEditText(QStringLiteral("ИП Петров"));
+        qobject_cast<TFREditORD*>(window.HandBookEditFrame())
+            ->ContractorBox()
+            ->setEditText(QStringLiteral("ИП Петров"));
         return pressOk(window);
     });
     ASSERT_TRUE(ExecuteHandBook(created));
@@ -222,7 +224,7 @@ TEST_F(AssignmentGroupsTest, ATypedCustomerIsShownAgainAndSurvivesAnEdit)
     THandBookData data = editAssignment(id);
     onNextWindow([](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditORD*>(window.HandBookEditFrame());
-        EXPECT_EQ(editor->cbbContractor->currentText(), QStringLiteral("ИП Петров"));
+        EXPECT_EQ(editor->ContractorBox()->currentText(), QStringLiteral("ИП Петров"));
         window.dsetData.setFieldValue(u"CH_COMMENT", QStringLiteral("Уточнено"));
         return pressOk(window);
     });

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <QToolBar>
 
@@ -531,6 +532,67 @@ TEST_F(RichEditTest, AReaderMayOnlyLookFindCopyAndPrint)
     editor.InsertHyperlink(QStringLiteral("x"), QStringLiteral("y"));
     EXPECT_EQ(cells(table), before);
     EXPECT_FALSE(document()->isModified());
+}
+
+// Paragraphs with their list and how far their text is indented: "decimal 1/2 @80 " is the second item of a
+// numbered list at the first level, its text 80 pixels in.
+QStringList listItems(const QTextDocument& document)
+{
+    QStringList items;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        if (!list) {
+            items << block.text();
+            continue;
+        }
+        const char* style = list->format().style() == QTextListFormat::ListDecimal ? "decimal"
+                            : list->format().style() == QTextListFormat::ListDisc  ? "disc"
+                                                                                   : "other";
+        const double indent = block.blockFormat().leftMargin() +
+                              (block.blockFormat().indent() + list->format().indent()) * document.indentWidth();
+        items << QStringLiteral("%1 %2/%3 @%4 %5")
+                     .arg(QLatin1String(style))
+                     .arg(list->format().indent())
+                     .arg(list->itemNumber(block) + 1)
+                     .arg(indent)
+                     .arg(block.text());
+    }
+    return items;
+}
+
+TEST_F(RichEditTest, ListsMadeWithTheToolBarAreStoredAsLists)
+{
+    QTextCursor cursor(document());
+    cursor.insertText(QStringLiteral("Указания\nпервый\nотступ\nвторой\nметка\nКонец"));
+    const auto select = [this](const QString& from, const QString& to) {
+        QTextCursor range = document()->find(from);
+        range.setPosition(range.selectionStart());
+        range.setPosition(document()->find(to).selectionEnd(), QTextCursor::KeepAnchor);
+        text()->setTextCursor(range);
+    };
+    select(QStringLiteral("первый"), QStringLiteral("второй"));
+    run("acNumbering");
+    select(QStringLiteral("отступ"), QStringLiteral("отступ"));
+    run("acIndentInc");
+    select(QStringLiteral("метка"), QStringLiteral("метка"));
+    run("acBullets");
+    const QStringList made = {QStringLiteral("Указания"),
+                              QStringLiteral("decimal 1/1 @40 первый"),
+                              QStringLiteral("decimal 1/2 @80 отступ"),
+                              QStringLiteral("decimal 1/3 @40 второй"),
+                              QStringLiteral("disc 1/1 @40 метка"),
+                              QStringLiteral("Конец")};
+    ASSERT_EQ(listItems(*document()), made);
+
+    const QByteArray stored = editor.Rtf();
+    EXPECT_TRUE(stored.contains("{\\*\\listtable")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("{\\listtext")) << stored.toStdString();
+    EXPECT_EQ(listItems(*readBack()), made);
+
+    TRichBodyEditor reopened;
+    ASSERT_TRUE(reopened.LoadRtf(stored).ok());
+    EXPECT_EQ(listItems(*reopened.Editor()->document()), made);
+    EXPECT_EQ(reopened.Rtf(), stored);
 }
 
 } // namespace

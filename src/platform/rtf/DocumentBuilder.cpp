@@ -147,6 +147,10 @@ void DocumentBuilder::setParagraphFormat(const ParaState& para)
     const std::optional<ListPlace> place = listPlace(para);
     m_cursor.setBlockFormat(blockFormat(para, place));
     joinList(place);
+    // The label is drawn in the paragraph's own character format: that of its text.
+    const QTextBlock block = m_cursor.block();
+    if (place && !block.begin().atEnd())
+        m_cursor.setBlockCharFormat(block.begin().fragment().charFormat());
 }
 
 namespace {

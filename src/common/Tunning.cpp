@@ -117,7 +117,7 @@ TTunningForm::TTunningForm(session::TClientManager& session, TTunningLists lists
     setupUi();
     connectSignals();
     FormCreate();
-    btnCancel->setFocus();
+    m_cancelButton->setFocus();
 }
 
 TTunningForm::~TTunningForm() = default;
@@ -125,31 +125,31 @@ TTunningForm::~TTunningForm() = default;
 void TTunningForm::setupActions()
 {
     m_actions = new ui::ActionList(this);
-    acSave = m_actions->addAction(QStringLiteral("acSave"), QStringLiteral("Сохранить"));
-    acCancel = m_actions->addAction(QStringLiteral("acCancel"), QStringLiteral("Отмена"));
-    m_actions->setExecuteHandler(acSave, [this] { acSaveExecute(); });
-    m_actions->setExecuteHandler(acCancel, [this] { acCancelExecute(); });
+    m_saveAction = m_actions->addAction(QStringLiteral("acSave"), QStringLiteral("Сохранить"));
+    m_cancelAction = m_actions->addAction(QStringLiteral("acCancel"), QStringLiteral("Отмена"));
+    m_actions->setExecuteHandler(m_saveAction, [this] { acSaveExecute(); });
+    m_actions->setExecuteHandler(m_cancelAction, [this] { acCancelExecute(); });
 }
 
 void TTunningForm::setupUi()
 {
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(createCommonPage(), QStringLiteral("Общие"));
-    PageControl->addTab(createProjDocPage(), QStringLiteral("Проектная документация"));
-    PageControl->addTab(createGDataPage(), QStringLiteral("Общие данные"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->addTab(createCommonPage(), QStringLiteral("Общие"));
+    m_pages->addTab(createProjDocPage(), QStringLiteral("Проектная документация"));
+    m_pages->addTab(createGDataPage(), QStringLiteral("Общие данные"));
 
-    btnSave = new QPushButton(acSave->text(), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCancel = new QPushButton(acCancel->text(), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_saveButton = new QPushButton(m_saveAction->text(), this);
+    m_saveButton->setObjectName(QStringLiteral("btnSave"));
+    m_cancelButton = new QPushButton(m_cancelAction->text(), this);
+    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
 }
 
@@ -173,96 +173,97 @@ QWidget* TTunningForm::createCommonPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsCommon"));
-    cbRemoteMode = new QCheckBox(QStringLiteral("Использовать удаленный режим"), page);
-    cbRemoteMode->setObjectName(QStringLiteral("cbRemoteMode"));
+    m_remoteModeCheck = new QCheckBox(QStringLiteral("Использовать удаленный режим"), page);
+    m_remoteModeCheck->setObjectName(QStringLiteral("cbRemoteMode"));
 
-    WorkFolderEdit = addLineEdit(page, "WorkFolderEdit");
+    m_workFolderEdit = addLineEdit(page, "WorkFolderEdit");
     m_workFolderButton = new QToolButton(page);
     m_workFolderButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_workFolderButton->setText(QStringLiteral("О"));
     auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(WorkFolderEdit, 1);
+    folderRow->addWidget(m_workFolderEdit, 1);
     folderRow->addWidget(m_workFolderButton);
 
-    mmInfo = new QPlainTextEdit(kRemoteModeInfo, page);
-    mmInfo->setObjectName(QStringLiteral("mmInfo"));
-    mmInfo->setReadOnly(true);
+    m_remoteModeNote = new QPlainTextEdit(kRemoteModeInfo, page);
+    m_remoteModeNote->setObjectName(QStringLiteral("mmInfo"));
+    m_remoteModeNote->setReadOnly(true);
     // The note is shown whole, line for line as written: the box takes the size of its text.
-    mmInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_remoteModeNote->setLineWrapMode(QPlainTextEdit::NoWrap);
     const QStringList infoLines = kRemoteModeInfo.split(u'\n');
     int widest = 0;
     for (const QString& line : infoLines)
-        widest = std::max(widest, mmInfo->fontMetrics().horizontalAdvance(line));
-    const int infoFrame = 2 * (mmInfo->frameWidth() + qCeil(mmInfo->document()->documentMargin())) + 4;
-    mmInfo->setMinimumWidth(widest + infoFrame);
-    mmInfo->setFixedHeight(mmInfo->fontMetrics().lineSpacing() * infoLines.size() + infoFrame);
+        widest = std::max(widest, m_remoteModeNote->fontMetrics().horizontalAdvance(line));
+    const int infoFrame =
+        2 * (m_remoteModeNote->frameWidth() + qCeil(m_remoteModeNote->document()->documentMargin())) + 4;
+    m_remoteModeNote->setMinimumWidth(widest + infoFrame);
+    m_remoteModeNote->setFixedHeight(m_remoteModeNote->fontMetrics().lineSpacing() * infoLines.size() + infoFrame);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(cbRemoteMode);
+    layout->addWidget(m_remoteModeCheck);
     layout->addWidget(addLabel(page, "lblWorkFolder", QStringLiteral("Рабочая папка")));
     layout->addLayout(folderRow);
     layout->addWidget(createRemoteGroup());
-    layout->addWidget(mmInfo);
+    layout->addWidget(m_remoteModeNote);
     layout->addStretch(1);
     return page;
 }
 
 QGroupBox* TTunningForm::createRemoteGroup()
 {
-    gbRemoteMode = new QGroupBox(QStringLiteral(" Параметры удаленного режима"));
-    gbRemoteMode->setObjectName(QStringLiteral("gbRemoteMode"));
-    cbeRemoteDocServerType = new QComboBox(gbRemoteMode);
-    cbeRemoteDocServerType->setObjectName(QStringLiteral("cbeRemoteDocServerType"));
-    ledRemoteDocServerName = addLineEdit(gbRemoteMode, "ledRemoteDocServerName");
-    ledPort = addLineEdit(gbRemoteMode, "ledPort", true);
-    cbPassiveMode = new QCheckBox(QStringLiteral("Пассивный режим"), gbRemoteMode);
-    cbPassiveMode->setObjectName(QStringLiteral("cbPassiveMode"));
-    ledRemoteDocServerUserName = addLineEdit(gbRemoteMode, "ledRemoteDocServerUserName");
-    ledRemoteDocServerPassword = addLineEdit(gbRemoteMode, "ledRemoteDocServerPassword");
-    ledRemoteDocServerPassword->setEchoMode(QLineEdit::Password);
-    ledSftpKnownHosts = addLineEdit(gbRemoteMode, "ledSftpKnownHosts");
-    ledSftpHostKey = addLineEdit(gbRemoteMode, "ledSftpHostKey");
-    lblFtpPlain = addLabel(gbRemoteMode, "lblFtpPlain", kFtpPlainNote);
-    RemoteWorkFolderEdit = addLineEdit(gbRemoteMode, "RemoteWorkFolderEdit");
+    m_remoteGroup = new QGroupBox(QStringLiteral(" Параметры удаленного режима"));
+    m_remoteGroup->setObjectName(QStringLiteral("gbRemoteMode"));
+    m_serverTypeCombo = new QComboBox(m_remoteGroup);
+    m_serverTypeCombo->setObjectName(QStringLiteral("cbeRemoteDocServerType"));
+    m_serverNameEdit = addLineEdit(m_remoteGroup, "ledRemoteDocServerName");
+    m_portEdit = addLineEdit(m_remoteGroup, "ledPort", true);
+    m_passiveModeCheck = new QCheckBox(QStringLiteral("Пассивный режим"), m_remoteGroup);
+    m_passiveModeCheck->setObjectName(QStringLiteral("cbPassiveMode"));
+    m_serverUserEdit = addLineEdit(m_remoteGroup, "ledRemoteDocServerUserName");
+    m_serverPasswordEdit = addLineEdit(m_remoteGroup, "ledRemoteDocServerPassword");
+    m_serverPasswordEdit->setEchoMode(QLineEdit::Password);
+    m_knownHostsEdit = addLineEdit(m_remoteGroup, "ledSftpKnownHosts");
+    m_hostKeyEdit = addLineEdit(m_remoteGroup, "ledSftpHostKey");
+    m_ftpPlainNote = addLabel(m_remoteGroup, "lblFtpPlain", kFtpPlainNote);
+    m_remoteFolderEdit = addLineEdit(m_remoteGroup, "RemoteWorkFolderEdit");
 
-    lblRemoteDocServerName = addLabel(gbRemoteMode, "lblRemoteDocServerName", QStringLiteral("Сервер (имя или IP)"));
-    lblPort = addLabel(gbRemoteMode, "lblPort", QStringLiteral("Порт"));
-    lblRemoteDocServerUserName = addLabel(gbRemoteMode, "lblRemoteDocServerUserName", QStringLiteral("Пользователь"));
-    lblRemoteDocServerPassword = addLabel(gbRemoteMode, "lblRemoteDocServerPassword", QStringLiteral("Пароль"));
-    lblSftpKnownHosts = addLabel(gbRemoteMode, "lblSftpKnownHosts", QStringLiteral("Файл known_hosts"));
-    lblSftpHostKey = addLabel(gbRemoteMode, "lblSftpHostKey", QStringLiteral("Отпечаток ключа (SHA-256)"));
+    m_serverNameLabel = addLabel(m_remoteGroup, "lblRemoteDocServerName", QStringLiteral("Сервер (имя или IP)"));
+    m_portLabel = addLabel(m_remoteGroup, "lblPort", QStringLiteral("Порт"));
+    m_serverUserLabel = addLabel(m_remoteGroup, "lblRemoteDocServerUserName", QStringLiteral("Пользователь"));
+    m_serverPasswordLabel = addLabel(m_remoteGroup, "lblRemoteDocServerPassword", QStringLiteral("Пароль"));
+    m_knownHostsLabel = addLabel(m_remoteGroup, "lblSftpKnownHosts", QStringLiteral("Файл known_hosts"));
+    m_hostKeyLabel = addLabel(m_remoteGroup, "lblSftpHostKey", QStringLiteral("Отпечаток ключа (SHA-256)"));
 
-    auto* layout = new QFormLayout(gbRemoteMode);
-    layout->addRow(addLabel(gbRemoteMode, "lblServerType", QStringLiteral("Тип сервера")), cbeRemoteDocServerType);
-    layout->addRow(lblRemoteDocServerName, ledRemoteDocServerName);
-    layout->addRow(lblPort, ledPort);
-    layout->addRow(cbPassiveMode);
-    layout->addRow(lblRemoteDocServerUserName, ledRemoteDocServerUserName);
-    layout->addRow(lblRemoteDocServerPassword, ledRemoteDocServerPassword);
-    layout->addRow(lblSftpKnownHosts, ledSftpKnownHosts);
-    layout->addRow(lblSftpHostKey, ledSftpHostKey);
-    layout->addRow(lblFtpPlain);
-    layout->addRow(addLabel(gbRemoteMode, "lblRemoteWorkFolder", QStringLiteral("Папка на сервере")),
-                   RemoteWorkFolderEdit);
-    return gbRemoteMode;
+    auto* layout = new QFormLayout(m_remoteGroup);
+    layout->addRow(addLabel(m_remoteGroup, "lblServerType", QStringLiteral("Тип сервера")), m_serverTypeCombo);
+    layout->addRow(m_serverNameLabel, m_serverNameEdit);
+    layout->addRow(m_portLabel, m_portEdit);
+    layout->addRow(m_passiveModeCheck);
+    layout->addRow(m_serverUserLabel, m_serverUserEdit);
+    layout->addRow(m_serverPasswordLabel, m_serverPasswordEdit);
+    layout->addRow(m_knownHostsLabel, m_knownHostsEdit);
+    layout->addRow(m_hostKeyLabel, m_hostKeyEdit);
+    layout->addRow(m_ftpPlainNote);
+    layout->addRow(addLabel(m_remoteGroup, "lblRemoteWorkFolder", QStringLiteral("Папка на сервере")),
+                   m_remoteFolderEdit);
+    return m_remoteGroup;
 }
 
 QWidget* TTunningForm::createProjDocPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsProjDoc"));
-    lblAutoRefreshInterval = addLabel(page, "lblAutoRefreshInterval", QStringLiteral("Интервал обновления, мин "));
-    lbedAutoRefreshInterval = addLineEdit(page, "lbedAutoRefreshInterval", true);
-    cbeAlbumTypeDefault = new QComboBox(page);
-    cbeAlbumTypeDefault->setObjectName(QStringLiteral("cbeAlbumTypeDefault"));
-    lblTASK_CHECKDBINTERVAL =
+    m_refreshIntervalLabel = addLabel(page, "lblAutoRefreshInterval", QStringLiteral("Интервал обновления, мин "));
+    m_refreshIntervalEdit = addLineEdit(page, "lbedAutoRefreshInterval", true);
+    m_albumTypeCombo = new QComboBox(page);
+    m_albumTypeCombo->setObjectName(QStringLiteral("cbeAlbumTypeDefault"));
+    m_errorsCheckIntervalLabel =
         addLabel(page, "lblTASK_CHECKDBINTERVAL", QStringLiteral("Интервал проверки на наличие ошибок, сек"));
-    lbTASK_CHECKDBINTERVAL = addLineEdit(page, "lbTASK_CHECKDBINTERVAL", true);
+    m_errorsCheckIntervalEdit = addLineEdit(page, "lbTASK_CHECKDBINTERVAL", true);
 
     auto* form = new QFormLayout;
-    form->addRow(lblAutoRefreshInterval, lbedAutoRefreshInterval);
-    form->addRow(addLabel(page, "lblAlbumTypeDefault", QStringLiteral("Тип нового альбома")), cbeAlbumTypeDefault);
-    form->addRow(lblTASK_CHECKDBINTERVAL, lbTASK_CHECKDBINTERVAL);
+    form->addRow(m_refreshIntervalLabel, m_refreshIntervalEdit);
+    form->addRow(addLabel(page, "lblAlbumTypeDefault", QStringLiteral("Тип нового альбома")), m_albumTypeCombo);
+    form->addRow(m_errorsCheckIntervalLabel, m_errorsCheckIntervalEdit);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
@@ -275,18 +276,18 @@ QGroupBox* TTunningForm::createCompareGroup()
 {
     auto* group = new QGroupBox(QStringLiteral(" Сравнение при копировании "));
     group->setObjectName(QStringLiteral("gbCompare"));
-    cbxCompareUseSize = new QCheckBox(QStringLiteral("Проверять размер файла"), group);
-    cbxCompareUseSize->setObjectName(QStringLiteral("cbxCompareUseSize"));
-    cbxCompareUseDateModif = new QCheckBox(QStringLiteral("Проверять дату изменения"), group);
-    cbxCompareUseDateModif->setObjectName(QStringLiteral("cbxCompareUseDateModif"));
+    m_compareSizeCheck = new QCheckBox(QStringLiteral("Проверять размер файла"), group);
+    m_compareSizeCheck->setObjectName(QStringLiteral("cbxCompareUseSize"));
+    m_compareDateCheck = new QCheckBox(QStringLiteral("Проверять дату изменения"), group);
+    m_compareDateCheck->setObjectName(QStringLiteral("cbxCompareUseDateModif"));
     QLabel* note = addLabel(group, "lblCompareNote",
                             QStringLiteral("Если ни один критерий сравнения не  указан, то все файлы будут "
                                            "считаться новыми"));
     note->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(cbxCompareUseSize);
-    layout->addWidget(cbxCompareUseDateModif);
+    layout->addWidget(m_compareSizeCheck);
+    layout->addWidget(m_compareDateCheck);
     layout->addWidget(note);
     return group;
 }
@@ -297,23 +298,23 @@ QWidget* TTunningForm::createGDataPage()
     page->setObjectName(QStringLiteral("tsGData"));
     auto* group = new QGroupBox(QStringLiteral(" Листы (значения по умолчанию при добавлении листов) "), page);
     group->setObjectName(QStringLiteral("gbLayouts"));
-    cbeLayoutPaperFormId = new QComboBox(group);
-    cbeLayoutPaperFormId->setObjectName(QStringLiteral("cbeLayoutPaperFormId"));
-    lblLayoutMultiplicity = addLabel(group, "lblLayoutMultiplicity", QStringLiteral("Кратность"));
-    ledLayoutMultiplicity = addLineEdit(group, "ledLayoutMultiplicity", true);
-    dbrgCHANGESTATUS = new QGroupBox(QStringLiteral(" Вид изменения "), group);
-    dbrgCHANGESTATUS->setObjectName(QStringLiteral("dbrgCHANGESTATUS"));
-    m_changeStatusButtons = new QButtonGroup(dbrgCHANGESTATUS);
-    dbrgREASONSTATUS = new QGroupBox(QStringLiteral(" Код причины изменения  "), group);
-    dbrgREASONSTATUS->setObjectName(QStringLiteral("dbrgREASONSTATUS"));
-    m_reasonStatusButtons = new QButtonGroup(dbrgREASONSTATUS);
+    m_paperFormCombo = new QComboBox(group);
+    m_paperFormCombo->setObjectName(QStringLiteral("cbeLayoutPaperFormId"));
+    m_multiplicityLabel = addLabel(group, "lblLayoutMultiplicity", QStringLiteral("Кратность"));
+    m_multiplicityEdit = addLineEdit(group, "ledLayoutMultiplicity", true);
+    m_changeStatusGroup = new QGroupBox(QStringLiteral(" Вид изменения "), group);
+    m_changeStatusGroup->setObjectName(QStringLiteral("dbrgCHANGESTATUS"));
+    m_changeStatusButtons = new QButtonGroup(m_changeStatusGroup);
+    m_reasonStatusGroup = new QGroupBox(QStringLiteral(" Код причины изменения  "), group);
+    m_reasonStatusGroup->setObjectName(QStringLiteral("dbrgREASONSTATUS"));
+    m_reasonStatusButtons = new QButtonGroup(m_reasonStatusGroup);
 
     auto* form = new QFormLayout;
-    form->addRow(addLabel(group, "lblLayoutPaperFormId", QStringLiteral("Формат листов")), cbeLayoutPaperFormId);
-    form->addRow(lblLayoutMultiplicity, ledLayoutMultiplicity);
+    form->addRow(addLabel(group, "lblLayoutPaperFormId", QStringLiteral("Формат листов")), m_paperFormCombo);
+    form->addRow(m_multiplicityLabel, m_multiplicityEdit);
     auto* statuses = new QHBoxLayout;
-    statuses->addWidget(dbrgCHANGESTATUS);
-    statuses->addWidget(dbrgREASONSTATUS);
+    statuses->addWidget(m_changeStatusGroup);
+    statuses->addWidget(m_reasonStatusGroup);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(form);
     groupLayout->addLayout(statuses);
@@ -326,13 +327,13 @@ QWidget* TTunningForm::createGDataPage()
 
 void TTunningForm::connectSignals()
 {
-    connect(btnSave, &QPushButton::clicked, this, [this] { m_actions->execute(acSave); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { m_actions->execute(acCancel); });
-    connect(m_workFolderButton, &QToolButton::clicked, this, &TTunningForm::SpeedButton1Click);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { m_actions->execute(m_saveAction); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_actions->execute(m_cancelAction); });
+    connect(m_workFolderButton, &QToolButton::clicked, this, &TTunningForm::chooseWorkFolder);
     // Only these three have handlers: a click on the passive-mode or date box must not touch the typed folder.
-    connect(cbRemoteMode, &QCheckBox::toggled, this, &TTunningForm::acChangeModeExecute);
-    connect(cbeRemoteDocServerType, &QComboBox::currentIndexChanged, this, &TTunningForm::acChangeServerTypeExecute);
-    connect(cbxCompareUseSize, &QCheckBox::toggled, this, &TTunningForm::acChangeCompareModeExecute);
+    connect(m_remoteModeCheck, &QCheckBox::toggled, this, &TTunningForm::acChangeModeExecute);
+    connect(m_serverTypeCombo, &QComboBox::currentIndexChanged, this, &TTunningForm::acChangeServerTypeExecute);
+    connect(m_compareSizeCheck, &QCheckBox::toggled, this, &TTunningForm::acChangeCompareModeExecute);
 }
 
 void TTunningForm::FormCreate()
@@ -346,9 +347,9 @@ void TTunningForm::FormCreate()
 void TTunningForm::AssignSetting()
 {
     {
-        const QSignalBlocker modeQuiet(cbRemoteMode);
-        const QSignalBlocker typeQuiet(cbeRemoteDocServerType);
-        const QSignalBlocker sizeQuiet(cbxCompareUseSize);
+        const QSignalBlocker modeQuiet(m_remoteModeCheck);
+        const QSignalBlocker typeQuiet(m_serverTypeCombo);
+        const QSignalBlocker sizeQuiet(m_compareSizeCheck);
         assignFolders();
         assignRemoteStore();
         assignProjDoc();
@@ -362,60 +363,60 @@ void TTunningForm::AssignSetting()
 void TTunningForm::assignFolders()
 {
     const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
-    cbRemoteMode->setChecked(folders.RemoteMode);
+    m_remoteModeCheck->setChecked(folders.RemoteMode);
     m_netFolderDraft = folders.NetFolder();
     m_localFolderDraft = folders.LocalFolder();
     m_showsLocalFolder = folders.RemoteMode;
-    WorkFolderEdit->setText(folders.WorkFolder());
+    m_workFolderEdit->setText(folders.WorkFolder());
 }
 
 void TTunningForm::assignRemoteStore()
 {
     const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
-    ledRemoteDocServerName->setText(folders.RemoteDocServerName);
-    ledRemoteDocServerUserName->setText(folders.RemoteDocServerUserName);
-    ledRemoteDocServerPassword->setText(folders.RemoteDocServerPassword);
-    RemoteWorkFolderEdit->setText(folders.RemoteWorkFolder);
-    cbeRemoteDocServerType->clear();
-    cbeRemoteDocServerType->addItems(kServerTypes);
-    cbeRemoteDocServerType->setCurrentIndex(folders.RemoteDocServerType);
-    ledPort->setText(QString::number(m_session.Settings().Get(session::settings::PortNumber)));
-    cbPassiveMode->setChecked(m_session.Settings().Get(session::settings::FtpPassiveMode));
-    ledSftpKnownHosts->setText(m_session.Settings().Get(session::settings::SftpKnownHostsFile));
-    ledSftpHostKey->setText(m_session.Settings().Get(session::settings::SftpHostKeySha256));
+    m_serverNameEdit->setText(folders.RemoteDocServerName);
+    m_serverUserEdit->setText(folders.RemoteDocServerUserName);
+    m_serverPasswordEdit->setText(folders.RemoteDocServerPassword);
+    m_remoteFolderEdit->setText(folders.RemoteWorkFolder);
+    m_serverTypeCombo->clear();
+    m_serverTypeCombo->addItems(kServerTypes);
+    m_serverTypeCombo->setCurrentIndex(folders.RemoteDocServerType);
+    m_portEdit->setText(QString::number(m_session.Settings().Get(session::settings::PortNumber)));
+    m_passiveModeCheck->setChecked(m_session.Settings().Get(session::settings::FtpPassiveMode));
+    m_knownHostsEdit->setText(m_session.Settings().Get(session::settings::SftpKnownHostsFile));
+    m_hostKeyEdit->setText(m_session.Settings().Get(session::settings::SftpHostKeySha256));
 }
 
 void TTunningForm::assignProjDoc()
 {
-    lbedAutoRefreshInterval->setText(QString::number(m_session.Settings().AutoReFreshInterval));
+    m_refreshIntervalEdit->setText(QString::number(m_session.Settings().AutoReFreshInterval));
     m_albumTypesFilled = m_lists.albumTypes && m_lists.albumTypes->isOpen();
     if (m_albumTypesFilled)
-        FillComboBoxEx(*cbeAlbumTypeDefault, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
+        FillComboBoxEx(*m_albumTypeCombo, *m_lists.albumTypes, QStringLiteral("CH_ALBTYPE_S_NAME"),
                        QStringLiteral("PK_ALBTYPE_ID"), m_session.Settings().AlbumTypeDefault);
-    lbTASK_CHECKDBINTERVAL->setText(QString::number(m_session.Settings().Get(session::settings::TaskCheckInterval)));
-    cbxCompareUseSize->setChecked(m_session.Settings().Get(session::settings::CompareUseSize));
-    cbxCompareUseDateModif->setChecked(m_session.Settings().Get(session::settings::CompareUseDateModif));
+    m_errorsCheckIntervalEdit->setText(QString::number(m_session.Settings().Get(session::settings::TaskCheckInterval)));
+    m_compareSizeCheck->setChecked(m_session.Settings().Get(session::settings::CompareUseSize));
+    m_compareDateCheck->setChecked(m_session.Settings().Get(session::settings::CompareUseDateModif));
 }
 
 void TTunningForm::assignGData()
 {
     m_paperFormsFilled = m_lists.paperForms && m_lists.paperForms->isOpen();
     if (m_paperFormsFilled)
-        FillComboBoxEx(*cbeLayoutPaperFormId, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
+        FillComboBoxEx(*m_paperFormCombo, *m_lists.paperForms, QStringLiteral("PAPERFORM_NAME"),
                        QStringLiteral("PK_PAPERFORM_ID"),
                        m_session.Settings().Get(session::settings::LayoutPaperFormId));
-    ledLayoutMultiplicity->setText(QString::number(m_session.Settings().Get(session::settings::LayoutMultiplicity)));
+    m_multiplicityEdit->setText(QString::number(m_session.Settings().Get(session::settings::LayoutMultiplicity)));
 
     const QString item = QStringLiteral("CH_STATUS_NAME");
     const QString value = QStringLiteral("PK_STATUS_ID");
     m_changeStatusesFilled = m_lists.changeStatuses && m_lists.changeStatuses->isOpen();
     if (m_changeStatusesFilled) {
-        FillDBRadioGroup(*dbrgCHANGESTATUS, *m_changeStatusButtons, *m_lists.changeStatuses, item, value);
+        FillDBRadioGroup(*m_changeStatusGroup, *m_changeStatusButtons, *m_lists.changeStatuses, item, value);
         checkRadio(*m_changeStatusButtons, m_session.Settings().Get(session::settings::LayoutChangeStatusId));
     }
     m_reasonStatusesFilled = m_lists.reasonStatuses && m_lists.reasonStatuses->isOpen();
     if (m_reasonStatusesFilled) {
-        FillDBRadioGroup(*dbrgREASONSTATUS, *m_reasonStatusButtons, *m_lists.reasonStatuses, item, value);
+        FillDBRadioGroup(*m_reasonStatusGroup, *m_reasonStatusButtons, *m_lists.reasonStatuses, item, value);
         checkRadio(*m_reasonStatusButtons, m_session.Settings().Get(session::settings::LayoutReasonStatusId));
     }
 }
@@ -439,34 +440,34 @@ bool TTunningForm::SaveApplySetting()
 std::optional<TTunningForm::Values> TTunningForm::collect()
 {
     Values values;
-    if (!readWholeNumber(lbedAutoRefreshInterval, lblAutoRefreshInterval, values.refreshInterval) ||
-        !readWholeNumber(ledLayoutMultiplicity, lblLayoutMultiplicity, values.multiplicity))
+    if (!readWholeNumber(m_refreshIntervalEdit, m_refreshIntervalLabel, values.refreshInterval) ||
+        !readWholeNumber(m_multiplicityEdit, m_multiplicityLabel, values.multiplicity))
         return std::nullopt;
 
-    values.remoteMode = cbRemoteMode->isChecked();
+    values.remoteMode = m_remoteModeCheck->isChecked();
     // Only the folder of the chosen mode is stored; one typed for the other mode lives while the dialog is open.
     const session::TDocumentFolderSetting& folders = m_session.Settings().DocumentFolderSetting;
-    values.netFolder = values.remoteMode ? folders.NetWorkFolder : WorkFolderEdit->text();
-    values.localFolder = values.remoteMode ? WorkFolderEdit->text() : folders.LocalWorkFolder;
-    values.serverType = qMax(0, cbeRemoteDocServerType->currentIndex());
-    values.serverName = ledRemoteDocServerName->text();
-    values.port = wholeNumber(ledPort->text()).value_or(kPortWhenUnreadable);
-    values.passiveMode = cbPassiveMode->isChecked();
-    values.userName = ledRemoteDocServerUserName->text();
-    values.password = ledRemoteDocServerPassword->text();
-    values.sftpKnownHosts = ledSftpKnownHosts->text().trimmed();
-    values.sftpHostKey = ledSftpHostKey->text().trimmed();
-    values.remoteFolder = RemoteWorkFolderEdit->text();
+    values.netFolder = values.remoteMode ? folders.NetWorkFolder : m_workFolderEdit->text();
+    values.localFolder = values.remoteMode ? m_workFolderEdit->text() : folders.LocalWorkFolder;
+    values.serverType = qMax(0, m_serverTypeCombo->currentIndex());
+    values.serverName = m_serverNameEdit->text();
+    values.port = wholeNumber(m_portEdit->text()).value_or(kPortWhenUnreadable);
+    values.passiveMode = m_passiveModeCheck->isChecked();
+    values.userName = m_serverUserEdit->text();
+    values.password = m_serverPasswordEdit->text();
+    values.sftpKnownHosts = m_knownHostsEdit->text().trimmed();
+    values.sftpHostKey = m_hostKeyEdit->text().trimmed();
+    values.remoteFolder = m_remoteFolderEdit->text();
 
     if (m_albumTypesFilled)
-        values.albumType = static_cast<int>(GetComboBoxExKey(*cbeAlbumTypeDefault));
+        values.albumType = static_cast<int>(GetComboBoxExKey(*m_albumTypeCombo));
     values.checkInterval =
-        wholeNumber(lbTASK_CHECKDBINTERVAL->text()).value_or(session::settings::TaskCheckInterval.defaultValue);
-    values.compareUseSize = cbxCompareUseSize->isChecked();
-    values.compareUseDateModif = cbxCompareUseDateModif->isChecked();
+        wholeNumber(m_errorsCheckIntervalEdit->text()).value_or(session::settings::TaskCheckInterval.defaultValue);
+    values.compareUseSize = m_compareSizeCheck->isChecked();
+    values.compareUseDateModif = m_compareDateCheck->isChecked();
 
     if (m_paperFormsFilled)
-        values.paperForm = static_cast<int>(GetComboBoxExKey(*cbeLayoutPaperFormId));
+        values.paperForm = static_cast<int>(GetComboBoxExKey(*m_paperFormCombo));
     // A group with no item chosen keeps the stored value rather than storing an empty text.
     if (m_changeStatusesFilled && m_changeStatusButtons->checkedId() != -1)
         values.changeStatus = m_changeStatusButtons->checkedId();
@@ -483,9 +484,9 @@ bool TTunningForm::readWholeNumber(QLineEdit* edit, QLabel* label, int& value)
         return true;
     }
     // The refused field is shown and focused, so the user sees at once what to mend.
-    for (int page = 0; page < PageControl->count(); ++page)
-        if (PageControl->widget(page)->isAncestorOf(edit))
-            PageControl->setCurrentIndex(page);
+    for (int page = 0; page < m_pages->count(); ++page)
+        if (m_pages->widget(page)->isAncestorOf(edit))
+            m_pages->setCurrentIndex(page);
     edit->setFocus();
     ErrorBox(QStringLiteral("'%1' не является целым числом (%2)").arg(edit->text(), label->text().trimmed()));
     return false;
@@ -534,36 +535,36 @@ void TTunningForm::acCancelExecute()
     reject();
 }
 
-void TTunningForm::SpeedButton1Click()
+void TTunningForm::chooseWorkFolder()
 {
     const QString folder = m_chooseFolder(this, QStringLiteral("Выбрать рабочую папку"));
     if (!folder.isEmpty())
-        WorkFolderEdit->setText(folder);
+        m_workFolderEdit->setText(folder);
 }
 
 void TTunningForm::acChangeModeExecute()
 {
-    const bool remote = cbRemoteMode->isChecked();
-    (m_showsLocalFolder ? m_localFolderDraft : m_netFolderDraft) = WorkFolderEdit->text();
+    const bool remote = m_remoteModeCheck->isChecked();
+    (m_showsLocalFolder ? m_localFolderDraft : m_netFolderDraft) = m_workFolderEdit->text();
     m_showsLocalFolder = remote;
-    WorkFolderEdit->setText(remote ? m_localFolderDraft : m_netFolderDraft);
-    setShown(remote, {gbRemoteMode, mmInfo});
+    m_workFolderEdit->setText(remote ? m_localFolderDraft : m_netFolderDraft);
+    setShown(remote, {m_remoteGroup, m_remoteModeNote});
 }
 
 void TTunningForm::acChangeServerTypeExecute()
 {
-    const int type = cbeRemoteDocServerType->currentIndex();
+    const int type = m_serverTypeCombo->currentIndex();
     const bool transfer = type == session::tFTPServer || type == session::tSFTPServer;
-    setShown(transfer, {lblRemoteDocServerName, ledRemoteDocServerName, lblPort, ledPort, lblRemoteDocServerUserName,
-                        ledRemoteDocServerUserName, lblRemoteDocServerPassword, ledRemoteDocServerPassword});
+    setShown(transfer, {m_serverNameLabel, m_serverNameEdit, m_portLabel, m_portEdit, m_serverUserLabel,
+                        m_serverUserEdit, m_serverPasswordLabel, m_serverPasswordEdit});
     // Passive mode is a matter of FTP only.
-    setShown(type == session::tFTPServer, {lblFtpPlain, cbPassiveMode});
-    setShown(type == session::tSFTPServer, {lblSftpKnownHosts, ledSftpKnownHosts, lblSftpHostKey, ledSftpHostKey});
+    setShown(type == session::tFTPServer, {m_ftpPlainNote, m_passiveModeCheck});
+    setShown(type == session::tSFTPServer, {m_knownHostsLabel, m_knownHostsEdit, m_hostKeyLabel, m_hostKeyEdit});
 }
 
 void TTunningForm::acChangeCompareModeExecute()
 {
-    cbxCompareUseDateModif->setEnabled(cbxCompareUseSize->isChecked());
+    m_compareDateCheck->setEnabled(m_compareSizeCheck->isChecked());
 }
 
 void rDoTunning(QWidget* parent, session::TClientManager& settings, TdmCommonDatasets& datasets,

@@ -104,7 +104,7 @@ private:
 
     void acSaveExecute();
     void acCancelExecute();
-    void SpeedButton1Click();
+    void chooseWorkFolder();
     void acChangeModeExecute();
     void acChangeServerTypeExecute();
     void acChangeCompareModeExecute();
@@ -123,50 +123,50 @@ private:
     bool m_reasonStatusesFilled = false;
 
     ui::ActionList* m_actions = nullptr;
-    QAction* acSave = nullptr;
-    QAction* acCancel = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_cancelAction = nullptr;
 
-    QTabWidget* PageControl = nullptr;
-    QCheckBox* cbRemoteMode = nullptr;
-    QLineEdit* WorkFolderEdit = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QCheckBox* m_remoteModeCheck = nullptr;
+    QLineEdit* m_workFolderEdit = nullptr;
     QToolButton* m_workFolderButton = nullptr;
-    QGroupBox* gbRemoteMode = nullptr;
-    QComboBox* cbeRemoteDocServerType = nullptr;
-    QLabel* lblRemoteDocServerName = nullptr;
-    QLineEdit* ledRemoteDocServerName = nullptr;
-    QLabel* lblPort = nullptr;
-    QLineEdit* ledPort = nullptr;
-    QCheckBox* cbPassiveMode = nullptr;
-    QLabel* lblRemoteDocServerUserName = nullptr;
-    QLineEdit* ledRemoteDocServerUserName = nullptr;
-    QLabel* lblRemoteDocServerPassword = nullptr;
-    QLineEdit* ledRemoteDocServerPassword = nullptr;
-    QLabel* lblFtpPlain = nullptr;
-    QLabel* lblSftpKnownHosts = nullptr;
-    QLineEdit* ledSftpKnownHosts = nullptr;
-    QLabel* lblSftpHostKey = nullptr;
-    QLineEdit* ledSftpHostKey = nullptr;
-    QLineEdit* RemoteWorkFolderEdit = nullptr;
-    QPlainTextEdit* mmInfo = nullptr;
+    QGroupBox* m_remoteGroup = nullptr;
+    QComboBox* m_serverTypeCombo = nullptr;
+    QLabel* m_serverNameLabel = nullptr;
+    QLineEdit* m_serverNameEdit = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QLineEdit* m_portEdit = nullptr;
+    QCheckBox* m_passiveModeCheck = nullptr;
+    QLabel* m_serverUserLabel = nullptr;
+    QLineEdit* m_serverUserEdit = nullptr;
+    QLabel* m_serverPasswordLabel = nullptr;
+    QLineEdit* m_serverPasswordEdit = nullptr;
+    QLabel* m_ftpPlainNote = nullptr;
+    QLabel* m_knownHostsLabel = nullptr;
+    QLineEdit* m_knownHostsEdit = nullptr;
+    QLabel* m_hostKeyLabel = nullptr;
+    QLineEdit* m_hostKeyEdit = nullptr;
+    QLineEdit* m_remoteFolderEdit = nullptr;
+    QPlainTextEdit* m_remoteModeNote = nullptr;
 
-    QLabel* lblAutoRefreshInterval = nullptr;
-    QLineEdit* lbedAutoRefreshInterval = nullptr;
-    QComboBox* cbeAlbumTypeDefault = nullptr;
-    QLabel* lblTASK_CHECKDBINTERVAL = nullptr;
-    QLineEdit* lbTASK_CHECKDBINTERVAL = nullptr;
-    QCheckBox* cbxCompareUseSize = nullptr;
-    QCheckBox* cbxCompareUseDateModif = nullptr;
+    QLabel* m_refreshIntervalLabel = nullptr;
+    QLineEdit* m_refreshIntervalEdit = nullptr;
+    QComboBox* m_albumTypeCombo = nullptr;
+    QLabel* m_errorsCheckIntervalLabel = nullptr;
+    QLineEdit* m_errorsCheckIntervalEdit = nullptr;
+    QCheckBox* m_compareSizeCheck = nullptr;
+    QCheckBox* m_compareDateCheck = nullptr;
 
-    QComboBox* cbeLayoutPaperFormId = nullptr;
-    QLabel* lblLayoutMultiplicity = nullptr;
-    QLineEdit* ledLayoutMultiplicity = nullptr;
-    QGroupBox* dbrgCHANGESTATUS = nullptr;
+    QComboBox* m_paperFormCombo = nullptr;
+    QLabel* m_multiplicityLabel = nullptr;
+    QLineEdit* m_multiplicityEdit = nullptr;
+    QGroupBox* m_changeStatusGroup = nullptr;
     QButtonGroup* m_changeStatusButtons = nullptr;
-    QGroupBox* dbrgREASONSTATUS = nullptr;
+    QGroupBox* m_reasonStatusGroup = nullptr;
     QButtonGroup* m_reasonStatusButtons = nullptr;
 
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 // Shows the settings dialog modally over parent for the session's settings and the shared data module.

@@ -492,6 +492,7 @@ void TRichBodyEditor::setupUi()
                        f.setProperty(rtf::kHiddenTextProperty, m_hidden->isChecked());
                    }),
                    true);
+    connect(m_hidden, &QAction::triggered, this, [this] { applyDocumentOptions(true); });
     add(tbFormat, QStringLiteral("acFontGrow"), QStringLiteral("Увеличить шрифт"), QStringLiteral("zoom-in"),
         charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
             f.setFontPointSize((now.fontPointSize() > 0 ? now.fontPointSize() : 10) + 1);
@@ -787,13 +788,25 @@ void TRichBodyEditor::InsertPicture(const QString& fileName)
     m_edit->textCursor().insertImage(format);
 }
 
-void TRichBodyEditor::applyDocumentOptions()
+void TRichBodyEditor::applyDocumentOptions(bool hiddenUsed)
 {
     QTextDocument* document = m_edit->document();
     QTextOption option = document->defaultTextOption();
     const QTextOption::Flags special = QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators;
     option.setFlags(m_showSpecial ? option.flags() | special : option.flags() & ~special);
     document->setDefaultTextOption(option);
+    // Only a body with hidden text needs the highlighter: it goes through the whole body when it starts.
+    bool hidden = hiddenUsed || (m_highlighter && m_highlighter->document() == document);
+    if (!hidden) {
+        const QList<QTextFormat> formats = document->allFormats();
+        hidden = std::any_of(formats.begin(), formats.end(),
+                             [](const QTextFormat& format) { return format.boolProperty(rtf::kHiddenTextProperty); });
+    }
+    if (!hidden) {
+        if (m_highlighter && m_highlighter->document())
+            m_highlighter->setDocument(nullptr);
+        return;
+    }
     if (!m_highlighter)
         m_highlighter = new THiddenTextHighlighter(this);
     m_restyling = true;

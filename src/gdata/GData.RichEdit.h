@@ -104,7 +104,8 @@ private:
     void mergeFormat(const QTextCharFormat& format);
     void syncFormat();
     void connectDocument();
-    void applyDocumentOptions();
+    // hiddenUsed: the user has just made text hidden.
+    void applyDocumentOptions(bool hiddenUsed = false);
     QTextTable* currentCells(int& row, int& rows, int& column, int& columns) const;
 
     QTextEdit* m_edit = nullptr;

@@ -232,8 +232,8 @@ TEST(LibreOfficeTest, KeepsTheMergedCellsAndNestedTablesOfDocxAndOdt)
     file.write(kTablesDocument);
     file.close();
 
-    const QString expectedTables = QStringLiteral(
-        "3x3: Марка[2x1] | Расход[1x2] / м³ | т / Бетон В25 | До¶{2x2: x1 | y1 / x2 | y2}¶После | 3,2");
+    const QString expectedTables =
+        QStringLiteral("3x3: Марка[2x1] | Расход[1x2] / м³ | т / Бетон В25 | До¶{2x2: x1 | y1 / x2 | y2}¶После | 3,2");
     for (const QString& format : {QStringLiteral("docx"), QStringLiteral("odt")}) {
         SCOPED_TRACE(format.toStdString());
         QString error;
@@ -350,7 +350,8 @@ TEST(LibreOfficeTest, ReadsItsListsAsLists)
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
         EXPECT_EQ(result->warning, QString());
         EXPECT_EQ(rtftest::listOutline(read).toStdString(), kListsOutline.toStdString());
-        const QTextList* roman = read.findBlock(read.toPlainText().indexOf(QStringLiteral("второй римский"))).textList();
+        const QTextList* roman =
+            read.findBlock(read.toPlainText().indexOf(QStringLiteral("второй римский"))).textList();
         ASSERT_NE(roman, nullptr);
         EXPECT_EQ(roman->format().style(), QTextListFormat::ListUpperRoman);
         EXPECT_EQ(roman->count(), 2);
@@ -413,8 +414,8 @@ TEST(LibreOfficeTest, ShowsTheNumbersAndBulletsOfWrittenLists)
     rtf.write(rtf::writeRtf(document));
     rtf.close();
     QString error;
-    const QString text = convertWithLibreOffice(soffice, rtf.fileName(), QStringLiteral("txt"), work.filePath("txt"),
-                                                &error);
+    const QString text =
+        convertWithLibreOffice(soffice, rtf.fileName(), QStringLiteral("txt"), work.filePath("txt"), &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     QFile converted(text);
     ASSERT_TRUE(converted.open(QIODevice::ReadOnly));

@@ -129,8 +129,8 @@ TEST(WriterTest, WritesListsWithTheirTablesAndLabels)
         << rtf.toStdString();
 
     const QByteArray items = rtf.mid(body);
-    for (const char* item : {"\\pard\\ls1\\ilvl0\\li600\\fi-360{\\listtext\\f0\\fs", " 5.\\tab}",
-                             " 6.\\tab}", "\\pard\\ls2\\ilvl1\\li1200\\fi-360{\\listtext", " \\u9642?\\tab}",
+    for (const char* item : {"\\pard\\ls1\\ilvl0\\li600\\fi-360{\\listtext\\f0\\fs", " 5.\\tab}", " 6.\\tab}",
+                             "\\pard\\ls2\\ilvl1\\li1200\\fi-360{\\listtext", " \\u9642?\\tab}",
                              "\\pard\\ls3\\ilvl0\\li600\\fi-360{\\listtext", " (I)\\tab}", " (II)\\tab}"})
         EXPECT_TRUE(items.contains(item)) << item << "\n" << rtf.toStdString();
     EXPECT_TRUE(items.startsWith("\\pard{")) << "the paragraph before the list is none of its items";

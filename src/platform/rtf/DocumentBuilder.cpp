@@ -287,7 +287,8 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaState& para, const std::
         break;
     }
     if (place) {
-        const double margin = units::twipsToPixels(para.leftIndent) - place->format.indent() * m_document->indentWidth();
+        const double margin =
+            units::twipsToPixels(para.leftIndent) - place->format.indent() * m_document->indentWidth();
         if (margin > 0)
             format.setLeftMargin(margin);
         if (para.firstIndent + lists::kHangTwips != 0)

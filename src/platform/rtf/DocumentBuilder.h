@@ -31,8 +31,7 @@ class ListTable;
 // the format changes.
 class DocumentBuilder {
 public:
-    DocumentBuilder(QTextDocument* document, const FontTable& fonts, const ColorTable& colors,
-                    const ListTable& lists);
+    DocumentBuilder(QTextDocument* document, const FontTable& fonts, const ColorTable& colors, const ListTable& lists);
 
     void addText(const QString& text, const GroupState& state);
     // A list item's label as text ({\listtext}): left out when its paragraph is a list item, else its first text.

@@ -80,7 +80,8 @@ QByteArray listLevel(const QTextListFormat& format, int level, int start, int in
     QByteArray text = "\\listlevel\\levelnfc" + nfc + "\\leveljc0\\levelfollow0\\levelstartat" +
                       QByteArray::number(start) + "{\\leveltext";
     if (lists::isBullet(style)) {
-        text += hexByte(1) + "\\u" + QByteArray::number(lists::bulletCharacter(style).unicode()) + " ?;}{\\levelnumbers;}";
+        text +=
+            hexByte(1) + "\\u" + QByteArray::number(lists::bulletCharacter(style).unicode()) + " ?;}{\\levelnumbers;}";
     } else {
         const QString prefix = format.numberPrefix().left(100);
         const QString suffix = lists::numberSuffix(format).left(100);
@@ -306,8 +307,8 @@ void DocumentWriter::writeListItem(const QTextBlock& block, const QTextList* lis
     const auto first = block.begin();
     writeCharFormat(first.atEnd() || first.fragment().charFormat().isImageFormat() ? QTextCharFormat()
                                                                                    : first.fragment().charFormat());
-    m_body += ' ' + TextEncoder::encode(lists::label(format, lists::start(format) + list->itemNumber(block))) +
-              "\\tab}";
+    m_body +=
+        ' ' + TextEncoder::encode(lists::label(format, lists::start(format) + list->itemNumber(block))) + "\\tab}";
 }
 
 // The indent of a paragraph and of its list count in its left indent; a list item hangs its label before the
@@ -315,12 +316,12 @@ void DocumentWriter::writeListItem(const QTextBlock& block, const QTextList* lis
 void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list)
 {
     if (list) {
-        qsizetype number = m_lists.indexOf(list);
-        if (number < 0) {
-            number = m_lists.size();
+        auto number = m_listNumbers.constFind(list);
+        if (number == m_listNumbers.cend()) {
             m_lists.append(list);
+            number = m_listNumbers.insert(list, int(m_lists.size()));
         }
-        m_body += "\\ls" + QByteArray::number(number + 1) + "\\ilvl" + QByteArray::number(levelOf(list));
+        m_body += "\\ls" + QByteArray::number(*number) + "\\ilvl" + QByteArray::number(levelOf(list));
     }
     const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignHCenter)

@@ -4,6 +4,7 @@
 #include "rtf/FontList.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QTextFrame>
 
@@ -54,6 +55,7 @@ private:
     ColorList m_colors;
     QByteArray m_body;
     QList<const QTextList*> m_lists; // in order of first use: \ls1, \ls2, ...
+    QHash<const QTextList*, int> m_listNumbers;
 };
 
 } // namespace rtf

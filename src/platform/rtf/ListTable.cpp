@@ -57,8 +57,10 @@ void ListTable::beginList()
 
 void ListTable::listId(int id)
 {
-    if (m_inList)
+    if (m_inList) {
         m_lists.back().id = id;
+        m_listById.emplace(id, m_lists.size() - 1);
+    }
 }
 
 void ListTable::beginLevel()
@@ -105,8 +107,10 @@ void ListTable::overrideListId(int id)
 
 void ListTable::overrideNumber(int ls)
 {
-    if (m_inOverride)
+    if (m_inOverride) {
         m_overrides.back().number = ls;
+        m_overrideByNumber.emplace(ls, m_overrides.size() - 1);
+    }
 }
 
 void ListTable::beginOverrideLevel()
@@ -131,13 +135,15 @@ void ListTable::overrideLevelStart(int start)
 
 std::optional<QTextListFormat> ListTable::format(int ls, int level) const
 {
-    const auto override = std::find_if(m_overrides.begin(), m_overrides.end(),
-                                       [ls](const Override& o) { return o.number == ls; });
-    if (override == m_overrides.end())
+    const auto overrideAt = m_overrideByNumber.find(ls);
+    if (overrideAt == m_overrideByNumber.end())
         return std::nullopt;
-    const auto list = std::find_if(m_lists.begin(), m_lists.end(),
-                                   [override](const List& l) { return l.id == override->listId; });
-    if (list == m_lists.end() || list->levels.empty())
+    const Override* override = &m_overrides[overrideAt->second];
+    const auto listAt = m_listById.find(override->listId);
+    if (listAt == m_listById.end())
+        return std::nullopt;
+    const List* list = &m_lists[listAt->second];
+    if (list->levels.empty())
         return std::nullopt;
     level = std::clamp(level, 0, lists::kLevels - 1);
     const Level& definition = list->levels[std::min(size_t(level), list->levels.size() - 1)];

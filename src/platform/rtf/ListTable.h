@@ -6,6 +6,7 @@
 #include <QTextListFormat>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace rtf {
@@ -56,6 +57,8 @@ private:
 
     std::vector<List> m_lists;
     std::vector<Override> m_overrides;
+    std::unordered_map<int, size_t> m_listById;         // the first list of an id
+    std::unordered_map<int, size_t> m_overrideByNumber; // the first override of a number
     bool m_inList = false;
     bool m_inOverride = false;
 };

@@ -33,9 +33,9 @@ bool isSkippedDestination(QByteArrayView word)
         "footer",     "footerl",     "footerr",    "footerf", "footnote",  "annotation",
         "ftnsep",     "ftnsepc",     "ftncn",      "aftnsep", "aftnsepc",  "aftncn",
         "pntxta",     "pntxtb",      "nonshppict", "fldinst", "xe",        "tc",
-        "txe",        "rxe",         "comment",    "revtbl",  "pgdsctbl",  "template",
-        "datafield",  "objdata",     "themedata",  "colorschememapping",   "datastore", "latentstyles",
-        "nonesttables"};
+        "txe",        "rxe",         "comment",    "revtbl",  "listtable", "listoverridetable",
+        "pgdsctbl",   "template",    "datafield",  "objdata", "themedata", "colorschememapping",
+        "datastore",  "latentstyles", "nonesttables"};
     return words.contains(view(word));
 }
 
@@ -403,9 +403,9 @@ void Parser::listContentWord(QByteArrayView word, int param)
 
 void Parser::numberingWord(QByteArrayView word, int param)
 {
-    static const std::unordered_map<std::string_view, int> formats = {
-        {"pndec", 0},  {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4},
-        {"pnord", 0},  {"pncard", 0}, {"pnordt", 0}, {"pncardt", 0}};
+    static const std::unordered_map<std::string_view, int> formats = {{"pndec", 0},   {"pnucrm", 1},  {"pnlcrm", 2},
+                                                                      {"pnucltr", 3}, {"pnlcltr", 4}, {"pnord", 0},
+                                                                      {"pncard", 0},  {"pnordt", 0},  {"pncardt", 0}};
     LegacyNumbering& numbering = m_numbering;
     if (const auto format = formats.find(view(word)); format != formats.end())
         numbering.numberFormat = format->second;

@@ -58,7 +58,7 @@ struct ParaState {
     int spaceAfter = 0;
     std::vector<TabStop> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
-    int tableLevel = 0; // 0: outside tables; 1: in a cell of a table in the body; 2 and more: in nested tables
+    int tableLevel = 0;   // 0: outside tables; 1: in a cell of a table in the body; 2 and more: in nested tables
     int listOverride = 0; // \lsN of a list item, 0 outside lists
     int listLevel = 0;    // \ilvlN
     LegacyNumbering numbering;

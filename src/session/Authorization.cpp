@@ -36,76 +36,77 @@ void TAuthorizationForm::setupUi()
     setWindowIcon(QIcon(QStringLiteral(":/app/varnel.svg")));
     setFixedSize(394, 268);
 
-    tsMain = new QTabBar(this);
-    tsMain->setObjectName(QStringLiteral("tsMain"));
-    tsMain->setDocumentMode(true);
-    tsMain->setExpanding(false);
-    tsMain->addTab(QStringLiteral("Идентификация"));
-    tsMain->addTab(QStringLiteral("Настройка"));
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("tsMain"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setExpanding(false);
+    m_tabs->addTab(QStringLiteral("Идентификация"));
+    m_tabs->addTab(QStringLiteral("Настройка"));
 
-    pIdentification = createIdentificationPanel();
-    pOptions = createOptionsPanel();
-    pIdentification->hide();
-    pOptions->hide();
+    m_identificationPanel = createIdentificationPanel();
+    m_optionsPanel = createOptionsPanel();
+    m_identificationPanel->hide();
+    m_optionsPanel->hide();
 
     auto* bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
 
-    acAuthorize = new QAction(QStringLiteral("Войти"), this);
-    acAuthorize->setObjectName(QStringLiteral("acAuthorize"));
-    acAuthorize->setToolTip(QStringLiteral("Войти"));
-    btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), acAuthorize->text(), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setToolTip(acAuthorize->toolTip());
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Отмена"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_authorizeAction = new QAction(QStringLiteral("Войти"), this);
+    m_authorizeAction->setObjectName(QStringLiteral("acAuthorize"));
+    m_authorizeAction->setToolTip(QStringLiteral("Войти"));
+    m_okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), m_authorizeAction->text(), this);
+    m_okButton->setObjectName(QStringLiteral("btnOk"));
+    m_okButton->setToolTip(m_authorizeAction->toolTip());
+    m_okButton->setDefault(true);
+    m_cancelButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Отмена"), this);
+    m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tsMain);
-    layout->addWidget(pIdentification, 1);
-    layout->addWidget(pOptions, 1);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_identificationPanel, 1);
+    layout->addWidget(m_optionsPanel, 1);
     layout->addWidget(bevel);
     layout->addLayout(buttons);
 
-    setTabOrder(edUserName, edPassword);
-    setTabOrder(edPassword, cbSaveUserNamePassword);
-    setTabOrder(cbSaveUserNamePassword, cbAutoAuthorization);
+    setTabOrder(m_userNameEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_rememberCheck);
+    setTabOrder(m_rememberCheck, m_autoSignInCheck);
 }
 
 QWidget* TAuthorizationForm::createIdentificationPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pIdentification"));
-    edUserName = new QLineEdit(panel);
-    edUserName->setObjectName(QStringLiteral("edUserName"));
-    edPassword = new QLineEdit(panel);
-    edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setEchoMode(QLineEdit::Password);
-    cbSysdba = new QCheckBox(QStringLiteral("как администратор"), panel);
-    cbSysdba->setObjectName(QStringLiteral("cbSysdba"));
-    cbSysdba->setLayoutDirection(Qt::RightToLeft);
-    cbSysdba->setFocusPolicy(Qt::ClickFocus);
-    cbSaveUserNamePassword = new QCheckBox(QStringLiteral("Запомнить имя пользователя и пароль"), panel);
-    cbSaveUserNamePassword->setObjectName(QStringLiteral("cbSaveUserNamePassword"));
-    cbAutoAuthorization = new QCheckBox(QStringLiteral("Автоматическая авторизация"), panel);
-    cbAutoAuthorization->setObjectName(QStringLiteral("cbAutoAuthorization"));
+    m_userNameEdit = new QLineEdit(panel);
+    m_userNameEdit->setObjectName(QStringLiteral("edUserName"));
+    m_passwordEdit = new QLineEdit(panel);
+    m_passwordEdit->setObjectName(QStringLiteral("edPassword"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_asAdministratorCheck = new QCheckBox(QStringLiteral("как администратор"), panel);
+    m_asAdministratorCheck->setObjectName(QStringLiteral("cbSysdba"));
+    m_asAdministratorCheck->setLayoutDirection(Qt::RightToLeft);
+    m_asAdministratorCheck->setFocusPolicy(Qt::ClickFocus);
+    m_rememberCheck = new QCheckBox(QStringLiteral("Запомнить имя пользователя и пароль"), panel);
+    m_rememberCheck->setObjectName(QStringLiteral("cbSaveUserNamePassword"));
+    m_autoSignInCheck = new QCheckBox(QStringLiteral("Автоматическая авторизация"), panel);
+    m_autoSignInCheck->setObjectName(QStringLiteral("cbAutoAuthorization"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Имя пользователя:"), edUserName);
-    form->addRow(QStringLiteral("Пароль:"), edPassword);
+    form->addRow(QStringLiteral("Имя пользователя:"), m_userNameEdit);
+    form->addRow(QStringLiteral("Пароль:"), m_passwordEdit);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 4);
     layout->addLayout(form);
-    layout->addWidget(cbSysdba, 0, Qt::AlignRight);
+    layout->addWidget(m_asAdministratorCheck, 0, Qt::AlignRight);
     layout->addSpacing(6);
-    layout->addWidget(cbSaveUserNamePassword);
-    layout->addWidget(cbAutoAuthorization);
+    layout->addWidget(m_rememberCheck);
+    layout->addWidget(m_autoSignInCheck);
     layout->addStretch();
     return panel;
 }
@@ -115,16 +116,16 @@ QWidget* TAuthorizationForm::createOptionsPanel()
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pOptions"));
     auto* group = new QGroupBox(QStringLiteral("Сервер баз данных"), panel);
-    edPrimaryDBServer = new QLineEdit(group);
-    edPrimaryDBServer->setObjectName(QStringLiteral("edPrimaryDBServer"));
-    edSecondaryDBServer = new QLineEdit(group);
-    edSecondaryDBServer->setObjectName(QStringLiteral("edSecondaryDBServer"));
-    edDatabase = new QLineEdit(group);
-    edDatabase->setObjectName(QStringLiteral("edDatabase"));
+    m_primaryServerEdit = new QLineEdit(group);
+    m_primaryServerEdit->setObjectName(QStringLiteral("edPrimaryDBServer"));
+    m_secondaryServerEdit = new QLineEdit(group);
+    m_secondaryServerEdit->setObjectName(QStringLiteral("edSecondaryDBServer"));
+    m_databaseEdit = new QLineEdit(group);
+    m_databaseEdit->setObjectName(QStringLiteral("edDatabase"));
     auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Основной:"), edPrimaryDBServer);
-    form->addRow(QStringLiteral("Резервный:"), edSecondaryDBServer);
-    form->addRow(QStringLiteral("База данных:"), edDatabase);
+    form->addRow(QStringLiteral("Основной:"), m_primaryServerEdit);
+    form->addRow(QStringLiteral("Резервный:"), m_secondaryServerEdit);
+    form->addRow(QStringLiteral("База данных:"), m_databaseEdit);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 4);
     layout->addWidget(group);
@@ -134,74 +135,74 @@ QWidget* TAuthorizationForm::createOptionsPanel()
 
 void TAuthorizationForm::connectSignals()
 {
-    connect(tsMain, &QTabBar::currentChanged, this, &TAuthorizationForm::tsMainChange);
-    connect(cbSaveUserNamePassword, &QCheckBox::toggled, this, &TAuthorizationForm::cbSaveUserNamePasswordClick);
-    connect(cbSysdba, &QCheckBox::clicked, this, &TAuthorizationForm::cbSysdbaClick);
-    connect(acAuthorize, &QAction::triggered, this, &TAuthorizationForm::acAuthorizeExecute);
-    connect(btnOk, &QPushButton::clicked, acAuthorize, &QAction::trigger);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_tabs, &QTabBar::currentChanged, this, &TAuthorizationForm::showPanel);
+    connect(m_rememberCheck, &QCheckBox::toggled, this, &TAuthorizationForm::rememberToggled);
+    connect(m_asAdministratorCheck, &QCheckBox::clicked, this, &TAuthorizationForm::asAdministratorToggled);
+    connect(m_authorizeAction, &QAction::triggered, this, &TAuthorizationForm::acAuthorizeExecute);
+    connect(m_okButton, &QPushButton::clicked, m_authorizeAction, &QAction::trigger);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TAuthorizationForm::FormCreate()
 {
-    tsMainChange(tsMain->currentIndex());
-    cbSaveUserNamePasswordClick();
+    showPanel(m_tabs->currentIndex());
+    rememberToggled();
     LoadFromSettings();
 }
 
 void TAuthorizationForm::LoadFromSettings()
 {
-    FDBConnectParam.SetEqual(m_current);
-    FDBConnectParam.AsSysdba = false;
-    edUserName->setText(FDBConnectParam.UserName);
-    edPassword->setText(FDBConnectParam.Password);
-    cbSaveUserNamePassword->setChecked(FDBConnectParam.SaveUserNamePassword);
-    cbAutoAuthorization->setChecked(FDBConnectParam.AutoAuthorization);
-    edPrimaryDBServer->setText(FDBConnectParam.PrimaryDBServer);
-    edSecondaryDBServer->setText(FDBConnectParam.SecondaryDBServer);
-    edDatabase->setText(FDBConnectParam.Database);
-    cbSysdba->setChecked(false);
+    m_entered.SetEqual(m_current);
+    m_entered.AsSysdba = false;
+    m_userNameEdit->setText(m_entered.UserName);
+    m_passwordEdit->setText(m_entered.Password);
+    m_rememberCheck->setChecked(m_entered.SaveUserNamePassword);
+    m_autoSignInCheck->setChecked(m_entered.AutoAuthorization);
+    m_primaryServerEdit->setText(m_entered.PrimaryDBServer);
+    m_secondaryServerEdit->setText(m_entered.SecondaryDBServer);
+    m_databaseEdit->setText(m_entered.Database);
+    m_asAdministratorCheck->setChecked(false);
 }
 
 void TAuthorizationForm::SaveToParam()
 {
-    FDBConnectParam.UserName = edUserName->text();
-    FDBConnectParam.Password = edPassword->text();
-    FDBConnectParam.AsSysdba = cbSysdba->isChecked();
-    FDBConnectParam.SaveUserNamePassword = cbSaveUserNamePassword->isChecked();
-    FDBConnectParam.AutoAuthorization = cbAutoAuthorization->isChecked();
-    FDBConnectParam.PrimaryDBServer = edPrimaryDBServer->text();
-    FDBConnectParam.SecondaryDBServer = edSecondaryDBServer->text();
-    FDBConnectParam.Database = edDatabase->text();
+    m_entered.UserName = m_userNameEdit->text();
+    m_entered.Password = m_passwordEdit->text();
+    m_entered.AsSysdba = m_asAdministratorCheck->isChecked();
+    m_entered.SaveUserNamePassword = m_rememberCheck->isChecked();
+    m_entered.AutoAuthorization = m_autoSignInCheck->isChecked();
+    m_entered.PrimaryDBServer = m_primaryServerEdit->text();
+    m_entered.SecondaryDBServer = m_secondaryServerEdit->text();
+    m_entered.Database = m_databaseEdit->text();
 }
 
-void TAuthorizationForm::tsMainChange(int index)
+void TAuthorizationForm::showPanel(int index)
 {
-    QWidget* panel = index == 0 ? pIdentification : index == 1 ? pOptions : nullptr;
+    QWidget* panel = index == 0 ? m_identificationPanel : index == 1 ? m_optionsPanel : nullptr;
     if (panel)
         panel->show();
-    if (FActivePanel && FActivePanel != panel)
-        FActivePanel->hide();
-    FActivePanel = panel;
+    if (m_activePanel && m_activePanel != panel)
+        m_activePanel->hide();
+    m_activePanel = panel;
 }
 
-void TAuthorizationForm::cbSaveUserNamePasswordClick()
+void TAuthorizationForm::rememberToggled()
 {
-    cbAutoAuthorization->setEnabled(cbSaveUserNamePassword->isChecked());
+    m_autoSignInCheck->setEnabled(m_rememberCheck->isChecked());
 }
 
-void TAuthorizationForm::cbSysdbaClick()
+void TAuthorizationForm::asAdministratorToggled()
 {
-    const bool asAdministrator = cbSysdba->isChecked();
+    const bool asAdministrator = m_asAdministratorCheck->isChecked();
     if (asAdministrator) {
-        cbSaveUserNamePassword->setChecked(false);
-        cbAutoAuthorization->setChecked(false);
+        m_rememberCheck->setChecked(false);
+        m_autoSignInCheck->setChecked(false);
     } else {
-        cbSaveUserNamePassword->setChecked(m_current.SaveUserNamePassword);
-        cbAutoAuthorization->setChecked(m_current.AutoAuthorization);
+        m_rememberCheck->setChecked(m_current.SaveUserNamePassword);
+        m_autoSignInCheck->setChecked(m_current.AutoAuthorization);
     }
-    cbSaveUserNamePassword->setEnabled(!asAdministrator);
-    cbAutoAuthorization->setEnabled(!asAdministrator && cbSaveUserNamePassword->isChecked());
+    m_rememberCheck->setEnabled(!asAdministrator);
+    m_autoSignInCheck->setEnabled(!asAdministrator && m_rememberCheck->isChecked());
 }
 
 void TAuthorizationForm::acAuthorizeExecute()

@@ -22,7 +22,7 @@ public:
     explicit TAuthorizationForm(const TDBConnectSetting& current, QWidget* parent = nullptr);
 
     // The settings as entered (complete after OK).
-    const TDBConnectSetting& DBConnectParam() const { return FDBConnectParam; }
+    const TDBConnectSetting& DBConnectParam() const { return m_entered; }
 
 private:
     void setupUi();
@@ -32,29 +32,29 @@ private:
     void FormCreate();
     void LoadFromSettings();
     void SaveToParam();
-    void tsMainChange(int index);
-    void cbSaveUserNamePasswordClick();
-    void cbSysdbaClick();
+    void showPanel(int index);
+    void rememberToggled();
+    void asAdministratorToggled();
     void acAuthorizeExecute();
 
     const TDBConnectSetting& m_current;
-    TDBConnectSetting FDBConnectParam;
-    QWidget* FActivePanel = nullptr;
+    TDBConnectSetting m_entered;
+    QWidget* m_activePanel = nullptr;
 
-    QTabBar* tsMain = nullptr;
-    QWidget* pIdentification = nullptr;
-    QWidget* pOptions = nullptr;
-    QLineEdit* edUserName = nullptr;
-    QLineEdit* edPassword = nullptr;
-    QCheckBox* cbSysdba = nullptr;
-    QCheckBox* cbSaveUserNamePassword = nullptr;
-    QCheckBox* cbAutoAuthorization = nullptr;
-    QLineEdit* edPrimaryDBServer = nullptr;
-    QLineEdit* edSecondaryDBServer = nullptr;
-    QLineEdit* edDatabase = nullptr;
-    QAction* acAuthorize = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QWidget* m_identificationPanel = nullptr;
+    QWidget* m_optionsPanel = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QCheckBox* m_asAdministratorCheck = nullptr;
+    QCheckBox* m_rememberCheck = nullptr;
+    QCheckBox* m_autoSignInCheck = nullptr;
+    QLineEdit* m_primaryServerEdit = nullptr;
+    QLineEdit* m_secondaryServerEdit = nullptr;
+    QLineEdit* m_databaseEdit = nullptr;
+    QAction* m_authorizeAction = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 // Shows the sign-in dialog over `parent`; on OK connects with what was entered (a failure has been through the

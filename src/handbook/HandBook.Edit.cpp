@@ -84,7 +84,7 @@ bool TFREdit::SelectFromHandBook(const THandBookID& code, const QString& keyFiel
                                  const QString& nestedKey, const QString& nestedCaption)
 {
     THandBookData data(code, haSelectRecord, DataSet().fieldValue(keyField), nestedKey, nestedCaption);
-    if (!ExecuteHandBook(data))
+    if (!ExecuteHandBook(Context(), data))
         return false;
     AssignHandBookSelection(DataSet(), data, keyField, captionField);
     return true;

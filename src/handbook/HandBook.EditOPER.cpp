@@ -1,7 +1,6 @@
 #include "handbook/HandBook.EditOPER.h"
 
 #include "common/DataUtils.h"
-#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
 #include "session/ClientManager.h"
@@ -17,7 +16,7 @@ namespace handbook {
 
 TFREditOPR::TFREditOPR(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , dsetRoles(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetRoles"))
+    , dsetRoles(owner.Context().session.Components().pFIBTransaction, QStringLiteral("dsetRoles"))
 {
     setObjectName(QStringLiteral("TFREditOPR"));
     setUpRoles();

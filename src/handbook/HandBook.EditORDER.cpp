@@ -3,7 +3,6 @@
 #include "common/ComboUtils.h"
 #include "common/DataUtils.h"
 #include "db/Statement.h"
-#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.EditForm.h"
 #include "handbook/HandBook.HBMain.h"
 #include "session/ClientManager.h"
@@ -37,7 +36,7 @@ const QString kGroupsSql = QStringLiteral(
 
 TFREditORD::TFREditORD(TfmHBMain& owner, QWidget* parentControl, db::DataSet& dataSet)
     : TFREdit(owner, parentControl, dataSet)
-    , m_groups(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetGroups"))
+    , m_groups(owner.Context().session.Components().pFIBTransaction, QStringLiteral("dsetGroups"))
 {
     setObjectName(QStringLiteral("TFREditORD"));
     setUpGroups();

@@ -109,7 +109,7 @@ void TFREditUSR::setupButtons()
 
 bool TFREditUSR::requireAdministrator() const
 {
-    if (HandBookSession().IsAdministrator())
+    if (Context().session.IsAdministrator())
         return true;
     common::ErrorBox(QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями"));
     return false;
@@ -120,7 +120,7 @@ void TFREditUSR::runAccountProcedure(const QString& sql, const std::vector<db::V
     // The server applies account changes only when their transaction ends with a full commit (a commit that
     // keeps the transaction going leaves them pending, and a later rollback drops them), so these calls go through
     // the procedure object whose transaction is committed outright.
-    HandBookSession().Components().ExecProc(sql, values);
+    Context().session.Components().ExecProc(sql, values);
 }
 
 void TFREditUSR::acChangePWDExecute()
@@ -132,7 +132,7 @@ void TFREditUSR::acChangePWDExecute()
     if (password.isEmpty())
         return;
     // The program's one path: a change of the signed-in account's own password reaches the reconnect too.
-    session::ChangeAccountPassword(HandBookSession(), userName, password);
+    session::ChangeAccountPassword(Context().session, userName, password);
     common::InfoBox(QStringLiteral("Пароль изменен"));
 }
 

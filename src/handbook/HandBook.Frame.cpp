@@ -22,6 +22,11 @@ THandBookData& THandBookFrame::HBData() const
     return m_owner->HandBookData();
 }
 
+const THandBookContext& THandBookFrame::Context() const
+{
+    return m_owner->Context();
+}
+
 void THandBookFrame::ShowFrame()
 {
     if (m_shown)

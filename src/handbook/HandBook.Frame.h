@@ -10,9 +10,10 @@ namespace handbook {
 
 class THandBookData;
 class TfmHBMain;
+struct THandBookContext;
 
-// What the list frame and the editor frames share: the host window, its call data and its dataset, and the two
-// notices of being shown (after the dataset is open) and hidden (when the window closes, its result already set).
+// What the list frame and the editor frames share: the host window, its context, its call data and its dataset, and the
+// two notices of being shown (after the dataset is open) and hidden (when the window closes, its result already set).
 class THandBookFrame : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
 
     THandBookData& HBData() const;
     TfmHBMain* OwnerForm() const { return m_owner; }
+    // The host window's context: the session the frame works on.
+    const THandBookContext& Context() const;
     // The host window's dataset (the frame's data source).
     db::DataSet& DataSet() const { return m_dataSet; }
 

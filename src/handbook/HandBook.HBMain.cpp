@@ -4,7 +4,6 @@
 #include "common/Utils.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Edit.h"
 #include "handbook/HandBook.EditRegistry.h"
 #include "handbook/HandBook.List.h"
@@ -63,11 +62,12 @@ struct TfmHBMain::TCatalogueRow {
     bool mayChange = true;
 };
 
-TfmHBMain::TfmHBMain(QWidget* owner, THandBookData& handBookData)
+TfmHBMain::TfmHBMain(const THandBookContext& context, QWidget* owner, THandBookData& handBookData)
     : QDialog(owner)
-    , pFIBTransaction(HandBookSession().Database(), session::TClientManagerComponents::UpdateOptions())
-    , dsetData(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetData"))
+    , pFIBTransaction(context.session.Database(), session::TClientManagerComponents::UpdateOptions())
+    , dsetData(context.session.Components().pFIBTransaction, QStringLiteral("dsetData"))
     , ActionList(this)
+    , m_context(context)
     , m_handBookData(handBookData)
 {
     setObjectName(QStringLiteral("fmHBMain"));
@@ -88,8 +88,8 @@ TfmHBMain::~TfmHBMain()
     // The frames work on the dataset, so they go before it.
     delete std::exchange(m_editFrame, nullptr);
     delete std::exchange(m_listFrame, nullptr);
-    if (m_prepared && HandBookSessionExists())
-        HandBookSession().Layouts().Keep(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
+    if (m_prepared)
+        m_context.session.Layouts().Keep(static_cast<const QWidget&>(*this), m_formName4LocalSetting);
 }
 
 void TfmHBMain::setupUi()
@@ -174,7 +174,7 @@ void TfmHBMain::CreateFrames()
 
 TfmHBMain::TCatalogueRow TfmHBMain::ReadCatalogueRow() const
 {
-    db::Statement list(HandBookSession().Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
+    db::Statement list(m_context.session.Components().pFIBTransaction, QStringLiteral("dsetHandbookList"));
     list.prepare(QStringLiteral("SELECT * from RV11_HANDBOOKLIST\nwhere PK_HANDBOOK_ID=:HANDBOOK_ID"));
     list.setParam(u"HANDBOOK_ID", m_handBookData.HandBookID());
     list.execute();
@@ -234,8 +234,7 @@ void TfmHBMain::acShowFormExecute()
     }
     if (!row.selectColumns.trimmed().isEmpty() && m_listFrame)
         m_listFrame->SetColumns(ApplySelectColumns(row.selectColumns, dsetData));
-    if (HandBookSessionExists())
-        HandBookSession().Layouts().Apply(static_cast<QWidget&>(*this), m_formName4LocalSetting);
+    m_context.session.Layouts().Apply(static_cast<QWidget&>(*this), m_formName4LocalSetting);
     FitEditor();
     m_prepared = true;
     PlaceByAction();
@@ -412,7 +411,7 @@ void TfmHBMain::acEscExecute()
 void TfmHBMain::acCurHBEditExecute()
 {
     THandBookData data(QStringLiteral("HND"), haEditRecord, m_handBookData.HandBookID());
-    ExecuteHandBook(data);
+    ExecuteHandBook(m_context, data);
 }
 
 void TfmHBMain::done(int result)

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/Transaction.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.HBData.h"
 #include "ui/ActionList.h"
 
@@ -21,13 +22,16 @@ class TFRList;
 // (select, browse, delete) or the handbook's editor frame (insert, edit). OK posts through the editor and hands
 // the chosen or saved row's key and caption back in the call's data.
 //
+// The window works on the context's session and hands the context to its frames and to the handbooks it opens.
 // ExecuteHandBook creates it, runs acShowFormExecute (which raises when the catalogue row or the select fails),
 // shows it modally and destroys it.
 class TfmHBMain : public QDialog {
     Q_OBJECT
 public:
-    TfmHBMain(QWidget* owner, THandBookData& handBookData);
+    TfmHBMain(const THandBookContext& context, QWidget* owner, THandBookData& handBookData);
     ~TfmHBMain() override;
+
+    const THandBookContext& Context() const { return m_context; }
 
     THandBookData& HandBookData() const { return m_handBookData; }
     // The settings key of the window's bounds: the code and "Edit" (insert, edit, delete) or "List".
@@ -86,6 +90,7 @@ private:
     void RestoreUnsavedRecord(bool inserting, const db::RecordValues& typed);
     void ReadSelection();
 
+    const THandBookContext m_context;
     THandBookData& m_handBookData;
     QString m_formName4LocalSetting;
     TFREdit* m_editFrame = nullptr;

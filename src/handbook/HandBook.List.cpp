@@ -3,7 +3,6 @@
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/DataSet.h"
-#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.HBData.h"
 #include "handbook/HandBook.HBMain.h"
 #include "handbook/HandBook.Main.h"
@@ -86,14 +85,12 @@ void TFRList::OnShowFrame()
     acPublicInsertRecord->setEnabled(mayInsert);
     acPublicEditRecord->setEnabled(mayChange);
     acPublicDeleteRecord->setEnabled(mayChange);
-    if (HandBookSessionExists())
-        HandBookSession().Layouts().Apply(*ehgdList, layoutName());
+    Context().session.Layouts().Apply(*ehgdList, layoutName());
 }
 
 void TFRList::OnHideFrame()
 {
-    if (HandBookSessionExists())
-        HandBookSession().Layouts().Keep(*ehgdList, layoutName());
+    Context().session.Layouts().Keep(*ehgdList, layoutName());
 }
 
 void TFRList::SetColumns(std::vector<ui::GridColumn> columns)
@@ -121,7 +118,7 @@ void TFRList::acPublicEditRecordExecute()
         return;
     const QString keyField = keyFieldName();
     THandBookData data(HBData().HandBookID(), haEditRecord, DataSet().fieldValue(keyField));
-    if (ExecuteHandBook(data))
+    if (ExecuteHandBook(Context(), data))
         DataSet().refreshRecord();
 }
 
@@ -129,7 +126,7 @@ void TFRList::acPublicInsertRecordExecute()
 {
     const QString keyField = keyFieldName();
     THandBookData data(HBData().HandBookID(), haInsertRecord, db::Value::null());
-    if (ExecuteHandBook(data))
+    if (ExecuteHandBook(Context(), data))
         common::RefreshAndLocate(DataSet(), keyField, data.RecordID());
 }
 

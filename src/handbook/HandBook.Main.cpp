@@ -8,26 +8,9 @@
 
 #include <QApplication>
 
-#include <utility>
-
 namespace handbook {
 
-namespace {
-
-int runModal(TfmHBMain& window)
-{
-    return window.exec();
-}
-
-THandBookRunner& currentRunner()
-{
-    static THandBookRunner current = runModal;
-    return current;
-}
-
-} // namespace
-
-bool ExecuteHandBook(THandBookData& handBookData)
+bool ExecuteHandBook(const THandBookContext& context, THandBookData& handBookData)
 {
     const TExecuteAction action = handBookData.RequiredAction();
     const bool editor = action == haInsertRecord || action == haEditRecord;
@@ -35,22 +18,23 @@ bool ExecuteHandBook(THandBookData& handBookData)
         common::InfoBox(QStringLiteral("Форма редактирования/добавления недоступна"));
         return false;
     }
-    TfmHBMain window(QApplication::activeWindow(), handBookData);
+    TfmHBMain window(context, QApplication::activeWindow(), handBookData);
     window.acShowFormExecute();
-    return currentRunner()(window) == QDialog::Accepted;
+    const int result = context.runner ? context.runner(window) : window.exec();
+    return result == QDialog::Accepted;
 }
 
-bool ShowHandBook(const THandBookID& handBookID, TExecuteAction action, const QStringList& paramNames,
-                  const std::vector<db::Value>& paramValues, THandBookData* handBookData)
+bool ShowHandBook(const THandBookContext& context, const THandBookID& handBookID, TExecuteAction action,
+                  const QStringList& paramNames, const std::vector<db::Value>& paramValues, THandBookData* handBookData)
 {
     THandBookData& data = handBookData ? *handBookData : DefaultHandBookData();
     data.InitParam(handBookID, action, paramNames, paramValues);
-    return ExecuteHandBook(data);
+    return ExecuteHandBook(context, data);
 }
 
-void BrowseHandBook(const QString& code)
+void BrowseHandBook(const THandBookContext& context, const QString& code)
 {
-    ShowHandBook(code, haBrowseHandBook);
+    ShowHandBook(context, code, haBrowseHandBook);
 }
 
 THandBookData& DefaultHandBookData()
@@ -101,12 +85,6 @@ std::vector<ui::GridColumn> ApplySelectColumns(const QString& columns, const db:
 QString GetComboKeyField(const TDBLookupBox& box)
 {
     return box.HelpKeyword();
-}
-
-THandBookRunner SetHandBookRunner(THandBookRunner runner)
-{
-    THandBookRunner previous = std::exchange(currentRunner(), runner ? std::move(runner) : runModal);
-    return previous;
 }
 
 } // namespace handbook

@@ -2,13 +2,13 @@
 
 #include "db/DataSetTypes.h"
 #include "db/Value.h"
+#include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.HBData.h"
 #include "ui/GridColumn.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 namespace db {
@@ -24,14 +24,15 @@ class TfmHBMain;
 // editor frame tell the user "Форма редактирования/добавления недоступна" and give false without a window. True
 // exactly when the window closed with OK; the chosen or saved row's key and caption are then in the data.
 // A code without catalogue row, or a select the server refuses, raises.
-bool ExecuteHandBook(THandBookData& handBookData);
+bool ExecuteHandBook(const THandBookContext& context, THandBookData& handBookData);
 
 // ExecuteHandBook of handBookData (DefaultHandBookData() when null) after InitParam with the arguments.
-bool ShowHandBook(const THandBookID& handBookID, TExecuteAction action, const QStringList& paramNames = {},
-                  const std::vector<db::Value>& paramValues = {}, THandBookData* handBookData = nullptr);
+bool ShowHandBook(const THandBookContext& context, const THandBookID& handBookID, TExecuteAction action,
+                  const QStringList& paramNames = {}, const std::vector<db::Value>& paramValues = {},
+                  THandBookData* handBookData = nullptr);
 
 // What the main window's "Справочники" menu runs: the handbook of the code (PKT, STD, TYP, FRM) to browse.
-void BrowseHandBook(const QString& code);
+void BrowseHandBook(const THandBookContext& context, const QString& code);
 
 // The data ShowHandBook uses when it is given none; it keeps the last such call's parameters and results.
 THandBookData& DefaultHandBookData();
@@ -48,11 +49,5 @@ std::vector<ui::GridColumn> ApplySelectColumns(const QString& columns, const db:
 
 // The name of the key field a lookup box fills (its help keyword).
 QString GetComboKeyField(const TDBLookupBox& box);
-
-// How ExecuteHandBook shows its window and waits for it: returns the window's result. Modal (exec) by default.
-using THandBookRunner = std::function<int(TfmHBMain& window)>;
-// Replaces the runner (an empty one restores the modal showing); returns the one before. Tests drive the window
-// through it without a modal loop.
-THandBookRunner SetHandBookRunner(THandBookRunner runner);
 
 } // namespace handbook

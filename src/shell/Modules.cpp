@@ -46,13 +46,19 @@ namespace shell {
 
 namespace {
 
+// What the handbook windows work on: the program's session.
+handbook::THandBookContext handBookContext(session::TClientManager& manager)
+{
+    return handbook::THandBookContext{manager};
+}
+
 // The register's handbook calls run in the handbook window.
-bool executeHandBook(projdoc::THandBookCall& call)
+bool executeHandBook(const handbook::THandBookContext& context, projdoc::THandBookCall& call)
 {
     handbook::THandBookData data(call.code, static_cast<handbook::TExecuteAction>(call.action), call.recordId);
     for (qsizetype i = 0; i < call.names.size() && i < static_cast<qsizetype>(call.values.size()); ++i)
         data.AddParam(call.names[i], call.values[static_cast<size_t>(i)]);
-    const bool done = handbook::ExecuteHandBook(data);
+    const bool done = handbook::ExecuteHandBook(context, data);
     call.recordId = data.RecordID();
     return done;
 }
@@ -163,11 +169,10 @@ workflow::TWorkTimeContext workTimeContext(session::TClientManager& manager)
     context.currentIssueId = registerCurrentIssue;
     static_assert(workflow::kTreeLevelIssue == projdoc::tlIssue);
     context.issueTree = [&manager](QWidget* parent, workflow::TTreeNodeSelected onNode) {
-        auto* tree = new projdoc::TfrmIssueTree(
-            projdoc::SessionContext(manager, common::dmCommonDatasets()), parent,
-            [onNode = std::move(onNode)](const projdoc::TNodeData& node) {
-                onNode(static_cast<int>(node.Level), node.RecordID);
-            });
+        auto* tree = new projdoc::TfrmIssueTree(projdoc::SessionContext(manager, common::dmCommonDatasets()), parent,
+                                                [onNode = std::move(onNode)](const projdoc::TNodeData& node) {
+                                                    onNode(static_cast<int>(node.Level), node.RecordID);
+                                                });
         workflow::TIssueTreeHandle handle;
         handle.widget = tree;
         handle.rebuild = [tree] { tree->ReBuildTree(); };
@@ -185,8 +190,8 @@ public:
     TReportModules(session::TClientManager& manager, QWidget* mainForm)
         : QObject(mainForm)
         , m_gdata(gdata::SessionContext(manager, m_registry, mainForm))
-        , m_gdataModule({&m_gdata, &common::dmCommonDatasets(), registerCurrentIssue,
-                         [] { return registerPaperForms(); }})
+        , m_gdataModule(
+              {&m_gdata, &common::dmCommonDatasets(), registerCurrentIssue, [] { return registerPaperForms(); }})
     {
     }
 
@@ -290,7 +295,9 @@ workflow::TWayBillContext wayBillContext(session::TClientManager& manager)
 projdoc::TProjDocServices registerServices(session::TClientManager& manager)
 {
     projdoc::TProjDocServices projDoc;
-    projDoc.executeHandBook = executeHandBook;
+    projDoc.executeHandBook = [&manager](projdoc::THandBookCall& call) {
+        return executeHandBook(handBookContext(manager), call);
+    };
     projDoc.runMainAction = runMainAction;
     projDoc.showNewError = showNewError;
     projDoc.showEditPrintBill = [&manager] { workflow::ShowEditPrintBill(wayBillContext(manager)); };
@@ -315,17 +322,18 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     services.modules.emplace(QStringLiteral("TProjDoc"), registerModuleClass());
     admin::RegisterAdminModule(services, manager, sharedData, registerObjects);
     common::RegisterTunning(services, manager, sharedData, registerPaperForms);
-    handbook::SetHandBookContext({&manager});
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     spec::RegisterSpecModule(services, [] { return specModule().data(); });
     gdata::RegisterGDataModule(services, currentGDataModule);
     workflow::RegisterWorkTimeModule(services, [&manager] { return workTimeContext(manager); });
     workflow::RegisterWayBillModule(services, [&manager] { return wayBillContext(manager); });
-    services.browseHandBook = [](const QString& code) { handbook::BrowseHandBook(code); };
+    services.browseHandBook = [&manager](const QString& code) {
+        handbook::BrowseHandBook(handBookContext(manager), code);
+    };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(
         services, manager, [] { return static_cast<QWidget*>(MainForm()); },
-        [](const QString& code) { handbook::BrowseHandBook(code); });
+        [&manager](const QString& code) { handbook::BrowseHandBook(handBookContext(manager), code); });
     services.createDataModules = [&manager](QWidget* mainForm) {
         // The shared data module first: the register's data module works through it.
         if (!common::dmCommonDatasetsExists()) {

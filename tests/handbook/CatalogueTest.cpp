@@ -116,7 +116,7 @@ protected:
                 window.dsetData.setFieldValue(name, value);
             return pressOk(window);
         });
-        EXPECT_TRUE(ExecuteHandBook(data)) << c.code.toStdString();
+        EXPECT_TRUE(ExecuteHandBook(handBooks(), data)) << c.code.toStdString();
         return data.RecordID();
     }
 
@@ -129,7 +129,7 @@ protected:
             typeInto(window.HandBookEditFrame(), c.editField, text);
             return pressOk(window);
         });
-        EXPECT_TRUE(ExecuteHandBook(data)) << c.code.toStdString();
+        EXPECT_TRUE(ExecuteHandBook(handBooks(), data)) << c.code.toStdString();
         EXPECT_EQ(data.RecordID().toString(), key.toString());
     }
 
@@ -145,7 +145,7 @@ protected:
                 EXPECT_TRUE(endsWithNote(window, QStringLiteral("Редактирование недоступно")));
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
+        EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
         return value;
     }
 
@@ -160,7 +160,7 @@ protected:
             EXPECT_FALSE(window.dsetData.locate(keyField, key));
             return pressCancel(window);
         });
-        EXPECT_FALSE(ShowHandBook(code, haBrowseHandBook));
+        EXPECT_FALSE(ShowHandBook(handBooks(), code, haBrowseHandBook));
     }
 };
 
@@ -193,7 +193,7 @@ TEST_F(CatalogueTest, EveryCatalogueRowOpensWithItsNameAndListsItsRows)
             }
             return pressCancel(window);
         });
-        EXPECT_FALSE(ShowHandBook(code, haBrowseHandBook));
+        EXPECT_FALSE(ShowHandBook(handBooks(), code, haBrowseHandBook));
     }
 }
 
@@ -229,11 +229,11 @@ TEST_F(CatalogueTest, HandBooksWithoutEditorAreListedButNeitherInsertedNorEdited
         for (const TExecuteAction action : {haInsertRecord, haEditRecord}) {
             dialogs.expectInfo(QStringLiteral("Форма редактирования/добавления недоступна"));
             THandBookData data(code, action, 1);
-            EXPECT_FALSE(ExecuteHandBook(data));
+            EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
         }
         onNextWindow([](TfmHBMain& window) { return pressOk(window); });
         THandBookData select(code, haSelectRecord, db::Value::null());
-        EXPECT_TRUE(ExecuteHandBook(select));
+        EXPECT_TRUE(ExecuteHandBook(handBooks(), select));
         EXPECT_TRUE(select.RecordID().hasValue());
     }
     EXPECT_EQ(windowsOpened, 4);

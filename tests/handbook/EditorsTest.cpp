@@ -98,7 +98,7 @@ TEST_F(EditorsTest, ALookupOpensItsHandBookOnTheRowsKeyAndWritesThePickedKeyAndC
             EXPECT_EQ(box->currentText(), pickedCaption);
             return pressOk(window);
         });
-        ASSERT_TRUE(ExecuteHandBook(data));
+        ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
         EXPECT_FALSE(pickedCaption.isEmpty());
 
         THandBookData check(c.code, haEditRecord, c.key);
@@ -107,7 +107,7 @@ TEST_F(EditorsTest, ALookupOpensItsHandBookOnTheRowsKeyAndWritesThePickedKeyAndC
             EXPECT_EQ(window.dsetData.fieldValue(c.box).toString(), pickedCaption);
             return pressCancel(window);
         });
-        ExecuteHandBook(check);
+        ExecuteHandBook(handBooks(), check);
     }
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
@@ -128,7 +128,7 @@ TEST_F(EditorsTest, OnlyThePrintKitSectionAndReportLookupsTakeTypedText)
             }
             return pressCancel(window);
         });
-        ExecuteHandBook(data);
+        ExecuteHandBook(handBooks(), data);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(EditorsTest, ALookupLeftWithCancelChangesNothing)
         EXPECT_EQ(window.dsetData.fieldValue(u"CH_PARENTGROUP_SNAME").toString(), QStringLiteral("КО"));
         return pressCancel(window);
     });
-    ExecuteHandBook(data);
+    ExecuteHandBook(handBooks(), data);
 }
 
 TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
@@ -165,7 +165,7 @@ TEST_F(EditorsTest, F4ClearsALookupThatNamesItsKeyFieldAndNoOther)
             EXPECT_EQ(window.dsetData.fieldValue(c.box).isNull(), c.clears);
             return pressOk(window);
         });
-        ASSERT_TRUE(ExecuteHandBook(data));
+        ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     }
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(FK_POS_ID, 0) from RGROUP where PK_GROUP_ID = 2")),
               QStringLiteral("0"));
@@ -187,7 +187,7 @@ TEST_F(EditorsTest, EditorWindowsShowEveryEditorWithoutScrolling)
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
+        EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(EditorsTest, TheStagesCodeIsReadOnlyAndLooksIt)
             }
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
+        EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(EditorsTest, AnEditorsCheckBeforeThePostKeepsTheWindowOpenWithItsMessage)
         typeInto(window.HandBookEditFrame(), QStringLiteral("CH_POSNAME"), QStringLiteral("Технолог"));
         return pressOk(window);
     });
-    const bool saved = ExecuteHandBook(data);
+    const bool saved = ExecuteHandBook(handBooks(), data);
     RegisterEditFrame<TFREditPOS>(EditFrameRegistry(), QStringLiteral("TFREditPOS"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(scalar(QStringLiteral("select CH_POSNAME from RPOSITION where PK_POSITION_ID = ?"), {data.RecordID()}),
@@ -269,7 +269,7 @@ TEST_F(EditorsTest, WhatTheServerWouldRefuseIsNotOfferedAndTheWindowSaysSo)
                 << window.windowTitle().toStdString();
             return pressCancel(window);
         });
-        ExecuteHandBook(browse);
+        ExecuteHandBook(handBooks(), browse);
 
         THandBookData edit(code, haEditRecord, 1);
         onNextWindow([&](TfmHBMain& window) {
@@ -277,7 +277,7 @@ TEST_F(EditorsTest, WhatTheServerWouldRefuseIsNotOfferedAndTheWindowSaysSo)
             EXPECT_EQ(window.windowTitle().endsWith(QStringLiteral(" (Редактирование недоступно)")), !c.may);
             return pressCancel(window);
         });
-        ExecuteHandBook(edit);
+        ExecuteHandBook(handBooks(), edit);
     }
     EXPECT_EQ(scalar(QStringLiteral("select CH_POSNAME from RPOSITION where PK_POSITION_ID = 1")),
               QStringLiteral("Руководитель группы"));
@@ -299,9 +299,10 @@ TEST_F(EditorsTest, AChangeTheServerRefusesShowsItsBracedTextOnceAndKeepsTheEdit
         EXPECT_EQ(window.dsetData.fieldValue(u"CH_COMMENT").toString(), QStringLiteral("Чужое"));
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
-    EXPECT_TRUE(form->shown.back().userMessage.contains(QStringLiteral("архив"))) << form->shown.back().userMessage.toStdString();
+    EXPECT_TRUE(form->shown.back().userMessage.contains(QStringLiteral("архив")))
+        << form->shown.back().userMessage.toStdString();
 }
 
 // A handbook row another user changed while the window was open is not overwritten: the save is refused with the
@@ -337,7 +338,7 @@ TEST_F(EditorsTest, ARowChangedByAnotherUserSinceTheWindowOpenedIsNotOverwritten
             EXPECT_EQ(window.dsetData.fieldValue(c.field).toString(), QStringLiteral("Моё"));
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
+        EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
         ASSERT_EQ(static_cast<int>(form->shown.size()), before + 1);
         EXPECT_TRUE(form->shown.back().userMessage.contains(QStringLiteral("одновременно изменена")))
             << form->shown.back().userMessage.toStdString();
@@ -363,7 +364,7 @@ TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnectio
         }
         return pressCancel(window);
     });
-    ExecuteHandBook(data);
+    ExecuteHandBook(handBooks(), data);
 }
 
 // SYSDBA is an administrator to the server whether or not "как администратор" was ticked: the server's answer
@@ -382,7 +383,7 @@ TEST_F(EditorsTest, TheServersAnswerNotTheSignInTickDecidesOnAccountOperations)
         editor->acChangePWD->trigger();
         return pressCancel(window);
     });
-    ExecuteHandBook(data);
+    ExecuteHandBook(handBooks(), data);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -400,7 +401,7 @@ TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)
         editor->acChangePWD->trigger();
         return pressCancel(window);
     });
-    ExecuteHandBook(data);
+    ExecuteHandBook(handBooks(), data);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(shownErrors().isEmpty());
@@ -418,7 +419,7 @@ TEST_F(EditorsTest, TheElementTypesPictureIsChosenFromTheElementPictures)
         emit pictures->activated(4);
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(scalar(QStringLiteral("select N_ELEMENT_PICTURE_NUM from RV06_ELEMENTTYPE where PK_ELEMENTTYPE_ID = 2")),
               QStringLiteral("5"));
 }

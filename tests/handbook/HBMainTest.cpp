@@ -20,7 +20,7 @@ protected:
             check(window);
             return pressCancel(window);
         });
-        return ExecuteHandBook(data);
+        return ExecuteHandBook(handBooks(), data);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(HBMainTest, SelectStartsOnTheGivenKeyAndReturnsTheChosenRowsKeyAndCaption
         window.dsetData.next();
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(data.RecordID().toInt64(), 4);
     EXPECT_EQ(data.Caption().toString(), QStringLiteral("А1"));
 }
@@ -41,7 +41,7 @@ TEST_F(HBMainTest, SelectWithAKeyNoRowHasStartsOnTheFirstRow)
 {
     THandBookData data(QStringLiteral("FRM"), haSelectRecord, 99);
     onNextWindow([](TfmHBMain& window) { return pressOk(window); });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(data.RecordID().toInt64(), 1);
     EXPECT_EQ(data.Caption().toString(), QStringLiteral("А4"));
 }
@@ -58,7 +58,7 @@ TEST_F(HBMainTest, KeyAndCaptionFieldsNamedByTheCallerWinOverTheCatalogues)
           Case{QStringLiteral("PK_ALBSTADY_ID"), QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("Р")}}) {
         THandBookData data(QStringLiteral("STD"), haSelectRecord, 2, c.keyField, c.captionField);
         onNextWindow([](TfmHBMain& window) { return pressOk(window); });
-        ASSERT_TRUE(ExecuteHandBook(data));
+        ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
         EXPECT_EQ(data.RecordID().toInt64(), 2);
         EXPECT_EQ(data.Caption().toString(), c.caption);
         EXPECT_EQ(data.KeyFieldName(), c.keyField.isEmpty() ? QStringLiteral("ID") : c.keyField);
@@ -68,13 +68,13 @@ TEST_F(HBMainTest, KeyAndCaptionFieldsNamedByTheCallerWinOverTheCatalogues)
 TEST_F(HBMainTest, ShowHandBookWithoutDataUsesTheDefaultDataAndKeepsItsResultUntilTheNextCall)
 {
     onNextWindow([](TfmHBMain& window) { return pressOk(window); });
-    ASSERT_TRUE(ShowHandBook(QStringLiteral("FRM"), haSelectRecord, {"KeyFieldValue", "UNUSED"}, {2}));
+    ASSERT_TRUE(ShowHandBook(handBooks(), QStringLiteral("FRM"), haSelectRecord, {"KeyFieldValue", "UNUSED"}, {2}));
     EXPECT_EQ(DefaultHandBookData().RecordID().toInt64(), 2);
     EXPECT_EQ(DefaultHandBookData().Caption().toString(), QStringLiteral("А3"));
     EXPECT_FALSE(DefaultHandBookData().HasParam(QStringLiteral("UNUSED")));
 
     onNextWindow([](TfmHBMain& window) { return pressCancel(window); });
-    EXPECT_FALSE(ShowHandBook(QStringLiteral("FRM"), haBrowseHandBook));
+    EXPECT_FALSE(ShowHandBook(handBooks(), QStringLiteral("FRM"), haBrowseHandBook));
     EXPECT_FALSE(DefaultHandBookData().HasParam(QStringLiteral("KeyFieldValue")));
     EXPECT_EQ(DefaultHandBookData().RequiredAction(), haBrowseHandBook);
 }
@@ -89,7 +89,7 @@ TEST_F(HBMainTest, BrowseIgnoresOkAndClosesWithCancel)
         EXPECT_FALSE(window.isVisible());
         return window.result();
     });
-    EXPECT_FALSE(ShowHandBook(QStringLiteral("PKT"), haBrowseHandBook));
+    EXPECT_FALSE(ShowHandBook(handBooks(), QStringLiteral("PKT"), haBrowseHandBook));
 }
 
 TEST_F(HBMainTest, ParametersOfTheCallBindTheSelectsParametersByName)
@@ -151,7 +151,7 @@ TEST_F(HBMainTest, AFailedSaveLeavesOtherPendingChangesAlone)
         EXPECT_EQ(shownErrors().size(), 1);
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     manager->Components().pFIBUpdateTransaction.commit();
     EXPECT_EQ(scalar(QStringLiteral("select CH_SRO from RORGANIZATION where ID = 1")), QStringLiteral("pending"));
 }
@@ -173,7 +173,7 @@ TEST_F(HBMainTest, ConditionValuesAreBoundNeverPastedIntoTheText)
 TEST_F(HBMainTest, AKeyFieldNameThatIsNoColumnNameIsRefused)
 {
     THandBookData data(QStringLiteral("STD"), haEditRecord, 1, QStringLiteral("ID=ID or 1"));
-    EXPECT_THROW(ExecuteHandBook(data), std::runtime_error);
+    EXPECT_THROW(ExecuteHandBook(handBooks(), data), std::runtime_error);
 }
 
 TEST_F(HBMainTest, WhatCannotBeDoneDisablesOkAndSaysSoInTheCaption)
@@ -196,14 +196,14 @@ TEST_F(HBMainTest, WhatCannotBeDoneDisablesOkAndSaysSoInTheCaption)
             EXPECT_TRUE(window.isVisible());
             return pressCancel(window);
         });
-        EXPECT_FALSE(ExecuteHandBook(data));
+        EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     }
 }
 
 TEST_F(HBMainTest, ACodeWithoutCatalogueRowRaisesBeforeAnyWindowShows)
 {
     THandBookData data(QStringLiteral("XYZ"), haBrowseHandBook, db::Value::null());
-    EXPECT_THROW(ExecuteHandBook(data), std::runtime_error);
+    EXPECT_THROW(ExecuteHandBook(handBooks(), data), std::runtime_error);
     EXPECT_EQ(windowsOpened, 0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(HBMainTest, OkOnAnEmptyListSaysTheKeyCouldNotBeReadAndStaysOpen)
         EXPECT_TRUE(window.isVisible());
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     EXPECT_TRUE(data.RecordID().isNull());
     EXPECT_TRUE(data.Caption().isNull());
 }
@@ -236,7 +236,7 @@ TEST_F(HBMainTest, CtrlHOpensTheCataloguesOwnRowOfTheHandBookShown)
         QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
         return pressCancel(window);
     });
-    EXPECT_FALSE(ShowHandBook(QStringLiteral("PKT"), haBrowseHandBook));
+    EXPECT_FALSE(ShowHandBook(handBooks(), QStringLiteral("PKT"), haBrowseHandBook));
     EXPECT_EQ(windowsOpened, 2);
 }
 
@@ -248,14 +248,14 @@ TEST_F(HBMainTest, WindowBoundsAndGridLayoutAreKeptPerCodeAndKind)
         window.HandBookListFrame()->ehgdList->setColumnWidth(u"CH_NAME", 333);
         return pressCancel(window);
     });
-    EXPECT_FALSE(ShowHandBook(QStringLiteral("PKT"), haBrowseHandBook));
+    EXPECT_FALSE(ShowHandBook(handBooks(), QStringLiteral("PKT"), haBrowseHandBook));
 
     onNextWindow([](TfmHBMain& window) {
         EXPECT_EQ(window.size(), QSize(701, 502));
         EXPECT_EQ(window.HandBookListFrame()->ehgdList->columnWidth(u"CH_NAME"), 333);
         return pressCancel(window);
     });
-    EXPECT_FALSE(ShowHandBook(QStringLiteral("PKT"), haBrowseHandBook));
+    EXPECT_FALSE(ShowHandBook(handBooks(), QStringLiteral("PKT"), haBrowseHandBook));
 
     THandBookData edit(QStringLiteral("PKT"), haEditRecord, 1);
     onNextWindow([](TfmHBMain& window) {
@@ -263,7 +263,7 @@ TEST_F(HBMainTest, WindowBoundsAndGridLayoutAreKeptPerCodeAndKind)
         EXPECT_NE(window.size(), QSize(701, 502));
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(edit));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), edit));
 }
 
 TEST_F(HBMainTest, VisibleColumnsFollowTheCataloguesTextInItsOrder)

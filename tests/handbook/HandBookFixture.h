@@ -28,8 +28,8 @@
 
 // The handbooks on a fresh demo database: a client manager signed in (the administrator by default), the shared
 // data module, the error dialog hooked in as the program does it (its showings recorded), scripted message boxes,
-// and handbook windows shown without a modal loop: each window that opens runs the next script queued by
-// onNextWindow, which drives it and answers its result.
+// and handbook windows shown without a modal loop (handBooks() is the context the calls are handed): each window
+// that opens runs the next script queued by onNextWindow, which drives it and answers its result.
 class HandBookFixture : public ::testing::Test {
 protected:
     using Script = std::function<int(handbook::TfmHBMain& window)>;
@@ -51,15 +51,12 @@ protected:
         messages.close();
         form = std::make_unique<RecordingExeptionForm>(messages.fileName());
         hook = std::make_unique<session::DBErrorHook>(*form);
-        handbook::SetHandBookRunner([this](handbook::TfmHBMain& window) { return runScript(window); });
     }
 
     void TearDown() override
     {
-        handbook::SetHandBookRunner({});
         EXPECT_TRUE(scripts.empty()) << scripts.size() << " scripted window(s) never opened";
         common.reset();
-        handbook::SetHandBookContext({});
         manager.reset();
         hook.reset();
         db::ErrorHandler::uninstall();
@@ -81,8 +78,13 @@ protected:
         manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
                                                             std::make_unique<vn::MemorySecretStore>());
         ASSERT_TRUE(manager->Connect(param));
-        handbook::SetHandBookContext({manager.get()});
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
+    }
+
+    // What the handbook calls of a test work on: the signed-in session, with the windows run by the scripts.
+    handbook::THandBookContext handBooks()
+    {
+        return handbook::THandBookContext{*manager, [this](handbook::TfmHBMain& window) { return runScript(window); }};
     }
 
     // The next handbook window that opens runs script (shown, without a modal loop).

@@ -63,7 +63,7 @@ TEST_F(AssignmentGroupsTest, NewAssignmentIsSavedWithItsTickedAndTypedGroupsAndT
         editor->ContractorBox()->setEditText(QStringLiteral("ООО «Новый заказчик»"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     const db::Value id = data.RecordID();
     ASSERT_TRUE(id.hasValue());
     EXPECT_EQ(groupsOf(id), QStringList({"Новая группа", "Фундаменты"}));
@@ -85,7 +85,7 @@ TEST_F(AssignmentGroupsTest, UntickingAGroupTakesTheAssignmentOutOfThatGroupOnly
              false);
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(groupsOf(1), QStringList({"Фундаменты"}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(AssignmentGroupsTest, CancelDropsTheTicks)
         editor->NewGroupEdit()->setText(QStringLiteral("Лишняя"));
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(groupsOf(1), QStringList({"Срочные", "Фундаменты"}));
 }
 
@@ -128,7 +128,7 @@ TEST_F(AssignmentGroupsTest, GroupsThatCannotBeSavedUndoTheAssignmentAndStayInTh
         editor->NewGroupEdit()->setText(QStringLiteral("Короткая"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(groupsOf(data.RecordID()), QStringList({"Короткая", "Срочные"}));
     EXPECT_EQ(scalar(QStringLiteral("select CH_COMMENT from RORDERS where ID = ?"), {data.RecordID()}),
               QStringLiteral("Задание с группами"));
@@ -166,7 +166,7 @@ TEST_F(OperationRolesTest, TickedAndUntickedRolesAreSavedWithTheOperation)
         typeInto(window.HandBookEditFrame(), QStringLiteral("CH_OPERNAME"), QStringLiteral("Изменение справочников!"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(rolesOf(2), QStringList({"2:R"}));
     EXPECT_EQ(scalar(QStringLiteral("select CH_OPERNAME from ROPERATION where PK_OPER_ID = 2")),
               QStringLiteral("Изменение справочников!"));
@@ -189,7 +189,7 @@ TEST_F(OperationRolesTest, ARefusedRoleUndoesTheOperationsOwnChange)
         EXPECT_EQ(window.dsetData.fieldValue(u"CH_OPERNAME").toString(), QStringLiteral("Не сохранится"));
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(rolesOf(2), QStringList({"3:W"}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(OperationRolesTest, ANewOperationHasNoRolesToSave)
         window.dsetData.setFieldValue(u"CH_OPERNAME", QStringLiteral("Новая"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_TRUE(rolesOf(data.RecordID().toInt64()).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select CH_OPERCODE from ROPERATION where PK_OPER_ID = ?"), {data.RecordID()}),
               QStringLiteral("HB_NEW"));
@@ -218,7 +218,7 @@ TEST_F(AssignmentGroupsTest, ATypedCustomerIsShownAgainAndSurvivesAnEdit)
             ->setEditText(QStringLiteral("ИП Петров"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(created));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), created));
     const qint64 id = created.RecordID().toInt64();
 
     THandBookData data = editAssignment(id);
@@ -228,7 +228,7 @@ TEST_F(AssignmentGroupsTest, ATypedCustomerIsShownAgainAndSurvivesAnEdit)
         window.dsetData.setFieldValue(u"CH_COMMENT", QStringLiteral("Уточнено"));
         return pressOk(window);
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(scalar(QStringLiteral("select CH_CONTRACTOR_SNAME from RORDERS where ID = ?"), {id}),
               QStringLiteral("ИП Петров"));
     EXPECT_EQ(scalar(QStringLiteral("select CH_COMMENT from RORDERS where ID = ?"), {id}), QStringLiteral("Уточнено"));

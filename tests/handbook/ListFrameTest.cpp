@@ -15,7 +15,7 @@ protected:
             script(window, *window.HandBookListFrame());
             return pressCancel(window);
         });
-        ShowHandBook(code, haBrowseHandBook);
+        ShowHandBook(handBooks(), code, haBrowseHandBook);
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(ListFrameTest, F2InAListOpenedWithTheCallersKeyFieldEditsByThatField)
         list.aclPublicListActions.execute(list.acPublicEditRecord);
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
 }
 
 TEST_F(ListFrameTest, InsAddsARowInANestedWindowAndPositionsTheListOnIt)
@@ -122,7 +122,7 @@ TEST_F(ListFrameTest, ChoosingARowInSelectModeClosesTheWindowWithIt)
         EXPECT_FALSE(window.isVisible());
         return window.result();
     });
-    ASSERT_TRUE(ExecuteHandBook(data));
+    ASSERT_TRUE(ExecuteHandBook(handBooks(), data));
     EXPECT_EQ(data.RecordID().toInt64(), 2);
     EXPECT_EQ(data.Caption().toString(), QStringLiteral("Инженер-конструктор"));
 }

@@ -90,7 +90,7 @@ TEST_F(UserAccountServerTest, RegistrationAndANewPasswordFromTheUserEditorLetThe
         editor->acChangePWD->trigger();
         return pressCancel(window);
     });
-    EXPECT_FALSE(ExecuteHandBook(data));
+    EXPECT_FALSE(ExecuteHandBook(handBooks(), data));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_TRUE(canSignIn(password));
     EXPECT_FALSE(canSignIn(QStringLiteral("wrong")));

@@ -320,6 +320,22 @@ END^
 SET TERM ; ^
 COMMIT WORK;
 
+/* Occurrences and elements count their changes: the version triggers made with the grants below refuse a stale
+   version written to either. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                  WHERE RDB$RELATION_NAME = 'R06ELEMENT' AND RDB$FIELD_NAME = 'N_ROW_VERSION')) THEN
+    EXECUTE STATEMENT q'{ALTER TABLE R06ELEMENT ADD N_ROW_VERSION INTEGER DEFAULT 1 NOT NULL}';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                  WHERE RDB$RELATION_NAME = 'R06ELEMENTREL' AND RDB$FIELD_NAME = 'N_ROW_VERSION')) THEN
+    EXECUTE STATEMENT q'{ALTER TABLE R06ELEMENTREL ADD N_ROW_VERSION INTEGER DEFAULT 1 NOT NULL}';
+END^
+SET TERM ; ^
+
+COMMIT WORK;
+
 /* The issue's album configuration (ASR, JBK, MTK). */
 SET TERM ^ ;
 EXECUTE BLOCK AS
@@ -589,9 +605,8 @@ BEGIN
     EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:ELEMENT_ID, :upper_parent);
 END^
 
-/* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
-   inside the child), 0 when nothing lies inside. */
-CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
+/* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
+CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID)
 RETURNS (F_TOTAL DM_TOTAL_MASS) AS
 DECLARE VARIABLE child_id DM_TABLEID;
 DECLARE VARIABLE quantity DM_QUANTITY;
@@ -606,9 +621,23 @@ BEGIN
       INTO :child_id, :quantity, :own
   DO
   BEGIN
-    SELECT m.F_TOTAL FROM RSP06_GET_INCLUDED_MASS(:child_id) m INTO :inside;
+    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id) m INTO :inside;
     F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
   END
+  SUSPEND;
+END^
+
+/* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
+   inside the child), 0 when nothing lies inside. Nothing unless the element occurs in an issue of an album the
+   caller sees. */
+CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
+RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
+                  JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
+                  JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+                  WHERE r.FK_ELEMENT_ID = :ELEMENT_ID)) THEN EXIT;
+  SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:ELEMENT_ID) m INTO :F_TOTAL;
   SUSPEND;
 END^
 
@@ -642,8 +671,9 @@ END^
 /* The value of a formula, null when it has none. A leading "=" is dropped, a word of flag 1 anywhere refuses the
    formula, the Russian names of flag 2 become their functions, "," is the decimal point and ";" separates
    arguments. Nothing but numbers, + - * / ( ) , blanks and the function names of flag 2 (plain identifiers that
-   are no statement words) may remain: a formula can compute, never read or change data. */
-CREATE OR ALTER PROCEDURE RSP06_COMPUTE_EXPR (CH_MATH_EXPR STR1024 NOT NULL)
+   are no statement words) may remain: a formula can compute, never read or change data. A formula longer than
+   1024 characters, or one that cannot be read, has no value. */
+CREATE OR ALTER PROCEDURE RSP06_COMPUTE_EXPR (CH_MATH_EXPR BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
 RETURNS (F_RESULT NUMERIC(18, 2)) AS
 DECLARE VARIABLE expr VARCHAR(4096);
 DECLARE VARIABLE rest VARCHAR(4096);
@@ -655,67 +685,70 @@ DECLARE VARIABLE i INTEGER;
 DECLARE VARIABLE ch CHAR(1);
 BEGIN
   F_RESULT = NULL;
-  expr = TRIM(CH_MATH_EXPR);
-  IF (expr STARTING WITH '=') THEN expr = TRIM(SUBSTRING(expr FROM 2));
-  IF (expr = '') THEN BEGIN SUSPEND; EXIT; END
-
-  FOR SELECT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-      WHERE w.N_OPTIONFLAG = 1 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> '' ORDER BY w.PK_RWORD_ID
-      INTO :word
-  DO
-    IF (POSITION(word IN UPPER(expr)) > 0) THEN BEGIN SUSPEND; EXIT; END
-
-  FOR SELECT UPPER(TRIM(w.CH_RUS_WORD)), UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-      WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_RUS_WORD, '')) <> '' AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
-      ORDER BY w.PK_RWORD_ID
-      INTO :word, :eng
-  DO
+  IF (CH_MATH_EXPR IS NULL OR CHAR_LENGTH(CH_MATH_EXPR) > 1024) THEN BEGIN SUSPEND; EXIT; END
   BEGIN
-    rounds = 0;
-    found = POSITION(word IN UPPER(expr));
-    WHILE (found > 0 AND rounds < 100) DO
+    expr = TRIM(CAST(CH_MATH_EXPR AS VARCHAR(1024) CHARACTER SET UTF8));
+    IF (expr STARTING WITH '=') THEN expr = TRIM(SUBSTRING(expr FROM 2));
+    IF (expr = '') THEN BEGIN SUSPEND; EXIT; END
+
+    FOR SELECT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 1 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> '' ORDER BY w.PK_RWORD_ID
+        INTO :word
+    DO
+      IF (POSITION(word IN UPPER(expr)) > 0) THEN BEGIN SUSPEND; EXIT; END
+
+    FOR SELECT UPPER(TRIM(w.CH_RUS_WORD)), UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_RUS_WORD, '')) <> '' AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
+        ORDER BY w.PK_RWORD_ID
+        INTO :word, :eng
+    DO
     BEGIN
-      expr = UPPER(expr);
-      expr = SUBSTRING(expr FROM 1 FOR found - 1) || eng || SUBSTRING(expr FROM found + CHAR_LENGTH(word));
-      rounds = rounds + 1;
-      found = POSITION(word IN expr);
+      rounds = 0;
+      found = POSITION(word IN UPPER(expr));
+      WHILE (found > 0 AND rounds < 100) DO
+      BEGIN
+        expr = UPPER(expr);
+        expr = SUBSTRING(expr FROM 1 FOR found - 1) || eng || SUBSTRING(expr FROM found + CHAR_LENGTH(word));
+        rounds = rounds + 1;
+        found = POSITION(word IN expr);
+      END
     END
-  END
-  expr = REPLACE(REPLACE(expr, ',', '.'), ';', ',');
+    expr = REPLACE(REPLACE(expr, ',', '.'), ';', ',');
 
-  /* The whitelist: function names out, then only the characters of arithmetic may be left. */
-  rest = UPPER(expr);
-  FOR SELECT DISTINCT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-      WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
-      INTO :eng
-  DO
-    IF (eng SIMILAR TO '[A-Z][A-Z0-9_]*'
-        AND eng NOT IN ('SELECT', 'FROM', 'WHERE', 'JOIN', 'UNION', 'INSERT', 'UPDATE', 'DELETE', 'MERGE',
-                        'EXECUTE', 'PROCEDURE', 'STATEMENT', 'GEN_ID', 'NEXT', 'VALUE', 'FOR', 'CAST', 'AS', 'IN',
-                        'EXISTS', 'SINGULAR', 'CASE', 'WHEN', 'THEN', 'ELSE', 'END', 'AND', 'OR', 'NOT', 'IS', 'NULL',
-                        'RDB', 'MON', 'SEC', 'SIMILAR', 'LIKE', 'CONTAINING', 'STARTING', 'CURRENT_USER',
-                        'CURRENT_ROLE', 'CURRENT_CONNECTION', 'CURRENT_TRANSACTION', 'USER', 'ROLE')) THEN
-      rest = REPLACE(rest, eng, ' ');
-  IF (POSITION('--' IN rest) > 0 OR POSITION('/*' IN rest) > 0) THEN BEGIN SUSPEND; EXIT; END
-  i = 1;
-  WHILE (i <= CHAR_LENGTH(rest)) DO
-  BEGIN
-    ch = SUBSTRING(rest FROM i FOR 1);
-    IF (POSITION(ch IN '0123456789.+-*/(), ') = 0) THEN BEGIN SUSPEND; EXIT; END
-    i = i + 1;
-  END
+    /* The whitelist: function names out, then only the characters of arithmetic may be left. */
+    rest = UPPER(expr);
+    FOR SELECT DISTINCT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
+        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
+        INTO :eng
+    DO
+      IF (eng SIMILAR TO '[A-Z][A-Z0-9_]*'
+          AND eng NOT IN ('SELECT', 'FROM', 'WHERE', 'JOIN', 'UNION', 'INSERT', 'UPDATE', 'DELETE', 'MERGE',
+                          'EXECUTE', 'PROCEDURE', 'STATEMENT', 'GEN_ID', 'NEXT', 'VALUE', 'FOR', 'CAST', 'AS', 'IN',
+                          'EXISTS', 'SINGULAR', 'CASE', 'WHEN', 'THEN', 'ELSE', 'END', 'AND', 'OR', 'NOT', 'IS', 'NULL',
+                          'RDB', 'MON', 'SEC', 'SIMILAR', 'LIKE', 'CONTAINING', 'STARTING', 'CURRENT_USER',
+                          'CURRENT_ROLE', 'CURRENT_CONNECTION', 'CURRENT_TRANSACTION', 'USER', 'ROLE')) THEN
+        rest = REPLACE(rest, eng, ' ');
+    IF (POSITION('--' IN rest) > 0 OR POSITION('/*' IN rest) > 0) THEN BEGIN SUSPEND; EXIT; END
+    i = 1;
+    WHILE (i <= CHAR_LENGTH(rest)) DO
+    BEGIN
+      ch = SUBSTRING(rest FROM i FOR 1);
+      IF (POSITION(ch IN '0123456789.+-*/(), ') = 0) THEN BEGIN SUSPEND; EXIT; END
+      i = i + 1;
+    END
 
-  BEGIN
-    EXECUTE STATEMENT 'SELECT CAST((' || expr || ') AS NUMERIC(18, 2)) FROM RDB$DATABASE' INTO :F_RESULT;
+    BEGIN
+      EXECUTE STATEMENT 'SELECT CAST((' || expr || ') AS NUMERIC(18, 2)) FROM RDB$DATABASE' INTO :F_RESULT;
+      WHEN ANY DO F_RESULT = NULL;
+    END
     WHEN ANY DO F_RESULT = NULL;
   END
   SUSPEND;
 END^
 
-/* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
-   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
-   group, else the group inherited from its container. */
-CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255)
+/* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
+   checked it already. */
+CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
 DECLARE VARIABLE own_quantity DM_QUANTITY;
 DECLARE VARIABLE own_group STR255;
@@ -731,11 +764,27 @@ BEGIN
     GROUPNAME = own_group;
     SUSPEND;
     FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
-        FROM RSP06_GET_ELEMENTS_QUANTITY(:ISSUE_ID, :ELEMENT_ID, :own_group) q
+        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group) q
         INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
     DO
       SUSPEND;
   END
+END^
+
+/* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
+   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
+   group, else the group inherited from its container. Nothing for an issue of an album the caller does not see. */
+CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID,
+                                                       PARENT_GROUPNAME STR255)
+RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RISSUED i JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+                  WHERE i.ID = :ISSUE_ID)) THEN EXIT;
+  FOR SELECT q.ELEMENT_ID, q.QUANTITY, q.GROUPNAME
+      FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :PARENT_ELEM_ID, :PARENT_GROUPNAME) q
+      INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
+  DO
+    SUSPEND;
 END^
 SET TERM ; ^
 
@@ -861,7 +910,8 @@ WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
    name, with CH_GROUPNAME_CALC) and the occurrence's quantity and parent. CH_SHIFR_CALC: the designation
    entered, else for an attached document the album's cipher + ".И-" + short (or position) name, else the profile
    standard, followed by the class standard when that differs. N_CHILDCOUNT 1 when something lies inside the
-   element, N_USINGCOUNT 2 when the element occurs more than once, -1 otherwise. */
+   element, N_USINGCOUNT 2 when the element occurs more than once, -1 otherwise. N_ROW_VERSION: the
+   occurrence's version and its element's together, as RSP06_ELEMENT_IUD checks it. */
 CREATE OR ALTER VIEW RV06_ELEMENTREL (
     PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_CONFIG_ID, FK_ELEMENT_ID, CH_CAPTION, CH_SHIFR_CALC,
     PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_ET_NAME, N_ELEMENT_PICTURE_NUM, FK_PROFILE_ID, CH_NAME_PROFILE,
@@ -872,7 +922,7 @@ CREATE OR ALTER VIEW RV06_ELEMENTREL (
     B_HAS_LENGTH, B_HAS_WIDTH, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, CH_FULL_NAME_SVIS,
     CH_POS_NAME_PART1, N_POS_NUMBER, FK_IMAGE_ID, BL_IMAGE, CH_IMAGE_COMMENT,
     N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID, N_CHILDCOUNT, N_USINGCOUNT, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION,
-    CH_CLASS_PREF, CH_CLASS_SUF
+    CH_CLASS_PREF, CH_CLASS_SUF, N_ROW_VERSION
 ) AS
 SELECT r.PK_ELEMENTREL_ID, r.FK_ISSUE_ID, i.FK_CONFIG_ID, r.FK_ELEMENT_ID, e.CH_POS_NAME,
        COALESCE(NULLIF(e.CH_SHIFR, ''),
@@ -895,7 +945,8 @@ SELECT r.PK_ELEMENTREL_ID, r.FK_ISSUE_ID, i.FK_CONFIG_ID, r.FK_ELEMENT_ID, e.CH_
        IIF((SELECT COUNT(*) FROM R06ELEMENTREL u WHERE u.FK_ELEMENT_ID = r.FK_ELEMENT_ID) > 1, 2, -1),
        COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0),
        (COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0)) * r.N_QUANTITY,
-       e.CH_CLASS_PREF, e.CH_CLASS_SUF
+       e.CH_CLASS_PREF, e.CH_CLASS_SUF,
+       r.N_ROW_VERSION + (SELECT x.N_ROW_VERSION FROM R06ELEMENT x WHERE x.PK_ELEMENT_ID = r.FK_ELEMENT_ID)
 FROM R06ELEMENTREL r
 JOIN RV06_ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
 JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
@@ -947,26 +998,49 @@ COMMIT WORK;
 
 SET TERM ^ ;
 
-/* Refuses an element (null: nothing to check) unless it exists and every issue it occurs in belongs to an album
-   on which the current user holds W. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE (ELEMENT_ID DM_TABLEID) AS
+/* Refuses the caller unless it holds at least LETTER on the album of the issue; any letter above R (a change) is
+   refused as well while the issue is in the archive, as the register and the general data refuse it. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_ISSUE_ACCESS (ISSUE_ID DM_TABLEID, LETTER DM_ACCESSTYPE) AS
 DECLARE VARIABLE album_id DM_TABLEID;
+DECLARE VARIABLE issue_status DM_TABLEID;
+BEGIN
+  SELECT i.FK_ALBUM_ID, i.FK_STATUS_ID FROM RISSUED i WHERE i.ID = :ISSUE_ID INTO :album_id, :issue_status;
+  IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
+  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, :LETTER);
+  IF (LETTER <> 'R' AND issue_status = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+END^
+
+/* Refuses an element (null: nothing to check) unless it exists and every issue it occurs in belongs to an album
+   on which the current user holds W and lies outside the archive. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE (ELEMENT_ID DM_TABLEID) AS
+DECLARE VARIABLE issue_id DM_TABLEID;
 BEGIN
   IF (ELEMENT_ID IS NULL) THEN EXIT;
   IF (NOT EXISTS (SELECT 1 FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :ELEMENT_ID)) THEN
     EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
-  FOR SELECT DISTINCT i.FK_ALBUM_ID FROM R06ELEMENTREL r JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
-      WHERE r.FK_ELEMENT_ID = :ELEMENT_ID
-      INTO :album_id
+  FOR SELECT DISTINCT r.FK_ISSUE_ID FROM R06ELEMENTREL r WHERE r.FK_ELEMENT_ID = :ELEMENT_ID
+      INTO :issue_id
   DO
-    EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, 'W');
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
+END^
+
+/* Refuses a parent element (null: the top level) that does not occur in the issue. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE (PARENT_ELEMENT_ID DM_TABLEID, ISSUE_ID DM_TABLEID) AS
+BEGIN
+  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
+                  WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_ISSUE_ID = :ISSUE_ID)) THEN
+    EXCEPTION NOT_VALID '{Элемент-контейнер не относится к выпуску}';
 END^
 
 /* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
    both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
    insert as a new picture, on update over the element's picture when no other element uses it, else as a new
-   one. Changing the bill of materials of an issue needs W on the issue's album, and the element written and the
-   parent named must occur only in issues the caller may change: an element is shared by all its occurrences. */
+   one; a picture key given must be one an element of the issue shows. Changing the bill of materials of an issue
+   needs W on the issue's album and the issue outside the archive; the parent must occur in the same issue, and the
+   element written and the parent named must occur only in issues the caller may change: an element is shared by
+   all its occurrences. IN_ROW_VERSION, when given, must be the N_ROW_VERSION of RV06_ELEMENTREL as the caller
+   read the occurrence: a stale one is refused. */
 CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
     PK_ELEMENTREL_ID   DM_TABLEID,
     FK_ISSUE_ID        DM_TABLEID,
@@ -1006,13 +1080,15 @@ CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
     B_IS_HEADER        SMALLINT,
     CH_CLASS_PREF      DM_CLASS_PREFSUF,
     CH_CLASS_SUF       DM_CLASS_PREFSUF,
-    DEL                SMALLINT
+    DEL                SMALLINT,
+    IN_ROW_VERSION     INTEGER = NULL
 )
 RETURNS (NEW_ELEMENTREL_ID DM_TABLEID, NEW_ELEMENT_ID DM_TABLEID) AS
 DECLARE VARIABLE old_issue_id DM_TABLEID;
 DECLARE VARIABLE old_element_id DM_TABLEID;
-DECLARE VARIABLE album_id DM_TABLEID;
 DECLARE VARIABLE stored_image_id INTEGER;
+DECLARE VARIABLE rel_version INTEGER;
+DECLARE VARIABLE element_version INTEGER;
 BEGIN
   IF (FK_PARENT_ELEM_ID = -1) THEN FK_PARENT_ELEM_ID = NULL;
   IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
@@ -1020,8 +1096,17 @@ BEGIN
     SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID
     INTO :old_issue_id, :old_element_id;
     IF (old_issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    SELECT i.FK_ALBUM_ID FROM RISSUED i WHERE i.ID = :old_issue_id INTO :album_id;
-    EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, 'W');
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:old_issue_id, 'W');
+    /* The row as the caller read it: its version is the occurrence's and the element's together (either changes
+       on its own: a move, another occurrence of the element). Both rows stay locked until the caller commits. */
+    IF (IN_ROW_VERSION IS NOT NULL) THEN
+    BEGIN
+      SELECT r.N_ROW_VERSION FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID WITH LOCK
+      INTO :rel_version;
+      SELECT e.N_ROW_VERSION FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :old_element_id WITH LOCK
+      INTO :element_version;
+      IF (IN_ROW_VERSION IS DISTINCT FROM rel_version + element_version) THEN EXCEPTION REX_ROW_CHANGED;
+    END
   END
 
   IF (COALESCE(DEL, 0) = 1) THEN
@@ -1036,13 +1121,15 @@ BEGIN
 
   IF (FK_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан выпуск}';
   IF (FK_ISSUE_ID IS DISTINCT FROM old_issue_id) THEN
-  BEGIN
-    album_id = NULL;
-    SELECT i.FK_ALBUM_ID FROM RISSUED i WHERE i.ID = :FK_ISSUE_ID INTO :album_id;
-    IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
-    EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, 'W');
-  END
+    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:FK_ISSUE_ID, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:FK_PARENT_ELEM_ID, :FK_ISSUE_ID);
   EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:FK_PARENT_ELEM_ID);
+  /* A picture named by its key is one an element of this issue (or of the occurrence's issue so far) shows. */
+  IF (FK_IMAGE_ID IS NOT NULL
+      AND NOT EXISTS (SELECT 1 FROM R06ELEMENT e JOIN R06ELEMENTREL r ON r.FK_ELEMENT_ID = e.PK_ELEMENT_ID
+                      WHERE e.FK_IMAGE_ID = :FK_IMAGE_ID
+                        AND (r.FK_ISSUE_ID = :FK_ISSUE_ID OR r.FK_ISSUE_ID = :old_issue_id))) THEN
+    EXCEPTION NOT_VALID '{Рисунок не относится к выпуску}';
   IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
     EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(COALESCE(:FK_ELEMENT_ID, :old_element_id));
 
@@ -1118,15 +1205,6 @@ BEGIN
   SUSPEND;
 END^
 
-/* Refuses the caller unless it holds at least LETTER on the album of the issue. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_ISSUE_ACCESS (ISSUE_ID DM_TABLEID, LETTER DM_ACCESSTYPE) AS
-DECLARE VARIABLE album_id DM_TABLEID;
-BEGIN
-  SELECT i.FK_ALBUM_ID FROM RISSUED i WHERE i.ID = :ISSUE_ID INTO :album_id;
-  IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
-  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, :LETTER);
-END^
-
 /* The album configuration of an issue (ASR, JBK, MTK); returns what is stored. Needs W on the issue's album. */
 CREATE OR ALTER PROCEDURE RSP06_SET_CONFIG (ISSUE_ID DM_TABLEID, CONFIG_ID DM_TYPEID)
 RETURNS (NEW_CONFIG_ID DM_TYPEID) AS
@@ -1139,9 +1217,10 @@ END^
 
 /* Moves (1), copies (2) or links (3) an occurrence under NEWPARENT_ELEMENT_ID (-1 or null: the top level) and
    returns the occurrence made or moved. A copy is a new element ("Копия " + position name) with every column of
-   the old one, its content copied (children with N_COPY_FLAG 1) or linked (0). Placing an element, at any depth,
-   inside itself is refused, for copies too. B_NEEDCOPY is accepted and not used. Needs W on the issue's album and
-   a parent that occurs only where the caller may change. */
+   the old one, its content in the same issue copied (children with N_COPY_FLAG 1) or linked (0). Placing an
+   element, at any depth, inside itself is refused, for copies too. B_NEEDCOPY is accepted and not used. Needs W on
+   the issue's album, the issue outside the archive, and a parent that occurs in the same issue and only where the
+   caller may change. */
 CREATE OR ALTER PROCEDURE RSP06_ELEMENT_MOVE (
     MOVED_ELEMENT_ID      DM_TABLEID,
     MOVED_ELEMENTREL_ID   DM_TABLEID,
@@ -1168,6 +1247,7 @@ BEGIN
   IF (MOVED_ELEMENT_ID IS NOT NULL AND MOVED_ELEMENT_ID <> element_id) THEN
     EXCEPTION NOT_VALID '{Элемент не относится к перемещаемой позиции}';
   EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:NEWPARENT_ELEMENT_ID, :issue_id);
   EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:NEWPARENT_ELEMENT_ID);
 
   IF (TYPE_ACTION = 1) THEN
@@ -1206,7 +1286,7 @@ BEGIN
     VALUES (:NEW_ELEMENTREL_ID, :issue_id, :new_element_id, :quantity, :quantity_text, :NEWPARENT_ELEMENT_ID);
     FOR SELECT r.FK_ELEMENT_ID, r.PK_ELEMENTREL_ID, e.N_COPY_FLAG
         FROM R06ELEMENTREL r JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-        WHERE r.FK_PARENT_ELEM_ID = :element_id
+        WHERE r.FK_PARENT_ELEM_ID = :element_id AND r.FK_ISSUE_ID = :issue_id
         INTO :child_element_id, :child_rel_id, :child_copy
     DO
       SELECT m.NEW_ELEMENTREL_ID
@@ -1220,7 +1300,8 @@ END^
 
 /* Copies the bill of materials of one issue into another (both parents null: all of it): every occurrence becomes
    an element of its own in the destination, with every column of the original, under the copy of its container.
-   The caller reads the source (R) and changes the destination (W). */
+   The caller reads the source (R) and changes the destination (W, outside the archive); each parent named occurs
+   in its own issue, and the destination parent only where the caller may change. */
 CREATE OR ALTER PROCEDURE RSP06_COPY_ISSUE_ELEM (
     SOURCE_ISSUE_ID        DM_TABLEID,
     DEST_ISSUE_ID          DM_TABLEID,
@@ -1234,6 +1315,9 @@ DECLARE VARIABLE quantity_text DM_FORMULA;
 BEGIN
   EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:SOURCE_ISSUE_ID, 'R');
   EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:DEST_ISSUE_ID, 'W');
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:SOURCE_PARENT_ELEM_ID, :SOURCE_ISSUE_ID);
+  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:DEST_PARENT_ELEM_ID, :DEST_ISSUE_ID);
+  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:DEST_PARENT_ELEM_ID);
   FOR SELECT r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
       WHERE r.FK_ISSUE_ID = :SOURCE_ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :SOURCE_PARENT_ELEM_ID
       INTO :old_element_id, :quantity, :quantity_text
@@ -1837,8 +1921,9 @@ VALUES (
     || 'CH_ADDITIONTEXT, B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, '
     || 'CH_UNIT_NAME_CALC, CH_OKP_CODE, CH_VENDOR_NAME, B_IS_HEADER, FK_IMAGE_ID, BL_IMAGE, N_QUANTITY, '
     || 'CH_QUANTITY, FK_PARENT_ELEM_ID, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION, CH_CLASS_PREF, CH_CLASS_SUF, '
-    || 'CH_POS_NAME_PART1, N_POS_NUMBER FROM RV06_ELEMENTREL WHERE FK_ISSUE_ID = COALESCE(:FK_ISSUE_ID, '
-    || 'FK_ISSUE_ID) ORDER BY FK_ISSUE_ID, CH_POS_NAME_PART1 NULLS LAST, N_POS_NUMBER NULLS LAST',
+    || 'CH_POS_NAME_PART1, N_POS_NUMBER, N_ROW_VERSION FROM RV06_ELEMENTREL '
+    || 'WHERE FK_ISSUE_ID = COALESCE(:FK_ISSUE_ID, FK_ISSUE_ID) '
+    || 'ORDER BY FK_ISSUE_ID, CH_POS_NAME_PART1 NULLS LAST, N_POS_NUMBER NULLS LAST',
     /* видимые поля */
     'CH_POS_NAME=Поз.;CH_ET_NAME=Тип элемента;CH_SHIFR_CALC=Обозначение;CH_SHORT_NAME=Краткое наименование;'
     || 'CH_FULL_NAME=Полное наименование;CH_GROUPNAME=Группа;CH_QUANTITY=Количество;CH_UNIT_NAME_CALC=Ед. '
@@ -1849,7 +1934,8 @@ VALUES (
     || ':CH_POS_NAME, :CH_SHIFR, :CH_FULL_NAME, :CH_SHORT_NAME, :CH_GROUPNAME, :CH_GROUPNAME2, :N_LENGTH, '
     || ':N_WIDTH, :CH_LENGTH, :CH_WIDTH, :F_TOTAL, :FK_IMAGE_ID, :BL_IMAGE, :CH_FORCE_A, :CH_FORCE_N, '
     || ':CH_FORCE_M, :CH_ADDITIONTEXT, :B_ADDTOREFDOC, :B_ADDTOGDATA, :B_ADDTOSPECDETAIL, :N_COPY_FLAG, '
-    || ':CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME, :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF, 0)',
+    || ':CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME, :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF, 0, '
+    || ':OLD_N_ROW_VERSION)',
     /* insert */
     'SELECT NEW_ELEMENTREL_ID AS PK_ELEMENTREL_ID, NEW_ELEMENT_ID AS PK_ELEMENT_ID FROM '
     || 'RSP06_ELEMENT_IUD(NULL, :FK_ISSUE_ID, :FK_ELEMENT_ID, :N_QUANTITY, :CH_QUANTITY, :FK_PARENT_ELEM_ID, '
@@ -1870,7 +1956,8 @@ VALUES (
     || 'CH_ADDITIONTEXT, B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, '
     || 'CH_UNIT_NAME_CALC, CH_OKP_CODE, CH_VENDOR_NAME, B_IS_HEADER, FK_IMAGE_ID, BL_IMAGE, N_QUANTITY, '
     || 'CH_QUANTITY, FK_PARENT_ELEM_ID, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION, CH_CLASS_PREF, CH_CLASS_SUF, '
-    || 'CH_POS_NAME_PART1, N_POS_NUMBER FROM RV06_ELEMENTREL WHERE PK_ELEMENTREL_ID = :OLD_PK_ELEMENTREL_ID',
+    || 'CH_POS_NAME_PART1, N_POS_NUMBER, N_ROW_VERSION FROM RV06_ELEMENTREL '
+    || 'WHERE PK_ELEMENTREL_ID = :OLD_PK_ELEMENTREL_ID',
     /* ключ */ 'PK_ELEMENT_ID',
     /* представление */ 'CH_SHORT_NAME',
     /* форма списка */ 'TFRList',
@@ -2908,445 +2995,6 @@ SET TERM ; ^
 
 COMMIT WORK;
 
-/* ---- The bill of materials trusts no caller: the quantity and mass walks answer only for issues the caller sees,
-   a parent and a picture key must belong to the issue written, the copy checks the destination parent, and
-   archived issues keep their bills of materials as they are ---- */
-
-SET TERM ^ ;
-
-/* Refuses the caller unless it holds at least LETTER on the album of the issue; any letter above R (a change) is
-   refused as well while the issue is in the archive, as the register and the general data refuse it. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_ISSUE_ACCESS (ISSUE_ID DM_TABLEID, LETTER DM_ACCESSTYPE) AS
-DECLARE VARIABLE album_id DM_TABLEID;
-DECLARE VARIABLE issue_status DM_TABLEID;
-BEGIN
-  SELECT i.FK_ALBUM_ID, i.FK_STATUS_ID FROM RISSUED i WHERE i.ID = :ISSUE_ID INTO :album_id, :issue_status;
-  IF (album_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Выпуск не найден}';
-  EXECUTE PROCEDURE RSP11_CHECK_ACCESS('ALB', :album_id, :LETTER);
-  IF (LETTER <> 'R' AND issue_status = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
-END^
-
-/* Refuses an element (null: nothing to check) unless it exists and every issue it occurs in belongs to an album
-   on which the current user holds W and lies outside the archive. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE (ELEMENT_ID DM_TABLEID) AS
-DECLARE VARIABLE issue_id DM_TABLEID;
-BEGIN
-  IF (ELEMENT_ID IS NULL) THEN EXIT;
-  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :ELEMENT_ID)) THEN
-    EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
-  FOR SELECT DISTINCT r.FK_ISSUE_ID FROM R06ELEMENTREL r WHERE r.FK_ELEMENT_ID = :ELEMENT_ID
-      INTO :issue_id
-  DO
-    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
-END^
-
-/* Refuses a parent element (null: the top level) that does not occur in the issue. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE (PARENT_ELEMENT_ID DM_TABLEID, ISSUE_ID DM_TABLEID) AS
-BEGIN
-  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
-  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
-                  WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_ISSUE_ID = :ISSUE_ID)) THEN
-    EXCEPTION NOT_VALID '{Элемент-контейнер не относится к выпуску}';
-END^
-
-/* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
-   checked it already. */
-CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255)
-RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
-DECLARE VARIABLE own_quantity DM_QUANTITY;
-DECLARE VARIABLE own_group STR255;
-BEGIN
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(NULLIF(e.CH_GROUPNAME, ''), :PARENT_GROUPNAME)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-      WHERE r.FK_ISSUE_ID = :ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
-      INTO :ELEMENT_ID, :own_quantity, :own_group
-  DO
-  BEGIN
-    QUANTITY = own_quantity;
-    GROUPNAME = own_group;
-    SUSPEND;
-    FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
-        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group) q
-        INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
-    DO
-      SUSPEND;
-  END
-END^
-
-/* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
-   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
-   group, else the group inherited from its container. Nothing for an issue of an album the caller does not see. */
-CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID,
-                                                       PARENT_GROUPNAME STR255)
-RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
-BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RISSUED i JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-                  WHERE i.ID = :ISSUE_ID)) THEN EXIT;
-  FOR SELECT q.ELEMENT_ID, q.QUANTITY, q.GROUPNAME
-      FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :PARENT_ELEM_ID, :PARENT_GROUPNAME) q
-      INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
-  DO
-    SUSPEND;
-END^
-
-/* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
-CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID)
-RETURNS (F_TOTAL DM_TOTAL_MASS) AS
-DECLARE VARIABLE child_id DM_TABLEID;
-DECLARE VARIABLE quantity DM_QUANTITY;
-DECLARE VARIABLE own DM_TOTAL_MASS;
-DECLARE VARIABLE inside DM_TOTAL_MASS;
-BEGIN
-  F_TOTAL = 0;
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID
-      INTO :child_id, :quantity, :own
-  DO
-  BEGIN
-    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id) m INTO :inside;
-    F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
-  END
-  SUSPEND;
-END^
-
-/* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
-   inside the child), 0 when nothing lies inside. Nothing unless the element occurs in an issue of an album the
-   caller sees. */
-CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
-RETURNS (F_TOTAL DM_TOTAL_MASS) AS
-BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r
-                  JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
-                  JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-                  WHERE r.FK_ELEMENT_ID = :ELEMENT_ID)) THEN EXIT;
-  SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:ELEMENT_ID) m INTO :F_TOTAL;
-  SUSPEND;
-END^
-
-/* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
-   both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
-   insert as a new picture, on update over the element's picture when no other element uses it, else as a new
-   one; a picture key given must be one an element of the issue shows. Changing the bill of materials of an issue
-   needs W on the issue's album and the issue outside the archive; the parent must occur in the same issue, and the
-   element written and the parent named must occur only in issues the caller may change: an element is shared by
-   all its occurrences. */
-CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
-    PK_ELEMENTREL_ID   DM_TABLEID,
-    FK_ISSUE_ID        DM_TABLEID,
-    FK_ELEMENT_ID      DM_TABLEID,
-    N_QUANTITY         DM_QUANTITY,
-    CH_QUANTITY        DM_FORMULA,
-    FK_PARENT_ELEM_ID  DM_TABLEID,
-    FK_ELEMENTTYPE_ID  DM_TABLEID,
-    FK_PROFILE_ID      DM_TABLEID,
-    FK_CLASS0          DM_TABLEID,
-    FK_CLASS1          DM_TABLEID,
-    FK_CLASS2          DM_TABLEID,
-    CH_POS_NAME        DM_POS_NAME,
-    CH_SHIFR           STR255,
-    CH_FULL_NAME       STR1024,
-    CH_SHORT_NAME      STR255,
-    CH_GROUPNAME       STR255,
-    CH_GROUPNAME2      STR255,
-    N_LENGTH           INTEGER,
-    N_WIDTH            INTEGER,
-    CH_LENGTH          DM_FORMULA,
-    CH_WIDTH           DM_FORMULA,
-    F_TOTAL            DM_TOTAL_MASS,
-    FK_IMAGE_ID        INTEGER,
-    BL_IMAGE           BLOB SUB_TYPE 0,
-    CH_FORCE_A         VARCHAR(20),
-    CH_FORCE_N         VARCHAR(20),
-    CH_FORCE_M         VARCHAR(20),
-    CH_ADDITIONTEXT    VARCHAR(2047),
-    B_ADDTOREFDOC      SMALLINT,
-    B_ADDTOGDATA       SMALLINT,
-    B_ADDTOSPECDETAIL  SMALLINT,
-    N_COPY_FLAG        SMALLINT,
-    CH_UNIT_NAME       DM_DIMNAME,
-    CH_OKP_CODE        VARCHAR(30),
-    CH_VENDOR_NAME     VARCHAR(128),
-    B_IS_HEADER        SMALLINT,
-    CH_CLASS_PREF      DM_CLASS_PREFSUF,
-    CH_CLASS_SUF       DM_CLASS_PREFSUF,
-    DEL                SMALLINT
-)
-RETURNS (NEW_ELEMENTREL_ID DM_TABLEID, NEW_ELEMENT_ID DM_TABLEID) AS
-DECLARE VARIABLE old_issue_id DM_TABLEID;
-DECLARE VARIABLE old_element_id DM_TABLEID;
-DECLARE VARIABLE stored_image_id INTEGER;
-BEGIN
-  IF (FK_PARENT_ELEM_ID = -1) THEN FK_PARENT_ELEM_ID = NULL;
-  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
-  BEGIN
-    SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID
-    INTO :old_issue_id, :old_element_id;
-    IF (old_issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:old_issue_id, 'W');
-  END
-
-  IF (COALESCE(DEL, 0) = 1) THEN
-  BEGIN
-    IF (PK_ELEMENTREL_ID IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    DELETE FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
-    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
-    NEW_ELEMENT_ID = old_element_id;
-    SUSPEND;
-    EXIT;
-  END
-
-  IF (FK_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан выпуск}';
-  IF (FK_ISSUE_ID IS DISTINCT FROM old_issue_id) THEN
-    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:FK_ISSUE_ID, 'W');
-  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:FK_PARENT_ELEM_ID, :FK_ISSUE_ID);
-  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:FK_PARENT_ELEM_ID);
-  /* A picture named by its key is one an element of this issue (or of the occurrence's issue so far) shows. */
-  IF (FK_IMAGE_ID IS NOT NULL
-      AND NOT EXISTS (SELECT 1 FROM R06ELEMENT e JOIN R06ELEMENTREL r ON r.FK_ELEMENT_ID = e.PK_ELEMENT_ID
-                      WHERE e.FK_IMAGE_ID = :FK_IMAGE_ID
-                        AND (r.FK_ISSUE_ID = :FK_ISSUE_ID OR r.FK_ISSUE_ID = :old_issue_id))) THEN
-    EXCEPTION NOT_VALID '{Рисунок не относится к выпуску}';
-  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
-    EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(COALESCE(:FK_ELEMENT_ID, :old_element_id));
-
-  IF (PK_ELEMENTREL_ID IS NULL) THEN
-  BEGIN
-    /* An empty length or width of a type that has one is refused on insert as on update (the table's own default
-       of 1000 is for rows that come without the procedure). */
-    IF (N_LENGTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
-                                     WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_LENGTH = 1)) THEN
-      EXCEPTION REX_NOT_VALID '{Не указана длинна}';
-    IF (N_WIDTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
-                                    WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_WIDTH = 1)) THEN
-      EXCEPTION REX_NOT_VALID '{Не указана ширина}';
-    IF (BL_IMAGE IS NOT NULL) THEN
-    BEGIN
-      FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
-      INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
-    END
-    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, NEXT VALUE FOR GEN_R06ELEMENT_ID);
-    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
-        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, CH_GROUPNAME2, N_LENGTH,
-        N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
-        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
-        B_IS_HEADER, CH_CLASS_PREF, CH_CLASS_SUF)
-    VALUES (:NEW_ELEMENT_ID, :FK_ELEMENTTYPE_ID, :FK_PROFILE_ID, :FK_CLASS0, :FK_CLASS1, :FK_CLASS2, :CH_POS_NAME,
-        :CH_SHIFR, :CH_FULL_NAME, :CH_SHORT_NAME, :CH_GROUPNAME, :CH_GROUPNAME2, :N_LENGTH, :N_WIDTH, :CH_LENGTH,
-        :CH_WIDTH, :F_TOTAL, :FK_IMAGE_ID, :CH_FORCE_A, :CH_FORCE_N, :CH_FORCE_M, :CH_ADDITIONTEXT, :B_ADDTOREFDOC,
-        :B_ADDTOGDATA, :B_ADDTOSPECDETAIL, :N_COPY_FLAG, :CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME,
-        :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF);
-    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
-    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
-                               FK_PARENT_ELEM_ID)
-    VALUES (:NEW_ELEMENTREL_ID, :FK_ISSUE_ID, :NEW_ELEMENT_ID, :N_QUANTITY, :CH_QUANTITY, :FK_PARENT_ELEM_ID);
-  END
-  ELSE
-  BEGIN
-    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
-    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, old_element_id);
-    IF (FK_IMAGE_ID IS NULL AND BL_IMAGE IS NOT NULL) THEN
-    BEGIN
-      SELECT e.FK_IMAGE_ID FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID INTO :stored_image_id;
-      IF (stored_image_id IS NOT NULL
-          AND (SELECT COUNT(*) FROM R06ELEMENT e WHERE e.FK_IMAGE_ID = :stored_image_id) = 1) THEN
-      BEGIN
-        UPDATE R06STDRTIMAGESBLOBS b SET b.BL_IMAGE = :BL_IMAGE WHERE b.PK_IMAGEBL_ID = :stored_image_id;
-        FK_IMAGE_ID = stored_image_id;
-      END
-      ELSE
-      BEGIN
-        FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
-        INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
-      END
-    END
-    UPDATE R06ELEMENT e SET
-        e.FK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID = :FK_PROFILE_ID, e.FK_CLASSMAIN = :FK_CLASS0,
-        e.FK_CLASSADD1 = :FK_CLASS1, e.FK_CLASSADD2 = :FK_CLASS2, e.CH_POS_NAME = :CH_POS_NAME,
-        e.CH_SHIFR = :CH_SHIFR, e.CH_FULL_NAME = :CH_FULL_NAME, e.CH_SHORT_NAME = :CH_SHORT_NAME,
-        e.CH_GROUPNAME = :CH_GROUPNAME, e.CH_GROUPNAME2 = :CH_GROUPNAME2, e.N_LENGTH = :N_LENGTH,
-        e.N_WIDTH = :N_WIDTH, e.CH_LENGTH = :CH_LENGTH, e.CH_WIDTH = :CH_WIDTH, e.F_TOTAL = :F_TOTAL,
-        e.FK_IMAGE_ID = :FK_IMAGE_ID, e.CH_FORCE_A = :CH_FORCE_A, e.CH_FORCE_N = :CH_FORCE_N,
-        e.CH_FORCE_M = :CH_FORCE_M, e.CH_ADDITIONTEXT = :CH_ADDITIONTEXT,
-        e.B_ADDTOREFDOC = COALESCE(:B_ADDTOREFDOC, 0), e.B_ADDTOGDATA = COALESCE(:B_ADDTOGDATA, 0),
-        e.B_ADDTOSPECDETAIL = COALESCE(:B_ADDTOSPECDETAIL, 0), e.N_COPY_FLAG = COALESCE(:N_COPY_FLAG, 1),
-        e.CH_UNIT_NAME = :CH_UNIT_NAME, e.CH_OKP_CODE = :CH_OKP_CODE, e.CH_VENDOR_NAME = :CH_VENDOR_NAME,
-        e.B_IS_HEADER = COALESCE(:B_IS_HEADER, 0), e.CH_CLASS_PREF = :CH_CLASS_PREF, e.CH_CLASS_SUF = :CH_CLASS_SUF
-    WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
-    UPDATE R06ELEMENTREL r SET
-        r.FK_ISSUE_ID = :FK_ISSUE_ID, r.FK_ELEMENT_ID = :NEW_ELEMENT_ID, r.N_QUANTITY = :N_QUANTITY,
-        r.CH_QUANTITY = :CH_QUANTITY, r.FK_PARENT_ELEM_ID = :FK_PARENT_ELEM_ID
-    WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
-  END
-  SUSPEND;
-END^
-
-/* Moves (1), copies (2) or links (3) an occurrence under NEWPARENT_ELEMENT_ID (-1 or null: the top level) and
-   returns the occurrence made or moved. A copy is a new element ("Копия " + position name) with every column of
-   the old one, its content in the same issue copied (children with N_COPY_FLAG 1) or linked (0). Placing an
-   element, at any depth, inside itself is refused, for copies too. B_NEEDCOPY is accepted and not used. Needs W on
-   the issue's album, the issue outside the archive, and a parent that occurs in the same issue and only where the
-   caller may change. */
-CREATE OR ALTER PROCEDURE RSP06_ELEMENT_MOVE (
-    MOVED_ELEMENT_ID      DM_TABLEID,
-    MOVED_ELEMENTREL_ID   DM_TABLEID,
-    NEWPARENT_ELEMENT_ID  DM_TABLEID,
-    TYPE_ACTION           SMALLINT,
-    B_NEEDCOPY            SMALLINT
-)
-RETURNS (NEW_ELEMENTREL_ID DM_TABLEID) AS
-DECLARE VARIABLE issue_id DM_TABLEID;
-DECLARE VARIABLE element_id DM_TABLEID;
-DECLARE VARIABLE quantity DM_QUANTITY;
-DECLARE VARIABLE quantity_text DM_FORMULA;
-DECLARE VARIABLE new_element_id DM_TABLEID;
-DECLARE VARIABLE child_element_id DM_TABLEID;
-DECLARE VARIABLE child_rel_id DM_TABLEID;
-DECLARE VARIABLE child_copy SMALLINT;
-DECLARE VARIABLE child_new_rel DM_TABLEID;
-BEGIN
-  IF (NEWPARENT_ELEMENT_ID = -1) THEN NEWPARENT_ELEMENT_ID = NULL;
-  SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
-  WHERE r.PK_ELEMENTREL_ID = :MOVED_ELEMENTREL_ID
-  INTO :issue_id, :element_id, :quantity, :quantity_text;
-  IF (issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
-  IF (MOVED_ELEMENT_ID IS NOT NULL AND MOVED_ELEMENT_ID <> element_id) THEN
-    EXCEPTION NOT_VALID '{Элемент не относится к перемещаемой позиции}';
-  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:issue_id, 'W');
-  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:NEWPARENT_ELEMENT_ID, :issue_id);
-  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:NEWPARENT_ELEMENT_ID);
-
-  IF (TYPE_ACTION = 1) THEN
-  BEGIN
-    UPDATE R06ELEMENTREL r SET r.FK_PARENT_ELEM_ID = :NEWPARENT_ELEMENT_ID
-    WHERE r.PK_ELEMENTREL_ID = :MOVED_ELEMENTREL_ID;
-    NEW_ELEMENTREL_ID = MOVED_ELEMENTREL_ID;
-  END
-  ELSE IF (TYPE_ACTION = 3) THEN
-  BEGIN
-    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
-    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
-                               FK_PARENT_ELEM_ID)
-    VALUES (:NEW_ELEMENTREL_ID, :issue_id, :element_id, :quantity, :quantity_text, :NEWPARENT_ELEMENT_ID);
-  END
-  ELSE IF (TYPE_ACTION = 2) THEN
-  BEGIN
-    /* The copy's content is copied from the original: a copy inside the original itself would never end. */
-    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:element_id, :NEWPARENT_ELEMENT_ID);
-    new_element_id = NEXT VALUE FOR GEN_R06ELEMENT_ID;
-    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
-        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, N_LENGTH, N_WIDTH,
-        CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
-        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
-        B_IS_HEADER, CH_GROUPNAME2, CH_CLASS_PREF, CH_CLASS_SUF)
-    SELECT :new_element_id, e.FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID, e.FK_CLASSMAIN, e.FK_CLASSADD1, e.FK_CLASSADD2,
-           SUBSTRING('Копия ' || COALESCE(e.CH_POS_NAME, '') FROM 1 FOR 20), e.CH_SHIFR, e.CH_FULL_NAME,
-           e.CH_SHORT_NAME, e.CH_GROUPNAME, e.N_LENGTH, e.N_WIDTH, e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.FK_IMAGE_ID,
-           e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M, e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA,
-           e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME, e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER,
-           e.CH_GROUPNAME2, e.CH_CLASS_PREF, e.CH_CLASS_SUF
-    FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :element_id;
-    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
-    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
-                               FK_PARENT_ELEM_ID)
-    VALUES (:NEW_ELEMENTREL_ID, :issue_id, :new_element_id, :quantity, :quantity_text, :NEWPARENT_ELEMENT_ID);
-    FOR SELECT r.FK_ELEMENT_ID, r.PK_ELEMENTREL_ID, e.N_COPY_FLAG
-        FROM R06ELEMENTREL r JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-        WHERE r.FK_PARENT_ELEM_ID = :element_id AND r.FK_ISSUE_ID = :issue_id
-        INTO :child_element_id, :child_rel_id, :child_copy
-    DO
-      SELECT m.NEW_ELEMENTREL_ID
-      FROM RSP06_ELEMENT_MOVE(:child_element_id, :child_rel_id, :new_element_id, IIF(:child_copy = 1, 2, 3), NULL) m
-      INTO :child_new_rel;
-  END
-  ELSE
-    EXCEPTION NOT_VALID '{Неизвестное действие над элементом}';
-  SUSPEND;
-END^
-
-/* Copies the bill of materials of one issue into another (both parents null: all of it): every occurrence becomes
-   an element of its own in the destination, with every column of the original, under the copy of its container.
-   The caller reads the source (R) and changes the destination (W, outside the archive); each parent named occurs
-   in its own issue, and the destination parent only where the caller may change. */
-CREATE OR ALTER PROCEDURE RSP06_COPY_ISSUE_ELEM (
-    SOURCE_ISSUE_ID        DM_TABLEID,
-    DEST_ISSUE_ID          DM_TABLEID,
-    SOURCE_PARENT_ELEM_ID  DM_TABLEID,
-    DEST_PARENT_ELEM_ID    DM_TABLEID
-) AS
-DECLARE VARIABLE old_element_id DM_TABLEID;
-DECLARE VARIABLE new_element_id DM_TABLEID;
-DECLARE VARIABLE quantity DM_QUANTITY;
-DECLARE VARIABLE quantity_text DM_FORMULA;
-BEGIN
-  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:SOURCE_ISSUE_ID, 'R');
-  EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:DEST_ISSUE_ID, 'W');
-  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:SOURCE_PARENT_ELEM_ID, :SOURCE_ISSUE_ID);
-  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:DEST_PARENT_ELEM_ID, :DEST_ISSUE_ID);
-  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:DEST_PARENT_ELEM_ID);
-  FOR SELECT r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
-      WHERE r.FK_ISSUE_ID = :SOURCE_ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :SOURCE_PARENT_ELEM_ID
-      INTO :old_element_id, :quantity, :quantity_text
-  DO
-  BEGIN
-    new_element_id = NEXT VALUE FOR GEN_R06ELEMENT_ID;
-    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
-        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, N_LENGTH, N_WIDTH,
-        CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
-        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
-        B_IS_HEADER, CH_GROUPNAME2, CH_CLASS_PREF, CH_CLASS_SUF)
-    SELECT :new_element_id, e.FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID, e.FK_CLASSMAIN, e.FK_CLASSADD1, e.FK_CLASSADD2,
-           e.CH_POS_NAME, e.CH_SHIFR, e.CH_FULL_NAME, e.CH_SHORT_NAME, e.CH_GROUPNAME, e.N_LENGTH, e.N_WIDTH,
-           e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.FK_IMAGE_ID, e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M,
-           e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA, e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME,
-           e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER, e.CH_GROUPNAME2, e.CH_CLASS_PREF, e.CH_CLASS_SUF
-    FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :old_element_id;
-    INSERT INTO R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID)
-    VALUES (:DEST_ISSUE_ID, :new_element_id, :quantity, :quantity_text, :DEST_PARENT_ELEM_ID);
-    EXECUTE PROCEDURE RSP06_COPY_ISSUE_ELEM(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_element_id, :new_element_id);
-  END
-END^
-
-/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE = 5 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME IN ('RSP06_CHECK_ISSUE_ACCESS',
-                                        'RSP06_CHECK_ELEMENT_WRITABLE',
-                                        'RSP06_CHECK_PARENT_IN_ISSUE',
-                                        'RSP06_ELEMENTS_QUANTITY_WALK',
-                                        'RSP06_GET_ELEMENTS_QUANTITY',
-                                        'RSP06_INCLUDED_MASS_WALK',
-                                        'RSP06_GET_INCLUDED_MASS',
-                                        'RSP06_ELEMENT_IUD',
-                                        'RSP06_ELEMENT_MOVE',
-                                        'RSP06_COPY_ISSUE_ELEM')
-      INTO :dependent, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || 'PROCEDURE "' || dependent || '"';
-END^
-
-SET TERM ; ^
-
-COMMIT WORK;
-
 /* The database file store listed as rows: linear in the number of files, and a client can stop between rows. */
 
 SET TERM ^ ;
@@ -3446,93 +3094,6 @@ GRANT EXECUTE ON PROCEDURE RSP01_FILESTORE_CHECK TO PROCEDURE RSP01_FILEINFO;
 GRANT EXECUTE ON FUNCTION RSF_FILESTORE_KEY TO PROCEDURE RSP01_FILEINFO;
 GRANT EXECUTE ON PROCEDURE RSP01_LISTFILES TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP01_FILEINFO TO ROLE VN_USERS;
-
-COMMIT WORK;
-
-/* ---- A formula is evaluated without ever raising: any text (also a longer one than the evaluator takes, an empty
-   one or one with characters outside the database's character set) gives its value or null ---- */
-
-SET TERM ^ ;
-
-/* The value of a formula, null when it has none. A leading "=" is dropped, a word of flag 1 anywhere refuses the
-   formula, the Russian names of flag 2 become their functions, "," is the decimal point and ";" separates
-   arguments. Nothing but numbers, + - * / ( ) , blanks and the function names of flag 2 (plain identifiers that
-   are no statement words) may remain: a formula can compute, never read or change data. A formula longer than
-   1024 characters, or one that cannot be read, has no value. */
-CREATE OR ALTER PROCEDURE RSP06_COMPUTE_EXPR (CH_MATH_EXPR BLOB SUB_TYPE TEXT CHARACTER SET UTF8)
-RETURNS (F_RESULT NUMERIC(18, 2)) AS
-DECLARE VARIABLE expr VARCHAR(4096);
-DECLARE VARIABLE rest VARCHAR(4096);
-DECLARE VARIABLE word VARCHAR(30);
-DECLARE VARIABLE eng VARCHAR(30);
-DECLARE VARIABLE found INTEGER;
-DECLARE VARIABLE rounds INTEGER;
-DECLARE VARIABLE i INTEGER;
-DECLARE VARIABLE ch CHAR(1);
-BEGIN
-  F_RESULT = NULL;
-  IF (CH_MATH_EXPR IS NULL OR CHAR_LENGTH(CH_MATH_EXPR) > 1024) THEN BEGIN SUSPEND; EXIT; END
-  BEGIN
-    expr = TRIM(CAST(CH_MATH_EXPR AS VARCHAR(1024) CHARACTER SET UTF8));
-    IF (expr STARTING WITH '=') THEN expr = TRIM(SUBSTRING(expr FROM 2));
-    IF (expr = '') THEN BEGIN SUSPEND; EXIT; END
-
-    FOR SELECT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-        WHERE w.N_OPTIONFLAG = 1 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> '' ORDER BY w.PK_RWORD_ID
-        INTO :word
-    DO
-      IF (POSITION(word IN UPPER(expr)) > 0) THEN BEGIN SUSPEND; EXIT; END
-
-    FOR SELECT UPPER(TRIM(w.CH_RUS_WORD)), UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_RUS_WORD, '')) <> '' AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
-        ORDER BY w.PK_RWORD_ID
-        INTO :word, :eng
-    DO
-    BEGIN
-      rounds = 0;
-      found = POSITION(word IN UPPER(expr));
-      WHILE (found > 0 AND rounds < 100) DO
-      BEGIN
-        expr = UPPER(expr);
-        expr = SUBSTRING(expr FROM 1 FOR found - 1) || eng || SUBSTRING(expr FROM found + CHAR_LENGTH(word));
-        rounds = rounds + 1;
-        found = POSITION(word IN expr);
-      END
-    END
-    expr = REPLACE(REPLACE(expr, ',', '.'), ';', ',');
-
-    /* The whitelist: function names out, then only the characters of arithmetic may be left. */
-    rest = UPPER(expr);
-    FOR SELECT DISTINCT UPPER(TRIM(w.CH_ENG_WORD)) FROM R06RESERVEDWORD w
-        WHERE w.N_OPTIONFLAG = 2 AND TRIM(COALESCE(w.CH_ENG_WORD, '')) <> ''
-        INTO :eng
-    DO
-      IF (eng SIMILAR TO '[A-Z][A-Z0-9_]*'
-          AND eng NOT IN ('SELECT', 'FROM', 'WHERE', 'JOIN', 'UNION', 'INSERT', 'UPDATE', 'DELETE', 'MERGE',
-                          'EXECUTE', 'PROCEDURE', 'STATEMENT', 'GEN_ID', 'NEXT', 'VALUE', 'FOR', 'CAST', 'AS', 'IN',
-                          'EXISTS', 'SINGULAR', 'CASE', 'WHEN', 'THEN', 'ELSE', 'END', 'AND', 'OR', 'NOT', 'IS', 'NULL',
-                          'RDB', 'MON', 'SEC', 'SIMILAR', 'LIKE', 'CONTAINING', 'STARTING', 'CURRENT_USER',
-                          'CURRENT_ROLE', 'CURRENT_CONNECTION', 'CURRENT_TRANSACTION', 'USER', 'ROLE')) THEN
-        rest = REPLACE(rest, eng, ' ');
-    IF (POSITION('--' IN rest) > 0 OR POSITION('/*' IN rest) > 0) THEN BEGIN SUSPEND; EXIT; END
-    i = 1;
-    WHILE (i <= CHAR_LENGTH(rest)) DO
-    BEGIN
-      ch = SUBSTRING(rest FROM i FOR 1);
-      IF (POSITION(ch IN '0123456789.+-*/(), ') = 0) THEN BEGIN SUSPEND; EXIT; END
-      i = i + 1;
-    END
-
-    BEGIN
-      EXECUTE STATEMENT 'SELECT CAST((' || expr || ') AS NUMERIC(18, 2)) FROM RDB$DATABASE' INTO :F_RESULT;
-      WHEN ANY DO F_RESULT = NULL;
-    END
-    WHEN ANY DO F_RESULT = NULL;
-  END
-  SUSPEND;
-END^
-
-SET TERM ; ^
 
 COMMIT WORK;
 
@@ -3840,7 +3401,8 @@ CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
     CH_HEADER              VARCHAR(255),
     FK_SOLUTION_STATUS_ID  DM_TABLEID,
     CH_MESSAGE_TEXT        VARCHAR(8000),
-    D_DEADLINE             DATE
+    D_DEADLINE             DATE,
+    IN_ROW_VERSION         INTEGER = NULL
 ) RETURNS (N_ORDER_NUM INTEGER) AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE user_name VARCHAR(255);
@@ -3900,7 +3462,7 @@ BEGIN
     UPDATE RERROR e
     SET e.N_PRIORITY = :N_PRIORITY, e.FK_ERROR_STATUS_ID = 1, e.FK_ANS_USER_ID = :FK_ANS_USER_ID,
         e.CH_HEADER = :CH_HEADER, e.FK_SOLUTION_STATUS_ID = 7, e.D_DEADLINE = :D_DEADLINE,
-        e.D_I_READ = NULL, e.D_I_SOLVE = NULL
+        e.D_I_READ = NULL, e.D_I_SOLVE = NULL, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
     WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   END
   EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
@@ -4126,82 +3688,6 @@ COMMIT WORK;
 
 SET TERM ^ ;
 
-CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
-    PK_ERROR_ID            DM_TABLEID,
-    FK_ISSUED_ID           DM_TABLEID,
-    N_PRIORITY             SMALLINT,
-    FK_ERROR_STATUS_ID     DM_TABLEID,
-    FK_ANS_USER_ID         DM_TABLEID,
-    CH_HEADER              VARCHAR(255),
-    FK_SOLUTION_STATUS_ID  DM_TABLEID,
-    CH_MESSAGE_TEXT        VARCHAR(8000),
-    D_DEADLINE             DATE,
-    IN_ROW_VERSION         INTEGER = NULL
-) RETURNS (N_ORDER_NUM INTEGER) AS
-DECLARE VARIABLE user_id DM_TABLEID;
-DECLARE VARIABLE user_name VARCHAR(255);
-DECLARE VARIABLE raiser_id DM_TABLEID;
-DECLARE VARIABLE status_id DM_TABLEID;
-DECLARE VARIABLE issue_id DM_TABLEID;
-DECLARE VARIABLE loe_id DM_TABLEID;
-DECLARE VARIABLE tries INTEGER;
-BEGIN
-  EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
-  IF (PK_ERROR_ID IS NULL OR FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
-  IF (N_PRIORITY IS NULL OR N_PRIORITY < 1 OR N_PRIORITY > 10) THEN
-    EXCEPTION NOT_VALID '{Приоритет должен быть от 1 до 10}';
-  IF (NOT EXISTS (SELECT 1 FROM RV11_USERS u WHERE u.PK_USER_ID = :FK_ANS_USER_ID)) THEN
-    EXCEPTION REX_RECORD_NOT_FOUND '{Пользователь не найден}';
-
-  SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
-  WHERE e.PK_ERROR_ID = :PK_ERROR_ID
-  INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
-
-  IF (raiser_id IS NULL) THEN
-  BEGIN
-    IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
-    IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
-    /* Only a key the server has handed out (RSP_GET_NEXT_ID) makes a new error: a key drawn ahead by hand would
-       turn another user's next raise into a change of someone else's error. */
-    IF (PK_ERROR_ID <= 0 OR PK_ERROR_ID > GEN_ID(GEN_RERROR_ID, 0)) THEN
-      EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
-    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
-    /* The next number of the issue; a raise committed meanwhile by another user takes the number again. */
-    tries = 0;
-    WHILE (N_ORDER_NUM IS NULL) DO
-    BEGIN
-      SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
-      INTO :N_ORDER_NUM;
-      BEGIN
-        INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
-                            FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
-        VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
-                :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
-        WHEN GDSCODE unique_key_violation DO
-        BEGIN
-          tries = tries + 1;
-          IF (tries >= 10 OR EXISTS (SELECT 1 FROM RERROR e WHERE e.PK_ERROR_ID = :PK_ERROR_ID)) THEN EXCEPTION;
-          N_ORDER_NUM = NULL;
-        END
-      END
-    END
-  END
-  ELSE
-  BEGIN
-    IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :issue_id)) THEN EXCEPTION REX_ACCESS_DENIED;
-    IF (raiser_id <> user_id) THEN
-      EXCEPTION REX_ACCESS_DENIED '{Изменить ошибку может только тот, кто ее назначил}';
-    IF (status_id = 3) THEN EXCEPTION REX_ERROR_STATE;
-    EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:issue_id, :FK_ANS_USER_ID);
-    UPDATE RERROR e
-    SET e.N_PRIORITY = :N_PRIORITY, e.FK_ERROR_STATUS_ID = 1, e.FK_ANS_USER_ID = :FK_ANS_USER_ID,
-        e.CH_HEADER = :CH_HEADER, e.FK_SOLUTION_STATUS_ID = 7, e.D_DEADLINE = :D_DEADLINE,
-        e.D_I_READ = NULL, e.D_I_SOLVE = NULL, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
-    WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
-  END
-  EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
-END^
-
 CREATE OR ALTER PROCEDURE RSP_SOLVE_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_SOLUTION_STATUS_ID  DM_TABLEID,
@@ -4245,332 +3731,6 @@ BEGIN
 END^
 
 SET TERM ; ^
-
-COMMIT WORK;
-
-/* ---- Elements of bills of materials take the row version their editor read ---- */
-
-/* Occurrences and elements count their changes (the trigger below refuses a stale version written to either). */
-SET TERM ^ ;
-EXECUTE BLOCK AS
-BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                  WHERE RDB$RELATION_NAME = 'R06ELEMENT' AND RDB$FIELD_NAME = 'N_ROW_VERSION')) THEN
-    EXECUTE STATEMENT q'{ALTER TABLE R06ELEMENT ADD N_ROW_VERSION INTEGER DEFAULT 1 NOT NULL}';
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                  WHERE RDB$RELATION_NAME = 'R06ELEMENTREL' AND RDB$FIELD_NAME = 'N_ROW_VERSION')) THEN
-    EXECUTE STATEMENT q'{ALTER TABLE R06ELEMENTREL ADD N_ROW_VERSION INTEGER DEFAULT 1 NOT NULL}';
-END^
-SET TERM ; ^
-
-COMMIT WORK;
-
-SET TERM ^ ;
-
-EXECUTE BLOCK AS
-DECLARE VARIABLE table_name VARCHAR(63);
-BEGIN
-  FOR SELECT TRIM(f.RDB$RELATION_NAME)
-      FROM RDB$RELATION_FIELDS f
-      JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME
-      WHERE f.RDB$FIELD_NAME = 'N_ROW_VERSION' AND r.RDB$VIEW_BLR IS NULL AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0
-        AND NOT EXISTS (SELECT 1 FROM RDB$TRIGGERS t
-                        WHERE t.RDB$TRIGGER_NAME = TRIM(f.RDB$RELATION_NAME) || '_BU_VERSION')
-      INTO :table_name
-  DO
-    EXECUTE STATEMENT
-      'CREATE TRIGGER "' || table_name || '_BU_VERSION" FOR "' || table_name || '" ACTIVE BEFORE UPDATE POSITION 30 AS '
-      || 'BEGIN '
-      || '  IF (NEW.N_ROW_VERSION IS DISTINCT FROM OLD.N_ROW_VERSION) THEN EXCEPTION REX_ROW_CHANGED; '
-      || '  NEW.N_ROW_VERSION = OLD.N_ROW_VERSION + 1; '
-      || 'END';
-END^
-
-SET TERM ; ^
-
-COMMIT WORK;
-
-/* N_ROW_VERSION: the occurrence's version and its element's together, as RSP06_ELEMENT_IUD checks it. */
-CREATE OR ALTER VIEW RV06_ELEMENTREL (
-    PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_CONFIG_ID, FK_ELEMENT_ID, CH_CAPTION, CH_SHIFR_CALC,
-    PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_ET_NAME, N_ELEMENT_PICTURE_NUM, FK_PROFILE_ID, CH_NAME_PROFILE,
-    FK_STDRT_PROFILE_ID, FK_CLASS0_ID, CH_NAME_CLASS0, FK_STDRT_CLASS0_ID, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME,
-    CH_SHORT_NAME, CH_GROUPNAME, CH_GROUPNAME2, CH_GROUPNAME_CALC, N_LENGTH, N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL,
-    CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT, B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG,
-    CH_UNIT_NAME, CH_UNIT_NAME_CALC, CH_OKP_CODE, CH_VENDOR_NAME, B_IS_HEADER, F_TOTAL_INCLUDED, F_PROFILE_MASS,
-    B_HAS_LENGTH, B_HAS_WIDTH, B_TOTAL_CALCULATION, B_HAS_PROFILE, B_HAS_CLASS0, CH_FULL_NAME_SVIS,
-    CH_POS_NAME_PART1, N_POS_NUMBER, FK_IMAGE_ID, BL_IMAGE, CH_IMAGE_COMMENT,
-    N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID, N_CHILDCOUNT, N_USINGCOUNT, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION,
-    CH_CLASS_PREF, CH_CLASS_SUF, N_ROW_VERSION
-) AS
-SELECT r.PK_ELEMENTREL_ID, r.FK_ISSUE_ID, i.FK_CONFIG_ID, r.FK_ELEMENT_ID, e.CH_POS_NAME,
-       COALESCE(NULLIF(e.CH_SHIFR, ''),
-                IIF(e.B_ADDTOREFDOC = 1,
-                    sh.SHIFR_FULL || '.И-' || COALESCE(NULLIF(e.CH_SHORT_NAME, ''), e.CH_POS_NAME),
-                    sp.CH_STDRT_SNAME
-                    || IIF(sc.PK_STDRT_ID IS NOT NULL AND sc.PK_STDRT_ID <> sp.PK_STDRT_ID,
-                           '; ' || sc.CH_STDRT_SNAME, ''))),
-       e.PK_ELEMENT_ID, e.FK_ELEMENTTYPE_ID, e.CH_ET_NAME, e.N_ELEMENT_PICTURE_NUM, e.FK_PROFILE_ID,
-       e.CH_NAME_PROFILE, e.FK_STDRT_PROFILE_ID, e.FK_CLASS0_ID, e.CH_NAME_CLASS0, e.FK_STDRT_CLASS0_ID, e.CH_POS_NAME,
-       e.CH_SHIFR, e.CH_FULL_NAME, e.CH_SHORT_NAME, e.CH_GROUPNAME, e.CH_GROUPNAME2,
-       NULLIF(COALESCE(e.CH_GROUPNAME, '') || COALESCE('; ' || NULLIF(e.CH_GROUPNAME2, ''), ''), ''),
-       e.N_LENGTH, e.N_WIDTH, e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M,
-       e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA, e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME,
-       e.CH_UNIT_NAME_CALC, e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER, e.F_TOTAL_INCLUDED, e.F_PROFILE_MASS,
-       e.B_HAS_LENGTH, e.B_HAS_WIDTH, e.B_TOTAL_CALCULATION, e.B_HAS_PROFILE, e.B_HAS_CLASS0, e.CH_FULL_NAME_SVIS,
-       e.CH_POS_NAME_PART1, e.N_POS_NUMBER, e.FK_IMAGE_ID, e.BL_IMAGE, e.CH_IMAGE_COMMENT,
-       r.N_QUANTITY, r.CH_QUANTITY, r.FK_PARENT_ELEM_ID,
-       IIF(EXISTS (SELECT 1 FROM R06ELEMENTREL ch WHERE ch.FK_PARENT_ELEM_ID = r.FK_ELEMENT_ID), 1, -1),
-       IIF((SELECT COUNT(*) FROM R06ELEMENTREL u WHERE u.FK_ELEMENT_ID = r.FK_ELEMENT_ID) > 1, 2, -1),
-       COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0),
-       (COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0)) * r.N_QUANTITY,
-       e.CH_CLASS_PREF, e.CH_CLASS_SUF,
-       r.N_ROW_VERSION + (SELECT x.N_ROW_VERSION FROM R06ELEMENT x WHERE x.PK_ELEMENT_ID = r.FK_ELEMENT_ID)
-FROM R06ELEMENTREL r
-JOIN RV06_ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
-JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
-LEFT JOIN RSTANDART sp ON sp.PK_STDRT_ID = e.FK_STDRT_PROFILE_ID
-LEFT JOIN RSTANDART sc ON sc.PK_STDRT_ID = e.FK_STDRT_CLASS0_ID
-LEFT JOIN RSP_GET_ALBSHIFR_V3(i.FK_ALBUM_ID) sh ON 1 = 1;
-
-COMMIT WORK;
-
-SET TERM ^ ;
-
-/* The element write procedure as described at its first definition; IN_ROW_VERSION, when given, must be the
-   N_ROW_VERSION of RV06_ELEMENTREL as the caller read the occurrence: a stale one is refused. */
-CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
-    PK_ELEMENTREL_ID   DM_TABLEID,
-    FK_ISSUE_ID        DM_TABLEID,
-    FK_ELEMENT_ID      DM_TABLEID,
-    N_QUANTITY         DM_QUANTITY,
-    CH_QUANTITY        DM_FORMULA,
-    FK_PARENT_ELEM_ID  DM_TABLEID,
-    FK_ELEMENTTYPE_ID  DM_TABLEID,
-    FK_PROFILE_ID      DM_TABLEID,
-    FK_CLASS0          DM_TABLEID,
-    FK_CLASS1          DM_TABLEID,
-    FK_CLASS2          DM_TABLEID,
-    CH_POS_NAME        DM_POS_NAME,
-    CH_SHIFR           STR255,
-    CH_FULL_NAME       STR1024,
-    CH_SHORT_NAME      STR255,
-    CH_GROUPNAME       STR255,
-    CH_GROUPNAME2      STR255,
-    N_LENGTH           INTEGER,
-    N_WIDTH            INTEGER,
-    CH_LENGTH          DM_FORMULA,
-    CH_WIDTH           DM_FORMULA,
-    F_TOTAL            DM_TOTAL_MASS,
-    FK_IMAGE_ID        INTEGER,
-    BL_IMAGE           BLOB SUB_TYPE 0,
-    CH_FORCE_A         VARCHAR(20),
-    CH_FORCE_N         VARCHAR(20),
-    CH_FORCE_M         VARCHAR(20),
-    CH_ADDITIONTEXT    VARCHAR(2047),
-    B_ADDTOREFDOC      SMALLINT,
-    B_ADDTOGDATA       SMALLINT,
-    B_ADDTOSPECDETAIL  SMALLINT,
-    N_COPY_FLAG        SMALLINT,
-    CH_UNIT_NAME       DM_DIMNAME,
-    CH_OKP_CODE        VARCHAR(30),
-    CH_VENDOR_NAME     VARCHAR(128),
-    B_IS_HEADER        SMALLINT,
-    CH_CLASS_PREF      DM_CLASS_PREFSUF,
-    CH_CLASS_SUF       DM_CLASS_PREFSUF,
-    DEL                SMALLINT,
-    IN_ROW_VERSION     INTEGER = NULL
-)
-RETURNS (NEW_ELEMENTREL_ID DM_TABLEID, NEW_ELEMENT_ID DM_TABLEID) AS
-DECLARE VARIABLE old_issue_id DM_TABLEID;
-DECLARE VARIABLE old_element_id DM_TABLEID;
-DECLARE VARIABLE stored_image_id INTEGER;
-DECLARE VARIABLE rel_version INTEGER;
-DECLARE VARIABLE element_version INTEGER;
-BEGIN
-  IF (FK_PARENT_ELEM_ID = -1) THEN FK_PARENT_ELEM_ID = NULL;
-  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
-  BEGIN
-    SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID
-    INTO :old_issue_id, :old_element_id;
-    IF (old_issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:old_issue_id, 'W');
-    /* The row as the caller read it: its version is the occurrence's and the element's together (either changes
-       on its own: a move, another occurrence of the element). Both rows stay locked until the caller commits. */
-    IF (IN_ROW_VERSION IS NOT NULL) THEN
-    BEGIN
-      SELECT r.N_ROW_VERSION FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID WITH LOCK
-      INTO :rel_version;
-      SELECT e.N_ROW_VERSION FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :old_element_id WITH LOCK
-      INTO :element_version;
-      IF (IN_ROW_VERSION IS DISTINCT FROM rel_version + element_version) THEN EXCEPTION REX_ROW_CHANGED;
-    END
-  END
-
-  IF (COALESCE(DEL, 0) = 1) THEN
-  BEGIN
-    IF (PK_ELEMENTREL_ID IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
-    DELETE FROM R06ELEMENTREL r WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
-    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
-    NEW_ELEMENT_ID = old_element_id;
-    SUSPEND;
-    EXIT;
-  END
-
-  IF (FK_ISSUE_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указан выпуск}';
-  IF (FK_ISSUE_ID IS DISTINCT FROM old_issue_id) THEN
-    EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:FK_ISSUE_ID, 'W');
-  EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:FK_PARENT_ELEM_ID, :FK_ISSUE_ID);
-  EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(:FK_PARENT_ELEM_ID);
-  /* A picture named by its key is one an element of this issue (or of the occurrence's issue so far) shows. */
-  IF (FK_IMAGE_ID IS NOT NULL
-      AND NOT EXISTS (SELECT 1 FROM R06ELEMENT e JOIN R06ELEMENTREL r ON r.FK_ELEMENT_ID = e.PK_ELEMENT_ID
-                      WHERE e.FK_IMAGE_ID = :FK_IMAGE_ID
-                        AND (r.FK_ISSUE_ID = :FK_ISSUE_ID OR r.FK_ISSUE_ID = :old_issue_id))) THEN
-    EXCEPTION NOT_VALID '{Рисунок не относится к выпуску}';
-  IF (PK_ELEMENTREL_ID IS NOT NULL) THEN
-    EXECUTE PROCEDURE RSP06_CHECK_ELEMENT_WRITABLE(COALESCE(:FK_ELEMENT_ID, :old_element_id));
-
-  IF (PK_ELEMENTREL_ID IS NULL) THEN
-  BEGIN
-    /* An empty length or width of a type that has one is refused on insert as on update (the table's own default
-       of 1000 is for rows that come without the procedure). */
-    IF (N_LENGTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
-                                     WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_LENGTH = 1)) THEN
-      EXCEPTION REX_NOT_VALID '{Не указана длинна}';
-    IF (N_WIDTH IS NULL AND EXISTS (SELECT 1 FROM R06ELEMENTTYPE t
-                                    WHERE t.PK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID AND t.B_HAS_WIDTH = 1)) THEN
-      EXCEPTION REX_NOT_VALID '{Не указана ширина}';
-    IF (BL_IMAGE IS NOT NULL) THEN
-    BEGIN
-      FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
-      INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
-    END
-    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, NEXT VALUE FOR GEN_R06ELEMENT_ID);
-    INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
-        FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, CH_GROUPNAME2, N_LENGTH,
-        N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
-        B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, CH_OKP_CODE, CH_VENDOR_NAME,
-        B_IS_HEADER, CH_CLASS_PREF, CH_CLASS_SUF)
-    VALUES (:NEW_ELEMENT_ID, :FK_ELEMENTTYPE_ID, :FK_PROFILE_ID, :FK_CLASS0, :FK_CLASS1, :FK_CLASS2, :CH_POS_NAME,
-        :CH_SHIFR, :CH_FULL_NAME, :CH_SHORT_NAME, :CH_GROUPNAME, :CH_GROUPNAME2, :N_LENGTH, :N_WIDTH, :CH_LENGTH,
-        :CH_WIDTH, :F_TOTAL, :FK_IMAGE_ID, :CH_FORCE_A, :CH_FORCE_N, :CH_FORCE_M, :CH_ADDITIONTEXT, :B_ADDTOREFDOC,
-        :B_ADDTOGDATA, :B_ADDTOSPECDETAIL, :N_COPY_FLAG, :CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME,
-        :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF);
-    NEW_ELEMENTREL_ID = NEXT VALUE FOR GEN_R06ELEMENTREL_ID;
-    INSERT INTO R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY,
-                               FK_PARENT_ELEM_ID)
-    VALUES (:NEW_ELEMENTREL_ID, :FK_ISSUE_ID, :NEW_ELEMENT_ID, :N_QUANTITY, :CH_QUANTITY, :FK_PARENT_ELEM_ID);
-  END
-  ELSE
-  BEGIN
-    NEW_ELEMENTREL_ID = PK_ELEMENTREL_ID;
-    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, old_element_id);
-    IF (FK_IMAGE_ID IS NULL AND BL_IMAGE IS NOT NULL) THEN
-    BEGIN
-      SELECT e.FK_IMAGE_ID FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID INTO :stored_image_id;
-      IF (stored_image_id IS NOT NULL
-          AND (SELECT COUNT(*) FROM R06ELEMENT e WHERE e.FK_IMAGE_ID = :stored_image_id) = 1) THEN
-      BEGIN
-        UPDATE R06STDRTIMAGESBLOBS b SET b.BL_IMAGE = :BL_IMAGE WHERE b.PK_IMAGEBL_ID = :stored_image_id;
-        FK_IMAGE_ID = stored_image_id;
-      END
-      ELSE
-      BEGIN
-        FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
-        INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
-      END
-    END
-    UPDATE R06ELEMENT e SET
-        e.FK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID, e.FK_PROFILE_ID = :FK_PROFILE_ID, e.FK_CLASSMAIN = :FK_CLASS0,
-        e.FK_CLASSADD1 = :FK_CLASS1, e.FK_CLASSADD2 = :FK_CLASS2, e.CH_POS_NAME = :CH_POS_NAME,
-        e.CH_SHIFR = :CH_SHIFR, e.CH_FULL_NAME = :CH_FULL_NAME, e.CH_SHORT_NAME = :CH_SHORT_NAME,
-        e.CH_GROUPNAME = :CH_GROUPNAME, e.CH_GROUPNAME2 = :CH_GROUPNAME2, e.N_LENGTH = :N_LENGTH,
-        e.N_WIDTH = :N_WIDTH, e.CH_LENGTH = :CH_LENGTH, e.CH_WIDTH = :CH_WIDTH, e.F_TOTAL = :F_TOTAL,
-        e.FK_IMAGE_ID = :FK_IMAGE_ID, e.CH_FORCE_A = :CH_FORCE_A, e.CH_FORCE_N = :CH_FORCE_N,
-        e.CH_FORCE_M = :CH_FORCE_M, e.CH_ADDITIONTEXT = :CH_ADDITIONTEXT,
-        e.B_ADDTOREFDOC = COALESCE(:B_ADDTOREFDOC, 0), e.B_ADDTOGDATA = COALESCE(:B_ADDTOGDATA, 0),
-        e.B_ADDTOSPECDETAIL = COALESCE(:B_ADDTOSPECDETAIL, 0), e.N_COPY_FLAG = COALESCE(:N_COPY_FLAG, 1),
-        e.CH_UNIT_NAME = :CH_UNIT_NAME, e.CH_OKP_CODE = :CH_OKP_CODE, e.CH_VENDOR_NAME = :CH_VENDOR_NAME,
-        e.B_IS_HEADER = COALESCE(:B_IS_HEADER, 0), e.CH_CLASS_PREF = :CH_CLASS_PREF, e.CH_CLASS_SUF = :CH_CLASS_SUF
-    WHERE e.PK_ELEMENT_ID = :NEW_ELEMENT_ID;
-    IF (ROW_COUNT = 0) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Элемент не найден}';
-    UPDATE R06ELEMENTREL r SET
-        r.FK_ISSUE_ID = :FK_ISSUE_ID, r.FK_ELEMENT_ID = :NEW_ELEMENT_ID, r.N_QUANTITY = :N_QUANTITY,
-        r.CH_QUANTITY = :CH_QUANTITY, r.FK_PARENT_ELEM_ID = :FK_PARENT_ELEM_ID
-    WHERE r.PK_ELEMENTREL_ID = :PK_ELEMENTREL_ID;
-  END
-  SUSPEND;
-END^
-
-/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE dependent_type SMALLINT;
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
-                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE IN (1, 2, 5) AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME IN ('RSP06_ELEMENT_IUD', 'RV06_ELEMENTREL', 'R06ELEMENT_BU_VERSION',
-                                     'R06ELEMENTREL_BU_VERSION')
-      INTO :dependent, :dependent_type, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || DECODE(dependent_type, 1, 'VIEW "', 2, 'TRIGGER "', 5, 'PROCEDURE "')
-      || dependent || '"';
-END^
-
-SET TERM ; ^
-
-GRANT SELECT ON TABLE RV06_ELEMENTREL TO ROLE VN_USERS;
-GRANT EXECUTE ON PROCEDURE RSP06_ELEMENT_IUD TO ROLE VN_USERS;
-
-COMMIT WORK;
-
-/* The handbook's list of elements reads the version and its changes send it. */
-UPDATE RHANDBOOK SET
-    CH_SELECTSQL =
-    'SELECT PK_ELEMENT_ID, PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_CONFIG_ID, FK_ELEMENT_ID, CH_CAPTION, '
-    || 'CH_SHIFR_CALC, FK_ELEMENTTYPE_ID, CH_ET_NAME, N_ELEMENT_PICTURE_NUM, FK_PROFILE_ID, CH_NAME_PROFILE, '
-    || 'FK_CLASS0_ID, CH_NAME_CLASS0, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, '
-    || 'CH_GROUPNAME2, N_LENGTH, N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, '
-    || 'CH_ADDITIONTEXT, B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, '
-    || 'CH_UNIT_NAME_CALC, CH_OKP_CODE, CH_VENDOR_NAME, B_IS_HEADER, FK_IMAGE_ID, BL_IMAGE, N_QUANTITY, '
-    || 'CH_QUANTITY, FK_PARENT_ELEM_ID, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION, CH_CLASS_PREF, CH_CLASS_SUF, '
-    || 'CH_POS_NAME_PART1, N_POS_NUMBER, N_ROW_VERSION FROM RV06_ELEMENTREL '
-    || 'WHERE FK_ISSUE_ID = COALESCE(:FK_ISSUE_ID, FK_ISSUE_ID) '
-    || 'ORDER BY FK_ISSUE_ID, CH_POS_NAME_PART1 NULLS LAST, N_POS_NUMBER NULLS LAST',
-    CH_UPDATESQL =
-    'EXECUTE PROCEDURE RSP06_ELEMENT_IUD(:OLD_PK_ELEMENTREL_ID, :FK_ISSUE_ID, :FK_ELEMENT_ID, :N_QUANTITY, '
-    || ':CH_QUANTITY, :FK_PARENT_ELEM_ID, :FK_ELEMENTTYPE_ID, :FK_PROFILE_ID, :FK_CLASS0_ID, NULL, NULL, '
-    || ':CH_POS_NAME, :CH_SHIFR, :CH_FULL_NAME, :CH_SHORT_NAME, :CH_GROUPNAME, :CH_GROUPNAME2, :N_LENGTH, '
-    || ':N_WIDTH, :CH_LENGTH, :CH_WIDTH, :F_TOTAL, :FK_IMAGE_ID, :BL_IMAGE, :CH_FORCE_A, :CH_FORCE_N, '
-    || ':CH_FORCE_M, :CH_ADDITIONTEXT, :B_ADDTOREFDOC, :B_ADDTOGDATA, :B_ADDTOSPECDETAIL, :N_COPY_FLAG, '
-    || ':CH_UNIT_NAME, :CH_OKP_CODE, :CH_VENDOR_NAME, :B_IS_HEADER, :CH_CLASS_PREF, :CH_CLASS_SUF, 0, '
-    || ':OLD_N_ROW_VERSION)',
-    CH_REFRESHSQL =
-    'SELECT PK_ELEMENT_ID, PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_CONFIG_ID, FK_ELEMENT_ID, CH_CAPTION, '
-    || 'CH_SHIFR_CALC, FK_ELEMENTTYPE_ID, CH_ET_NAME, N_ELEMENT_PICTURE_NUM, FK_PROFILE_ID, CH_NAME_PROFILE, '
-    || 'FK_CLASS0_ID, CH_NAME_CLASS0, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, '
-    || 'CH_GROUPNAME2, N_LENGTH, N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, '
-    || 'CH_ADDITIONTEXT, B_ADDTOREFDOC, B_ADDTOGDATA, B_ADDTOSPECDETAIL, N_COPY_FLAG, CH_UNIT_NAME, '
-    || 'CH_UNIT_NAME_CALC, CH_OKP_CODE, CH_VENDOR_NAME, B_IS_HEADER, FK_IMAGE_ID, BL_IMAGE, N_QUANTITY, '
-    || 'CH_QUANTITY, FK_PARENT_ELEM_ID, F_TOTAL_INCLUDE_CHILD, F_TOTAL_POSITION, CH_CLASS_PREF, CH_CLASS_SUF, '
-    || 'CH_POS_NAME_PART1, N_POS_NUMBER, N_ROW_VERSION FROM RV06_ELEMENTREL '
-    || 'WHERE PK_ELEMENTREL_ID = :OLD_PK_ELEMENTREL_ID'
-WHERE PK_HANDBOOK_ID = 'ELM';
 
 COMMIT WORK;
 

@@ -551,7 +551,8 @@ BEGIN
   IF (STATUS_ID = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
 END^
 
-/* The general data's part of the issue copy; its body comes with the general-data schema. */
+/* Placeholder with the signature only: the general data's part of the issue copy, called by RSP_RISSUED_COPY below.
+   Its body needs the general-data tables and is given in 220_gdata_procedures.sql. */
 CREATE PROCEDURE RSP02_RISSUED_COPY_GDATA (SOURCE_ISSUE_ID DM_TABLEID, DEST_ISSUE_ID DM_TABLEID) AS
 BEGIN
 END^

@@ -341,17 +341,6 @@ BEGIN
   WHERE m.PK_MEMO_ID = :PK_MEMO_ID;
 END^
 
-/* Copies the fragments of one issue below SOURCE_PARENT_ID (0: the top level) into another below DEST_PARENT_ID,
-   with their hierarchy and copies of their load tables; the caller has checked both issues. */
-CREATE PROCEDURE RSP_RISSUED_MEMO_COPY (
-    SOURCE_ISSUE_ID   DM_TABLEID,
-    DEST_ISSUE_ID     DM_TABLEID,
-    SOURCE_PARENT_ID  DM_TABLEID,
-    DEST_PARENT_ID    DM_TABLEID
-) AS
-BEGIN
-END^
-
 /* Load tables and loads ---------------------------------------------------------------------------------------- */
 
 /* Refuses a change of a load table unless every issue whose fragments use it may be changed by the caller (a shared
@@ -642,8 +631,11 @@ BEGIN
   SUSPEND;
 END^
 
-/* (The body calls the procedure itself, so it is given once the procedure exists.) */
-ALTER PROCEDURE RSP_RISSUED_MEMO_COPY (
+/* Copy to the next issue --------------------------------------------------------------------------------------- */
+
+/* Copies the fragments of one issue below SOURCE_PARENT_ID (0: the top level) into another below DEST_PARENT_ID,
+   with their hierarchy and copies of their load tables; the caller has checked both issues. */
+CREATE PROCEDURE RSP_RISSUED_MEMO_COPY (
     SOURCE_ISSUE_ID   DM_TABLEID,
     DEST_ISSUE_ID     DM_TABLEID,
     SOURCE_PARENT_ID  DM_TABLEID,
@@ -680,8 +672,6 @@ BEGIN
     EXECUTE PROCEDURE RSP_RISSUED_MEMO_COPY(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_memo, :new_memo);
   END
 END^
-
-/* Copy to the next issue --------------------------------------------------------------------------------------- */
 
 /* Copies the general data of one issue into another: the sheets with their bill-of-materials names, the typed
    reference documents, the report field values and the text fragments. The destination must be changeable by the current user and

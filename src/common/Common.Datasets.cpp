@@ -15,8 +15,6 @@ namespace common {
 
 namespace {
 
-TdmCommonDatasets* g_dmCommonDatasets = nullptr;
-
 // Each "--" comment ends at its line end, so the lines keep their breaks.
 const QString kPrintKitBodySelect = QStringLiteral(
     "SELECT *\n"
@@ -75,20 +73,16 @@ TdmCommonDatasets::TdmCommonDatasets(session::TClientManagerComponents& componen
     , acCommRevokePermission(aclCommonAList.addAction(QStringLiteral("acCommRevokePermission"), QString()))
     , m_components(components)
     , m_workFolder([] { return QString(); })
-    , m_previous(g_dmCommonDatasets)
 {
     setObjectName(QStringLiteral("dmCommonDatasets"));
     setUpLists();
     setUpUsers();
     setUpOrganisations();
     setUpActions();
-    g_dmCommonDatasets = this;
 }
 
 TdmCommonDatasets::~TdmCommonDatasets()
 {
-    if (g_dmCommonDatasets == this)
-        g_dmCommonDatasets = m_previous;
     spCommonProc.close();
 }
 
@@ -196,18 +190,6 @@ void TdmCommonDatasets::SetObjectMaster(db::DataSet* objects)
         if (dsetNotGrantedUsers.isOpen())
             ui::runAction(nullptr, [this] { dsetNotGrantedUsers.reopen(); });
     });
-}
-
-TdmCommonDatasets& dmCommonDatasets()
-{
-    if (!g_dmCommonDatasets)
-        qFatal("dmCommonDatasets() was asked for before the shared data module was created");
-    return *g_dmCommonDatasets;
-}
-
-bool dmCommonDatasetsExists()
-{
-    return g_dmCommonDatasets != nullptr;
 }
 
 } // namespace common

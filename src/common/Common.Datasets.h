@@ -30,8 +30,8 @@ namespace common {
 // the grants, and the changes of users and organisations, go through the update transaction (the read transaction
 // is read-only), each committed at once.
 //
-// One instance exists while the program runs, made by the shell with the main window's data modules. Modules,
-// frames and dialogs are handed it; dmCommonDatasets() is left for the shell, which assembles them.
+// One instance exists while the program runs, made and kept by the shell with the main window's data modules;
+// modules, frames and dialogs are handed it.
 class TdmCommonDatasets : public QObject {
     Q_OBJECT
 public:
@@ -92,12 +92,6 @@ private:
     session::TClientManagerComponents& m_components;
     std::function<QString()> m_workFolder;
     QMetaObject::Connection m_objectFollow;
-    TdmCommonDatasets* m_previous;
 };
-
-// The shared data module of the program, for the shell that hands it down. Asking before it exists stops the
-// program: a fault of the start-up order.
-TdmCommonDatasets& dmCommonDatasets();
-bool dmCommonDatasetsExists();
 
 } // namespace common

@@ -13,14 +13,18 @@ namespace maintenance {
 
 void RegisterMaintenanceServices(session::TMainFormServices& services, session::TClientManager& manager,
                                  std::function<QWidget*()> mainForm,
+                                 std::function<common::TdmCommonDatasets*()> datasets,
                                  std::function<void(const QString& code)> openHandBook)
 {
     services.showBackupRestore = [&manager, mainForm] { ShowBackupRestore(mainForm(), manager); };
     services.showUpdateTables = [&manager, mainForm] { ShowUpdateTables(mainForm(), manager.Database()); };
     session::TModuleClass moduleClass{std::type_index(typeid(TDBServiceFrame)), {}};
-    moduleClass.create = [&manager, openHandBook = std::move(openHandBook)] {
+    moduleClass.create = [&manager, datasets = std::move(datasets), openHandBook = std::move(openHandBook)] {
+        common::TdmCommonDatasets* shared = datasets ? datasets() : nullptr;
+        if (!shared)
+            qFatal("the service module was asked for before the shared data module was made");
         TDBServiceContext context;
-        context.datasets = &common::dmCommonDatasets();
+        context.datasets = shared;
         context.readTransaction = &manager.Components().pFIBTransaction;
         context.isAdministrator = [&manager] { return manager.IsAdministrator(); };
         context.openHandBook = openHandBook;

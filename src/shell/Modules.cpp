@@ -89,10 +89,26 @@ db::DataSet* registerPaperForms()
     return registerData() ? &registerData()->dsetPaperForm_L : nullptr;
 }
 
-// The program's shared data module (null before it is made).
+// The program's shared data module, made first of the main window's data modules; every module is handed it
+// from here.
+QPointer<common::TdmCommonDatasets>& sharedDataModule()
+{
+    static QPointer<common::TdmCommonDatasets> dm;
+    return dm;
+}
+
+// The shared data module, null before it is made.
 common::TdmCommonDatasets* sharedData()
 {
-    return common::dmCommonDatasetsExists() ? &common::dmCommonDatasets() : nullptr;
+    return sharedDataModule().data();
+}
+
+// The shared data module for a module being made; asking before it exists is a fault of the start-up order.
+common::TdmCommonDatasets& requireSharedData()
+{
+    if (!sharedDataModule())
+        qFatal("a module was asked for before the shared data module was made");
+    return *sharedDataModule();
 }
 
 session::TModuleClass registerModuleClass()
@@ -138,7 +154,7 @@ void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
     workflow::TErrorsContext context;
     context.clock = &programClock();
     context.manager = &manager;
-    context.common = &common::dmCommonDatasets();
+    context.common = &requireSharedData();
     context.currentIssueId = registerCurrentIssue;
     auto* tracker = new workflow::TdmErrorsAndTasks(context, mainForm);
     workflow::ConnectErrorsCheck(manager.ConnectionManager(), *tracker);
@@ -165,11 +181,11 @@ workflow::TWorkTimeContext workTimeContext(session::TClientManager& manager)
 {
     workflow::TWorkTimeContext context;
     context.manager = &manager;
-    context.common = &common::dmCommonDatasets();
+    context.common = &requireSharedData();
     context.currentIssueId = registerCurrentIssue;
     static_assert(workflow::kTreeLevelIssue == projdoc::tlIssue);
     context.issueTree = [&manager](QWidget* parent, workflow::TTreeNodeSelected onNode) {
-        auto* tree = new projdoc::TfrmIssueTree(projdoc::SessionContext(manager, common::dmCommonDatasets()), parent,
+        auto* tree = new projdoc::TfrmIssueTree(projdoc::SessionContext(manager, requireSharedData()), parent,
                                                 [onNode = std::move(onNode)](const projdoc::TNodeData& node) {
                                                     onNode(static_cast<int>(node.Level), node.RecordID);
                                                 });
@@ -190,8 +206,7 @@ public:
     TReportModules(session::TClientManager& manager, QWidget* mainForm)
         : QObject(mainForm)
         , m_gdata(gdata::SessionContext(manager, m_registry, mainForm))
-        , m_gdataModule(
-              {&m_gdata, &common::dmCommonDatasets(), registerCurrentIssue, [] { return registerPaperForms(); }})
+        , m_gdataModule({&m_gdata, &requireSharedData(), registerCurrentIssue, [] { return registerPaperForms(); }})
     {
     }
 
@@ -277,7 +292,7 @@ workflow::TWayBillContext wayBillContext(session::TClientManager& manager)
 {
     workflow::TWayBillContext context;
     context.manager = &manager;
-    context.common = &common::dmCommonDatasets();
+    context.common = &requireSharedData();
     context.mainWindow = MainForm();
     if (TReportModules* modules = reportModules())
         context.registry = &modules->Registry();
@@ -332,23 +347,23 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     };
     services.showDBUpdate = [&manager] { maintenance::ShowDBUpdate(MainForm(), manager); };
     maintenance::RegisterMaintenanceServices(
-        services, manager, [] { return static_cast<QWidget*>(MainForm()); },
+        services, manager, [] { return static_cast<QWidget*>(MainForm()); }, sharedData,
         [&manager](const QString& code) { handbook::BrowseHandBook(handBookContext(manager), code); });
     services.createDataModules = [&manager](QWidget* mainForm) {
         // The shared data module first: the register's data module works through it.
-        if (!common::dmCommonDatasetsExists()) {
+        if (!sharedDataModule()) {
             auto* shared = new common::TdmCommonDatasets(manager.Components(), mainForm);
             shared->SetWorkFolderSource([&manager] { return manager.Settings().DocumentFolderSetting.WorkFolder(); });
+            sharedDataModule() = shared;
         }
-        registerData() =
-            new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, common::dmCommonDatasets()), mainForm);
+        registerData() = new projdoc::TProjDoc2_DM(projdoc::SessionContext(manager, requireSharedData()), mainForm);
         registerData()->Services() = registerServices(manager);
         createErrorTracker(manager, mainForm);
         auto* reports = new TReportModules(manager, mainForm);
         reportModules() = reports;
         spec::TSpecContext specContext;
         specContext.manager = &manager;
-        specContext.common = &common::dmCommonDatasets();
+        specContext.common = &requireSharedData();
         specContext.printReport = [reports](const QString& templateFile, const QString& dataSetName, qint64 issueId) {
             return gdata::ShowSpecReport(reports->GData(), templateFile, dataSetName, issueId);
         };

@@ -35,11 +35,14 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     param.Database = database.path();
     ASSERT_TRUE(manager.Connect(param));
     QPointer<projdoc::TProjDoc2_DM> registerData;
+    QPointer<common::TdmCommonDatasets> sharedData;
     {
         shell::TMainForm form(shell::ProgramServices(manager));
         registerData = form.findChild<projdoc::TProjDoc2_DM*>();
         ASSERT_NE(registerData, nullptr);
-        ASSERT_TRUE(common::dmCommonDatasetsExists());
+        sharedData = form.findChild<common::TdmCommonDatasets*>();
+        ASSERT_NE(sharedData, nullptr);
+        EXPECT_EQ(sharedData->parent(), &form);
         EXPECT_EQ(registerData->parent(), &form);
         form.show();
         ASSERT_TRUE(form.Actions().execute(form.action(QStringLiteral("acShowProjDoc"))));
@@ -49,7 +52,7 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
         EXPECT_TRUE(frame->action(QStringLiteral("acCreateObject"))->isVisible());
     }
     EXPECT_TRUE(registerData.isNull());
-    EXPECT_FALSE(common::dmCommonDatasetsExists());
+    EXPECT_TRUE(sharedData.isNull());
 }
 
 } // namespace

@@ -320,8 +320,8 @@ projdoc::TProjDocServices registerServices(session::TClientManager& manager)
         if (projdoc::TProjDoc2_DM* dm = registerData())
             projdoc::ShowGroupAlbumInsert(*dm, buildingId);
     };
-    projDoc.showSyncForm = [](const QString& folder, projdoc::TSyncDirection direction) {
-        projdoc::ShowSyncForm(session::ClientManager(), folder,
+    projDoc.showSyncForm = [&manager](const QString& folder, projdoc::TSyncDirection direction) {
+        projdoc::ShowSyncForm(manager, folder,
                               direction == projdoc::TSyncDirection::dUpload ? projdoc::dUpload : projdoc::dDownload,
                               MainForm());
     };

@@ -21,12 +21,16 @@ public:
     void OnShowFrame() override;
     void OnPostLinks(db::Transaction& transaction) override;
 
-    ui::DbGrid* ehgdList;
-    db::DataSet dsetRoles;
+    // The roles with a tick for those that have the operation, and the grid they are ticked in.
+    db::DataSet& Roles() { return m_roles; }
+    ui::DbGrid* RoleGrid() const { return m_roleGrid; }
 
 private:
     void setupUi();
     void setUpRoles();
+
+    ui::DbGrid* m_roleGrid = nullptr;
+    db::DataSet m_roles;
 };
 
 } // namespace handbook

@@ -90,14 +90,14 @@ void TFREditUSR::setupColleagues()
 
 void TFREditUSR::setupButtons()
 {
-    acChangePWD = AddFrameAction(QStringLiteral("acChangePWD"), [this] { acChangePWDExecute(); });
-    acChangePWD->setText(QStringLiteral("Сменить пароль"));
-    acFBRegistr = AddFrameAction(QStringLiteral("acFBRegistr"), [this] { acFBRegistrExecute(); });
-    acFBRegistr->setText(QStringLiteral("FB-регистрация"));
+    m_changePassword = AddFrameAction(QStringLiteral("acChangePWD"), [this] { changePassword(); });
+    m_changePassword->setText(QStringLiteral("Сменить пароль"));
+    m_registerAccount = AddFrameAction(QStringLiteral("acFBRegistr"), [this] { registerAccount(); });
+    m_registerAccount->setText(QStringLiteral("FB-регистрация"));
     auto* buttons = new QWidget(Body());
     auto* line = new QHBoxLayout(buttons);
     line->addStretch(1);
-    for (QAction* action : {acChangePWD, acFBRegistr}) {
+    for (QAction* action : {m_changePassword, m_registerAccount}) {
         auto* button = new QPushButton(action->text(), buttons);
         button->setObjectName(QStringLiteral("btn") + action->objectName().mid(2));
         button->setAutoDefault(false);
@@ -123,7 +123,7 @@ void TFREditUSR::runAccountProcedure(const QString& sql, const std::vector<db::V
     Context().session.Components().ExecProc(sql, values);
 }
 
-void TFREditUSR::acChangePWDExecute()
+void TFREditUSR::changePassword()
 {
     if (!requireAdministrator())
         return;
@@ -136,7 +136,7 @@ void TFREditUSR::acChangePWDExecute()
     common::InfoBox(QStringLiteral("Пароль изменен"));
 }
 
-void TFREditUSR::acFBRegistrExecute()
+void TFREditUSR::registerAccount()
 {
     if (!requireAdministrator())
         return;

@@ -22,11 +22,9 @@ public:
     using TPasswordPrompt = std::function<QString(QWidget* parent)>;
     void SetPasswordPrompt(TPasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
 
-    void acChangePWDExecute();
-    void acFBRegistrExecute();
-
-    QAction* acChangePWD = nullptr;
-    QAction* acFBRegistr = nullptr;
+    // "Сменить пароль" and "FB-регистрация".
+    QAction* ChangePasswordAction() const { return m_changePassword; }
+    QAction* RegisterAccountAction() const { return m_registerAccount; }
 
 private:
     void setupUi();
@@ -37,6 +35,11 @@ private:
     // True when the connection was opened as administrator; else tells the user so.
     bool requireAdministrator() const;
     void runAccountProcedure(const QString& sql, const std::vector<db::Value>& values);
+    void changePassword();
+    void registerAccount();
+
+    QAction* m_changePassword = nullptr;
+    QAction* m_registerAccount = nullptr;
 
     TPasswordPrompt m_passwordPrompt;
 };

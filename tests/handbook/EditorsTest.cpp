@@ -357,7 +357,7 @@ TEST_F(EditorsTest, AccountOperationsOfTheUserEditorNeedAnAdministratorConnectio
             ADD_FAILURE() << "no password may be asked for";
             return QStringLiteral("secret");
         });
-        for (QAction* action : {editor->acChangePWD, editor->acFBRegistr}) {
+        for (QAction* action : {editor->ChangePasswordAction(), editor->RegisterAccountAction()}) {
             dialogs.expectError(
                 QStringLiteral("Для выполнения операции необходимо подключится с административными полномочиями"));
             action->trigger();
@@ -380,7 +380,7 @@ TEST_F(EditorsTest, TheServersAnswerNotTheSignInTickDecidesOnAccountOperations)
             ++asked;
             return QString();
         });
-        editor->acChangePWD->trigger();
+        editor->ChangePasswordAction()->trigger();
         return pressCancel(window);
     });
     ExecuteHandBook(handBooks(), data);
@@ -398,7 +398,7 @@ TEST_F(EditorsTest, CancellingTheNewPasswordChangesNothingAndSaysNothing)
             ++asked;
             return QString();
         });
-        editor->acChangePWD->trigger();
+        editor->ChangePasswordAction()->trigger();
         return pressCancel(window);
     });
     ExecuteHandBook(handBooks(), data);

@@ -146,10 +146,10 @@ protected:
     // Gives the role's row the minimum access letter and ticks it.
     static void grant(TFREditOPR& editor, const QString& role, const QString& letter)
     {
-        tick(*editor.ehgdList, QStringLiteral("CH_ROLE_NAME_FULL"), role, QStringLiteral("INROLE"), true);
-        editor.dsetRoles.edit();
-        editor.dsetRoles.setFieldValue(u"FK_ACCESSTYPE", letter);
-        editor.dsetRoles.post();
+        tick(*editor.RoleGrid(), QStringLiteral("CH_ROLE_NAME_FULL"), role, QStringLiteral("INROLE"), true);
+        editor.Roles().edit();
+        editor.Roles().setFieldValue(u"FK_ACCESSTYPE", letter);
+        editor.Roles().post();
     }
 };
 
@@ -159,9 +159,9 @@ TEST_F(OperationRolesTest, TickedAndUntickedRolesAreSavedWithTheOperation)
     THandBookData data(QStringLiteral("OPR"), haEditRecord, 2);
     onNextWindow([](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditOPR*>(window.HandBookEditFrame());
-        EXPECT_EQ(editor->dsetRoles.recordCount(), 3);
+        EXPECT_EQ(editor->Roles().recordCount(), 3);
         grant(*editor, QStringLiteral("Проектировщик"), QStringLiteral("R"));
-        tick(*editor->ehgdList, QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Главный инженер проекта"),
+        tick(*editor->RoleGrid(), QStringLiteral("CH_ROLE_NAME_FULL"), QStringLiteral("Главный инженер проекта"),
              QStringLiteral("INROLE"), false);
         typeInto(window.HandBookEditFrame(), QStringLiteral("CH_OPERNAME"), QStringLiteral("Изменение справочников!"));
         return pressOk(window);
@@ -198,7 +198,7 @@ TEST_F(OperationRolesTest, ANewOperationHasNoRolesToSave)
     THandBookData data(QStringLiteral("OPR"), haInsertRecord, db::Value::null());
     onNextWindow([](TfmHBMain& window) {
         auto* editor = qobject_cast<TFREditOPR*>(window.HandBookEditFrame());
-        EXPECT_EQ(editor->dsetRoles.recordCount(), 0);
+        EXPECT_EQ(editor->Roles().recordCount(), 0);
         window.dsetData.setFieldValue(u"CH_OPERCODE", QStringLiteral("HB_NEW"));
         window.dsetData.setFieldValue(u"CH_OPERNAME", QStringLiteral("Новая"));
         return pressOk(window);

@@ -85,9 +85,9 @@ TEST_F(UserAccountServerTest, RegistrationAndANewPasswordFromTheUserEditorLetThe
         auto* editor = qobject_cast<TFREditUSR*>(window.HandBookEditFrame());
         editor->SetPasswordPrompt([&](QWidget*) { return password; });
         dialogs.expectInfo(QStringLiteral("зарегистрирована на сервере"));
-        editor->acFBRegistr->trigger();
+        editor->RegisterAccountAction()->trigger();
         dialogs.expectInfo(QStringLiteral("Пароль изменен"));
-        editor->acChangePWD->trigger();
+        editor->ChangePasswordAction()->trigger();
         return pressCancel(window);
     });
     EXPECT_FALSE(ExecuteHandBook(handBooks(), data));

@@ -4,13 +4,18 @@
 #include "report/PdfExporter.h"
 #include "report/RtfExporter.h"
 #include "report/XlsxExporter.h"
+#include "rtf/RtfReader.h"
 #include "rtf/TextEncoder.h"
 #include "support/report/PageWords.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QXmlStreamReader>
 
 #include <array>
@@ -335,7 +340,7 @@ TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
     QFile file(path("memo.rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
-    EXPECT_TRUE(rtf.contains("\\fs28\\b\\cf1 " + rtf::TextEncoder::encode(u"Общие указания")))
+    EXPECT_TRUE(rtf.contains("\\fs28\\b " + rtf::TextEncoder::encode(u"Общие указания")))
         << "the heading keeps its size and weight";
 }
 
@@ -391,4 +396,197 @@ TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
     };
     for (const Probe& probe : probes)
         EXPECT_EQ(at(probe.x, probe.y), probe.color) << probe.what;
+}
+
+namespace {
+
+// A rich text of a heading, a bordered table of two columns (20 and 30 mm: 1134 and 1701 twips) with a header row
+// and `rows` rows "Марка N" | "N", and a closing line.
+QByteArray tableBody(int rows)
+{
+    const QByteArray borders = "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15"
+                               "\\clbrdrr\\brdrs\\brdrw15";
+    const QByteArray row = "\\trowd\\trgaph60\\trleft0" + borders + "\\cellx1134" + borders + "\\cellx2835\n";
+    QByteArray body = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 DejaVu Sans;}}\\f0\\fs20 " +
+                      rtf::TextEncoder::encode(u"Таблица нагрузок") + "\\par\n" + row + "\\pard\\intbl " +
+                      rtf::TextEncoder::encode(u"Марка") + "\\cell " + rtf::TextEncoder::encode(u"Кол-во") +
+                      "\\cell\\row\n";
+    for (int i = 1; i <= rows; ++i)
+        body += row + "\\pard\\intbl " + rtf::TextEncoder::encode(QStringLiteral("Марка %1").arg(i)) + "\\cell " +
+                QByteArray::number(i) + "\\cell\\row\n";
+    return body + "\\pard " + rtf::TextEncoder::encode(u"Конец указаний") + "\\par}";
+}
+
+// The texts of the shapes of an RTF file, each read back as a document of its own with the file's font and colour
+// tables; a list per page.
+std::vector<std::vector<std::shared_ptr<QTextDocument>>> shapeTexts(const QByteArray& rtf)
+{
+    const QByteArray tables = rtf.left(rtf.indexOf("\\paperw"));
+    std::vector<std::vector<std::shared_ptr<QTextDocument>>> pages;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype shape = rtf.indexOf("{\\shptxt ", at);
+        const qsizetype section = rtf.indexOf("\\sectd", at);
+        if (section >= 0 && (shape < 0 || section < shape)) {
+            pages.emplace_back();
+            at = section + 1;
+            continue;
+        }
+        if (shape < 0)
+            break;
+        int depth = 0;
+        qsizetype end = shape;
+        for (; end < rtf.size(); ++end) {
+            const char c = rtf[end];
+            if (c == '\\')
+                ++end; // an escaped brace or backslash
+            else if (c == '{')
+                ++depth;
+            else if (c == '}' && --depth == 0)
+                break;
+        }
+        auto document = std::make_shared<QTextDocument>();
+        const QByteArray text = rtf.mid(shape + 9, end - shape - 9);
+        EXPECT_TRUE(rtf::readRtf(tables + text + '}', document.get()).ok());
+        if (!pages.empty())
+            pages.back().push_back(document);
+        at = end;
+    }
+    return pages;
+}
+
+QString cellText(const QTextTable& table, int row, int column)
+{
+    const QTextTableCell cell = table.cellAt(row, column);
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// The rows of the tables of a page's shapes, cells joined by " | ".
+QStringList tableRows(const std::vector<std::shared_ptr<QTextDocument>>& shapes)
+{
+    QStringList rows;
+    for (const auto& document : shapes) {
+        for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+            const auto* table = qobject_cast<QTextTable*>(frame);
+            for (int row = 0; table && row < table->rows(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < table->columns(); ++column)
+                    cells << cellText(*table, row, column);
+                rows << cells.join(QStringLiteral(" | "));
+            }
+        }
+    }
+    return rows;
+}
+
+const QString memoTemplate =
+    QStringLiteral("<report font=\"DejaVu Sans\" size=\"10\"><page size=\"A4\"/><dataset name=\"Memo\"/>"
+                   "<data dataset=\"Memo\" height=\"10\" split=\"true\"><richText width=\"150\" height=\"10\" "
+                   "grow=\"true\" field=\"BODY\"/></data></report>");
+
+} // namespace
+
+// A table in a rich text is a table in the RTF: rows and cells with their text, its column widths and borders; the
+// RTF layer reads it back from the box's text, and LibreOffice shows it as a table.
+TEST_F(ExportTest, TableInRichTextIsATableInRtf)
+{
+    report::MemoryDataSource memos({QStringLiteral("BODY")});
+    memos.addRow({tableBody(2)});
+    registry.add(QStringLiteral("Memo"), &memos);
+    load(memoTemplate);
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_EQ(report.pageCount(), 1);
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("table.rtf")).ok());
+    QFile file(path("table.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_EQ(rtf.count("\\row"), 3);
+    EXPECT_TRUE(rtf.contains("\\cellx1134")) << "the column widths of the table";
+    EXPECT_TRUE(rtf.contains("\\cellx2835"));
+    EXPECT_TRUE(rtf.contains("\\clbrdrt\\brdrs\\brdrw15")) << "the borders of the table";
+
+    const auto pages = shapeTexts(rtf);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 1u);
+    const QTextDocument& shape = *pages[0][0];
+    EXPECT_EQ(tableRows(pages[0]),
+              (QStringList{QStringLiteral("Марка | Кол-во"), QStringLiteral("Марка 1 | 1"),
+                           QStringLiteral("Марка 2 | 2")}));
+    const QString text = shape.toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Таблица нагрузок"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Конец указаний"))) << text.toStdString();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs "
+                        "libreoffice-writer-nogui";
+    QString error;
+    const QString html = testsupport::convertWithOffice(path("table.rtf"), path("office"), QStringLiteral("html"),
+                                                         &error);
+    ASSERT_FALSE(html.isEmpty()) << error.toStdString();
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString markup = QString::fromUtf8(page.readAll());
+    EXPECT_EQ(markup.count(QStringLiteral("<table")), 1);
+    QStringList cells;
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (const QRegularExpressionMatch& match : cell.globalMatch(markup))
+        cells << match.captured(1).remove(tag).simplified();
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("Марка"), QStringLiteral("Кол-во"), QStringLiteral("Марка 1"),
+                                  QStringLiteral("1"), QStringLiteral("Марка 2"), QStringLiteral("2")}));
+}
+
+// A table the report splits over pages is split the same way in the RTF: each page's box holds the rows printed on
+// that page, every row once and in order, and LibreOffice shows them on that page.
+TEST_F(ExportTest, TableSplitOverPagesKeepsEachPagesRows)
+{
+    report::MemoryDataSource memos({QStringLiteral("BODY")});
+    memos.addRow({tableBody(60)});
+    registry.add(QStringLiteral("Memo"), &memos);
+    load(memoTemplate);
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_EQ(report.pageCount(), 2);
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("split.rtf")).ok());
+    QFile file(path("split.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto pages = shapeTexts(file.readAll());
+    ASSERT_EQ(pages.size(), 2u);
+
+    static const QRegularExpression mark(QStringLiteral("^Марка \\d+$"));
+    QStringList all;
+    std::vector<int> counts;
+    for (int i = 0; i < 2; ++i) {
+        QStringList printed = report.document().pageTexts(i).join(u'\n').split(u'\n').filter(mark);
+        QStringList exported;
+        for (const QString& row : tableRows(pages[i])) {
+            const QString first = row.section(QStringLiteral(" | "), 0, 0);
+            if (mark.match(first).hasMatch())
+                exported << first;
+        }
+        EXPECT_EQ(exported, printed) << "page " << i + 1;
+        EXPECT_FALSE(exported.isEmpty()) << "page " << i + 1;
+        counts.push_back(static_cast<int>(exported.size()));
+        all += exported;
+    }
+    QStringList expected;
+    for (int i = 1; i <= 60; ++i)
+        expected << QStringLiteral("Марка %1").arg(i);
+    EXPECT_EQ(all, expected);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs "
+                        "libreoffice-writer-nogui";
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("split.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> shown = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(shown.size(), 2u) << error.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const auto marks = std::count_if(shown[i].words.begin(), shown[i].words.end(),
+                                         [](const auto& word) { return word.text == QStringLiteral("Марка"); });
+        EXPECT_EQ(marks, counts[i] + (i == 0 ? 1 : 0)) << "page " << i + 1 << ", the header row on the first";
+    }
 }

@@ -2,12 +2,12 @@
 
 #include "report/PreparedDocument.h"
 #include "report/Units.h"
+#include "rtf/DocumentWriter.h"
 #include "rtf/TextEncoder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -43,50 +44,13 @@ QByteArray number(double value)
 }
 
 // The fonts and colours of the document, numbered as the RTF tables list them.
-class Tables {
-public:
-    int font(const QString& family)
-    {
-        const QString name = family.isEmpty() ? QStringLiteral("Arial") : family;
-        const auto known = m_fonts.constFind(name);
-        if (known != m_fonts.constEnd())
-            return *known;
-        const int index = static_cast<int>(m_fontNames.size());
-        m_fonts.insert(name, index);
-        m_fontNames << name;
-        return index;
-    }
-    int color(QRgb rgb)
-    {
-        rgb &= 0xFFFFFF;
-        const auto known = m_colors.constFind(rgb);
-        if (known != m_colors.constEnd())
-            return *known;
-        const int index = static_cast<int>(m_colorList.size()) + 1; // colour 0 is the reader's default
-        m_colors.insert(rgb, index);
-        m_colorList.push_back(rgb);
-        return index;
-    }
-    QByteArray header() const
-    {
-        QByteArray out = "{\\fonttbl";
-        for (int i = 0; i < m_fontNames.size(); ++i) {
-            QString name = m_fontNames[i];
-            name.remove(QLatin1Char(';'));
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + rtf::TextEncoder::encode(name) + ";}";
-        }
-        out += "}\n{\\colortbl;";
-        for (const QRgb rgb : m_colorList)
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
-                   QByteArray::number(qBlue(rgb)) + ';';
-        return out + "}\n";
-    }
+struct Tables {
+    int font(const QString& family) { return fonts.index(family.isEmpty() ? QStringLiteral("Arial") : family); }
+    int color(QRgb rgb) { return colors.index(QColor(rgb)); }
+    QByteArray header() const { return fonts.table() + '\n' + colors.table() + '\n'; }
 
-private:
-    QHash<QString, int> m_fonts;
-    QStringList m_fontNames;
-    QHash<QRgb, int> m_colors;
-    std::vector<QRgb> m_colorList;
+    rtf::FontList fonts;
+    rtf::ColorList colors;
 };
 
 // One page's shapes, anchored to the page's single paragraph and placed from the page's corner.
@@ -187,16 +151,16 @@ public:
         end();
     }
 
+    // The slice is the lines of the rich text that lie in it, tables with the rows that have lines in it, written
+    // by the RTF layer into the box's text.
     void richText(const PreparedPage::RichText& rich)
     {
         begin(QRectF(rich.x, rich.y, rich.width, rich.height), 202);
         textBoxProperties(true);
-        m_out += "{\\shptxt ";
         const double from = units::toDots(rich.sourceTop) - 0.5;
         const double to = units::toDots(rich.sourceTop + rich.height) + 0.5;
         QAbstractTextDocumentLayout* layout = rich.document->documentLayout();
-        bool any = false;
-        for (QTextBlock block = rich.document->begin(); block.isValid(); block = block.next()) {
+        const auto slice = [&](const QTextBlock& block) -> std::optional<rtf::DocumentWriter::Span> {
             const QRectF bounds = layout->blockBoundingRect(block);
             const QTextLayout* lines = block.layout();
             int start = -1;
@@ -211,30 +175,13 @@ public:
                 stop = line.textStart() + line.textLength();
             }
             if (start < 0)
-                continue;
-            const QTextBlockFormat format = block.blockFormat();
-            m_out += "\\pard\\plain" + alignment(static_cast<int>(format.alignment())) +
-                     indents(format, rich.document->indentWidth());
-            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-                const QTextFragment piece = fragment.fragment();
-                const int begin = std::max(piece.position() - block.position(), start);
-                const int end = std::min(piece.position() - block.position() + piece.length(), stop);
-                if (begin >= end)
-                    continue;
-                const QTextCharFormat chars = piece.charFormat();
-                const QColor color =
-                    chars.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : chars.foreground().color();
-                // What the fragment leaves unsaid comes from the document's default font.
-                const QFont font = chars.font().resolve(rich.document->defaultFont());
-                m_out += '{' + characterFormat(font, color) + ' ' +
-                         rtf::TextEncoder::encode(block.text().mid(begin, end - begin)) + '}';
-            }
-            m_out += "\\par\n";
-            any = true;
-        }
-        if (!any)
-            m_out += "\\pard\\plain\\par";
-        m_out += '}';
+                return std::nullopt;
+            return rtf::DocumentWriter::Span{start, stop};
+        };
+        m_out += "{\\shptxt " +
+                 rtf::DocumentWriter(*rich.document)
+                     .writePart(m_tables.fonts, m_tables.colors, slice, static_cast<int>(twips(rich.width))) +
+                 '}';
         end();
     }
 
@@ -269,17 +216,6 @@ private:
         property("anchorText", 0);
         property("fFitShapeToText", 0);
         property("WrapText", wrap ? 0 : 2);
-    }
-
-    // The paragraph's spacing and indents; the rich text's layout measures them in dots.
-    static QByteArray indents(const QTextBlockFormat& format, double indentWidth)
-    {
-        const auto measure = [](const char* word, double dots) {
-            return dots == 0 ? QByteArray() : word + QByteArray::number(twips(units::toMm(dots)));
-        };
-        return measure("\\sb", format.topMargin()) + measure("\\sa", format.bottomMargin()) +
-               measure("\\li", format.leftMargin() + format.indent() * indentWidth) +
-               measure("\\ri", format.rightMargin()) + measure("\\fi", format.textIndent());
     }
 
     static QByteArray alignment(int flags)

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -96,15 +97,81 @@ QByteArray listLevel(const QTextListFormat& format, int level, int start, int in
 
 DocumentWriter::DocumentWriter(const QTextDocument& document)
     : m_document(document)
+    , m_textWidthTwips(kTextWidthTwips)
 {
-    m_fonts.index(document.defaultFont().family()); // font 0, the \deff
+    m_ownFonts.index(document.defaultFont().family()); // font 0, the \deff
 }
 
 QByteArray DocumentWriter::write()
 {
     writeFrame(m_document.rootFrame());
-    return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + m_fonts.table() + '\n' + m_colors.table() + '\n' +
+    return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n" + m_ownFonts.table() + '\n' + m_ownColors.table() + '\n' +
            listTables() + m_body + "}\n";
+}
+
+QByteArray DocumentWriter::writePart(FontList& fonts, ColorList& colors, const BlockFilter& filter,
+                                     int textWidthTwips)
+{
+    m_fonts = &fonts;
+    m_colors = &colors;
+    m_filter = filter;
+    m_textWidthTwips = std::clamp(textWidthTwips, kMinColumnTwips, kMaxColumnTwips);
+    m_body.clear();
+    writePartFrame(m_document.rootFrame());
+    // A table is followed by a paragraph, and a part with nothing kept is still one.
+    if (m_body.isEmpty() || m_body.endsWith("\\row\n"))
+        m_body += "\\pard\\par\n";
+    m_fonts = &m_ownFonts;
+    m_colors = &m_ownColors;
+    m_filter = nullptr;
+    m_textWidthTwips = kTextWidthTwips;
+    return std::exchange(m_body, {});
+}
+
+void DocumentWriter::writePartFrame(const QTextFrame* frame)
+{
+    for (const FrameItem& item : itemsOf(frame)) {
+        if (!isBlock(item)) {
+            const QTextFrame* child = std::get<QTextFrame*>(item);
+            if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+                if (keepsSome(table))
+                    writeTable(table, 1);
+            } else {
+                writePartFrame(child);
+            }
+            continue;
+        }
+        const QTextBlock& block = std::get<QTextBlock>(item);
+        if (m_filter(block))
+            writeParagraph(block, 0, "\\par\n");
+    }
+}
+
+bool DocumentWriter::keepsBlocks(int first, int last) const
+{
+    if (!m_filter)
+        return true;
+    for (QTextBlock block = m_document.findBlock(first); block.isValid() && block.position() <= last;
+         block = block.next()) {
+        if (m_filter(block))
+            return true;
+    }
+    return false;
+}
+
+bool DocumentWriter::keepsSome(const QTextFrame* frame) const
+{
+    return keepsBlocks(frame->firstPosition(), frame->lastPosition());
+}
+
+bool DocumentWriter::rowKept(const QTextTable* table, int row) const
+{
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (keepsBlocks(cell.firstPosition(), cell.lastPosition()))
+            return true;
+    }
+    return false;
 }
 
 // Every list of the document is a list of its own with one override, \ls1 for the first list used and so on; the
@@ -164,12 +231,19 @@ void DocumentWriter::writeTable(const QTextTable* table, int level)
     const QList<int> boundaries = cellBoundaries(table);
     const bool cellBorders = hasCellBorders(table);
     const QByteArray cellEnd = level > 1 ? "\\nestcell\n" : "\\cell\n";
+    // A part leaves out the rows it keeps nothing of; a cell merged down from a row left out starts at the first
+    // row written.
+    int firstRow = -1;
     for (int row = 0; row < table->rows(); ++row) {
+        if (!rowKept(table, row))
+            continue;
+        if (firstRow < 0)
+            firstRow = row;
         if (level == 1)
-            writeRowDefinition(table, row, boundaries, cellBorders);
+            writeRowDefinition(table, row, firstRow, boundaries, cellBorders);
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row && cell.column() == column)
+            if (std::max(cell.row(), firstRow) == row && cell.column() == column)
                 writeCell(cell, level, cellEnd);
             else
                 m_body += paragraphStart(level) + cellEnd;
@@ -178,13 +252,13 @@ void DocumentWriter::writeTable(const QTextTable* table, int level)
             m_body += "\\row\n";
         } else {
             m_body += "{\\*\\nesttableprops";
-            writeRowDefinition(table, row, boundaries, cellBorders);
+            writeRowDefinition(table, row, firstRow, boundaries, cellBorders);
             m_body += "\\nestrow}{\\nonesttables\\par}\n";
         }
     }
 }
 
-void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const QList<int>& boundaries,
+void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, int firstRow, const QList<int>& boundaries,
                                         bool cellBorders)
 {
     const QTextTableFormat format = table->format();
@@ -200,7 +274,7 @@ void DocumentWriter::writeRowDefinition(const QTextTable* table, int row, const 
     for (int column = 0; column < boundaries.size(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.rowSpan() > 1)
-            m_body += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+            m_body += std::max(cell.row(), firstRow) == row ? "\\clvmgf" : "\\clvmrg";
         if (cell.columnSpan() > 1)
             m_body += cell.column() == column ? "\\clmgf" : "\\clmrg";
         writeCellBorders(cell.format().toTableCellFormat(), bordered ? format.border() : 0);
@@ -263,14 +337,21 @@ void DocumentWriter::writeCellItems(QTextFrame::iterator from, int level, const 
     for (size_t i = 0; i < items.size(); ++i) {
         if (!isBlock(items[i])) {
             const QTextFrame* frame = std::get<QTextFrame*>(items[i]);
-            if (const auto* table = qobject_cast<const QTextTable*>(frame))
-                writeTable(table, level + 1);
-            else
+            if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+                if (keepsSome(table))
+                    writeTable(table, level + 1);
+            } else {
                 writeCellItems(frame->begin(), level, "\\par\n");
+            }
             continue;
         }
         const QTextBlock& block = std::get<QTextBlock>(items[i]);
         const bool last = i + 1 == items.size();
+        if (m_filter && !m_filter(block)) {
+            if (last) // the cell still ends
+                m_body += paragraphStart(level) + lastEnding;
+            continue;
+        }
         if (i == 0 && !last && !isBlock(items[i + 1]) && isEmpty(block))
             continue;
         writeParagraph(block, level, last ? lastEnding.constData() : "\\par\n");
@@ -290,11 +371,23 @@ void DocumentWriter::writeParagraph(const QTextBlock& block, int level, const ch
 {
     m_body += paragraphStart(level);
     const QTextList* list = block.textList();
+    const std::optional<Span> span = m_filter ? m_filter(block) : std::nullopt;
     writeParagraphFormat(block.blockFormat(), list);
-    if (list)
+    // A list item continued from the part before has its label there.
+    if (list && (!span || span->from == 0))
         writeListItem(block, list);
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        writeFragment(it.fragment());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!span) {
+            writeFragment(fragment, 0, fragment.length());
+            continue;
+        }
+        const int offset = fragment.position() - block.position();
+        const int from = std::max(offset, span->from);
+        const int to = std::min(offset + fragment.length(), span->to);
+        if (from < to)
+            writeFragment(fragment, from - offset, to - from);
+    }
     m_body += ending;
 }
 
@@ -303,7 +396,8 @@ void DocumentWriter::writeParagraph(const QTextBlock& block, int level, const ch
 void DocumentWriter::writeListItem(const QTextBlock& block, const QTextList* list)
 {
     const QTextListFormat format = list->format();
-    m_body += "{\\listtext";
+    // A part has no list table: its labels are text.
+    m_body += m_filter ? "{" : "{\\listtext";
     const auto first = block.begin();
     writeCharFormat(first.atEnd() || first.fragment().charFormat().isImageFormat() ? QTextCharFormat()
                                                                                    : first.fragment().charFormat());
@@ -315,7 +409,7 @@ void DocumentWriter::writeListItem(const QTextBlock& block, const QTextList* lis
 // text.
 void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, const QTextList* list)
 {
-    if (list) {
+    if (list && !m_filter) {
         auto number = m_listNumbers.constFind(list);
         if (number == m_listNumbers.cend()) {
             m_lists.append(list);
@@ -354,14 +448,14 @@ void DocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, const 
     }
 }
 
-void DocumentWriter::writeFragment(const QTextFragment& fragment)
+void DocumentWriter::writeFragment(const QTextFragment& fragment, int from, int length)
 {
     const QTextCharFormat format = fragment.charFormat();
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
         const QByteArray picture =
             PictureEncoder::encode(m_document.resource(QTextDocument::ImageResource, QUrl(image.name())), image);
-        for (int i = 0; i < fragment.length(); ++i)
+        for (int i = 0; i < length; ++i)
             m_body += picture;
         return;
     }
@@ -374,7 +468,7 @@ void DocumentWriter::writeFragment(const QTextFragment& fragment)
     }
     m_body += '{';
     writeCharFormat(format);
-    m_body += ' ' + TextEncoder::encode(fragment.text()) + '}';
+    m_body += ' ' + TextEncoder::encode(fragment.text().mid(from, length)) + '}';
     if (!link.isEmpty())
         m_body += "}}";
 }
@@ -387,7 +481,7 @@ void DocumentWriter::writeCharFormat(const QTextCharFormat& format)
     double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultFont.pointSizeF();
     if (points <= 0)
         points = 12;
-    m_body += "\\f" + QByteArray::number(m_fonts.index(family)) + "\\fs" + QByteArray::number(qRound(points * 2));
+    m_body += "\\f" + QByteArray::number(m_fonts->index(family)) + "\\fs" + QByteArray::number(qRound(points * 2));
     if (format.fontWeight() > QFont::Medium)
         m_body += "\\b";
     if (format.fontItalic())
@@ -405,9 +499,9 @@ void DocumentWriter::writeCharFormat(const QTextCharFormat& format)
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         m_body += "\\sub";
     if (format.foreground().style() != Qt::NoBrush)
-        m_body += "\\cf" + QByteArray::number(m_colors.index(format.foreground().color()));
+        m_body += "\\cf" + QByteArray::number(m_colors->index(format.foreground().color()));
     if (format.background().style() != Qt::NoBrush)
-        m_body += "\\chcbpat" + QByteArray::number(m_colors.index(format.background().color()));
+        m_body += "\\chcbpat" + QByteArray::number(m_colors->index(format.background().color()));
 }
 
 // Right edges of the columns in twips: fixed and percentage widths as given, the rest shared equally.
@@ -423,14 +517,14 @@ QList<int> DocumentWriter::cellBoundaries(const QTextTable* table) const
         if (length.type() == QTextLength::FixedLength)
             widths[c] = units::pixelsToTwips(length.rawValue());
         else if (length.type() == QTextLength::PercentageLength)
-            widths[c] = units::pixelsToTwips(units::twipsToPixels(kTextWidthTwips) * length.rawValue() / 100);
+            widths[c] = units::pixelsToTwips(units::twipsToPixels(m_textWidthTwips) * length.rawValue() / 100);
         else
             continue;
         widths[c] = std::clamp(widths[c], 1, kMaxColumnTwips);
         used += widths[c];
         --shared;
     }
-    const int share = shared > 0 ? std::max(kMinColumnTwips, (kTextWidthTwips - used) / shared) : 0;
+    const int share = shared > 0 ? std::max(kMinColumnTwips, (m_textWidthTwips - used) / shared) : 0;
     QList<int> boundaries;
     int right = 0;
     for (const int width : std::as_const(widths)) {

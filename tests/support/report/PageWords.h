@@ -67,9 +67,9 @@ inline std::vector<PdfPage> pdfWords(const QString& pdf, QString* error = nullpt
     return pages;
 }
 
-// Converts a document to PDF with LibreOffice in its own profile folder under work; the path of the PDF, or empty
-// with the reason in *error.
-inline QString convertToPdf(const QString& document, const QString& work, QString* error)
+// Converts a document with LibreOffice (format "pdf", "html", ...) in its own profile folder under work; the path
+// of the result, or empty with the reason in *error.
+inline QString convertWithOffice(const QString& document, const QString& work, const QString& format, QString* error)
 {
     const QString out = QDir(work).filePath(QStringLiteral("converted"));
     QDir().mkpath(out);
@@ -79,19 +79,25 @@ inline QString convertToPdf(const QString& document, const QString& work, QStrin
                   {QStringLiteral("-env:UserInstallation=") +
                        QUrl::fromLocalFile(QDir(work).filePath(QStringLiteral("profile"))).toString(),
                    QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                   QStringLiteral("pdf"), QStringLiteral("--outdir"), out, document});
+                   format, QStringLiteral("--outdir"), out, document});
     if (!process.waitForFinished(180000)) {
         process.kill();
         process.waitForFinished();
         *error = QStringLiteral("soffice did not finish: ") + process.errorString();
         return {};
     }
-    const QString pdf = QDir(out).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-    if (!QFileInfo::exists(pdf)) {
-        *error = QStringLiteral("soffice made no PDF: ") + QString::fromUtf8(process.readAll());
+    const QString result = QDir(out).filePath(QFileInfo(document).completeBaseName() + u'.' + format);
+    if (!QFileInfo::exists(result)) {
+        *error = QStringLiteral("soffice made no %1: ").arg(format) + QString::fromUtf8(process.readAll());
         return {};
     }
-    return pdf;
+    return result;
+}
+
+// Converts a document to PDF with LibreOffice; the path of the PDF, or empty with the reason in *error.
+inline QString convertToPdf(const QString& document, const QString& work, QString* error)
+{
+    return convertWithOffice(document, work, QStringLiteral("pdf"), error);
 }
 
 // Where the words of `actual` lie away from the same words of `expected` (taken in order, the n-th "Лист" of a page

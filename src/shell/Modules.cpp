@@ -29,9 +29,9 @@
 #include "spec/Spec.DM.h"
 #include "spec/Spec.Register.h"
 #include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.Actions.h"
 #include "workflow/ErrorsAndTasks.Context.h"
 #include "workflow/ErrorsAndTasks.DM.h"
-#include "workflow/ErrorsAndTasks.Edit.h"
 #include "workflow/ErrorsAndTasks.Register.h"
 #include "workflow/WayBill.Context.h"
 #include "workflow/WayBill.EditPrintBill.h"
@@ -134,6 +134,13 @@ workflow::TdmErrorsAndTasks* currentErrorTracker()
     return errorTracker().data();
 }
 
+// The windows of the error tracker, made with its data module.
+QPointer<workflow::TErrorsActions>& errorWindows()
+{
+    static QPointer<workflow::TErrorsActions> windows;
+    return windows;
+}
+
 qint64 registerCurrentIssue()
 {
     if (!registerData())
@@ -158,7 +165,7 @@ void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
     context.currentIssueId = registerCurrentIssue;
     auto* tracker = new workflow::TdmErrorsAndTasks(context, mainForm);
     workflow::ConnectErrorsCheck(manager.ConnectionManager(), *tracker);
-    workflow::ConnectErrorsPrompts(*tracker);
+    errorWindows() = new workflow::TErrorsActions(*tracker, mainForm);
     errorTracker() = tracker;
 }
 
@@ -171,8 +178,8 @@ QPointer<spec::TdmSpec>& specModule()
 
 void showNewError(qint64 issueId)
 {
-    if (workflow::TdmErrorsAndTasks* tracker = currentErrorTracker())
-        workflow::ShowErrorEdit(*tracker, workflow::atNewError, issueId);
+    if (currentErrorTracker() && errorWindows())
+        errorWindows()->ShowErrorEdit(workflow::atNewError, issueId);
 }
 
 // The work-time module's context: the session, the shared data module, the register's current issue and its issue

@@ -8,11 +8,9 @@
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
 #include "ui/ActionUtils.h"
-#include "workflow/ErrorsAndTasks.Edit.h"
 #include "workflow/ErrorsAndTasks.Images.h"
 
 #include <QAction>
-#include <QDialog>
 
 namespace workflow {
 
@@ -104,19 +102,19 @@ void TdmErrorsAndTasks::setUpActions()
                            QStringLiteral("newError"), [this] {
                                const qint64 issue = m_context.currentIssueId ? m_context.currentIssueId() : 0;
                                if (issue > 0)
-                                   ShowErrorEdit(*this, atNewError, issue);
+                                   askDialog(atNewError, issue);
                            });
     acSolutionError = addAction("acSolutionError", QStringLiteral("Решить"), QStringLiteral("Решить ошибку"),
                                 QStringLiteral("solve"), [this] {
                                     if (const qint64 id = CurrentErrorId())
-                                        ShowErrorEdit(*this, atSolutionError, id);
+                                        askDialog(atSolutionError, id);
                                 });
     ui::SetActionCategory(acSolutionError, QStringLiteral("ER04"));
     acReOpenError = addAction("acReOpenError", QStringLiteral("Возобновить"),
                               QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
                               QStringLiteral("reopen"), [this] {
                                   if (const qint64 id = CurrentErrorId())
-                                      ShowErrorEdit(*this, atReOpenError, id);
+                                      askDialog(atReOpenError, id);
                               });
     acCloseError = addAction("acCloseError", QStringLiteral("Закрыть"), QStringLiteral("Закрыть ошибку"),
                              QStringLiteral("close"), [this] { acCloseErrorExecute(); });
@@ -139,19 +137,14 @@ std::optional<TCloseErrorRequest> TdmErrorsAndTasks::CloseErrorRequest() const
     return TCloseErrorRequest{id, CurrentRowVersion(), kCloseQuestion};
 }
 
-void TdmErrorsAndTasks::CloseErrorAgreed(const TCloseErrorRequest& request)
+void TdmErrorsAndTasks::askDialog(TActionType actionType, qint64 id)
 {
-    ShowErrorEdit(*this, atCloseError, request.errorId, request.rowVersion);
+    emit errorDialogAsked(TErrorDialogRequest{actionType, id, std::nullopt});
 }
 
 bool TdmErrorsAndTasks::connected() const
 {
     return m_context.manager->Connected();
-}
-
-int TdmErrorsAndTasks::ExecDialog(QDialog& dialog)
-{
-    return m_execDialog ? m_execDialog(dialog) : dialog.exec();
 }
 
 // --- Waiting errors --------------------------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include <optional>
 
 class QAction;
-class QDialog;
 
 namespace workflow {
 
@@ -32,6 +31,17 @@ struct TErrorDraft {
     std::optional<qint64> rowVersion;
 };
 
+// What the error dialog does.
+enum TActionType { atNewError = 0, atReOpenError = 1, atSolutionError = 2, atCloseError = 3 };
+
+// A workflow action chose an error dialog: its mode, the issue (new error) or the error, and for closing the error's
+// row version as the user saw it (none: the version the list holds).
+struct TErrorDialogRequest {
+    TActionType actionType = atNewError;
+    qint64 id = 0;
+    std::optional<qint64> rowVersion;
+};
+
 // Closing an error, as the user chose it: the error and its row version as he saw them, and the question to ask
 // him first (closing cannot be undone by the user who closes).
 struct TCloseErrorRequest {
@@ -46,9 +56,9 @@ struct TCloseErrorRequest {
 //
 // Every list reads through the read transaction; errors and answers are posted through the update transaction and
 // committed at once, only through the server's procedures, which check who may do what. The workflow actions act on
-// the current error of dsetErrors; the dialog they open then keeps to the error it was opened for. The module asks
-// and tells the user nothing itself: the close question and the news of the periodic check go out as signals for
-// the program to ask and show (ConnectErrorsPrompts).
+// the current error of dsetErrors. The module opens no window and asks and tells the user nothing itself: the dialog
+// an action chose, the close question and the news of the periodic check go out as signals for the program's
+// widget side to open, ask and show (TErrorsActions).
 class TdmErrorsAndTasks : public QObject {
     Q_OBJECT
 public:
@@ -105,8 +115,6 @@ public:
     void CloseError(qint64 errorId, std::optional<qint64> rowVersion = std::nullopt);
     // Closing the current error, with the question to ask first; none when there is no current error.
     [[nodiscard]] std::optional<TCloseErrorRequest> CloseErrorRequest() const;
-    // The user agreed to the request: the closing dialog opens for its error.
-    void CloseErrorAgreed(const TCloseErrorRequest& request);
     // The assignee has looked at the error: stamps it (RSP_SETDATE_IREAD_ERROR) and reads its row again.
     void MarkErrorRead(qint64 errorId);
     // Answers the error as its assignee through the history list (RSP_SOLVE_ERROR), then reads the error row and the
@@ -115,10 +123,6 @@ public:
     // row version as the assignee read it (none: the version the list holds); a stale one is refused.
     [[nodiscard]] vn::Status SolveError(qint64 errorId, qint64 solutionStatus, const QString& messageText,
                                         std::optional<qint64> rowVersion = std::nullopt);
-
-    // Runs the error dialog modally; QDialog::exec unless a test put its own run here.
-    void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }
-    int ExecDialog(QDialog& dialog);
 
     db::DataSet dsetErrors;
     db::DataSet dsetLoe;
@@ -139,9 +143,11 @@ public:
 signals:
     // The periodic check found more errors waiting than before: the user is to be told kNewErrorsText.
     void newErrorsAppeared();
-    // The close action was chosen on an error: the user is to be asked request.question, and CloseErrorAgreed run
-    // when he agrees.
+    // The close action was chosen on an error: the user is to be asked request.question, and the closing dialog
+    // opened for request.errorId when he agrees.
     void closeErrorAsked(const workflow::TCloseErrorRequest& request);
+    // A workflow action chose the error dialog (new, reopen, answer) for the request's issue or error.
+    void errorDialogAsked(const workflow::TErrorDialogRequest& request);
 
 private:
     void setUpDataSets();
@@ -151,9 +157,9 @@ private:
     void dsetLoeAfterPost();
     bool connected() const;
     void acCloseErrorExecute();
+    void askDialog(TActionType actionType, qint64 id);
 
     TErrorsContext m_context;
-    std::function<int(QDialog&)> m_execDialog;
     int m_lastErrorCount = 0;
     bool m_checkFailing = false;
 };

@@ -10,7 +10,6 @@
 #include "workflow/ErrorsAndTasks.DM.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -457,20 +456,6 @@ void TfrmErrorEdit::deadlineChosen(const QDate& date)
     m_deadlineToChoose = false;
     const QSignalBlocker quiet(m_days);
     m_days->setText(QString::number(today().daysTo(date)));
-}
-
-// --- The routine -----------------------------------------------------------------------------------------------------
-
-void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id, std::optional<qint64> rowVersion)
-{
-    auto dialog = std::make_unique<TfrmErrorEdit>(dm, actionType, id, QApplication::activeWindow());
-    dialog->SetRowVersion(rowVersion);
-    if (actionType == atCloseError) {
-        dialog->CloseError();
-        return;
-    }
-    if (dialog->FormShow())
-        dm.ExecDialog(*dialog);
 }
 
 } // namespace workflow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workflow/ErrorsAndTasks.DM.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -22,12 +24,6 @@ class ActionList;
 }
 
 namespace workflow {
-
-class TdmErrorsAndTasks;
-struct TErrorDraft;
-
-// What the error dialog does.
-enum TActionType { atNewError = 0, atReOpenError = 1, atSolutionError = 2, atCloseError = 3 };
 
 // The one dialog of the error workflow: raising a new error against an issue and assigning it (atNewError, ID the
 // issue), reopening an answered error (atReOpenError), answering one (atSolutionError) and closing one
@@ -122,10 +118,5 @@ private:
     QPushButton* m_solveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };
-
-// Makes the dialog for the mode and the key, shows it modally (closing: only closes the error) and frees it.
-// rowVersion: the error's row version as the user saw it (closing), none to take the one the list holds.
-void ShowErrorEdit(TdmErrorsAndTasks& dm, TActionType actionType, qint64 id,
-                   std::optional<qint64> rowVersion = std::nullopt);
 
 } // namespace workflow

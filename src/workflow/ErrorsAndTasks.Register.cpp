@@ -1,8 +1,6 @@
 #include "workflow/ErrorsAndTasks.Register.h"
 
-#include "common/Utils.h"
 #include "session/ConnectionManager.h"
-#include "ui/ActionBoundary.h"
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Main.h"
 
@@ -37,20 +35,6 @@ QMetaObject::Connection ConnectErrorsCheck(session::TConnectionManager& connecti
 {
     return QObject::connect(&connection, &session::TConnectionManager::taskCheckDue, &errors,
                             [&errors] { errors.aclErrors.execute(errors.acCheck4Errors); });
-}
-
-void ConnectErrorsPrompts(TdmErrorsAndTasks& errors)
-{
-    QObject::connect(&errors, &TdmErrorsAndTasks::newErrorsAppeared, &errors,
-                     [] { common::InfoBox(TdmErrorsAndTasks::kNewErrorsText); });
-    QObject::connect(&errors, &TdmErrorsAndTasks::closeErrorAsked, &errors,
-                     [&errors](const TCloseErrorRequest& request) {
-                         // A slot must not throw: a failure of the closing dialog ends here, shown once.
-                         ui::runAction(nullptr, [&] {
-                             if (common::WarningBox(request.question) == common::IDYES)
-                                 errors.CloseErrorAgreed(request);
-                         });
-                     });
 }
 
 } // namespace workflow

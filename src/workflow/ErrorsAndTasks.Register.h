@@ -24,8 +24,5 @@ session::TModuleClass ErrorsModuleClass(TErrorsSource errors);
 void RegisterErrorsModule(session::TMainFormServices& services, TErrorsSource errors);
 // Runs the data module's check (acCheck4Errors) on every tick of the connection's errors-check timer.
 QMetaObject::Connection ConnectErrorsCheck(session::TConnectionManager& connection, TdmErrorsAndTasks& errors);
-// What the user is asked and told for the data module: "Закрыть ошибку?" before the closing dialog opens, and
-// "Появились новые ошибки" when the periodic check found more.
-void ConnectErrorsPrompts(TdmErrorsAndTasks& errors);
 
 } // namespace workflow

@@ -13,6 +13,7 @@
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.Actions.h"
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Edit.h"
 #include "workflow/ErrorsAndTasks.Main.h"
@@ -73,7 +74,9 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     const qint64 issue = issues.fieldValue(u"ID").toInt64();
     qint64 dialogIssue = 0;
     workflow::TActionType dialogMode = workflow::atCloseError;
-    tracker->SetExecDialog([&](QDialog& dialog) {
+    auto* windows = form.findChild<workflow::TErrorsActions*>();
+    ASSERT_NE(windows, nullptr);
+    windows->SetExecDialog([&](QDialog& dialog) {
         auto& editor = dynamic_cast<workflow::TfrmErrorEdit&>(dialog);
         dialogIssue = editor.Id();
         dialogMode = editor.ActionType();

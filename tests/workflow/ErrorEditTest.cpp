@@ -64,7 +64,7 @@ TEST_F(ErrorEditTest, ANewErrorIsAssignedToTheIssuesResponsibleUserByDefault)
         click(dialog, "bbOpen");
         EXPECT_FALSE(dialog.isVisible());
     });
-    workflow::ShowErrorEdit(*admin->dm, workflow::atNewError, kIssue);
+    admin->actions().ShowErrorEdit(workflow::atNewError, kIssue);
     EXPECT_EQ(dialogTitles, QStringList{QStringLiteral("Назначить ошибку")});
     EXPECT_EQ(errorsOf(kIssue), QStringLiteral("Нет отметок"));
     // Without a deadline checked the error has none and is not overdue.
@@ -94,7 +94,7 @@ TEST_F(ErrorEditTest, SavingWithoutAnAssigneeSaysSoAndKeepsTheDialogOpen)
         click(dialog, "bbOpen");
         EXPECT_FALSE(dialog.isVisible());
     });
-    workflow::ShowErrorEdit(*admin->dm, workflow::atNewError, 5);
+    admin->actions().ShowErrorEdit(workflow::atNewError, 5);
     EXPECT_EQ(errorsOf(5), QStringLiteral("Без исполнителя"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(ErrorEditTest, NextRaisesFurtherErrorsAgainstTheSameIssue)
         write(dialog, QStringLiteral("Третья"), QStringLiteral("Текст"));
         click(dialog, "bbOpen");
     });
-    workflow::ShowErrorEdit(*admin->dm, workflow::atNewError, kIssue);
+    admin->actions().ShowErrorEdit(workflow::atNewError, kIssue);
     EXPECT_EQ(errorsOf(kIssue), QStringLiteral("Первая,Вторая,Третья"));
     EXPECT_EQ(column(QStringLiteral("select count(*) from RERROR where N_PRIORITY = 8 and D_DEADLINE = :TODAY"),
                      {admin->clock.today()})
@@ -294,7 +294,7 @@ TEST_F(ErrorEditTest, AnAnswerAndACloseActOnTheErrorTheDialogWasOpenedFor)
 
     admin->dm->OpenErrors();
     ASSERT_TRUE(admin->dm->LocateError(second));
-    workflow::ShowErrorEdit(*admin->dm, workflow::atCloseError, first);
+    admin->actions().ShowErrorEdit(workflow::atCloseError, first);
     EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID"), first), QStringLiteral("3"));
     EXPECT_EQ(field(QStringLiteral("FK_ERROR_STATUS_ID"), second), QStringLiteral("1"));
 }

@@ -14,8 +14,8 @@
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionList.h"
+#include "workflow/ErrorsAndTasks.Actions.h"
 #include "workflow/ErrorsAndTasks.DM.h"
-#include "workflow/ErrorsAndTasks.Register.h"
 #include "workflow/ErrorsAndTasks.Edit.h"
 
 #include <QDialog>
@@ -49,6 +49,7 @@ struct ErrorsUser {
     }
     ~ErrorsUser()
     {
+        windows.reset();
         dm.reset();
         common.reset();
         manager.reset();
@@ -78,14 +79,22 @@ struct ErrorsUser {
         manager->Components().ExecProc(QStringLiteral("execute procedure RSP_CLOSE_ERROR(:ID)"), {error});
     }
     bool run(QAction* action) { return dm->aclErrors.execute(action); }
-    // The close question and the news of the check asked and shown as the program does.
-    void showPrompts() { workflow::ConnectErrorsPrompts(*dm); }
+    // The program's windows of the data module, made on first use: from then on the dialogs the actions choose open,
+    // the close question is asked and the news of the check shown.
+    workflow::TErrorsActions& actions()
+    {
+        if (!windows)
+            windows = std::make_unique<workflow::TErrorsActions>(*dm);
+        return *windows;
+    }
+    void showPrompts() { actions(); }
 
     // The day the user's dialogs take for today.
     vn::ManualClock clock{QDateTime(QDate(2016, 3, 10), QTime(9, 0))};
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<workflow::TdmErrorsAndTasks> dm;
+    std::unique_ptr<workflow::TErrorsActions> windows;
     qint64 currentIssue = 0;
 };
 
@@ -117,7 +126,7 @@ protected:
     // The next error dialog of the user runs work instead of a modal loop; the dialog's result comes back.
     void onNextDialog(ErrorsUser& user, std::function<void(workflow::TfrmErrorEdit&)> work)
     {
-        user.dm->SetExecDialog([this, work](QDialog& dialog) {
+        user.actions().SetExecDialog([this, work](QDialog& dialog) {
             auto* editor = dynamic_cast<workflow::TfrmErrorEdit*>(&dialog);
             EXPECT_NE(editor, nullptr);
             dialogTitles << dialog.windowTitle();

@@ -268,10 +268,6 @@ TEST_F(ReportTest, OneLineTextsOfTheShippedTemplatesFitTheirBoxes)
 // page of the program's PDF with every word where the PDF has it.
 TEST_F(ReportTest, TheGeneralDataSheetAsRtfLooksInLibreOfficeAsItsPdf)
 {
-    // The RTF export writes a table inside a rich-text field as plain paragraphs (a matter of the report engine's
-    // RTF writer); the fragment's table is left out here so that the rest is compared word by word.
-    administer(QStringLiteral("update RISSUED_MEMO set M_MEMOBODY = '{\\rtf1\\ansi Materials.\\par}' "
-                              "where PK_MEMO_ID = 2"));
     dm->OpenDataSets(2);
     ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("GenData_A3.fr3")), true, 1, false).ok());
     const QString pdfPath = folder.filePath(QStringLiteral("gendata.pdf"));

@@ -511,9 +511,8 @@ TEST_F(ExportTest, TableInRichTextIsATableInRtf)
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 1u);
     const QTextDocument& shape = *pages[0][0];
-    EXPECT_EQ(tableRows(pages[0]),
-              (QStringList{QStringLiteral("Марка | Кол-во"), QStringLiteral("Марка 1 | 1"),
-                           QStringLiteral("Марка 2 | 2")}));
+    EXPECT_EQ(tableRows(pages[0]), (QStringList{QStringLiteral("Марка | Кол-во"), QStringLiteral("Марка 1 | 1"),
+                                                QStringLiteral("Марка 2 | 2")}));
     const QString text = shape.toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Таблица нагрузок"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Конец указаний"))) << text.toStdString();
@@ -522,8 +521,8 @@ TEST_F(ExportTest, TableInRichTextIsATableInRtf)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps installs "
                         "libreoffice-writer-nogui";
     QString error;
-    const QString html = testsupport::convertWithOffice(path("table.rtf"), path("office"), QStringLiteral("html"),
-                                                         &error);
+    const QString html =
+        testsupport::convertWithOffice(path("table.rtf"), path("office"), QStringLiteral("html"), &error);
     ASSERT_FALSE(html.isEmpty()) << error.toStdString();
     QFile page(html);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "TestImages.h"
+#include "rtf/DocumentWriter.h"
 #include "rtf/ListStyles.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -162,3 +165,121 @@ TEST(WriterTest, WritesTheIndentOfParagraphsAndListItems)
 }
 
 } // namespace
+
+// A part of a document: the blocks a filter keeps, tables with the rows that keep something, a cell merged down from
+// a row left out starting in the first row written, nested tables with their kept rows, list labels as text.
+namespace part {
+
+// The document as text: paragraphs, tables as [row|row] with cells joined by ";" and merged cells as "^" where they
+// continue a cell above.
+QString dump(const QTextFrame* frame);
+
+QString dumpCell(const QTextTableCell& cell)
+{
+    QStringList items;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame())
+            items << dump(child);
+        else if (!it.currentBlock().text().isEmpty())
+            items << it.currentBlock().text();
+    }
+    return items.join(u' ');
+}
+
+QString dump(const QTextFrame* frame)
+{
+    if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+        QStringList rows;
+        for (int row = 0; row < table->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                cells << (cell.row() != row ? QStringLiteral("^") : dumpCell(cell));
+            }
+            rows << cells.join(u';');
+        }
+        return u'[' + rows.join(u'|') + u']';
+    }
+    QStringList items;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame())
+            items << dump(child);
+        else if (!it.currentBlock().text().isEmpty())
+            items << it.currentBlock().text();
+    }
+    return items.join(u' ');
+}
+
+// "Перед"; a table: "Общая" merged down over three rows beside a1..a3, then b0 and a cell holding a nested table
+// n1/n2; "После" as a numbered list item.
+void build(QTextDocument& document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Перед"));
+    QTextTable* table = cursor.insertTable(4, 2);
+    table->mergeCells(0, 0, 3, 1);
+    const auto put = [table](int row, int column, const QString& text) {
+        QTextCursor in = table->cellAt(row, column).firstCursorPosition();
+        in.insertText(text);
+        return in;
+    };
+    put(0, 0, QStringLiteral("Общая"));
+    for (int row = 0; row < 3; ++row)
+        put(row, 1, QStringLiteral("a%1").arg(row + 1));
+    put(3, 0, QStringLiteral("b0"));
+    QTextCursor inner = table->cellAt(3, 1).firstCursorPosition();
+    QTextTable* nested = inner.insertTable(2, 1);
+    nested->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("n1"));
+    nested->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("n2"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("После"));
+    cursor.createList(QTextListFormat::ListDecimal);
+}
+
+} // namespace part
+
+TEST(WriterTest, WritesPartsOfADocumentWithTheRowsTheyKeep)
+{
+    using Span = rtf::DocumentWriter::Span;
+    struct Case {
+        const char* name;
+        std::map<QString, Span> kept; // block text -> what of it
+        QString expected;
+        const char* written = ""; // RTF the part holds
+    };
+    const Span whole{0, 100};
+    const Case cases[] = {
+        {"rows under a merged cell",
+         {{"a2", whole}, {"a3", whole}},
+         QStringLiteral("[;a2|^;a3]"),
+         "\\trleft0\\clvmgf"}, // the merged cell starts in the first row written, for readers that want a start
+        {"a row with a nested table", {{"n2", whole}}, QStringLiteral("[;[n2]]")},
+        {"paragraphs around", {{"Перед", whole}, {"После", whole}}, QStringLiteral("Перед 1.\tПосле")},
+        {"the rest of a list item", {{"После", Span{2, 5}}}, QStringLiteral("сле")},
+        {"nothing", {}, QString()},
+    };
+    QTextDocument document;
+    part::build(document);
+    ASSERT_EQ(part::dump(document.rootFrame()), QStringLiteral("Перед [Общая;a1|^;a2|^;a3|b0;[n1|n2]] После"));
+    for (const Case& c : cases) {
+        rtf::FontList fonts;
+        rtf::ColorList colors;
+        fonts.index(QStringLiteral("Arial"));
+        const auto filter = [&c](const QTextBlock& block) -> std::optional<Span> {
+            const auto found = c.kept.find(block.text());
+            if (found == c.kept.end())
+                return std::nullopt;
+            return found->second;
+        };
+        const QByteArray written = rtf::DocumentWriter(document).writePart(fonts, colors, filter, 5000);
+        EXPECT_FALSE(written.contains("\\ls")) << c.name << ": no list table to refer to";
+        EXPECT_TRUE(written.contains(c.written)) << c.name << '\n' << written.toStdString();
+        QTextDocument back;
+        ASSERT_TRUE(
+            rtf::readRtf("{\\rtf1\\ansi\\ansicpg1251\\deff0" + fonts.table() + colors.table() + written + '}', &back)
+                .ok())
+            << c.name;
+        EXPECT_EQ(part::dump(back.rootFrame()), c.expected) << c.name << '\n' << written.toStdString();
+    }
+}

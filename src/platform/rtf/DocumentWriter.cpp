@@ -109,8 +109,7 @@ QByteArray DocumentWriter::write()
            listTables() + m_body + "}\n";
 }
 
-QByteArray DocumentWriter::writePart(FontList& fonts, ColorList& colors, const BlockFilter& filter,
-                                     int textWidthTwips)
+QByteArray DocumentWriter::writePart(FontList& fonts, ColorList& colors, const BlockFilter& filter, int textWidthTwips)
 {
     m_fonts = &fonts;
     m_colors = &colors;

@@ -78,8 +78,8 @@ inline QString convertWithOffice(const QString& document, const QString& work, c
     process.start(QStringLiteral("soffice"),
                   {QStringLiteral("-env:UserInstallation=") +
                        QUrl::fromLocalFile(QDir(work).filePath(QStringLiteral("profile"))).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                   format, QStringLiteral("--outdir"), out, document});
+                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
+                   QStringLiteral("--outdir"), out, document});
     if (!process.waitForFinished(180000)) {
         process.kill();
         process.waitForFinished();

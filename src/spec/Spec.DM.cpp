@@ -8,7 +8,6 @@
 #include "session/SettingsCatalogue.h"
 #include "ui/Pictures.h"
 
-#include <QDialog>
 #include <QLocale>
 
 #include <cmath>
@@ -136,11 +135,6 @@ void TdmSpec::setUpDataSets()
     dsetKarta.setSelectSql(kKartaSelect);
     dsetKarta.setMaster(&dsetLevelSpec);
     dsetConfigList.setSelectSql(kConfigListSelect);
-}
-
-int TdmSpec::ExecDialog(QDialog& dialog)
-{
-    return m_execDialog ? m_execDialog(dialog) : dialog.exec();
 }
 
 qint64 TdmSpec::IssueIdSetting() const

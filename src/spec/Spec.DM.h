@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-class QDialog;
 
 namespace spec {
 
@@ -105,10 +104,6 @@ public:
     // the stored picture stays.
     [[nodiscard]] vn::Status SetPicture(const QByteArray& jpeg);
 
-    // Runs a dialog of the module modally; QDialog::exec unless a test put its own run here.
-    void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }
-    int ExecDialog(QDialog& dialog);
-
     db::DataSet dsetLevelSpec;
     db::DataSet dsetProfileMain;
     db::DataSet dsetClass0;
@@ -132,7 +127,6 @@ private:
     bool m_explicitSave = false;
     bool m_postingInsert = false;
     std::function<bool()> m_askSaveChanges;
-    std::function<int(QDialog&)> m_execDialog;
 };
 
 } // namespace spec

@@ -114,10 +114,14 @@ void TfrmFormula::accept()
         QDialog::accept();
 }
 
-void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent)
+void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent,
+                       const std::function<int(QDialog&)>& exec)
 {
     TfrmFormula dialog(dm, fieldText, fieldValue, parent);
-    dm.ExecDialog(dialog);
+    if (exec)
+        exec(dialog);
+    else
+        dialog.exec();
 }
 
 } // namespace spec

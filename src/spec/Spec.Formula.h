@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -41,7 +42,8 @@ private:
     QLineEdit* edResult = nullptr;
 };
 
-// Opens the formula dialog modally over the two fields of the level row.
-void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent);
+// Opens the formula dialog modally over the two fields of the level row; exec runs it (QDialog::exec when empty).
+void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent,
+                       const std::function<int(QDialog&)>& exec = {});
 
 } // namespace spec

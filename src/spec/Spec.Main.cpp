@@ -745,7 +745,7 @@ void TfrmSpec::acMakeFormulaExecute(QLineEdit* edit)
         return;
     m_dirtyFormulas.removeAll(edit);
     const QString textField = edit->objectName().mid(QStringLiteral("DBEditEh").size());
-    ShowFormulaEditor(m_dm, textField, edit->property("HelpKeyword").toString(), this);
+    ShowFormulaEditor(m_dm, textField, edit->property("HelpKeyword").toString(), this, m_execDialog);
     if (m_dm.dsetLevelSpec.isEditing())
         aclSpecMain.execute(acComputeMass);
 }

@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QDropEvent;
 class QGroupBox;
 class QLabel;
@@ -68,6 +69,8 @@ public:
     void SetSpecConfig(const QString& config);
     // What the open dialog of "Вставить из файла" answers (the dialog itself by default; empty: nothing chosen).
     void SetFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
+    // Runs the formula dialog modally; QDialog::exec unless a test put its own run here.
+    void SetExecDialog(std::function<int(QDialog&)> exec) { m_execDialog = std::move(exec); }
 
     // The node of an occurrence, of the tree's first node of an element; null when none.
     QTreeWidgetItem* FindNodeByElementRel(qint64 elementRelId) const;
@@ -191,6 +194,7 @@ private:
     QString m_lastProfileType;
     std::unique_ptr<ui::FieldBinder> m_binder;
     std::function<QString()> m_chooseFile;
+    std::function<int(QDialog&)> m_execDialog;
     qint64 m_classProfile = -1;
     QList<QLineEdit*> m_formulaEdits;
     QList<QLineEdit*> m_dirtyFormulas;

@@ -153,7 +153,7 @@ TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     for (const Step& step : {Step{"Cancel changes nothing", "=100*2", false, "200", "3000 3000"},
                              Step{"Ok writes both fields", "=1000*2", true, "2000", "2000 =1000*2"}}) {
         SCOPED_TRACE(step.name);
-        ivanov->dm->SetExecDialog([&](QDialog& dialog) {
+        frame.SetExecDialog([&](QDialog& dialog) {
             auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
             EXPECT_NE(formula, nullptr);
             if (!formula)
@@ -177,7 +177,7 @@ TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     }
     EXPECT_EQ(runs, 2);
     // "Вычислить" on an undefined formula: the box once and no result.
-    ivanov->dm->SetExecDialog([&](QDialog& dialog) {
+    frame.SetExecDialog([&](QDialog& dialog) {
         auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
         formula->Text().setPlainText(QStringLiteral("2**"));
         dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));

@@ -211,10 +211,10 @@ void TAuthorizationForm::acAuthorizeExecute()
     accept();
 }
 
-int Authorize(QWidget* parent)
+int Authorize(TClientManager& manager, QWidget* parent)
 {
     TDBConnectSetting shown;
-    shown.SetEqual(ClientManager().Settings().DBConnectSetting);
+    shown.SetEqual(manager.Settings().DBConnectSetting);
     for (;;) {
         TDBConnectSetting entered;
         int result = QDialog::Rejected;
@@ -226,7 +226,7 @@ int Authorize(QWidget* parent)
         if (result != QDialog::Accepted)
             return result;
         try {
-            ClientManager().Connect(entered);
+            manager.Connect(entered);
             return result;
         } catch (const TSignInRefused& refusal) {
             // Back to the dialog with what was typed; the remember boxes keep the stored choice.

@@ -12,6 +12,8 @@ class QTabBar;
 
 namespace session {
 
+class TClientManager;
+
 // The sign-in dialog: user name, password and "as administrator" on the first tab, the database servers and the
 // database on the second. It edits a copy of the current connection settings; the caller connects with it on OK.
 class TAuthorizationForm : public QDialog {
@@ -57,10 +59,11 @@ private:
     QPushButton* m_cancelButton = nullptr;
 };
 
-// Shows the sign-in dialog over `parent`; on OK connects with what was entered (a failure has been through the
+// Shows the sign-in dialog over `parent` with the session's stored sign-in; on OK connects `manager` with what was
+// entered (a failure has been through the
 // database error dialog and raises, or ends silently when it was not raised further). Returns the dialog's result:
 // QDialog::Accepted or QDialog::Rejected. Cancel leaves an existing connection as it is. A sign-in the program turns
 // down (as administrator by an account that is none) is explained and the dialog shown again.
-int Authorize(QWidget* parent = nullptr);
+int Authorize(TClientManager& manager, QWidget* parent = nullptr);
 
 } // namespace session

@@ -14,8 +14,6 @@ namespace session {
 
 namespace {
 
-TClientManager* g_clientManager = nullptr;
-
 enum SettingKind { SettingText = 1, SettingNumber = 2, SettingLogical = 3, SettingDate = 4 };
 
 int settingKindOf(const QVariant& value)
@@ -51,28 +49,10 @@ TClientManager::TClientManager(std::unique_ptr<vn::SettingsStore> store, std::un
     : m_settings(std::move(store), std::move(secrets))
     , m_connectionManager(m_settings, m_components)
     , m_layouts(m_settings.Pairs())
-    , m_previous(g_clientManager)
 {
-    g_clientManager = this;
 }
 
-TClientManager::~TClientManager()
-{
-    if (g_clientManager == this)
-        g_clientManager = m_previous;
-}
-
-TClientManager& ClientManager()
-{
-    if (!g_clientManager)
-        qFatal("ClientManager() was asked for before the client manager was created");
-    return *g_clientManager;
-}
-
-bool ClientManagerExists()
-{
-    return g_clientManager != nullptr;
-}
+TClientManager::~TClientManager() = default;
 
 bool TClientManager::Connect(const TDBConnectSetting& dbParam)
 {

@@ -13,13 +13,13 @@
 
 namespace session {
 
-// The signed-in session, one object that every module reaches through ClientManager(): the one connection and the
+// The signed-in session, one object the shell hands to every module and window: the one connection and the
 // shared data-access objects, the session values of the signed-in user, the database-side settings, the version
 // check at sign-in and the pauses of the timed refreshes. It holds the per-user settings (Settings()) and the layout
 // store over their pairs (Layouts()).
 //
-// main() creates it before the main window and destroys it after every window and data module. While one exists it
-// is what ClientManager() returns; a test creates a fresh one per test the same way.
+// main() creates it before the main window and destroys it after every window and data module; a test creates a
+// fresh one per test the same way and hands it in.
 class TClientManager {
 public:
     TClientManager(std::unique_ptr<vn::SettingsStore> store, std::unique_ptr<vn::SecretStore> secrets);
@@ -84,7 +84,6 @@ private:
     TClientManagerComponents m_components;
     TConnectionManager m_connectionManager;
     TLayoutStore m_layouts;
-    TClientManager* m_previous;
     int m_autoRefreshPauses = 0;
 };
 
@@ -100,10 +99,5 @@ public:
 private:
     TClientManager& m_session;
 };
-
-// The client manager of the program (the one created last that still exists). Asking before one exists stops the
-// program: it is a fault of the start-up order.
-TClientManager& ClientManager();
-bool ClientManagerExists();
 
 } // namespace session

@@ -57,8 +57,9 @@ TMainForm* MainForm()
     return g_mainForm;
 }
 
-TMainForm::TMainForm(session::TMainFormServices services, QWidget* parent)
+TMainForm::TMainForm(session::TClientManager& manager, session::TMainFormServices services, QWidget* parent)
     : QMainWindow(parent)
+    , m_manager(manager)
     , m_services(std::move(services))
 {
     g_mainForm = this;
@@ -67,16 +68,16 @@ TMainForm::TMainForm(session::TMainFormServices services, QWidget* parent)
     createMenus();
     createModuleBar();
     // The whole store is read here, once; the window's own section is part of it.
-    if (const vn::Status loaded = session::ClientManager().Settings().Load(); !loaded) {
+    if (const vn::Status loaded = m_manager.Settings().Load(); !loaded) {
         qCWarning(lcApp).noquote() << "settings not read:" << loaded.error() << loaded.failure().detail;
         ui::currentDialogs().ErrorBox(loaded.error());
     }
     LoadWindowPosition();
     // Bounds kept for the control "MainForm" win over the window's own section.
-    session::ClientManager().Layouts().Apply(*this, QString());
+    m_manager.Layouts().Apply(*this, QString());
     if (m_services.createDataModules)
         m_services.createDataModules(this);
-    connect(&session::ClientManager().ConnectionManager(), &session::TConnectionManager::connectionClosed, this,
+    connect(&m_manager.ConnectionManager(), &session::TConnectionManager::connectionClosed, this,
             &TMainForm::connectionClosed);
     UpdateConnectionState();
 }
@@ -93,8 +94,8 @@ TMainForm::~TMainForm()
 {
     SaveWindowPosition();
     FreeModuleFrames();
-    session::ClientManager().Layouts().Keep(*this, QString());
-    if (const vn::Status saved = session::ClientManager().Settings().Save(); !saved) {
+    m_manager.Layouts().Keep(*this, QString());
+    if (const vn::Status saved = m_manager.Settings().Save(); !saved) {
         qCWarning(lcApp).noquote() << "settings not written:" << saved.error() << saved.failure().detail;
         ui::currentDialogs().ErrorBox(saved.error());
     }
@@ -305,9 +306,10 @@ void TMainForm::acAutorisationExecute()
 {
     ShowModule(nullptr);
     try {
-        const auto authorize =
-            m_services.authorize ? m_services.authorize : [](QWidget* parent) { return session::Authorize(parent); };
-        if (authorize(this) == QDialog::Accepted && session::ClientManager().Connected())
+        const auto authorize = m_services.authorize ? m_services.authorize : [this](QWidget* parent) {
+            return session::Authorize(m_manager, parent);
+        };
+        if (authorize(this) == QDialog::Accepted && m_manager.Connected())
             afterSignIn();
     } catch (...) {
         // The old connection is gone even when the new one failed: the window must not claim otherwise.
@@ -321,10 +323,10 @@ void TMainForm::afterSignIn()
 {
     vn::Status version;
     try {
-        version = session::ClientManager().CheckVersion();
+        version = m_manager.CheckVersion();
     } catch (...) {
         // A database whose version could not be checked is not worked with.
-        session::ClientManager().Disconnect();
+        m_manager.Disconnect();
         throw;
     }
     if (!version) {
@@ -332,13 +334,12 @@ void TMainForm::afterSignIn()
                                          version.error());
         if (ui::currentDialogs().WarningBox(QStringLiteral("Желаете обновить БД?")) != ui::Answer::Yes ||
             !runDBUpdate())
-            session::ClientManager().Disconnect();
+            m_manager.Disconnect();
         return;
     }
     // An account that is no register user (SYSDBA, for maintenance) is told once what it can and cannot do.
-    if (!session::ClientManager().HasRegisterUser()) {
-        ui::currentDialogs().InfoBox(
-            session::TClientManager::NoRegisterUserText(session::ClientManager().CurrentDBUsername()));
+    if (!m_manager.HasRegisterUser()) {
+        ui::currentDialogs().InfoBox(session::TClientManager::NoRegisterUserText(m_manager.CurrentDBUsername()));
     }
     const int errorCount = m_services.getErrorCount ? m_services.getErrorCount() : 0;
     if (errorCount != 0) {
@@ -362,7 +363,7 @@ bool TMainForm::runDBUpdate()
         ui::currentDialogs().InfoBox(kNotAvailableText);
         return false;
     }
-    m_endingPause = std::make_unique<session::TAutoRefreshPause>(session::ClientManager());
+    m_endingPause = std::make_unique<session::TAutoRefreshPause>(m_manager);
     m_services.showDBUpdate();
     ui::currentDialogs().InfoBox(QStringLiteral("Для продолжения работы перезапустите программу"));
     m_terminating = true;
@@ -374,12 +375,12 @@ void TMainForm::acChangePWDExecute()
 {
     const QString password = session::GetNewPassword(this);
     if (!password.isEmpty())
-        session::ChangeDBPassword(session::ClientManager(), password);
+        session::ChangeDBPassword(m_manager, password);
 }
 
 bool TMainForm::isAdministrator()
 {
-    return session::ClientManager().IsAdministrator();
+    return m_manager.IsAdministrator();
 }
 
 QString TMainForm::UserInfoText() const
@@ -389,7 +390,7 @@ QString TMainForm::UserInfoText() const
 
 void TMainForm::UpdateConnectionState()
 {
-    const bool connected = session::ClientManager().Connected();
+    const bool connected = m_manager.Connected();
     m_moduleBar->moduleButtons()->setEnabled(connected);
     // What reads or changes the database waits for a sign-in.
     for (const char* name :
@@ -398,10 +399,10 @@ void TMainForm::UpdateConnectionState()
     action(QStringLiteral("acShowAdminModule"))->setVisible(connected && isAdministrator());
     if (connected) {
         setWindowTitle(QString::fromUtf8(session::kProductName) + QStringLiteral(" - ") +
-                       session::ClientManager().Database().params().database);
-        UserInfoPanel->setText(
-            QStringLiteral("Имя:") + session::ClientManager().GetDBContext(QStringLiteral("CURRENT_USERFIO")) +
-            QStringLiteral("   Орг:") + session::ClientManager().GetDBContext(QStringLiteral("CURRENT_ORGANISATION")));
+                       m_manager.Database().params().database);
+        UserInfoPanel->setText(QStringLiteral("Имя:") + m_manager.GetDBContext(QStringLiteral("CURRENT_USERFIO")) +
+                               QStringLiteral("   Орг:") +
+                               m_manager.GetDBContext(QStringLiteral("CURRENT_ORGANISATION")));
     } else {
         setWindowTitle(QStringLiteral("Вход в БД не выполнен"));
         UserInfoPanel->clear();
@@ -413,7 +414,7 @@ void TMainForm::UpdateConnectionState()
 
 void TMainForm::LoadWindowPosition()
 {
-    const vn::SettingsStore& store = session::ClientManager().Settings().Store();
+    const vn::SettingsStore& store = m_manager.Settings().Store();
     const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), kDesignSize);
     const QRect first = firstStartBounds(available);
     const QRect bounds(store.integer(kMainWindowSection, QStringLiteral("Left"), first.left()),
@@ -435,7 +436,7 @@ void TMainForm::LoadWindowPosition()
 
 void TMainForm::SaveWindowPosition()
 {
-    vn::SettingsStore& store = session::ClientManager().Settings().Store();
+    vn::SettingsStore& store = m_manager.Settings().Store();
     const QRect bounds = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
     store.setInteger(kMainWindowSection, QStringLiteral("Left"), bounds.left());
     store.setInteger(kMainWindowSection, QStringLiteral("Top"), bounds.top());

@@ -12,7 +12,8 @@ class QLabel;
 
 namespace session {
 class TAutoRefreshPause;
-}
+class TClientManager;
+} // namespace session
 
 namespace ui {
 class ActionList;
@@ -29,8 +30,10 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Reads the per-user settings and the window's position. The client manager must exist.
-    explicit TMainForm(session::TMainFormServices services = {}, QWidget* parent = nullptr);
+    // Reads the per-user settings and the window's position. The window works on the session `manager`, which
+    // outlives it.
+    explicit TMainForm(session::TClientManager& manager, session::TMainFormServices services = {},
+                       QWidget* parent = nullptr);
     // Writes the window's position and then the whole per-user store.
     ~TMainForm() override;
 
@@ -82,6 +85,7 @@ private:
     // The keep-alive gave the connection up: the window shows it and says why, once.
     void connectionClosed(const QString& reason);
 
+    session::TClientManager& m_manager;
     session::TMainFormServices m_services;
     ui::ActionList* ActionList = nullptr;
     TModuleHost* m_moduleHost = nullptr;

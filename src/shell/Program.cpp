@@ -61,7 +61,10 @@ int main(int argc, char** argv)
     // our own handler from the start, and the database library's callback once that library has taken the signal.
     // exit(), not quit(): quit() would go through the windows' close handlers (the question) and may be refused, and
     // exit() also ends a modal dialog's loop, such as the sign-in dialog's.
-    const auto quitInOrder = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+    const auto quitInOrder = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
     vn::setTerminationSignalHandler(quitInOrder);
     db::setShutdownSignalHandler(quitInOrder);
 
@@ -76,7 +79,7 @@ int main(int argc, char** argv)
     clientManager.Settings().SetPasswordNotRememberedHandler(
         [](const QString& message) { ui::currentDialogs().InfoBox(message); });
 
-    auto mainForm = std::make_unique<shell::TMainForm>(shell::ProgramServices(clientManager));
+    auto mainForm = std::make_unique<shell::TMainForm>(clientManager, shell::ProgramServices(clientManager));
     auto exeptionForm = std::make_unique<session::TExeptionForm>(
         session::findRuntimeFile(QStringLiteral("err_rus.txt")), mainForm.get());
     auto errorHook = std::make_unique<session::DBErrorHook>(*exeptionForm);

@@ -125,7 +125,7 @@ protected:
             auto* editor = dynamic_cast<Editor*>(&dialog);
             EXPECT_NE(editor, nullptr) << "another editor opened: " << dialog.objectName().toStdString();
             editorTitles << dialog.windowTitle();
-            refreshableWhileOpen = session::ClientManager().AutoRefreshAllowed();
+            refreshableWhileOpen = manager->AutoRefreshAllowed();
             dialog.show();
             if (editor)
                 work(*editor);

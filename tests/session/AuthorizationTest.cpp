@@ -129,7 +129,7 @@ TEST(AuthorizationTest, CancelConnectsNothing)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
     });
-    EXPECT_EQ(session::Authorize(), QDialog::Rejected);
+    EXPECT_EQ(session::Authorize(manager), QDialog::Rejected);
     EXPECT_FALSE(manager.Connected());
     EXPECT_EQ(manager.Settings().DBConnectSetting, before);
 }

@@ -292,19 +292,6 @@ TEST_F(ClientManagerTest, AKeyIsKeptFromTheCurrentRowOfAnOpenDataSet)
     EXPECT_EQ(manager->Settings().GetLocalSetting(QStringLiteral("UserId"), -1), 2);
 }
 
-TEST_F(ClientManagerTest, ThereIsOneClientManagerAtATime)
-{
-    EXPECT_EQ(&session::ClientManager(), manager.get());
-    {
-        session::TClientManager inner(std::make_unique<vn::MemorySettingsStore>(),
-                                      std::make_unique<vn::MemorySecretStore>());
-        EXPECT_EQ(&session::ClientManager(), &inner);
-    }
-    EXPECT_EQ(&session::ClientManager(), manager.get());
-    manager.reset();
-    EXPECT_FALSE(session::ClientManagerExists());
-}
-
 // An editor opened over another, or an update started from an editor: the refreshes come back with the last pause.
 TEST_F(ClientManagerTest, RefreshesRunAgainOnlyWhenTheLastPauseEnds)
 {

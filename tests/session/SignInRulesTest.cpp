@@ -95,7 +95,7 @@ TEST_F(SignInRulesTest, TheSignInDialogStaysAfterARefusedAdministratorSignIn)
         }
     };
     QTimer::singleShot(0, answer);
-    EXPECT_EQ(session::Authorize(), QDialog::Rejected);
+    EXPECT_EQ(session::Authorize(*manager), QDialog::Rejected);
     dialogs.verify();
     EXPECT_EQ(namesShown, (QStringList{QString(), QStringLiteral("IVANOV")}));
     EXPECT_FALSE(manager->Connected());

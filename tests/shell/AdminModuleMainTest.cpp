@@ -42,7 +42,7 @@ TEST_F(AdminModuleMainTest, OnlyAnAdministratorSeesTheModuleWhichShowsTheUsers)
         vntest::ScriptedDialogs dialogs;
         dialogs.expectInfo(shell::TMainForm::kNotAvailableText); // the register module is not part of this program
         common::TdmCommonDatasets datasets(manager->Components());
-        shell::TMainForm form(services(datasets));
+        shell::TMainForm form(*manager, services(datasets));
         form.Actions().execute(form.action(QStringLiteral("acAutorisation")));
         ASSERT_TRUE(manager->Connected());
         QAction* admin = form.action(QStringLiteral("acShowAdminModule"));

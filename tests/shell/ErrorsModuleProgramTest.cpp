@@ -45,7 +45,7 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     ASSERT_TRUE(manager.Connect(param));
     session::TMainFormServices services = shell::ProgramServices(manager);
     ASSERT_TRUE(services.getErrorCount && services.setErrorCount);
-    shell::TMainForm form(services);
+    shell::TMainForm form(manager, services);
     auto* tracker = form.findChild<workflow::TdmErrorsAndTasks*>();
     ASSERT_NE(tracker, nullptr);
 

@@ -62,7 +62,7 @@ protected:
 TEST_F(MainSignInTest, SignInShowsProjectDocumentationTheUserAndTheDatabase)
 {
     vntest::ScriptedDialogs dialogs;
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     EXPECT_TRUE(manager->Connected());
     EXPECT_EQ(form.windowTitle(), connectedCaption());
@@ -79,7 +79,7 @@ TEST_F(MainSignInTest, AnAccountWithoutARegisterUserIsToldOnce)
     vntest::ScriptedDialogs dialogs;
     user = QStringLiteral("SYSDBA");
     dialogs.expectInfo(QStringLiteral("Учётная запись «SYSDBA» не связана с пользователем реестра"));
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     dialogs.verify();
     EXPECT_TRUE(manager->Connected());
@@ -106,7 +106,7 @@ TEST_F(MainSignInTest, AdministratorSeesTheAdministrationItem)
     vntest::ScriptedDialogs dialogs;
     user = QStringLiteral("VNADMIN");
     asSysdba = true;
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     ASSERT_TRUE(manager->Connected());
     EXPECT_TRUE(form.action(QStringLiteral("acShowAdminModule"))->isVisible());
@@ -119,7 +119,7 @@ TEST_F(MainSignInTest, AdministratorSeesTheAdministrationItem)
 TEST_F(MainSignInTest, ASessionTheKeepAliveGivesUpShowsTheSignedOutStateAndWhyOnce)
 {
     vntest::ScriptedDialogs dialogs;
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     ASSERT_TRUE(manager->Connected());
     runAsSysdba(QStringLiteral("update RUSERS set N_STATUS = 0 where NAME = 'IVANOV'"));
@@ -141,7 +141,7 @@ TEST_F(MainSignInTest, WaitingErrorsAreCountedAnnouncedAndTheErrorsModuleShown)
     vntest::ScriptedDialogs dialogs;
     waitingErrors = 3;
     dialogs.expectInfo(QStringLiteral("Имеются ошибки. Просмотрите"));
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     EXPECT_EQ(errorCountSet, 3);
     EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeErrors>());
@@ -183,7 +183,7 @@ TEST_F(MainSignInTest, DatabaseOfAnotherVersionIsNeverWorkedWithUnanswered)
         int updates = 0;
         if (c.updateBuiltIn)
             withUpdate.showDBUpdate = [&] { ++updates; };
-        shell::TMainForm form(std::move(withUpdate));
+        shell::TMainForm form(*manager, std::move(withUpdate));
         form.show();
         signInThrough(form);
         dialogs.verify();
@@ -203,7 +203,7 @@ TEST_F(MainSignInTest, DatabaseOfAnotherVersionIsNeverWorkedWithUnanswered)
 TEST_F(MainSignInTest, CancellingWhileConnectedHidesTheModuleButKeepsTheConnection)
 {
     vntest::ScriptedDialogs dialogs;
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     ASSERT_TRUE(manager->Connected());
     cancel = true;
@@ -218,7 +218,7 @@ TEST_F(MainSignInTest, FailedSignInLeavesTheWindowInTheNotConnectedState)
 {
     vntest::ScriptedDialogs dialogs;
     session::TMainFormServices failing = services();
-    shell::TMainForm form(services());
+    shell::TMainForm form(*manager, services());
     signInThrough(form);
     ASSERT_EQ(form.windowTitle(), connectedCaption());
 
@@ -230,7 +230,7 @@ TEST_F(MainSignInTest, FailedSignInLeavesTheWindowInTheNotConnectedState)
         manager->Connect(wrong);
         return int(QDialog::Accepted);
     };
-    shell::TMainForm second(std::move(failing));
+    shell::TMainForm second(*manager, std::move(failing));
     RecordingExeptionForm errorDialog(QStringLiteral(VARNEL_RESOURCES_DIR "/err_rus.txt"));
     session::DBErrorHook hook(errorDialog);
     EXPECT_FALSE(second.Actions().execute(second.action(QStringLiteral("acAutorisation"))));

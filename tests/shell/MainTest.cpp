@@ -66,7 +66,7 @@ QStringList texts(const QList<QAction*>& actions)
 
 TEST_F(MainFormTest, MenusAndModuleBarInTheirOrderWithTheirCaptions)
 {
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     const QList<QAction*> top = form.menuBar()->actions();
     EXPECT_EQ(texts(top), QStringList({QStringLiteral("База данных"), QStringLiteral("Справочники"),
                                        QStringLiteral("Настройка"), QStringLiteral("О программе")}));
@@ -94,7 +94,7 @@ TEST_F(MainFormTest, MenusAndModuleBarInTheirOrderWithTheirCaptions)
 
 TEST_F(MainFormTest, NotConnectedStateAtStart)
 {
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Вход в БД не выполнен"));
     EXPECT_TRUE(form.UserInfoText().isEmpty());
     EXPECT_FALSE(form.ModuleBar().moduleButtons()->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(MainFormTest, NotConnectedStateAtStart)
 
 TEST_F(MainFormTest, ModuleActionsShowTheirFrameOrSayTheModuleIsNotAvailable)
 {
-    shell::TMainForm form(withFakeModules());
+    shell::TMainForm form(*manager, withFakeModules());
     ASSERT_TRUE(execute(form, "acShowProjDoc"));
     session::TModuleFrame* projDoc = form.ModuleHost().ShownFrame();
     ASSERT_NE(projDoc, nullptr);
@@ -135,7 +135,7 @@ TEST_F(MainFormTest, CommonDataNeedsAnIssueChosenInProjectDocumentation)
         askedFrame = projDoc;
         return issueSelected;
     };
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     execute(form, "acErrorsAndTasks");
     session::TModuleFrame* errors = form.ModuleHost().ShownFrame();
 
@@ -151,7 +151,7 @@ TEST_F(MainFormTest, CommonDataNeedsAnIssueChosenInProjectDocumentation)
 
 TEST_F(MainFormTest, RoutinesNotBuiltInSayTheModuleIsNotAvailable)
 {
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     for (const char* name : {"acBackupRestore", "acDoTunning", "acDBUpdate", "acCommonData"}) {
         SCOPED_TRACE(name);
         dialogs.expectInfo(kNotAvailable);
@@ -168,7 +168,7 @@ TEST_F(MainFormTest, ItemsThatNeedAConnectionAreDisabledWhileSignedOut)
     int used = 0;
     services.browseHandBook = [&](const QString&) { ++used; };
     services.showUpdateTables = [&] { ++used; };
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     for (const char* name :
          {"acShowUpdateTablesForm", "acPrintKit", "acShowStady", "acTypes", "acFormats", "acChangePWD"}) {
         SCOPED_TRACE(name);
@@ -190,7 +190,7 @@ TEST_F(MainFormTest, HandBookActionsBrowseTheirHandBook)
     session::TMainFormServices services;
     QStringList browsed;
     services.browseHandBook = [&](const QString& code) { browsed << code; };
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     for (const char* name : {"acPrintKit", "acShowStady", "acTypes", "acFormats"})
         execute(form, name);
     EXPECT_EQ(browsed, QStringList({QStringLiteral("PKT"), QStringLiteral("STD"), QStringLiteral("TYP"),
@@ -202,7 +202,7 @@ TEST_F(MainFormTest, DatabaseUpdateStopsRefreshesAsksForARestartAndEndsWithoutTh
     session::TMainFormServices services;
     int updates = 0;
     services.showDBUpdate = [&] { ++updates; };
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     form.show();
     dialogs.expectInfo(QStringLiteral("Для продолжения работы перезапустите программу"));
     execute(form, "acDBUpdate");
@@ -214,7 +214,7 @@ TEST_F(MainFormTest, DatabaseUpdateStopsRefreshesAsksForARestartAndEndsWithoutTh
 
 TEST_F(MainFormTest, ClosingAsksAndOnlyYesCloses)
 {
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     form.show();
     dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Вы действительно хотите завершить работу?"));
     EXPECT_FALSE(form.close());
@@ -244,7 +244,7 @@ TEST_F(MainFormTest, UnsavedModuleEditsAreSettledBeforeTheCloseQuestion)
 {
     session::TMainFormServices services;
     services.modules.emplace(QStringLiteral("TProjDoc"), session::TModuleClass::of<PendingEditsFrame>());
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     form.show();
     ASSERT_TRUE(execute(form, "acShowProjDoc"));
     auto* frame = dynamic_cast<PendingEditsFrame*>(form.ModuleHost().ShownFrame());
@@ -270,7 +270,7 @@ TEST_F(MainFormTest, UnsavedModuleEditsAreSettledBeforeTheCloseQuestion)
 
 TEST_F(MainFormTest, ModuleBarPopsOutClosesWhenAModuleIsChosenAndCanBePinned)
 {
-    shell::TMainForm form(withFakeModules());
+    shell::TMainForm form(*manager, withFakeModules());
     form.show();
     shell::TModuleBar& bar = form.ModuleBar();
     auto* strip = form.findChild<QTabBar*>(QStringLiteral("tsModules"));
@@ -301,7 +301,7 @@ TEST_F(MainFormTest, ClickOnTheEmptyModuleAreaRunsTheSignIn)
         ++signIns;
         return int(QDialog::Rejected);
     };
-    shell::TMainForm form(std::move(services));
+    shell::TMainForm form(*manager, std::move(services));
     emit form.ModuleHost().clicked();
     EXPECT_EQ(signIns, 1);
 }
@@ -312,7 +312,7 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
     for (const auto& [name, value] : {std::pair{"Left", 40}, {"Top", 30}, {"Width", 700}, {"Height", 500}})
         store.setInteger(QStringLiteral("MainWindow"), QString::fromLatin1(name), value);
     {
-        shell::TMainForm form;
+        shell::TMainForm form(*manager);
         EXPECT_EQ(form.geometry(), QRect(40, 30, 700, 500));
         form.setGeometry(50, 60, 720, 520);
     }
@@ -323,7 +323,7 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
 
     store.setInteger(QStringLiteral("Controls"), QStringLiteral("MainForm.Left"), 111);
     store.setInteger(QStringLiteral("Controls"), QStringLiteral("MainForm.Width"), 650);
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     EXPECT_EQ(form.geometry().left(), 111) << "the Controls entry wins";
     EXPECT_EQ(form.geometry().width(), 650);
     EXPECT_EQ(form.geometry().top(), 60);
@@ -331,7 +331,7 @@ TEST_F(MainFormTest, WindowBoundsComeFromItsSectionUnlessControlsHaveThemAndGoBa
 
 TEST_F(MainFormTest, FirstStartTakesMostOfTheScreenCentred)
 {
-    shell::TMainForm form;
+    shell::TMainForm form(*manager);
     const QRect screen = form.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(form.geometry()));
     EXPECT_GE(form.width(), screen.width() * 8 / 10);
@@ -352,7 +352,7 @@ TEST_F(MainFormTest, StoredBoundsAreBroughtInsideTheScreen)
         for (const auto& [name, value] :
              {std::pair{"Left", -50000}, {"Top", 900000}, {"Width", 2000000000}, {"Height", 1500000000}})
             store.setInteger(QString::fromLatin1(place.section), QString::fromLatin1(place.prefix) + name, value);
-        shell::TMainForm form;
+        shell::TMainForm form(*manager);
         const QRect screen = form.screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(form.geometry())) << place.section;
         EXPECT_GT(form.width(), 100) << place.section;
@@ -362,7 +362,7 @@ TEST_F(MainFormTest, StoredBoundsAreBroughtInsideTheScreen)
 
 TEST_F(MainFormTest, FramesAreFreedBeforeTheSettingsAreWritten)
 {
-    std::unique_ptr<shell::TMainForm> form = std::make_unique<shell::TMainForm>(withFakeModules());
+    std::unique_ptr<shell::TMainForm> form = std::make_unique<shell::TMainForm>(*manager, withFakeModules());
     execute(*form, "acShowProjDoc");
     form->FreeModuleFrames();
     EXPECT_EQ(frameLogLine(), "ProjDoc+ ~ProjDoc");

@@ -37,7 +37,7 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     QPointer<projdoc::TProjDoc2_DM> registerData;
     QPointer<common::TdmCommonDatasets> sharedData;
     {
-        shell::TMainForm form(shell::ProgramServices(manager));
+        shell::TMainForm form(manager, shell::ProgramServices(manager));
         registerData = form.findChild<projdoc::TProjDoc2_DM*>();
         ASSERT_NE(registerData, nullptr);
         sharedData = form.findChild<common::TdmCommonDatasets*>();

@@ -4,13 +4,12 @@
 
 namespace gdata {
 
-TGDataContext SessionContext(session::TClientManager& manager, report::DataRegistry& registry, QWidget* mainWindow)
+TGDataContext SessionContext(session::TClientManager& manager, report::DataRegistry& registry)
 {
     TGDataContext context;
     context.components = &manager.Components();
     context.session = &manager;
     context.registry = &registry;
-    context.mainWindow = mainWindow;
     return context;
 }
 

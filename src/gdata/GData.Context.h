@@ -9,23 +9,18 @@ class TClientManager;
 class TClientManagerComponents;
 } // namespace session
 
-class QWidget;
-
 namespace gdata {
 
 // What the general-data module takes from the rest of the program: the connection objects, the per-user settings
-// (null in a test that runs the data module alone: defaults then), the program's one registry of report datasets,
-// in which the module offers its datasets to every template, and the window that progress and preview windows
-// centre on (may be null).
+// (null in a test that runs the data module alone: defaults then) and the program's one registry of report datasets,
+// in which the module offers its datasets to every template.
 struct TGDataContext {
     session::TClientManagerComponents* components = nullptr;
     session::TClientManager* session = nullptr;
     report::DataRegistry* registry = nullptr;
-    QWidget* mainWindow = nullptr;
 };
 
 // The context of a signed-in session; the manager and the registry must outlive the data module.
-TGDataContext SessionContext(session::TClientManager& manager, report::DataRegistry& registry,
-                             QWidget* mainWindow = nullptr);
+TGDataContext SessionContext(session::TClientManager& manager, report::DataRegistry& registry);
 
 } // namespace gdata

@@ -5,6 +5,7 @@
 #include "gdata/GData.DM.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.ReportField.h"
+#include "gdata/GData.ReportWindows.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "report/PreviewWidget.h"
 #include "session/ClientManager.h"
@@ -104,7 +105,7 @@ void TGData_Main::setupActions()
                     [this] { showSeparatePreview(); });
     acPrint = add(QStringLiteral("acPrint"), QStringLiteral("Печать"),
                   themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon),
-                  [this] { m_module.DM().PrintReport(); });
+                  [this] { m_module.ReportWindows().PrintReport(); });
     acSave = add(QStringLiteral("acSave"), QStringLiteral("Сохранить в PDF"),
                  themeIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton), [this] { saveToPdf(); });
     acZoomIn = add(QStringLiteral("ToolButton_ZoomIn"), QStringLiteral("Увеличить"),
@@ -264,7 +265,7 @@ void TGData_Main::ShowReport(QToolButton* btn)
         return;
     }
     applyOutlineSettings();
-    dm.ShowPreparedReport(frxPreview);
+    frxPreview->setDocument(&dm.Report().Document());
     m_currentPath = path;
     Label_Info->setText(QStringLiteral("Отчетная форма: ") + path);
 }
@@ -318,12 +319,12 @@ void TGData_Main::showSeparatePreview()
     TGData_DM& dm = m_module.DM();
     frxPreview->setDocument(nullptr);
     const vn::Status prepared = dm.PrepareReport(m_currentPath, true, 1, false);
-    dm.ShowPreparedReport(frxPreview);
+    frxPreview->setDocument(&dm.Report().Document());
     if (!prepared) {
         ui::currentDialogs().ErrorBox(prepared.error());
         return;
     }
-    dm.ShowPreparedReport(nullptr);
+    m_module.ReportWindows().ShowPreparedReport();
 }
 
 void TGData_Main::saveToPdf()

@@ -17,13 +17,15 @@ class QWidget;
 namespace gdata {
 
 class TGData_DM;
+class TGDataReportWindows;
 class TGDataSets;
 
 // What the general-data frame and its windows take from the rest of the program, handed down by the shell: the
-// module's data module, the shared data module (users, change kinds and reasons), the issue that is current in the
+// module's data module, the windows that show its reports, the shared data module (users, change kinds and reasons), the issue that is current in the
 // project-documentation module and its list of paper formats.
 struct TGDataModuleContext {
     TGData_DM* dm = nullptr;
+    TGDataReportWindows* reportWindows = nullptr;
     common::TdmCommonDatasets* common = nullptr;
     // The key of the issue current in the project-documentation module; 0 when none can be read.
     std::function<qint64()> currentIssue;
@@ -40,6 +42,7 @@ public:
     }
 
     TGData_DM& DM() const { return *m_context.dm; }
+    TGDataReportWindows& ReportWindows() const { return *m_context.reportWindows; }
     const TGDataModuleContext& Context() const { return m_context; }
 
     qint64 IssueId() const { return m_issueId; }

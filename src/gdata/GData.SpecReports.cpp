@@ -3,6 +3,7 @@
 #include "common/FolderPaths.h"
 #include "gdata/GData.DM.h"
 #include "gdata/GData.IssueReport.h"
+#include "gdata/GData.ReportWindows.h"
 #include "gdata/GData.TemplateFiles.h"
 
 #include <QFileInfo>
@@ -25,12 +26,14 @@ vn::Result<std::unique_ptr<TIssueReport>> PrepareSpecReport(const TGData_DM& dm,
     return print;
 }
 
-vn::Status ShowSpecReport(TGData_DM& dm, const QString& templateFile, const QString& dataSetName, qint64 issueId)
+vn::Status ShowSpecReport(TGDataReportWindows& windows, const QString& templateFile, const QString& dataSetName,
+                          qint64 issueId)
 {
-    vn::Result<std::unique_ptr<TIssueReport>> print = PrepareSpecReport(dm, templateFile, dataSetName, issueId);
+    vn::Result<std::unique_ptr<TIssueReport>> print =
+        PrepareSpecReport(windows.DM(), templateFile, dataSetName, issueId);
     if (!print)
         return print.failure();
-    dm.ShowIssueReport(std::move(print).value());
+    windows.ShowIssueReport(std::move(print).value());
     return vn::Status::success();
 }
 

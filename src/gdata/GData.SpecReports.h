@@ -9,6 +9,7 @@
 namespace gdata {
 
 class TGData_DM;
+class TGDataReportWindows;
 class TIssueReport;
 
 // The bill-of-materials reports of an issue, printed apart from the general-data module: the template file of the
@@ -18,8 +19,8 @@ class TIssueReport;
 vn::Result<std::unique_ptr<TIssueReport>> PrepareSpecReport(const TGData_DM& dm, const QString& templateFile,
                                                             const QString& dataSetName, qint64 issueId,
                                                             const QString& templatePath = {});
-// Prepares the report and shows it in the report's own preview window.
-[[nodiscard]] vn::Status ShowSpecReport(TGData_DM& dm, const QString& templateFile, const QString& dataSetName,
-                                        qint64 issueId);
+// Prepares the report over the windows' data module and shows it in the report's own preview window.
+[[nodiscard]] vn::Status ShowSpecReport(TGDataReportWindows& windows, const QString& templateFile,
+                                        const QString& dataSetName, qint64 issueId);
 
 } // namespace gdata

@@ -9,6 +9,7 @@
 #include "gdata/GData.IssueReport.h"
 #include "gdata/GData.Main.h"
 #include "gdata/GData.Module.h"
+#include "gdata/GData.ReportWindows.h"
 #include "gdata/GData.SpecReports.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "handbook/HandBook.Context.h"
@@ -205,25 +206,30 @@ workflow::TWorkTimeContext workTimeContext(session::TClientManager& manager)
     return context;
 }
 
-// The program's one registry of report datasets and the general data's module, which offers its datasets in it;
-// the modules that print are handed the registry from here. Members go in reverse order, so the module takes its
-// datasets back before the registry goes.
+// The program's one registry of report datasets and the general data's module, which offers its datasets in it,
+// with the windows that show that module's reports; the modules that print are handed the registry from here.
+// Members go in reverse order, so the windows let go of the module first and the module takes its datasets back
+// before the registry goes.
 class TReportModules : public QObject {
 public:
     TReportModules(session::TClientManager& manager, QWidget* mainForm)
         : QObject(mainForm)
-        , m_gdata(gdata::SessionContext(manager, m_registry, mainForm))
-        , m_gdataModule({&m_gdata, &requireSharedData(), registerCurrentIssue, [] { return registerPaperForms(); }})
+        , m_gdata(gdata::SessionContext(manager, m_registry))
+        , m_gdataWindows(m_gdata, mainForm)
+        , m_gdataModule({&m_gdata, &m_gdataWindows, &requireSharedData(), registerCurrentIssue,
+                         [] { return registerPaperForms(); }})
     {
     }
 
     report::DataRegistry& Registry() { return m_registry; }
     gdata::TGData_DM& GData() { return m_gdata; }
+    gdata::TGDataReportWindows& GDataWindows() { return m_gdataWindows; }
     gdata::TGDataModule& GDataModule() { return m_gdataModule; }
 
 private:
     report::DataRegistry m_registry;
     gdata::TGData_DM m_gdata;
+    gdata::TGDataReportWindows m_gdataWindows;
     gdata::TGDataModule m_gdataModule;
 };
 
@@ -372,7 +378,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         specContext.manager = &manager;
         specContext.common = &requireSharedData();
         specContext.printReport = [reports](const QString& templateFile, const QString& dataSetName, qint64 issueId) {
-            return gdata::ShowSpecReport(reports->GData(), templateFile, dataSetName, issueId);
+            return gdata::ShowSpecReport(reports->GDataWindows(), templateFile, dataSetName, issueId);
         };
         specModule() = new spec::TdmSpec(std::move(specContext), mainForm);
     };

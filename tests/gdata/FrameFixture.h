@@ -5,6 +5,7 @@
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "gdata/GData.Module.h"
+#include "gdata/GData.ReportWindows.h"
 #include "session/ClientManager.h"
 #include "support/ui/ScriptedDialogs.h"
 
@@ -13,7 +14,7 @@
 #include <memory>
 
 // The general-data module as the shell hands it down: the data module with per-user settings kept in memory, the
-// shared data module, and the issue the register has current (set by the test).
+// windows of its reports, the shared data module, and the issue the register has current (set by the test).
 class FrameFixture : public GDataFixture {
 protected:
     void SetUp() override
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         module.reset();
+        reportWindows.reset();
         dm.reset();
         common.reset();
         settings.reset();
@@ -34,6 +36,7 @@ protected:
     void signInAs(const QString& user)
     {
         module.reset();
+        reportWindows.reset();
         common.reset();
         signIn(user);
         makeModule();
@@ -48,10 +51,13 @@ protected:
         context.components = &components;
         context.registry = &registry;
         context.session = settings.get();
+        reportWindows.reset();
         dm = std::make_unique<gdata::TGData_DM>(context);
+        reportWindows = std::make_unique<gdata::TGDataReportWindows>(*dm, nullptr);
         common = std::make_unique<common::TdmCommonDatasets>(components);
         gdata::TGDataModuleContext moduleContext;
         moduleContext.dm = dm.get();
+        moduleContext.reportWindows = reportWindows.get();
         moduleContext.common = common.get();
         moduleContext.currentIssue = [this] { return currentIssue; };
         module = std::make_unique<gdata::TGDataModule>(moduleContext);
@@ -63,6 +69,7 @@ protected:
     vntest::ScriptedDialogs dialogs;
     std::unique_ptr<session::TClientManager> settings;
     std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<gdata::TGDataReportWindows> reportWindows;
     std::unique_ptr<gdata::TGDataModule> module;
     qint64 currentIssue = 0;
 };

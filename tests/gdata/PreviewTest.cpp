@@ -1,14 +1,17 @@
-// The report's own preview window takes its zoom and outline from the per-user settings and keeps them on close;
-// the embedded preview shows the module's prepared pages.
+// The windows of the module's reports: the own preview window takes its zoom and outline from the per-user settings
+// and keeps them on close; the print dialog offers the prepared pages; progress shows the " Отчеты" window.
 #include "GDataFixture.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
+#include "gdata/GData.ReportWindows.h"
 #include "report/PreviewWidget.h"
 #include "report/PreviewWindow.h"
+#include "report/ProgressWindow.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
 
 #include <QApplication>
+#include <QPrintDialog>
 
 namespace {
 
@@ -24,25 +27,39 @@ protected:
         context.registry = &registry;
         context.session = settings.get();
         dm = std::make_unique<gdata::TGData_DM>(context);
+        windows = std::make_unique<gdata::TGDataReportWindows>(*dm, nullptr);
         dm->OpenDataSets(2);
         ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Cover.fr3")), true, 2, false).ok());
     }
     void TearDown() override
     {
+        windows.reset();
         dm.reset();
         settings.reset();
     }
 
+    template <class Window>
+    static QList<Window*> windowsOf()
+    {
+        QList<Window*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<Window*>(widget))
+                found.append(window);
+        }
+        return found;
+    }
+
     static report::PreviewWindow* previewWindow()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<report::PreviewWindow*>(widget); window && window->isVisible())
+        for (report::PreviewWindow* window : windowsOf<report::PreviewWindow>()) {
+            if (window->isVisible())
                 return window;
         }
         return nullptr;
     }
 
     std::unique_ptr<session::TClientManager> settings;
+    std::unique_ptr<gdata::TGDataReportWindows> windows;
 };
 
 TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
@@ -50,7 +67,7 @@ TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
     namespace s = session::settings;
     settings->Settings().Set(s::PreviewZoom, 150);
     settings->Settings().Set(s::PreviewOutlineVisible, false);
-    dm->ShowPreparedReport(nullptr);
+    windows->ShowPreparedReport();
     report::PreviewWindow* window = previewWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->preview()->pageCount(), 2);
@@ -64,12 +81,35 @@ TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
     EXPECT_TRUE(settings->Settings().Get(s::PreviewOutlineVisible));
 }
 
-TEST_F(PreviewTest, AnEmbeddedPreviewShowsTheModulesPages)
+TEST_F(PreviewTest, ThePrintDialogOffersThePreparedPagesAndIsNotRunWithoutAny)
 {
-    report::PreviewWidget preview;
-    dm->ShowPreparedReport(&preview);
-    EXPECT_EQ(preview.pageCount(), 2);
-    EXPECT_EQ(previewWindow(), nullptr);
+    QList<std::pair<int, int>> offered;
+    windows->SetExecPrintDialog([&offered](QPrintDialog& dialog) {
+        offered.append({dialog.minPage(), dialog.maxPage()});
+        return int(QDialog::Rejected);
+    });
+    windows->PrintReport();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.front(), std::make_pair(1, 2));
+
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Cover.fr3")), true, 0, false).ok());
+    windows->PrintReport();
+    EXPECT_EQ(offered.size(), 1);
+}
+
+TEST_F(PreviewTest, ProgressShowsTheReportsWindowOnlyWhileTheWindowsLast)
+{
+    ASSERT_TRUE(windowsOf<report::ProgressWindow>().isEmpty());
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Cover.fr3")), true, 1, true).ok());
+    const QList<report::ProgressWindow*> shown = windowsOf<report::ProgressWindow>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown.front()->isVisible());
+
+    // Without the windows the data module prepares with progress asked for and opens nothing.
+    windows.reset();
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Cover.fr3")), true, 1, true).ok());
+    EXPECT_TRUE(windowsOf<report::ProgressWindow>().isEmpty());
+    EXPECT_EQ(dm->Report().PageCount(), 1);
 }
 
 } // namespace

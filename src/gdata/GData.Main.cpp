@@ -105,7 +105,7 @@ void TGData_Main::setupActions()
                     [this] { showSeparatePreview(); });
     acPrint = add(QStringLiteral("acPrint"), QStringLiteral("Печать"),
                   themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon),
-                  [this] { m_module.ReportWindows().PrintReport(); });
+                  [this] { printReport(); });
     acSave = add(QStringLiteral("acSave"), QStringLiteral("Сохранить в PDF"),
                  themeIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton), [this] { saveToPdf(); });
     acZoomIn = add(QStringLiteral("ToolButton_ZoomIn"), QStringLiteral("Увеличить"),
@@ -325,6 +325,12 @@ void TGData_Main::showSeparatePreview()
         return;
     }
     m_module.ReportWindows().ShowPreparedReport();
+}
+
+void TGData_Main::printReport()
+{
+    if (const vn::Status printed = m_module.ReportWindows().PrintReport(); !printed)
+        ui::currentDialogs().ErrorBox(printed.error());
 }
 
 void TGData_Main::saveToPdf()

@@ -90,6 +90,7 @@ private:
     void zoomBy(double step);
     void toggleOutline();
     void showSeparatePreview();
+    void printReport();
     void saveToPdf();
     void keepOutline();
     void applyOutlineSettings();

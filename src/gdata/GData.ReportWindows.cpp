@@ -95,20 +95,22 @@ void TGDataReportWindows::keepPreviewSettings(const report::PreviewWidget& previ
     settings.Set(s::PreviewOutlineVisible, preview.isOutlineVisible());
 }
 
-void TGDataReportWindows::PrintReport()
+vn::Status TGDataReportWindows::PrintReport()
 {
     const TGDataReport& prepared = m_dm->Report();
     if (prepared.PageCount() == 0)
-        return;
+        return vn::Status::success();
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, m_mainWindow);
     dialog.setMinMax(1, prepared.PageCount());
     const int answer = m_execPrintDialog ? m_execPrintDialog(dialog) : dialog.exec();
     if (answer != QDialog::Accepted)
-        return;
+        return vn::Status::success();
     const bool range = dialog.printRange() == QAbstractPrintDialog::PageRange;
-    report::ReportPrinter::print(prepared.Document(), printer, range ? dialog.fromPage() : 0,
-                                 range ? dialog.toPage() : 0);
+    if (!report::ReportPrinter::print(prepared.Document(), printer, range ? dialog.fromPage() : 0,
+                                      range ? dialog.toPage() : 0))
+        return vn::Status::fail(QStringLiteral("Не удалось напечатать отчет"));
+    return vn::Status::success();
 }
 
 } // namespace gdata

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "report/ReportHooks.h"
 
 #include <QObject>
@@ -42,8 +43,9 @@ public:
     void ShowPreparedReport();
     // Shows the pages of a print of the caller's own in the same window; the print is kept until the next.
     void ShowIssueReport(std::unique_ptr<TIssueReport> print);
-    // Prints the module's prepared pages through the print dialog; nothing when there is no page.
-    void PrintReport();
+    // Prints the module's prepared pages through the print dialog; nothing when there is no page or the dialog is
+    // cancelled. A printer that cannot be started gives "Не удалось напечатать отчет".
+    [[nodiscard]] vn::Status PrintReport();
 
     // How the print dialog is run (exec() by default); tests answer it without a modal loop.
     void SetExecPrintDialog(std::function<int(QPrintDialog&)> exec) { m_execPrintDialog = std::move(exec); }

@@ -4,6 +4,7 @@
 #include "gdata/GData.Main.h"
 #include "gdata/GData.ReportField.h"
 #include "report/PreviewWidget.h"
+#include "report/PreviewWindow.h"
 #include "session/SettingsCatalogue.h"
 #include "ui/DbGrid.h"
 
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -167,6 +170,37 @@ TEST_F(FrameTest, SavingWritesThePreviewsPagesAsPdf)
     frame->SetFileChooser([] { return QString(); });
     frame->Actions.execute(frame->acSave);
     EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+TEST_F(FrameTest, PreviewAndPrintGoThroughTheModulesReportWindows)
+{
+    auto frame = showFrame(2);
+    frame->ShowReport(frame->btnCover);
+    const int pages = frame->frxPreview->pageCount();
+    ASSERT_GT(pages, 0);
+
+    ASSERT_TRUE(frame->Actions.execute(frame->acPreview));
+    report::PreviewWindow* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<report::PreviewWindow*>(widget); window && window->isVisible())
+            shown = window;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->preview()->pageCount(), pages);
+    shown->close();
+
+    // A printer that cannot start is told to the user by the frame.
+    int offered = 0;
+    reportWindows->SetExecPrintDialog([&](QPrintDialog& dialog) {
+        offered = dialog.maxPage();
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(folder.filePath(QStringLiteral("none/print.pdf")));
+        return int(QDialog::Accepted);
+    });
+    dialogs.expectError(QStringLiteral("Не удалось напечатать отчет"));
+    frame->Actions.execute(frame->acPrint);
+    dialogs.verify();
+    EXPECT_EQ(offered, pages);
 }
 
 TEST_F(FrameTest, AfterAnEditorTheFormShownLastIsPreparedAgain)

@@ -1,5 +1,6 @@
 // The windows of the module's reports: the own preview window takes its zoom and outline from the per-user settings
-// and keeps them on close; the print dialog offers the prepared pages; progress shows the " Отчеты" window.
+// and keeps them on close; the print dialog offers the prepared pages and a printer that fails is reported;
+// progress shows the " Отчеты" window.
 #include "GDataFixture.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
@@ -11,7 +12,10 @@
 #include "session/SettingsCatalogue.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -81,20 +85,45 @@ TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
     EXPECT_TRUE(settings->Settings().Get(s::PreviewOutlineVisible));
 }
 
-TEST_F(PreviewTest, ThePrintDialogOffersThePreparedPagesAndIsNotRunWithoutAny)
+TEST_F(PreviewTest, ThePrintDialogOffersThePreparedPagesAndSaysWhenThePrinterFails)
 {
-    QList<std::pair<int, int>> offered;
-    windows->SetExecPrintDialog([&offered](QPrintDialog& dialog) {
-        offered.append({dialog.minPage(), dialog.maxPage()});
-        return int(QDialog::Rejected);
-    });
-    windows->PrintReport();
-    ASSERT_EQ(offered.size(), 1);
-    EXPECT_EQ(offered.front(), std::make_pair(1, 2));
+    QTemporaryDir out;
+    const struct {
+        const char* name;
+        int answer;
+        QString file;
+        bool ok;
+        bool written;
+    } cases[] = {
+        {"cancelled", QDialog::Rejected, out.filePath(QStringLiteral("cancelled.pdf")), true, false},
+        {"printed", QDialog::Accepted, out.filePath(QStringLiteral("printed.pdf")), true, true},
+        {"no such folder", QDialog::Accepted, out.filePath(QStringLiteral("none/failed.pdf")), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<int, int>> offered;
+        windows->SetExecPrintDialog([&](QPrintDialog& dialog) {
+            offered.append({dialog.minPage(), dialog.maxPage()});
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(c.file);
+            return c.answer;
+        });
+        const vn::Status printed = windows->PrintReport();
+        EXPECT_EQ(printed.ok(), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(printed.error(), QStringLiteral("Не удалось напечатать отчет"));
+        EXPECT_EQ(QFileInfo(c.file).size() > 0, c.written);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered.front(), std::make_pair(1, 2));
+    }
 
+    // Without pages the dialog is not run.
     ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("Cover.fr3")), true, 0, false).ok());
-    windows->PrintReport();
-    EXPECT_EQ(offered.size(), 1);
+    windows->SetExecPrintDialog([](QPrintDialog&) -> int {
+        ADD_FAILURE() << "the print dialog ran without pages";
+        return QDialog::Rejected;
+    });
+    EXPECT_TRUE(windows->PrintReport().ok());
 }
 
 TEST_F(PreviewTest, ProgressShowsTheReportsWindowOnlyWhileTheWindowsLast)

@@ -123,6 +123,9 @@ TEST_F(PreviewTest, PreviewWindowGoesToThePageTypedAndSaysWhenItCloses)
     window.show();
     auto* pageSpin = window.findChild<QSpinBox*>(QStringLiteral("pageSpin"));
     ASSERT_NE(pageSpin, nullptr);
+    // A new document shows its first page and the range of its pages before any page change.
+    EXPECT_EQ(pageSpin->value(), 1);
+    EXPECT_EQ(pageSpin->maximum(), 3);
     window.preview()->goToPage(1);
     EXPECT_EQ(pageSpin->value(), 2);
     pageSpin->setValue(3);

@@ -102,6 +102,12 @@ void PreviewWidget::setDocument(const PreparedDocument* document)
     m_lastPage = -1;
     fillThumbnails();
     goToPage(0);
+    // The scroll bar may already stand at the top and then says nothing: announce the first page here.
+    if (m_lastPage != currentPage()) {
+        m_lastPage = currentPage();
+        m_thumbnails->setCurrentRow(m_lastPage);
+        emit currentPageChanged(m_lastPage);
+    }
 }
 
 int PreviewWidget::pageCount() const

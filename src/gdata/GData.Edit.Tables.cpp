@@ -5,7 +5,7 @@
 #include "gdata/GData.Layout.h"
 #include "gdata/GData.RecordDialog.h"
 #include "gdata/GData.RefDoc.h"
-#include "gdata/GData.Spec.h"
+#include "gdata/GData.BomName.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"

@@ -10,7 +10,7 @@
 #include "gdata/GData.Main.h"
 #include "gdata/GData.Module.h"
 #include "gdata/GData.ReportWindows.h"
-#include "gdata/GData.SpecReports.h"
+#include "gdata/GData.BomReports.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
@@ -27,8 +27,8 @@
 #include "report/ProgressWindow.h"
 #include "session/ClientManager.h"
 #include "shell/Main.h"
-#include "spec/Spec.DM.h"
-#include "spec/Spec.Register.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Register.h"
 #include "ui/ActionList.h"
 #include "workflow/ErrorsAndTasks.Actions.h"
 #include "workflow/ErrorsAndTasks.Context.h"
@@ -171,9 +171,9 @@ void createErrorTracker(session::TClientManager& manager, QWidget* mainForm)
 }
 
 // The program's bill-of-materials data module, made with the main window's data modules.
-QPointer<spec::TdmSpec>& specModule()
+QPointer<bom::TdmSpec>& specModule()
 {
-    static QPointer<spec::TdmSpec> dm;
+    static QPointer<bom::TdmSpec> dm;
     return dm;
 }
 
@@ -351,7 +351,7 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     admin::RegisterAdminModule(services, manager, sharedData, registerObjects);
     common::RegisterTunning(services, manager, sharedData, registerPaperForms);
     workflow::RegisterErrorsModule(services, currentErrorTracker);
-    spec::RegisterSpecModule(services, [] { return specModule().data(); });
+    bom::RegisterSpecModule(services, [] { return specModule().data(); });
     gdata::RegisterGDataModule(services, currentGDataModule);
     workflow::RegisterWorkTimeModule(services, [&manager] { return workTimeContext(manager); });
     workflow::RegisterWayBillModule(services, [&manager] { return wayBillContext(manager); });
@@ -374,13 +374,13 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         createErrorTracker(manager, mainForm);
         auto* reports = new TReportModules(manager, mainForm);
         reportModules() = reports;
-        spec::TSpecContext specContext;
+        bom::TSpecContext specContext;
         specContext.manager = &manager;
         specContext.common = &requireSharedData();
         specContext.printReport = [reports](const QString& templateFile, const QString& dataSetName, qint64 issueId) {
             return gdata::ShowSpecReport(reports->GDataWindows(), templateFile, dataSetName, issueId);
         };
-        specModule() = new spec::TdmSpec(std::move(specContext), mainForm);
+        specModule() = new bom::TdmSpec(std::move(specContext), mainForm);
     };
 
     return services;

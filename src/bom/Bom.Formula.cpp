@@ -1,7 +1,7 @@
-#include "spec/Spec.Formula.h"
+#include "bom/Bom.Formula.h"
 
 #include "common/Utils.h"
-#include "spec/Spec.DM.h"
+#include "bom/Bom.DM.h"
 #include "ui/ActionBoundary.h"
 
 #include <QDialogButtonBox>
@@ -14,7 +14,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-namespace spec {
+namespace bom {
 
 namespace {
 
@@ -124,4 +124,4 @@ void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fie
         dialog.exec();
 }
 
-} // namespace spec
+} // namespace bom

@@ -4,7 +4,7 @@
 
 class QTableView;
 
-namespace spec {
+namespace bom {
 
 // Keeps the first columns of a table in place while the rest scroll sideways: a second view over the same model
 // and selection, laid over the table's left edge, showing only those columns at the table's widths.
@@ -28,4 +28,4 @@ private:
     int m_count;
 };
 
-} // namespace spec
+} // namespace bom

@@ -1,11 +1,11 @@
-#include "spec/Spec.CellLook.h"
+#include "bom/Bom.CellLook.h"
 
 #include "db/DataSet.h"
 #include "ui/DbGrid.h"
 
 #include <QLocale>
 
-namespace spec {
+namespace bom {
 
 TSpecCellLook::TSpecCellLook(const ui::DbGrid& grid, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -46,4 +46,4 @@ void TSpecCellLook::initStyleOption(QStyleOptionViewItem* option, const QModelIn
     }
 }
 
-} // namespace spec
+} // namespace bom

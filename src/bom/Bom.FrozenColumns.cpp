@@ -1,11 +1,11 @@
-#include "spec/Spec.FrozenColumns.h"
+#include "bom/Bom.FrozenColumns.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 
-namespace spec {
+namespace bom {
 
 TFrozenColumns::TFrozenColumns(QTableView& table, int count)
     : QObject(&table)
@@ -84,4 +84,4 @@ bool TFrozenColumns::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace spec
+} // namespace bom

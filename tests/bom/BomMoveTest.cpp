@@ -1,5 +1,5 @@
 // Moving, copying and linking grid rows onto tree nodes, and copying in place.
-#include "SpecFixture.h"
+#include "BomFixture.h"
 #include "ui/DbGrid.h"
 
 #include <QApplication>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using spec::TfrmSpec;
+using bom::TfrmSpec;
 using ui::Answer;
 
-class SpecMoveTest : public SpecFixture {
+class BomMoveTest : public BomFixture {
 protected:
     // Drags the grid row of the position onto the node (null: empty space below the nodes) with the keys held.
     void dropOn(TfrmSpec& frame, const QString& position, QTreeWidgetItem* node, Qt::KeyboardModifiers keys)
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(SpecMoveTest, TheKeysHeldChooseTheOperation)
+TEST_F(BomMoveTest, TheKeysHeldChooseTheOperation)
 {
     struct Case {
         Qt::KeyboardModifiers keys;
@@ -66,7 +66,7 @@ TEST_F(SpecMoveTest, TheKeysHeldChooseTheOperation)
 }
 
 // Shift: the row leaves the grid at once and appears under the target once it is expanded again.
-TEST_F(SpecMoveTest, AMoveTakesTheRowOutOfTheLevel)
+TEST_F(BomMoveTest, AMoveTakesTheRowOutOfTheLevel)
 {
     addSecondCage();
     TfrmSpec& frame = ivanov->show(kIssue);
@@ -81,7 +81,7 @@ TEST_F(SpecMoveTest, AMoveTakesTheRowOutOfTheLevel)
 }
 
 // Ctrl: a copy named "Копия ...", its content copied or linked by each child's copy flag.
-TEST_F(SpecMoveTest, ACopyCopiesOrLinksTheContentByTheCopyFlags)
+TEST_F(BomMoveTest, ACopyCopiesOrLinksTheContentByTheCopyFlags)
 {
     addSecondCage();
     TfrmSpec& frame = ivanov->show(kIssue);
@@ -101,7 +101,7 @@ TEST_F(SpecMoveTest, ACopyCopiesOrLinksTheContentByTheCopyFlags)
     EXPECT_EQ(ivanov->dm->dsetLevelSpec.fieldValue(u"N_USINGCOUNT").toInt64(), 2);
 }
 
-TEST_F(SpecMoveTest, AltOrCtrlShiftLinks)
+TEST_F(BomMoveTest, AltOrCtrlShiftLinks)
 {
     for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
         SCOPED_TRACE(keys.toInt());
@@ -119,7 +119,7 @@ TEST_F(SpecMoveTest, AltOrCtrlShiftLinks)
 }
 
 // No key: the menu asks; nothing chosen changes nothing; on empty space its entries do nothing.
-TEST_F(SpecMoveTest, ADropWithoutKeysAsksThroughTheMenu)
+TEST_F(BomMoveTest, ADropWithoutKeysAsksThroughTheMenu)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     const QStringList before = occurrences(kIssue);
@@ -148,7 +148,7 @@ TEST_F(SpecMoveTest, ADropWithoutKeysAsksThroughTheMenu)
 }
 
 // A container linked into itself, at any depth, is refused by the server; the tree and the grid stay.
-TEST_F(SpecMoveTest, ACyclicLinkIsRefusedAndChangesNothing)
+TEST_F(BomMoveTest, ACyclicLinkIsRefusedAndChangesNothing)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidgetItem* cage = child(root(), QStringLiteral("Кр1"));
@@ -170,7 +170,7 @@ TEST_F(SpecMoveTest, ACyclicLinkIsRefusedAndChangesNothing)
 }
 
 // "Создать копию по месту": the copy in the same level, the grid back on the source row.
-TEST_F(SpecMoveTest, CopyInPlaceListsTheCopyBesideTheSource)
+TEST_F(BomMoveTest, CopyInPlaceListsTheCopyBesideTheSource)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));

@@ -1,5 +1,5 @@
 // The configuration of the issue and the element's picture.
-#include "SpecFixture.h"
+#include "BomFixture.h"
 #include "ui/DbGrid.h"
 #include "ui/Pictures.h"
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-using spec::TfrmSpec;
+using bom::TfrmSpec;
 
-class SpecConfigTest : public SpecFixture {
+class SpecConfigTest : public BomFixture {
 protected:
     // What the configuration shows, as "field:title" for the flag and force columns shown, then the groups shown.
     static QString layout(TfrmSpec& frame)
@@ -88,7 +88,7 @@ TEST_F(SpecConfigTest, ShowingStoresNoConfiguration)
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
-class SpecPictureTest : public SpecFixture {
+class SpecPictureTest : public BomFixture {
 protected:
     db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
     TfrmSpec& showPictures()

@@ -1,6 +1,6 @@
 // The tree and the level grid of the bill of materials, and what a user may see of it.
-#include "SpecFixture.h"
-#include "spec/Spec.CellLook.h"
+#include "BomFixture.h"
+#include "bom/Bom.CellLook.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-using spec::TfrmSpec;
+using bom::TfrmSpec;
 
-class SpecTreeTest : public SpecFixture {};
+class BomTreeTest : public BomFixture {};
 
-TEST_F(SpecTreeTest, ShowingBuildsTheRootAndTheTopLevel)
+TEST_F(BomTreeTest, ShowingBuildsTheRootAndTheTopLevel)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidget& tree = frame.Tree();
@@ -37,7 +37,7 @@ TEST_F(SpecTreeTest, ShowingBuildsTheRootAndTheTopLevel)
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
-TEST_F(SpecTreeTest, ExpandingReadsTheContentAndSelectingOpensItInTheGrid)
+TEST_F(BomTreeTest, ExpandingReadsTheContentAndSelectingOpensItInTheGrid)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidgetItem* cage = child(frame.Tree().topLevelItem(0), QStringLiteral("Кр1"));
@@ -59,7 +59,7 @@ TEST_F(SpecTreeTest, ExpandingReadsTheContentAndSelectingOpensItInTheGrid)
     EXPECT_EQ(children(cage), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
-TEST_F(SpecTreeTest, LevelDownAndUpFollowTheTree)
+TEST_F(BomTreeTest, LevelDownAndUpFollowTheTree)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
@@ -76,7 +76,7 @@ TEST_F(SpecTreeTest, LevelDownAndUpFollowTheTree)
 
 // No issue chosen, an issue of an album the user may not see, and a key the database does not know all open the
 // same empty tree; nothing is read or written on their behalf.
-TEST_F(SpecTreeTest, AnIssueTheUserMayNotSeeOpensNothing)
+TEST_F(BomTreeTest, AnIssueTheUserMayNotSeeOpensNothing)
 {
     for (qint64 issue : {qint64(-1), kHiddenIssue, qint64(987654321)}) {
         SCOPED_TRACE(issue);
@@ -97,7 +97,7 @@ TEST_F(SpecTreeTest, AnIssueTheUserMayNotSeeOpensNothing)
 }
 
 // Below W the module shows the bill of materials and says it is read only; showing it stores nothing.
-TEST_F(SpecTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
+TEST_F(BomTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
 {
     administer(QStringLiteral("update RISSUED set FK_CONFIG_ID = 'MTK' where ID = 5"));
     administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) values (5, :E, 2)"),
@@ -126,11 +126,11 @@ TEST_F(SpecTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
 }
 
 // A row whose mass could not be computed (a profile type without total) is red; the total has three decimals.
-TEST_F(SpecTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
+TEST_F(BomTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
 {
     administer(QStringLiteral("update R06ELEMENTREL set N_QUANTITY = null where PK_ELEMENTREL_ID = 10000004"));
     TfrmSpec& frame = ivanov->show(kIssue);
-    auto* look = qobject_cast<spec::TSpecCellLook*>(frame.LevelGrid().view()->itemDelegate());
+    auto* look = qobject_cast<bom::TSpecCellLook*>(frame.LevelGrid().view()->itemDelegate());
     ASSERT_NE(look, nullptr);
     ASSERT_EQ(level(), (QStringList{"Б1", "Кр1"}));
     EXPECT_TRUE(look->MassMissing(0));
@@ -147,7 +147,7 @@ TEST_F(SpecTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
 }
 
 // The first four columns stay in place while the grid scrolls sideways; a click there chooses the row.
-TEST_F(SpecTreeTest, TheFirstFourColumnsAreFrozen)
+TEST_F(BomTreeTest, TheFirstFourColumnsAreFrozen)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTableView* table = frame.LevelGrid().view();

@@ -1,7 +1,7 @@
-#include "spec/Spec.CellLook.h"
-#include "spec/Spec.FrozenColumns.h"
-#include "spec/Spec.Images.h"
-#include "spec/Spec.Main.h"
+#include "bom/Bom.CellLook.h"
+#include "bom/Bom.FrozenColumns.h"
+#include "bom/Bom.Images.h"
+#include "bom/Bom.Main.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -31,7 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace spec {
+namespace bom {
 
 namespace {
 
@@ -585,4 +585,4 @@ QWidget* TfrmSpec::createUsagePage()
     return page;
 }
 
-} // namespace spec
+} // namespace bom

@@ -1,6 +1,6 @@
 // Formulas of lengths, widths and quantities, evaluated by the server, and the element's mass.
-#include "SpecFixture.h"
-#include "spec/Spec.Formula.h"
+#include "BomFixture.h"
+#include "bom/Bom.Formula.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,15 +11,15 @@
 
 namespace {
 
-using spec::TfrmSpec;
+using bom::TfrmSpec;
 
-class SpecFormulaTest : public SpecFixture {
+class BomFormulaTest : public BomFixture {
 protected:
     // The tests' own locale is Russian (a comma); a test that changes it gets it back.
     void TearDown() override
     {
         QLocale::setDefault(m_locale);
-        SpecFixture::TearDown();
+        BomFixture::TearDown();
     }
     const QLocale m_locale;
     db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
@@ -49,7 +49,7 @@ protected:
 };
 
 // The server evaluates; a comma reads as a point, a leading "=" is dropped, the value has two decimals.
-TEST_F(SpecFormulaTest, TheServerComputesFormulasWithEitherSeparator)
+TEST_F(BomFormulaTest, TheServerComputesFormulasWithEitherSeparator)
 {
     ivanov->show(kIssue);
     struct Case {
@@ -69,7 +69,7 @@ TEST_F(SpecFormulaTest, TheServerComputesFormulasWithEitherSeparator)
 
 // Leaving the edit evaluates the formula into the value field and recomputes the mass; an undefined formula says
 // so once, empties the value and keeps the text.
-TEST_F(SpecFormulaTest, LeavingAFormulaEditEvaluatesIt)
+TEST_F(BomFormulaTest, LeavingAFormulaEditEvaluatesIt)
 {
     TfrmSpec& frame = editBar();
     typeFormula("DBEditEhCH_LENGTH", QStringLiteral("=1500*2"));
@@ -93,7 +93,7 @@ TEST_F(SpecFormulaTest, LeavingAFormulaEditEvaluatesIt)
 }
 
 // Ctrl+Enter while still in the edit evaluates the formula before the save, once.
-TEST_F(SpecFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
+TEST_F(BomFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
 {
     TfrmSpec& frame = editBar();
     typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("3*4"), false);
@@ -113,7 +113,7 @@ TEST_F(SpecFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
               QStringList{"-1.00 3*"});
 }
 
-TEST_F(SpecFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
+TEST_F(BomFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(ivanov->run(frame.acInsElem[2]));
@@ -138,7 +138,7 @@ TEST_F(SpecFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
     EXPECT_FALSE(levelSet().fieldValue(u"F_TOTAL").hasValue());
 }
 
-TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
+TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
 {
     TfrmSpec& frame = editBar();
     ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
@@ -154,7 +154,7 @@ TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
                              Step{"Ok writes both fields", "=1000*2", true, "2000", "2000 =1000*2"}}) {
         SCOPED_TRACE(step.name);
         frame.SetExecDialog([&](QDialog& dialog) {
-            auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
+            auto* formula = dynamic_cast<bom::TfrmFormula*>(&dialog);
             EXPECT_NE(formula, nullptr);
             if (!formula)
                 return 0;
@@ -178,7 +178,7 @@ TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     EXPECT_EQ(runs, 2);
     // "Вычислить" on an undefined formula: the box once and no result.
     frame.SetExecDialog([&](QDialog& dialog) {
-        auto* formula = dynamic_cast<spec::TfrmFormula*>(&dialog);
+        auto* formula = dynamic_cast<bom::TfrmFormula*>(&dialog);
         formula->Text().setPlainText(QStringLiteral("2**"));
         dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
         formula->Compute();
@@ -191,7 +191,7 @@ TEST_F(SpecFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
 }
 
 // A formula whose evaluation fails because the connection failed is a database error, not an undefined formula.
-TEST_F(SpecFormulaTest, ALostConnectionIsADatabaseErrorNotAnUndefinedFormula)
+TEST_F(BomFormulaTest, ALostConnectionIsADatabaseErrorNotAnUndefinedFormula)
 {
     editBar();
     ivanov->manager->Disconnect();

@@ -6,7 +6,7 @@ namespace ui {
 class DbGrid;
 }
 
-namespace spec {
+namespace bom {
 
 // How the level grid draws its cells: rows whose mass could not be computed (no total while the type has a
 // profile) in red, the selected row bold in the highlight colours, the total mass with three decimals.
@@ -27,4 +27,4 @@ private:
     const ui::DbGrid& m_grid;
 };
 
-} // namespace spec
+} // namespace bom

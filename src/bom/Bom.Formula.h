@@ -11,7 +11,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace spec {
+namespace bom {
 
 class TdmSpec;
 
@@ -46,4 +46,4 @@ private:
 void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent,
                        const std::function<int(QDialog&)>& exec = {});
 
-} // namespace spec
+} // namespace bom

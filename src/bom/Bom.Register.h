@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace spec {
+namespace bom {
 
 class TdmSpec;
 
@@ -17,4 +17,4 @@ session::TModuleClass SpecModuleClass(TSpecSource source);
 // Adds the module to the main window's services.
 void RegisterSpecModule(session::TMainFormServices& services, TSpecSource source);
 
-} // namespace spec
+} // namespace bom

@@ -11,8 +11,8 @@
 #include "db/Transaction.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "spec/Spec.DM.h"
-#include "spec/Spec.Main.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Main.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 
@@ -63,8 +63,8 @@ SpecDatabase& database()
 struct Module {
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
-    std::unique_ptr<spec::TdmSpec> dm;
-    std::unique_ptr<spec::TfrmSpec> frame;
+    std::unique_ptr<bom::TdmSpec> dm;
+    std::unique_ptr<bom::TfrmSpec> frame;
 
     Module()
     {
@@ -77,11 +77,11 @@ struct Module {
         manager->Connect(param);
         manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(kIssue));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
-        spec::TSpecContext context;
+        bom::TSpecContext context;
         context.manager = manager.get();
         context.common = common.get();
-        dm = std::make_unique<spec::TdmSpec>(context);
-        frame = std::make_unique<spec::TfrmSpec>(*dm);
+        dm = std::make_unique<bom::TdmSpec>(context);
+        frame = std::make_unique<bom::TfrmSpec>(*dm);
         frame->resize(1280, 800);
         frame->show();
         frame->showingChanged(true);
@@ -104,11 +104,11 @@ Module& module()
     return *g_module;
 }
 
-QTreeWidgetItem* containerNode(spec::TfrmSpec& frame)
+QTreeWidgetItem* containerNode(bom::TfrmSpec& frame)
 {
     QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i) {
-        if (spec::TfrmSpec::NodeInfo(root->child(i)).ElementId == kContainer)
+        if (bom::TfrmSpec::NodeInfo(root->child(i)).ElementId == kContainer)
             return root->child(i);
     }
     return nullptr;

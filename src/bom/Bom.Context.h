@@ -14,7 +14,7 @@ namespace common {
 class TdmCommonDatasets;
 }
 
-namespace spec {
+namespace bom {
 
 // What the bill-of-materials module takes from the rest of the program: the signed-in session (connection, local
 // settings, kept layouts), its shared data module and the report engine, which the shell hands down.
@@ -26,4 +26,4 @@ struct TSpecContext {
     std::function<vn::Status(const QString& templateFile, const QString& dataSetName, qint64 issueId)> printReport;
 };
 
-} // namespace spec
+} // namespace bom

@@ -1,9 +1,9 @@
-#include "spec/Spec.Register.h"
+#include "bom/Bom.Register.h"
 
-#include "spec/Spec.DM.h"
-#include "spec/Spec.Main.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Main.h"
 
-namespace spec {
+namespace bom {
 
 session::TModuleClass SpecModuleClass(TSpecSource source)
 {
@@ -22,4 +22,4 @@ void RegisterSpecModule(session::TMainFormServices& services, TSpecSource source
     services.modules.insert_or_assign(QStringLiteral("TfrmSpec"), SpecModuleClass(std::move(source)));
 }
 
-} // namespace spec
+} // namespace bom

@@ -1,4 +1,4 @@
-#include "gdata/GData.Spec.h"
+#include "gdata/GData.BomName.h"
 
 #include "db/DataSet.h"
 #include "gdata/GData.DM.h"

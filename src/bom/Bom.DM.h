@@ -3,7 +3,7 @@
 #include "base/Result.h"
 #include "db/DataSet.h"
 #include "db/Decimal.h"
-#include "spec/Spec.Context.h"
+#include "bom/Bom.Context.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,7 @@
 #include <vector>
 
 
-namespace spec {
+namespace bom {
 
 // One occurrence as the element tree shows it.
 struct TSpecNodeRow {
@@ -129,4 +129,4 @@ private:
     std::function<bool()> m_askSaveChanges;
 };
 
-} // namespace spec
+} // namespace bom

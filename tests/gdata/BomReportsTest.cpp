@@ -1,11 +1,11 @@
 // The four bill-of-materials reports of an issue over the shipped templates.
 #include "GDataFixture.h"
 #include "gdata/GData.IssueReport.h"
-#include "gdata/GData.SpecReports.h"
+#include "gdata/GData.BomReports.h"
 
 namespace {
 
-class SpecReportsTest : public GDataFixture {
+class BomReportsTest : public GDataFixture {
 protected:
     // Every text of every page of the report.
     static QStringList texts(gdata::TIssueReport& print)
@@ -20,7 +20,7 @@ protected:
 
 // Demo issue 2: four cages Кр1 (six bars 1 of 1.86 kg, four bars 2 of 3.95 kg: 26.96 kg a cage) and the
 // concrete Б1.
-TEST_F(SpecReportsTest, EachReportPrintsTheIssuesBillOfMaterials)
+TEST_F(BomReportsTest, EachReportPrintsTheIssuesBillOfMaterials)
 {
     struct Case {
         const char* file;
@@ -48,7 +48,7 @@ TEST_F(SpecReportsTest, EachReportPrintsTheIssuesBillOfMaterials)
 }
 
 // An issue without a bill of materials prints its empty form; another issue's rows never show.
-TEST_F(SpecReportsTest, AnIssueWithoutElementsPrintsNoneOfAnothers)
+TEST_F(BomReportsTest, AnIssueWithoutElementsPrintsNoneOfAnothers)
 {
     vn::Result<std::unique_ptr<gdata::TIssueReport>> print =
         gdata::PrepareSpecReport(*dm, QStringLiteral("BillOfMaterials_M3.fr3"), QStringLiteral("Spec_M3"), 4,
@@ -57,7 +57,7 @@ TEST_F(SpecReportsTest, AnIssueWithoutElementsPrintsNoneOfAnothers)
     EXPECT_FALSE(texts(**print).contains(QStringLiteral("Кр1")));
 }
 
-TEST_F(SpecReportsTest, AMissingTemplateIsReportedByItsPath)
+TEST_F(BomReportsTest, AMissingTemplateIsReportedByItsPath)
 {
     const QString missing = folder.filePath(QStringLiteral("Spec_M9.fr3"));
     vn::Result<std::unique_ptr<gdata::TIssueReport>> print =

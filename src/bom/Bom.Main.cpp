@@ -1,11 +1,11 @@
-#include "spec/Spec.Main.h"
+#include "bom/Bom.Main.h"
 
 #include "common/Common.Datasets.h"
 #include "common/Utils.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
-#include "spec/Spec.Formula.h"
-#include "spec/Spec.Images.h"
+#include "bom/Bom.Formula.h"
+#include "bom/Bom.Images.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -37,7 +37,7 @@
 
 #include <cmath>
 
-namespace spec {
+namespace bom {
 
 namespace {
 
@@ -851,4 +851,4 @@ void TfrmSpec::ShowImageInfo(qsizetype bytes)
                          QStringLiteral(" кб Качество JPEG=") + QString::number(tbrImageQuality->value()));
 }
 
-} // namespace spec
+} // namespace bom

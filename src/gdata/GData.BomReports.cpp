@@ -1,4 +1,4 @@
-#include "gdata/GData.SpecReports.h"
+#include "gdata/GData.BomReports.h"
 
 #include "common/FolderPaths.h"
 #include "gdata/GData.DM.h"

@@ -1,10 +1,10 @@
-#include "spec/Spec.Images.h"
+#include "bom/Bom.Images.h"
 
 #include "common/SvgIcons.h"
 
 #include <QByteArray>
 
-namespace spec {
+namespace bom {
 
 namespace {
 
@@ -103,4 +103,4 @@ QIcon SpecActionIcon(const QString& name)
     return {};
 }
 
-} // namespace spec
+} // namespace bom

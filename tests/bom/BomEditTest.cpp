@@ -1,5 +1,5 @@
 // Inserting, editing, saving and deleting elements of the bill of materials.
-#include "SpecFixture.h"
+#include "BomFixture.h"
 #include "ui/DbGrid.h"
 
 #include <QLabel>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using spec::TfrmSpec;
+using bom::TfrmSpec;
 using ui::Answer;
 
-class SpecEditTest : public SpecFixture {
+class BomEditTest : public BomFixture {
 protected:
     db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
     QLineEdit* edit(const char* name) const
@@ -43,7 +43,7 @@ protected:
 };
 
 // Each of the seven buttons starts a row of its type under the selected node, with the type's flags.
-TEST_F(SpecEditTest, InsertButtonsStartARowOfTheirType)
+TEST_F(BomEditTest, InsertButtonsStartARowOfTheirType)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     const QStringList names{"Контейнер элементов", "Стержень",         "Пластина",         "Прокат",
@@ -65,7 +65,7 @@ TEST_F(SpecEditTest, InsertButtonsStartARowOfTheirType)
     EXPECT_EQ(level(), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
 }
 
-TEST_F(SpecEditTest, AnExplicitSaveStoresTheRowAndAddsItsNode)
+TEST_F(BomEditTest, AnExplicitSaveStoresTheRowAndAddsItsNode)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
@@ -88,7 +88,7 @@ TEST_F(SpecEditTest, AnExplicitSaveStoresTheRowAndAddsItsNode)
     EXPECT_TRUE(children(child(root, QStringLiteral("Кр1"))).contains(QStringLiteral("7")));
 }
 
-TEST_F(SpecEditTest, AnInsertWithNoNodeSelectedGoesToTheTopLevel)
+TEST_F(BomEditTest, AnInsertWithNoNodeSelectedGoesToTheTopLevel)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     frame.Tree().setCurrentItem(nullptr);
@@ -99,7 +99,7 @@ TEST_F(SpecEditTest, AnInsertWithNoNodeSelectedGoesToTheTopLevel)
 }
 
 // The server's checks arrive as database errors; the row stays as it is to be mended or cancelled.
-TEST_F(SpecEditTest, ARefusedSaveKeepsTheRowInItsState)
+TEST_F(BomEditTest, ARefusedSaveKeepsTheRowInItsState)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(ivanov->run(frame.acInsElem[1]));
@@ -114,7 +114,7 @@ TEST_F(SpecEditTest, ARefusedSaveKeepsTheRowInItsState)
 }
 
 // Renaming an element renames every node of it: a link shows the new name at once.
-TEST_F(SpecEditTest, RenamingAnElementRenamesEveryNodeOfIt)
+TEST_F(BomEditTest, RenamingAnElementRenamesEveryNodeOfIt)
 {
     administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) values (2, :E, 1)"),
                {kBar1});
@@ -135,7 +135,7 @@ TEST_F(SpecEditTest, RenamingAnElementRenamesEveryNodeOfIt)
 // A save names the row version read: two saves in a row both land (each reads the new version back); a save of an
 // element another user changed since is refused with the concurrent-change text, the row stays in edit with what
 // was typed and the other user's change stays; read again, the row saves.
-TEST_F(SpecEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
+TEST_F(BomEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     const QString stored = QStringLiteral("select CH_POS_NAME || '|' || coalesce(CH_SHORT_NAME, '') from R06ELEMENT "
@@ -170,7 +170,7 @@ TEST_F(SpecEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
 }
 
 // Leaving an edited row asks; leaving a new row saves it without asking.
-TEST_F(SpecEditTest, LeavingARowSavesItByTheRules)
+TEST_F(BomEditTest, LeavingARowSavesItByTheRules)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     struct Case {
@@ -210,7 +210,7 @@ TEST_F(SpecEditTest, LeavingARowSavesItByTheRules)
 }
 
 // "Удалить вместе с содержимым?" only when the content really goes, with the container's last occurrence.
-TEST_F(SpecEditTest, DeletingAsksWhatReallyGoes)
+TEST_F(BomEditTest, DeletingAsksWhatReallyGoes)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
@@ -219,7 +219,7 @@ TEST_F(SpecEditTest, DeletingAsksWhatReallyGoes)
 
     // A second occurrence of the cage: deleting one of the two leaves the content.
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
-    ivanov->dm->MoveElement(spec::TSpecMove::Link, -1);
+    ivanov->dm->MoveElement(bom::TSpecMove::Link, -1);
     ivanov->show(kIssue);
     ASSERT_EQ(level(), (QStringList{"Б1", "Кр1", "Кр1"}));
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
@@ -247,7 +247,7 @@ TEST_F(SpecEditTest, DeletingAsksWhatReallyGoes)
               QStringList{"0"});
 }
 
-TEST_F(SpecEditTest, TheUsageMapListsTheContainersOfTheElement)
+TEST_F(BomEditTest, TheUsageMapListsTheContainersOfTheElement)
 {
     administer(QStringLiteral("insert into R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) values (2, :E, 1)"),
                {kBar1});

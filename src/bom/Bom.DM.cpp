@@ -1,4 +1,4 @@
-#include "spec/Spec.DM.h"
+#include "bom/Bom.DM.h"
 
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace spec {
+namespace bom {
 
 namespace {
 
@@ -376,4 +376,4 @@ vn::Status TdmSpec::SetPicture(const QByteArray& jpeg)
     return vn::Status::success();
 }
 
-} // namespace spec
+} // namespace bom

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/ModuleFrame.h"
-#include "spec/Spec.DM.h"
+#include "bom/Bom.DM.h"
 #include "ui/ActionList.h"
 
 #include <QPoint>
@@ -32,7 +32,7 @@ class DbGrid;
 class FieldBinder;
 } // namespace ui
 
-namespace spec {
+namespace bom {
 
 // The element of a tree node: the element, its container (-1 at the top) and the occurrence (-1 for the root).
 struct TElementInfo {
@@ -240,4 +240,4 @@ private:
     QPlainTextEdit* m_noteEdit = nullptr;
 };
 
-} // namespace spec
+} // namespace bom

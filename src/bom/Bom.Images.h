@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace spec {
+namespace bom {
 
 // The pictures of element types, by the type's picture number (1 container, 2 bar, 3 concrete, 4 plate, 5 rolled
 // steel, 6 precast element, 7 anchor bolt); an unknown number has none.
@@ -19,4 +19,4 @@ QHash<QString, QIcon> UsingCountIcons();
 // "report", "formula", "paste", "file", "clear").
 QIcon SpecActionIcon(const QString& name);
 
-} // namespace spec
+} // namespace bom

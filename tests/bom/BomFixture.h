@@ -5,8 +5,8 @@
 #include "common/Common.Datasets.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "spec/Spec.DM.h"
-#include "spec/Spec.Main.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Main.h"
 #include "support/app/RecordedErrors.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -36,14 +36,14 @@ struct SpecUser {
         param.Database = database.path();
         EXPECT_TRUE(manager->Connect(param));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
-        spec::TSpecContext context;
+        bom::TSpecContext context;
         context.manager = manager.get();
         context.common = common.get();
         context.printReport = [this](const QString& file, const QString& dataSet, qint64 issue) {
             printed << QStringLiteral("%1 %2 %3").arg(file, dataSet).arg(issue);
             return vn::Status::success();
         };
-        dm = std::make_unique<spec::TdmSpec>(context);
+        dm = std::make_unique<bom::TdmSpec>(context);
     }
     ~SpecUser()
     {
@@ -54,11 +54,11 @@ struct SpecUser {
     }
 
     // Shows the module on the issue, as the register leaves it in the local setting "IssueId" (none: -1).
-    spec::TfrmSpec& show(qint64 issue)
+    bom::TfrmSpec& show(qint64 issue)
     {
         manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(issue));
         if (!frame) {
-            frame = std::make_unique<spec::TfrmSpec>(*dm);
+            frame = std::make_unique<bom::TfrmSpec>(*dm);
             frame->resize(1300, 800);
             frame->show();
             QApplication::setActiveWindow(frame.get());
@@ -72,8 +72,8 @@ struct SpecUser {
 
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
-    std::unique_ptr<spec::TdmSpec> dm;
-    std::unique_ptr<spec::TfrmSpec> frame;
+    std::unique_ptr<bom::TdmSpec> dm;
+    std::unique_ptr<bom::TfrmSpec> frame;
     QStringList printed;
 };
 
@@ -81,7 +81,7 @@ struct SpecUser {
 // bars 1 and four bars 2, the bars 2 linked when the cage is copied) and the concrete Б1. IVANOV holds C on object 1,
 // R on object 2 (issue 5) and nothing on album 2 (issue 3). Database errors are recorded as the error dialog shows
 // them; message boxes are scripted.
-class SpecFixture : public ::testing::Test {
+class BomFixture : public ::testing::Test {
 protected:
     static constexpr qint64 kIssue = 2;
     static constexpr qint64 kReadOnlyIssue = 5;

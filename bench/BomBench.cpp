@@ -2,8 +2,11 @@
 // grid to its last row, against isql-fb fetching the same rows of RV06_ELEMENTREL. Target: the module within 2 times
 // isql-fb. The ratio is printed at the end.
 #include "DemoDatabase.h"
+#include "RatioReporter.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Main.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -11,8 +14,6 @@
 #include "db/Transaction.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "bom/Bom.DM.h"
-#include "bom/Bom.Main.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 
@@ -143,45 +144,20 @@ void BM_ExpandAndScroll(benchmark::State& state)
 void BM_IsqlSameRows(benchmark::State& state)
 {
     g_module.reset();
-    const QString scriptPath = database().dir.filePath(QStringLiteral("level.sql"));
-    QFile script(scriptPath);
-    if (!script.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no script");
-        return;
-    }
     // The rows of the tree node's expansion and of the level grid, as the module reads them.
     const QString where = QStringLiteral("FK_ISSUE_ID = %1 and COALESCE(FK_PARENT_ELEM_ID, -1) = %2 order by "
                                          "CH_POS_NAME_PART1 NULLS LAST, N_POS_NUMBER NULLS LAST;\n")
                               .arg(kIssue)
                               .arg(kContainer);
-    script.write((QStringLiteral("select PK_ELEMENTREL_ID, FK_ELEMENT_ID, CH_CAPTION, N_CHILDCOUNT, "
-                                 "N_ELEMENT_PICTURE_NUM, FK_PARENT_ELEM_ID from RV06_ELEMENTREL where ") +
-                  where + QStringLiteral("select l.*, 1 as ASK_FOR_COMMIT from RV06_ELEMENTREL l where ") + where)
-                     .toUtf8());
-    script.close();
-    const QStringList arguments = {QStringLiteral("-user"), QStringLiteral("IVANOV"), QStringLiteral("-role"),
-                                   QStringLiteral("VN_USERS"), QStringLiteral("-ch"),   QStringLiteral("UTF8"),
-                                   QStringLiteral("-q"),       QStringLiteral("-i"),    scriptPath,
-                                   database().path};
-    bench::runIsqlEachIteration(state, arguments);
+    const QString script = QStringLiteral("select PK_ELEMENTREL_ID, FK_ELEMENT_ID, CH_CAPTION, N_CHILDCOUNT, "
+                                          "N_ELEMENT_PICTURE_NUM, FK_PARENT_ELEM_ID from RV06_ELEMENTREL where ") +
+                           where + QStringLiteral("select l.*, 1 as ASK_FOR_COMMIT from RV06_ELEMENTREL l where ") +
+                           where;
+    bench::runIsqlScriptEachIteration(state, database(), script, QStringLiteral("IVANOV"), "no script");
 }
 
 BENCHMARK(BM_ExpandAndScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IsqlSameRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each benchmark's mean time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -190,14 +166,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto found = reporter.times.find(std::string(name) + "/min_time:2.000");
-        return found == reporter.times.end() ? 0.0 : found->second;
-    };
-    const double module = time("BM_ExpandAndScroll");
-    const double isql = time("BM_IsqlSameRows");
+    const double module = reporter.time("BM_ExpandAndScroll");
+    const double isql = reporter.time("BM_IsqlSameRows");
     if (module > 0 && isql > 0)
         std::printf("bill of materials expand and scroll / isql-fb: %.2f (target <= %.1f)\n", module / isql, kTarget);
     g_module.reset();

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "makedb/DatabaseBuilder.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,22 @@ void runIsqlEachIteration(benchmark::State& state, const QStringList& arguments)
             return;
         }
     }
+}
+
+void runIsqlScriptEachIteration(benchmark::State& state, const DemoDatabase& database, const QString& script,
+                                const QString& user, const char* whyEmpty)
+{
+    const QString scriptPath = database.dir.filePath(QStringLiteral("lists.sql"));
+    QFile file(scriptPath);
+    if (script.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError(whyEmpty);
+        return;
+    }
+    file.write(script.toUtf8());
+    file.close();
+    runIsqlEachIteration(state, {QStringLiteral("-user"), user, QStringLiteral("-role"), QStringLiteral("VN_USERS"),
+                                 QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-q"),
+                                 QStringLiteral("-i"), scriptPath, database.path});
 }
 
 } // namespace bench

@@ -26,4 +26,10 @@ struct DemoDatabase {
 // with isql-fb's own message.
 void runIsqlEachIteration(benchmark::State& state, const QStringList& arguments);
 
+// Writes script into the database's folder and runs it with isql-fb once per iteration of state, signed in as user
+// with the role the program uses (VN_USERS) and UTF8, as the program reads. An empty script ends the benchmark with
+// whyEmpty.
+void runIsqlScriptEachIteration(benchmark::State& state, const DemoDatabase& database, const QString& script,
+                                const QString& user, const char* whyEmpty);
+
 } // namespace bench

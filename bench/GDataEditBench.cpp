@@ -2,6 +2,7 @@
 // sheets: its lists fetched, the fragment tree built and the window shown, against isql-fb fetching the same rows
 // of the same views with the same keys. Target: the editor within 2 times isql-fb. The ratio is printed at the end.
 #include "DemoDatabase.h"
+#include "RatioReporter.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -183,44 +184,13 @@ void BM_EditorOpen(benchmark::State& state)
 void BM_IsqlSameViews(benchmark::State& state)
 {
     g_module.reset();
-    const QString scriptPath = database().dir.filePath(QStringLiteral("lists.sql"));
-    QFile script(scriptPath);
-    if (g_isqlScript.isEmpty() || !script.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no script: run BM_EditorOpen first");
-        return;
-    }
-    script.write(g_isqlScript.toUtf8());
-    script.close();
-    const QStringList arguments = {QStringLiteral("-user"),
-                                   QStringLiteral("VNADMIN"),
-                                   QStringLiteral("-role"),
-                                   QStringLiteral("VN_USERS"),
-                                   QStringLiteral("-ch"),
-                                   QStringLiteral("UTF8"),
-                                   QStringLiteral("-q"),
-                                   QStringLiteral("-i"),
-                                   scriptPath,
-                                   database().path};
-    bench::runIsqlEachIteration(state, arguments);
+    bench::runIsqlScriptEachIteration(state, database(), g_isqlScript, QStringLiteral("VNADMIN"),
+                                      "no script: run BM_EditorOpen first");
 }
 
 BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // isql-fb runs in a process of its own: its time is the wall-clock time.
 BENCHMARK(BM_IsqlSameViews)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-
-// Keeps each benchmark's mean time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -229,14 +199,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto found = reporter.times.find(std::string(name) + "/min_time:2.000" + (std::string(name) == "BM_IsqlSameViews" ? "/real_time" : ""));
-        return found == reporter.times.end() ? 0.0 : found->second;
-    };
-    const double open = time("BM_EditorOpen");
-    const double isql = time("BM_IsqlSameViews");
+    const double open = reporter.time("BM_EditorOpen");
+    const double isql = reporter.time("BM_IsqlSameViews");
     if (open > 0 && isql > 0)
         std::printf("general-data editor open (%d fragments) / isql-fb: %.2f (target <= %.1f)\n", g_fragments,
                     open / isql, kTarget);

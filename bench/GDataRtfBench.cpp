@@ -1,6 +1,7 @@
 // A general-data fragment body of about 5 MB (text, 200 tables, 50 pictures) read into the body editor from RTF
 // and written back, against Qt's own HTML of the same document (setHtml and toHtml). The ratio is printed at the
 // end (target: within 2x).
+#include "RatioReporter.h"
 #include "gdata/GData.RichEdit.h"
 #include "rtf/RtfReader.h"
 
@@ -14,7 +15,6 @@
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -146,20 +146,6 @@ BENCHMARK(BM_RtfReadDetached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EditorRtfRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EditorRtfWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each benchmark's mean time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,14 +153,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto found = reporter.times.find(std::string(name) + "/min_time:3.000");
-        return found == reporter.times.end() ? 0.0 : found->second;
-    };
-    const double ours = time("BM_EditorRtfReadWrite");
-    const double qt = time("BM_QtHtmlReadWrite");
+    const double ours = reporter.time("BM_EditorRtfReadWrite");
+    const double qt = reporter.time("BM_QtHtmlReadWrite");
     if (ours > 0 && qt > 0)
         std::printf("fragment body RTF read+write / Qt HTML read+write: %.2f (target <= %.1f)\n", ours / qt, kTarget);
     benchmark::Shutdown();

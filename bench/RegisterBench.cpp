@@ -3,6 +3,7 @@
 // and the time of the object-name filter once the pause in typing is over. Targets: the module within 2 times
 // isql-fb, the filter under 150 ms. The ratios are printed at the end.
 #include "DemoDatabase.h"
+#include "RatioReporter.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -184,44 +185,13 @@ void BM_ObjectNameFilter(benchmark::State& state)
 void BM_IsqlSameViews(benchmark::State& state)
 {
     g_module.reset();
-    const QString scriptPath = database().dir.filePath(QStringLiteral("lists.sql"));
-    QFile script(scriptPath);
-    if (g_isqlScript.isEmpty() || !script.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("no script: run BM_ModuleOpen first");
-        return;
-    }
-    script.write(g_isqlScript.toUtf8());
-    script.close();
-    const QStringList arguments = {QStringLiteral("-user"),
-                                   QStringLiteral("VNADMIN"),
-                                   QStringLiteral("-role"),
-                                   QStringLiteral("VN_USERS"),
-                                   QStringLiteral("-ch"),
-                                   QStringLiteral("UTF8"),
-                                   QStringLiteral("-q"),
-                                   QStringLiteral("-i"),
-                                   scriptPath,
-                                   database().path};
-    bench::runIsqlEachIteration(state, arguments);
+    bench::runIsqlScriptEachIteration(state, database(), g_isqlScript, QStringLiteral("VNADMIN"),
+                                      "no script: run BM_ModuleOpen first");
 }
 
 BENCHMARK(BM_ModuleOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectNameFilter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IsqlSameViews)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each benchmark's mean time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -230,15 +200,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto found = reporter.times.find(std::string(name) + "/min_time:2.000");
-        return found == reporter.times.end() ? 0.0 : found->second;
-    };
-    const double open = time("BM_ModuleOpen");
-    const double isql = time("BM_IsqlSameViews");
-    const double filter = time("BM_ObjectNameFilter");
+    const double open = reporter.time("BM_ModuleOpen");
+    const double isql = reporter.time("BM_IsqlSameViews");
+    const double filter = reporter.time("BM_ObjectNameFilter");
     if (open > 0 && isql > 0)
         std::printf("register open / isql-fb: %.2f (target <= %.1f)\n", open / isql, kOpenTarget);
     if (filter > 0)

@@ -2,6 +2,7 @@
 // prepared document and written to PDF, against preparing the same forms one by one with vn_report, writing each to
 // a PDF of its own and joining them with pdfunite. Target: the kit within 2 times. The ratio is printed at the end.
 #include "DemoDatabase.h"
+#include "RatioReporter.h"
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
@@ -96,9 +97,7 @@ struct Module {
         context.manager = manager.get();
         context.common = common.get();
         context.registry = &registry;
-        context.reportsPath = [](const QString& name) {
-            return QDir(QStringLiteral(VN_REPORTS_DIR)).filePath(name);
-        };
+        context.reportsPath = [](const QString& name) { return QDir(QStringLiteral(VN_REPORTS_DIR)).filePath(name); };
         context.newReport = [this]() -> std::unique_ptr<workflow::TWayBillReport> {
             return std::make_unique<IssuePrint>(gdata::SessionContext(*manager, registry));
         };
@@ -150,7 +149,8 @@ void BM_FormsOneByOneAndPdfunite(benchmark::State& state)
         for (const workflow::TdmWayBill::TKitStep& step : m.steps) {
             if (step.issueId != 0)
                 print->OpenIssue(step.issueId);
-            const QString part = m.output.filePath(QStringLiteral("part%1.pdf").arg(parts.size(), 4, 10, QLatin1Char('0')));
+            const QString part =
+                m.output.filePath(QStringLiteral("part%1.pdf").arg(parts.size(), 4, 10, QLatin1Char('0')));
             if (!print->Prepare(step.fileName, true, step.copies, false) ||
                 !report::PdfExporter::write(print->Document(), part)) {
                 state.SkipWithError("a form could not be prepared or written");
@@ -170,20 +170,6 @@ void BM_FormsOneByOneAndPdfunite(benchmark::State& state)
 BENCHMARK(BM_KitToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FormsOneByOneAndPdfunite)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Keeps each benchmark's mean time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,10 +177,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double kit = reporter.times["BM_KitToPdf"];
-    const double oneByOne = reporter.times["BM_FormsOneByOneAndPdfunite"];
+    const double kit = reporter.time("BM_KitToPdf");
+    const double oneByOne = reporter.time("BM_FormsOneByOneAndPdfunite");
     if (kit > 0 && oneByOne > 0)
         std::printf("waybill kit to PDF / forms one by one + pdfunite: %.2f (target <= %.1f)\n", kit / oneByOne,
                     kTarget);

@@ -23,4 +23,14 @@ QIcon SvgIcon(QByteArrayView body)
     return icon;
 }
 
+QIcon SvgIconSet::icon(const QString& name)
+{
+    if (const auto found = m_rendered.constFind(name); found != m_rendered.constEnd())
+        return *found;
+    const auto body = m_bodies.constFind(name);
+    if (body == m_bodies.constEnd())
+        return QIcon();
+    return *m_rendered.insert(name, SvgIcon(*body));
+}
+
 } // namespace common

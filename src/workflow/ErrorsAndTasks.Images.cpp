@@ -32,24 +32,19 @@ stroke-linecap="round"/>)";
 
 QIcon ErrorsIcon(const QString& name)
 {
-    static const QHash<QString, const char*> bodies = {
+    static common::SvgIconSet icons({
         {QStringLiteral("newError"), kNewError},
         {QStringLiteral("solve"), kSolve},
         {QStringLiteral("reopen"), kReopen},
         {QStringLiteral("close"), kClose},
-    };
-    static QHash<QString, QIcon> rendered;
-    if (const auto found = rendered.constFind(name); found != rendered.constEnd())
-        return *found;
-    const auto body = bodies.constFind(name);
-    if (body == bodies.constEnd())
-        return QIcon();
-    return *rendered.insert(name, common::SvgIcon(*body));
+    });
+    return icons.icon(name);
 }
 
 QList<QIcon> ErrorStatusIcons()
 {
-    static const QList<QIcon> icons = {common::SvgIcon(kStatusInWork), common::SvgIcon(kStatusOther), common::SvgIcon(kStatusClosed)};
+    static const QList<QIcon> icons = {common::SvgIcon(kStatusInWork), common::SvgIcon(kStatusOther),
+                                       common::SvgIcon(kStatusClosed)};
     return icons;
 }
 

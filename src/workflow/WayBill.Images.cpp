@@ -32,21 +32,15 @@ stroke-width="1.5"/><rect x="3" y="11" width="26" height="12" rx="2" fill="#6b7b
 
 QIcon WayBillIcon(const QString& name)
 {
-    static const QHash<QString, QByteArray> bodies = {
+    static common::SvgIconSet icons({
         {QStringLiteral("aclSolveAll"), kSolveAll},
         {QStringLiteral("aclSolveObject"), kSolveObject},
         {QStringLiteral("aclSolveGroup"), kSolveGroup},
         {QStringLiteral("aclShowWayBillReportl"), QByteArray(kSheet) + kLines},
         {QStringLiteral("aclShowProcessPrintBills"), kRequests},
         {QStringLiteral("aclPrintKit"), kPrinter},
-    };
-    static QHash<QString, QIcon> rendered;
-    if (const auto found = rendered.constFind(name); found != rendered.constEnd())
-        return *found;
-    const auto body = bodies.constFind(name);
-    if (body == bodies.constEnd())
-        return QIcon();
-    return *rendered.insert(name, common::SvgIcon(*body));
+    });
+    return icons.icon(name);
 }
 
 } // namespace workflow

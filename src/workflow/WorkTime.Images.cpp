@@ -29,19 +29,13 @@ stroke-width="1.5"/><path d="M3 11h26M11 4v24" stroke="#5a6f8a" stroke-width="1.
 
 QIcon WorkTimeIcon(const QString& name)
 {
-    static const QHash<QString, const char*> bodies = {
+    static common::SvgIconSet icons({
         {QStringLiteral("newTask"), kNewTask},
         {QStringLiteral("editTask"), kEditTask},
         {QStringLiteral("deleteTask"), kDeleteTask},
         {QStringLiteral("summary"), kSummary},
-    };
-    static QHash<QString, QIcon> rendered;
-    if (const auto found = rendered.constFind(name); found != rendered.constEnd())
-        return *found;
-    const auto body = bodies.constFind(name);
-    if (body == bodies.constEnd())
-        return QIcon();
-    return *rendered.insert(name, common::SvgIcon(*body));
+    });
+    return icons.icon(name);
 }
 
 } // namespace workflow

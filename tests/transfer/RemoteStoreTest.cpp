@@ -253,20 +253,56 @@ INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest, testing::Values(Kind::FtpPass
 
 namespace {
 
-// An SFTP store whose connection is lost right after the old file was set aside: the replacement is never renamed
-// in, as when the program or the network dies between the two server commands.
+// An SFTP store on a server without an atomic rename whose connection is lost right after the old file was set
+// aside: the replacement is never renamed in, as when the program or the network dies between the two requests.
 class SftpStoreCutAfterSetAside : public transfer::SftpStore {
 public:
     using SftpStore::SftpStore;
 
 protected:
-    QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override
+    std::vector<ReplaceStep> replaceSteps(bool) const override
     {
-        return SftpStore::finishUpload(tempPath, finalPath, modified).mid(0, 1);
+        return {SftpStore::replaceSteps(false).front()};
     }
 };
 
+// An SFTP store that replaces files as it does on a server without an atomic rename.
+class SftpStoreWithoutAtomicRename : public transfer::SftpStore {
+public:
+    using SftpStore::SftpStore;
+
+protected:
+    std::vector<ReplaceStep> replaceSteps(bool) const override { return SftpStore::replaceSteps(false); }
+};
+
 } // namespace
+
+TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceTheNewOneIsIn)
+{
+    std::optional<transfer::RemoteServer> server = sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    QTemporaryDir dir;
+    const QString folder = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-aside-%1").arg(QRandomGenerator::global()->generate());
+    const QString localFile = dir.filePath(QStringLiteral("doc.txt"));
+    writeFile(folder + QStringLiteral("/doc.txt"), "colleague's version", someTime(5));
+    writeFile(localFile, "my version", someTime(1));
+    std::vector<QString> sent;
+    SftpStoreWithoutAtomicRename store(*server);
+    store.setCallbacks({[&](transfer::LogDirection direction, const QString& line) {
+                            if (direction == transfer::LogDirection::Sent)
+                                sent.push_back(line.section(QLatin1Char(' '), 0, 0));
+                        },
+                        {},
+                        {}});
+
+    ASSERT_TRUE(store.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1)).ok());
+    EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
+    EXPECT_EQ(modifiedOf(folder + QStringLiteral("/doc.txt")), someTime(1));
+    EXPECT_EQ(filesBelow(folder), QStringList{QStringLiteral("doc.txt")});
+    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("rename"), QStringLiteral("rename"),
+                                          QStringLiteral("rm")}));
+}
 
 TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRenamingIn)
 {

@@ -1,7 +1,9 @@
 #include "TransferTestSupport.h"
 #include "transfer/SftpStore.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,10 @@ using namespace transfertest;
 
 namespace {
 
-class SftpHostKeyTest : public testing::Test {
+// Listings and downloads go through libcurl, uploads through the store's own connection: both check the key.
+enum class Operation { List, Upload };
+
+class SftpHostKeyTest : public testing::TestWithParam<Operation> {
 protected:
     void SetUp() override
     {
@@ -33,57 +38,73 @@ protected:
         return file;
     }
 
-    vn::Result<transfer::FileList> listRoot()
+    // Lists the store's root or uploads a file into it; a refused upload leaves no file behind.
+    vn::Status tryIt()
     {
         transfer::SftpStore store(server);
-        return store.list(env("VARNEL_TEST_SFTP_ROOT"), false);
+        if (GetParam() == Operation::List) {
+            auto listed = store.list(env("VARNEL_TEST_SFTP_ROOT"), false);
+            return listed ? vn::Status() : vn::Status(listed.failure());
+        }
+        const QString local = dir.filePath(QStringLiteral("up.txt"));
+        writeFile(local, "key check");
+        const QString name = QStringLiteral("/key-check-%1.txt").arg(QRandomGenerator::global()->generate());
+        vn::Status uploaded = store.upload(local, env("VARNEL_TEST_SFTP_ROOT") + name, {});
+        EXPECT_EQ(QFileInfo::exists(env("VARNEL_TEST_SFTP_ROOT") + name), uploaded.ok());
+        QFile::remove(env("VARNEL_TEST_SFTP_ROOT") + name);
+        return uploaded;
     }
 
     QTemporaryDir dir;
     transfer::RemoteServer server;
 };
 
-TEST_F(SftpHostKeyTest, TheKnownKeyOrFingerprintIsAccepted)
+TEST_P(SftpHostKeyTest, TheKnownKeyOrFingerprintIsAccepted)
 {
-    EXPECT_TRUE(listRoot().ok()) << qPrintable(listRoot().error());
+    EXPECT_TRUE(tryIt().ok()) << qPrintable(tryIt().error());
     server.knownHostsFile.clear();
     server.hostKeySha256 = env("VARNEL_TEST_SFTP_HOST_KEY_SHA256");
-    EXPECT_TRUE(listRoot().ok()) << qPrintable(listRoot().error());
+    EXPECT_TRUE(tryIt().ok()) << qPrintable(tryIt().error());
 }
 
-TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused)
+TEST_P(SftpHostKeyTest, AChangedHostKeyIsRefused)
 {
     server.knownHostsFile = knownHostsWithOtherKey();
-    auto listed = listRoot();
+    auto listed = tryIt();
     ASSERT_FALSE(listed.ok());
     EXPECT_TRUE(listed.error().contains(QStringLiteral("изменился"))) << qPrintable(listed.error());
 }
 
-TEST_F(SftpHostKeyTest, AServerMissingFromKnownHostsIsRefused)
+TEST_P(SftpHostKeyTest, AServerMissingFromKnownHostsIsRefused)
 {
     server.knownHostsFile = dir.filePath(QStringLiteral("empty_known_hosts"));
     writeFile(server.knownHostsFile, "");
-    auto listed = listRoot();
+    auto listed = tryIt();
     ASSERT_FALSE(listed.ok());
     EXPECT_TRUE(listed.error().contains(QStringLiteral("неизвестен"))) << qPrintable(listed.error());
 }
 
-TEST_F(SftpHostKeyTest, AnotherFingerprintIsRefused)
+TEST_P(SftpHostKeyTest, AnotherFingerprintIsRefused)
 {
     server.knownHostsFile.clear();
     server.hostKeySha256 = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
-    auto listed = listRoot();
+    auto listed = tryIt();
     ASSERT_FALSE(listed.ok());
     EXPECT_TRUE(listed.error().contains(QStringLiteral("отклонено"))) << qPrintable(listed.error());
 }
 
-TEST_F(SftpHostKeyTest, NoKeyToCheckAgainstIsRefusedBeforeConnecting)
+TEST_P(SftpHostKeyTest, NoKeyToCheckAgainstIsRefusedBeforeConnecting)
 {
     server.knownHostsFile.clear();
-    auto listed = listRoot();
+    auto listed = tryIt();
     ASSERT_FALSE(listed.ok());
     EXPECT_TRUE(listed.error().contains(QStringLiteral("known_hosts"))) << qPrintable(listed.error());
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, SftpHostKeyTest, testing::Values(Operation::List, Operation::Upload),
+                         [](const testing::TestParamInfo<Operation>& info) {
+                             return info.param == Operation::List ? "List" : "Upload";
+                         });
 
 } // namespace
 
@@ -100,5 +121,12 @@ TEST(SftpPortTest, AFailedConnectionOnTheFtpPortSaysWhereSftpUsuallyListens)
         auto listed = store.list(QStringLiteral("/nonexistent-folder-of-the-test/x"), false);
         const bool hinted = !listed.ok() && listed.error().contains(QStringLiteral("порту 22"));
         EXPECT_EQ(hinted, port == 21) << port << ": " << qPrintable(listed.ok() ? QString() : listed.error());
+        if (port != 21)
+            continue;
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("x")), "x");
+        transfer::SftpStore uploading(s);
+        vn::Status uploaded = uploading.upload(dir.filePath(QStringLiteral("x")), QStringLiteral("/tmp/x"), {});
+        EXPECT_TRUE(!uploaded.ok() && uploaded.error().contains(QStringLiteral("порту 22"))) << qPrintable(uploaded.error());
     }
 }

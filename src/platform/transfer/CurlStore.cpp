@@ -380,21 +380,34 @@ vn::Status CurlStore::download(const QString& storeFile, const QString& localFil
     return writer.commit(modified);
 }
 
-vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+QStringList CurlStore::finishUpload(const QString&, const QString&, const QDateTime&)
 {
-    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+    return {};
+}
+
+vn::Result<CurlStore::UploadPaths> CurlStore::uploadPaths(const QString& storeFile)
+{
     const QString target = QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (target.contains(QLatin1Char('\r')) || target.contains(QLatin1Char('\n')) || nameOf(target).isEmpty())
-        return vn::Status::fail(QStringLiteral("Недопустимое имя файла: %1").arg(storeFile));
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
-
+        return vn::Status::fail(QStringLiteral("Недопустимое имя файла: %1").arg(storeFile)).failure();
     QString tempName = AtomicFileWriter::temporaryNameFor(nameOf(target));
     tempName.replace(QStringLiteral("XXXXXX"),
                      QString::number(QRandomGenerator::global()->generate() % 900000 + 100000));
     const QString parent = parentOf(target);
-    const QString tempPath = parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName;
+    return UploadPaths{target, parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName};
+}
+
+vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+{
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+    vn::Result<UploadPaths> paths = uploadPaths(storeFile);
+    if (!paths)
+        return paths.failure();
+    const QString& target = paths->target;
+    const QString& tempPath = paths->temporary;
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
 
     vn::Result<CURL*> curl = begin(urlOf(tempPath, false));
     if (!curl)

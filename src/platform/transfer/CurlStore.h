@@ -34,14 +34,21 @@ protected:
     virtual vn::Status configure(CURL* curl) = 0;
     // The entries of one folder.
     virtual vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) = 0;
-    // Server commands run after an upload to tempPath: put it at finalPath and give it the time.
-    virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) = 0;
+    // Server commands run after an upload to tempPath: put it at finalPath and give it the time (none by default).
+    virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified);
     // Explains a failure of the last request better than libcurl does, when the store knows more.
     virtual QString explain(const QString& curlMessage) const { return curlMessage; }
     // Server commands that rename a file and that remove one (store paths).
     virtual QStringList renameCommands(const QString& from, const QString& to) const = 0;
     virtual QString removeCommand(const QString& path) const = 0;
 
+    // Where an upload goes ('/' between names) and the temporary name beside it it is written under first; a name
+    // no stored file may have is refused.
+    struct UploadPaths {
+        QString target;
+        QString temporary;
+    };
+    static vn::Result<UploadPaths> uploadPaths(const QString& storeFile);
     // The hidden name an old file is set aside under while its replacement is renamed in.
     static QString asideNameFor(const QString& fileName);
     // A name no document may have here: control characters (a line feed that split the listing line) or a

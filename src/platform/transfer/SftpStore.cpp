@@ -1,6 +1,11 @@
 #include "transfer/SftpStore.h"
 
-#include <QLocale>
+#include "transfer/SftpChannel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <deque>
 
 #include <curl/curl.h>
 
@@ -12,13 +17,13 @@ struct SftpKeyCheck {
         auto* store = static_cast<SftpStore*>(user);
         switch (match) {
         case CURLKHMATCH_OK:
-            store->m_keyCheck = SftpStore::KeyCheck::Matched;
+            store->m_keyCheck = SshConnection::KeyCheck::Matched;
             return CURLKHSTAT_FINE;
         case CURLKHMATCH_MISMATCH:
-            store->m_keyCheck = SftpStore::KeyCheck::Changed;
+            store->m_keyCheck = SshConnection::KeyCheck::Changed;
             return CURLKHSTAT_REJECT;
         default:
-            store->m_keyCheck = SftpStore::KeyCheck::Unknown;
+            store->m_keyCheck = SshConnection::KeyCheck::Unknown;
             return CURLKHSTAT_REJECT;
         }
     }
@@ -27,6 +32,16 @@ struct SftpKeyCheck {
 namespace {
 
 constexpr long requestLimitSeconds = 20L * 24 * 3600;
+// Pieces of an upload and how many of them may be on their way unanswered (about 2 MB).
+constexpr int kPieceSize = 30000;
+constexpr size_t kPiecesInFlight = 64;
+
+QString keyMissingText(const QString& host)
+{
+    return QStringLiteral("Ключ сервера SFTP %1 неизвестен: укажите файл known_hosts или отпечаток "
+                          "SHA-256 ключа. Соединение с непроверенным сервером не выполняется.")
+        .arg(host);
+}
 
 // An argument of libcurl's SFTP commands: quoted, with quotes and backslashes escaped.
 QString quoted(const QString& text)
@@ -48,15 +63,17 @@ SftpStore::SftpStore(RemoteServer server)
 {
 }
 
+SftpStore::~SftpStore()
+{
+    dropUploadChannel();
+}
+
 vn::Status SftpStore::configure(CURL* curl)
 {
     const RemoteServer& s = server();
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
-        return vn::Status::fail(
-            QStringLiteral("Ключ сервера SFTP %1 неизвестен: укажите файл known_hosts или отпечаток "
-                           "SHA-256 ключа. Соединение с непроверенным сервером не выполняется.")
-                .arg(s.host));
-    m_keyCheck = KeyCheck::NotChecked;
+        return vn::Status::fail(keyMissingText(s.host));
+    m_keyCheck = SshConnection::KeyCheck::NotChecked;
     if (!s.hostKeySha256.isEmpty())
         curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, s.hostKeySha256.toUtf8().constData());
     if (!s.knownHostsFile.isEmpty()) {
@@ -91,22 +108,6 @@ vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folde
     return parseListing(*body, ListingFormat::Long);
 }
 
-QStringList SftpStore::finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified)
-{
-    // The server's rename does not replace a file. The old one is set aside under a hidden name first and removed
-    // only once the new one is in place, so that a lost connection never leaves the document missing: the next
-    // listing puts a set-aside file back when its replacement never arrived ("*": no matter when there is none).
-    const QString aside = join(parentOf(finalPath), asideNameFor(nameOf(finalPath)));
-    QStringList commands{QStringLiteral("*rename %1 %2").arg(quoted(absolute(finalPath)), quoted(absolute(aside))),
-                         QStringLiteral("rename %1 %2").arg(quoted(absolute(tempPath)), quoted(absolute(finalPath)))};
-    if (modified.isValid()) {
-        const QString date = QLocale::c().toString(modified.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
-        commands << QStringLiteral("mtime %1 %2").arg(quoted(date), quoted(absolute(finalPath)));
-    }
-    commands << QStringLiteral("*rm ") + quoted(absolute(aside));
-    return commands;
-}
-
 QStringList SftpStore::renameCommands(const QString& from, const QString& to) const
 {
     return {QStringLiteral("rename %1 %2").arg(quoted(absolute(from)), quoted(absolute(to)))};
@@ -117,14 +118,236 @@ QString SftpStore::removeCommand(const QString& path) const
     return QStringLiteral("rm ") + quoted(absolute(path));
 }
 
+std::vector<SftpStore::ReplaceStep> SftpStore::replaceSteps(bool atomicRenameOffered) const
+{
+    if (atomicRenameOffered)
+        return {ReplaceStep::AtomicRename};
+    return {ReplaceStep::SetAside, ReplaceStep::RenameIn, ReplaceStep::RemoveAside};
+}
+
+void SftpStore::disconnect()
+{
+    dropUploadChannel();
+    CurlStore::disconnect();
+}
+
+void SftpStore::dropUploadChannel()
+{
+    m_channel.reset();
+    m_ssh.reset();
+}
+
+vn::Result<SftpChannel*> SftpStore::uploadChannel()
+{
+    if (m_channel && !m_channel->broken())
+        return m_channel.get();
+    dropUploadChannel();
+    const RemoteServer& s = server();
+    if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
+        return vn::Status::fail(keyMissingText(s.host)).failure();
+    m_ssh = std::make_unique<SshConnection>(
+        SshConnection::Waiting{[this] { return cancelled(); }, [this] { pump(); }});
+    log(LogDirection::Info, QStringLiteral("SSH %1:%2").arg(s.host).arg(s.port > 0 ? s.port : defaultPort()));
+    vn::Status opened = m_ssh->open(s);
+    m_keyCheck = m_ssh->keyCheck();
+    if (opened) {
+        m_channel = std::make_unique<SftpChannel>(*m_ssh);
+        opened = m_channel->start();
+    }
+    if (!opened) {
+        const bool stopped = m_ssh->stopped();
+        dropUploadChannel();
+        if (stopped || cancelled())
+            return cancelledFailure().failure();
+        return vn::Status::fail(explain(opened.error())).failure();
+    }
+    return m_channel.get();
+}
+
+vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+{
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+    vn::Result<UploadPaths> paths = uploadPaths(storeFile);
+    if (!paths)
+        return paths.failure();
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
+    if (cancelled())
+        return cancelledFailure();
+    // A connection kept from an earlier upload may have been closed by the server or the network meanwhile: then
+    // the upload is tried once more on a new one.
+    const bool reused = m_channel && !m_channel->broken();
+    vn::Result<SftpChannel*> channel = uploadChannel();
+    if (!channel)
+        return channel.failure();
+    const QString tempPath = absolute(paths->temporary);
+    vn::Result<QByteArray> handle = openForWriting(**channel, tempPath);
+    if (!handle && reused && (*channel)->broken() && !cancelled()) {
+        dropUploadChannel();
+        channel = uploadChannel();
+        if (!channel)
+            return channel.failure();
+        handle = openForWriting(**channel, tempPath);
+    }
+    vn::Status status = handle ? writeFile(**channel, *handle, source, tempPath, modified) : vn::Status(handle.failure());
+    if (status)
+        status = replace(**channel, tempPath, absolute(paths->target));
+    if (status)
+        return status;
+    if (cancelled() || m_ssh->stopped()) {
+        // What a stop left, the next listing removes; the next run works on a new connection.
+        dropUploadChannel();
+        return cancelledFailure();
+    }
+    if (!(*channel)->broken()) {
+        // What a failed upload left is removed now; what a lost connection left, the next listing does.
+        log(LogDirection::Sent, QStringLiteral("rm ") + tempPath);
+        (void)(*channel)->reply((*channel)->remove(tempPath));
+    }
+    if ((*channel)->broken())
+        dropUploadChannel();
+    return vn::Status::fail(explain(status.error()));
+}
+
+vn::Result<QByteArray> SftpStore::openForWriting(SftpChannel& channel, const QString& path)
+{
+    log(LogDirection::Sent, QStringLiteral("put ") + path);
+    constexpr quint32 flags = SftpChannel::Write | SftpChannel::Create | SftpChannel::Truncate;
+    vn::Result<SftpChannel::Reply> opened = channel.reply(channel.open(path, flags));
+    if (opened && opened->code == SftpChannel::NoSuchFile) {
+        // Missing folders are made level by level, all requests at once; one that exists already answers a
+        // failure that does not matter, and the second opening tells whether the folders are there now.
+        std::vector<quint32> made;
+        const QStringList names = parentOf(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString folder;
+        for (const QString& name : names) {
+            folder += QLatin1Char('/') + name;
+            log(LogDirection::Sent, QStringLiteral("mkdir ") + folder);
+            made.push_back(channel.makeFolder(folder));
+        }
+        for (quint32 id : made)
+            if (vn::Result<SftpChannel::Reply> answer = channel.reply(id); !answer)
+                return answer.failure();
+        opened = channel.reply(channel.open(path, flags));
+    }
+    if (!opened)
+        return opened.failure();
+    if (!opened->ok())
+        return vn::Status::fail(QStringLiteral("Upload failed: %1 (%2)").arg(opened->message, path)).failure();
+    return opened->handle;
+}
+
+vn::Status SftpStore::writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source,
+                                const QString& tempPath, const QDateTime& modified)
+{
+    // Each piece goes out without waiting for the answers to the ones before; the time and the closing follow the
+    // last piece on the same handle, which the server handles in order.
+    struct Pending {
+        quint32 id;
+        qint64 bytes;
+    };
+    std::deque<Pending> pending;
+    const qint64 total = source.size();
+    qint64 sent = 0;
+    qint64 written = 0;
+    bool closing = false;
+    QString failure;
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    QElapsedTimer sincePump;
+    sincePump.start();
+    for (;;) {
+        while (!closing && pending.size() < kPiecesInFlight) {
+            const qint64 read = failure.isEmpty() ? source.read(piece.data(), kPieceSize) : 0;
+            if (read < 0)
+                failure = QStringLiteral("Не удалось прочитать файл %1: %2").arg(source.fileName(), source.errorString());
+            if (read <= 0) {
+                if (modified.isValid() && failure.isEmpty())
+                    pending.push_back({channel.setTime(handle, modified), 0});
+                pending.push_back({channel.close(handle), 0});
+                closing = true;
+                break;
+            }
+            pending.push_back({channel.write(handle, static_cast<quint64>(sent), piece.constData(),
+                                             static_cast<int>(read)),
+                               read});
+            sent += read;
+        }
+        if (pending.empty())
+            break;
+        if (cancelled())
+            return cancelledFailure();
+        vn::Result<SftpChannel::Reply> answer = channel.reply(pending.front().id);
+        if (!answer)
+            return answer.failure();
+        if (!answer->ok() && failure.isEmpty())
+            failure = QStringLiteral("Upload failed: %1 (%2)").arg(answer->message, tempPath);
+        const qint64 bytes = pending.front().bytes;
+        pending.pop_front();
+        written += bytes;
+        if (bytes > 0)
+            reportProgress(written, total);
+        if (sincePump.elapsed() >= 50) {
+            pump();
+            sincePump.restart();
+        }
+    }
+    if (!failure.isEmpty())
+        return vn::Status::fail(failure);
+    return {};
+}
+
+vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath)
+{
+    const QString aside = join(parentOf(finalPath), asideNameFor(nameOf(finalPath)));
+    bool setAside = false;
+    for (ReplaceStep step : replaceSteps(channel.offersAtomicRename())) {
+        vn::Result<SftpChannel::Reply> answer = SftpChannel::Reply{};
+        switch (step) {
+        case ReplaceStep::AtomicRename:
+            log(LogDirection::Sent, QStringLiteral("posix-rename %1 %2").arg(tempPath, finalPath));
+            answer = channel.reply(channel.atomicRename(tempPath, finalPath));
+            if (answer && !answer->ok())
+                return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(answer->message, finalPath));
+            break;
+        case ReplaceStep::SetAside:
+            // No old file (or one that cannot be moved, which the renaming in then reports) is no failure here.
+            log(LogDirection::Sent, QStringLiteral("rename %1 %2").arg(finalPath, aside));
+            answer = channel.reply(channel.rename(finalPath, aside));
+            setAside = answer && answer->ok();
+            break;
+        case ReplaceStep::RenameIn:
+            log(LogDirection::Sent, QStringLiteral("rename %1 %2").arg(tempPath, finalPath));
+            answer = channel.reply(channel.rename(tempPath, finalPath));
+            if (answer && !answer->ok()) {
+                if (setAside)
+                    (void)channel.reply(channel.rename(aside, finalPath));
+                return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(answer->message, finalPath));
+            }
+            break;
+        case ReplaceStep::RemoveAside:
+            if (!setAside)
+                continue;
+            log(LogDirection::Sent, QStringLiteral("rm ") + aside);
+            answer = channel.reply(channel.remove(aside));
+            if (answer && !answer->ok())
+                log(LogDirection::Info, QStringLiteral("Не удалось удалить %1: %2").arg(aside, answer->message));
+            break;
+        }
+        if (!answer)
+            return answer.failure();
+    }
+    return {};
+}
+
 QString SftpStore::explain(const QString& curlMessage) const
 {
     switch (m_keyCheck) {
-    case KeyCheck::Changed:
+    case SshConnection::KeyCheck::Changed:
         return QStringLiteral("Ключ сервера SFTP %1 изменился и не совпадает с известным: соединение отклонено. "
                               "(%2)")
             .arg(server().host, curlMessage);
-    case KeyCheck::Unknown:
+    case SshConnection::KeyCheck::Unknown:
         return QStringLiteral("Ключ сервера SFTP %1 неизвестен: соединение отклонено. (%2)")
             .arg(server().host, curlMessage);
     default:

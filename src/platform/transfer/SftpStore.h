@@ -1,31 +1,58 @@
 #pragma once
 
 #include "transfer/CurlStore.h"
+#include "transfer/SshConnection.h"
+
+#include <memory>
+#include <vector>
+
+class QFile;
 
 namespace transfer {
 
+class SftpChannel;
+
 // A store on an SSH server through SFTP. The server's host key must match the known_hosts file or the SHA-256
 // fingerprint of the settings: an unknown or changed key is refused before anything is sent. Paths are absolute.
+// Listings and downloads go through libcurl; uploads through a connection of our own, which sends a file's writes,
+// its time and its closing without waiting for each answer and puts it in place with the server's atomic rename.
 class SftpStore : public CurlStore {
 public:
     explicit SftpStore(RemoteServer server);
+    ~SftpStore() override;
 
-    // What the last key check found, for the message of a refused connection.
-    enum class KeyCheck { NotChecked, Matched, Unknown, Changed };
+    vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
+    void disconnect() override;
 
 protected:
+    // How a complete temporary upload replaces the file: in one step where the server renames over a file, else
+    // the old file is set aside, the new one renamed in and the old one removed, so that a lost connection never
+    // leaves the document missing (the next listing puts a set-aside file back when its replacement never came).
+    enum class ReplaceStep { AtomicRename, SetAside, RenameIn, RemoveAside };
+    virtual std::vector<ReplaceStep> replaceSteps(bool atomicRenameOffered) const;
+
     QString scheme() const override { return QStringLiteral("sftp"); }
     int defaultPort() const override { return 22; }
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
-    QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
     QString explain(const QString& curlMessage) const override;
     QStringList renameCommands(const QString& from, const QString& to) const override;
     QString removeCommand(const QString& path) const override;
 
 private:
     friend struct SftpKeyCheck;
-    KeyCheck m_keyCheck = KeyCheck::NotChecked;
+
+    // The upload connection, opened on first use and kept for the run.
+    vn::Result<SftpChannel*> uploadChannel();
+    void dropUploadChannel();
+    vn::Result<QByteArray> openForWriting(SftpChannel& channel, const QString& path);
+    vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath,
+                         const QDateTime& modified);
+    vn::Status replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath);
+
+    SshConnection::KeyCheck m_keyCheck = SshConnection::KeyCheck::NotChecked;
+    std::unique_ptr<SshConnection> m_ssh;
+    std::unique_ptr<SftpChannel> m_channel;
 };
 
 } // namespace transfer

@@ -1,0 +1,344 @@
+#include "transfer/SshConnection.h"
+
+#include <QByteArray>
+
+#include <libssh2.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+namespace transfer {
+
+namespace {
+
+constexpr int kSliceMs = 50;
+
+void initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { libssh2_init(0); });
+}
+
+// The known_hosts key type of a host key type, and the host key method that asks the server for it.
+struct KeyType {
+    int hostKeyType;
+    int knownHostType;
+    const char* method;
+};
+constexpr KeyType kKeyTypes[] = {
+    {LIBSSH2_HOSTKEY_TYPE_RSA, LIBSSH2_KNOWNHOST_KEY_SSHRSA, "ssh-rsa"},
+    {LIBSSH2_HOSTKEY_TYPE_DSS, LIBSSH2_KNOWNHOST_KEY_SSHDSS, "ssh-dss"},
+    {LIBSSH2_HOSTKEY_TYPE_ECDSA_256, LIBSSH2_KNOWNHOST_KEY_ECDSA_256, "ecdsa-sha2-nistp256"},
+    {LIBSSH2_HOSTKEY_TYPE_ECDSA_384, LIBSSH2_KNOWNHOST_KEY_ECDSA_384, "ecdsa-sha2-nistp384"},
+    {LIBSSH2_HOSTKEY_TYPE_ECDSA_521, LIBSSH2_KNOWNHOST_KEY_ECDSA_521, "ecdsa-sha2-nistp521"},
+    {LIBSSH2_HOSTKEY_TYPE_ED25519, LIBSSH2_KNOWNHOST_KEY_ED25519, "ssh-ed25519"},
+};
+
+int portOf(const RemoteServer& server)
+{
+    return server.port > 0 ? server.port : 22;
+}
+
+// The known_hosts entries of a server, read from its file; null when there is none to read.
+struct KnownHosts {
+    LIBSSH2_KNOWNHOSTS* hosts = nullptr;
+    KnownHosts(LIBSSH2_SESSION* session, const QString& file)
+    {
+        hosts = libssh2_knownhost_init(session);
+        if (hosts && libssh2_knownhost_readfile(hosts, file.toLocal8Bit().constData(),
+                                                LIBSSH2_KNOWNHOST_FILE_OPENSSH) < 0) {
+            libssh2_knownhost_free(hosts);
+            hosts = nullptr;
+        }
+    }
+    ~KnownHosts()
+    {
+        if (hosts)
+            libssh2_knownhost_free(hosts);
+    }
+    KnownHosts(const KnownHosts&) = delete;
+    KnownHosts& operator=(const KnownHosts&) = delete;
+};
+
+} // namespace
+
+SshConnection::SshConnection(Waiting waiting)
+    : m_waiting(std::move(waiting))
+{
+    initialiseLibrary();
+}
+
+SshConnection::~SshConnection()
+{
+    if (m_session) {
+        // A goodbye that cannot be sent at once is not waited for.
+        libssh2_session_set_blocking(m_session, 0);
+        libssh2_session_disconnect(m_session, "bye");
+        libssh2_session_free(m_session);
+    }
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+vn::Status SshConnection::open(const RemoteServer& server)
+{
+    m_stallSeconds = server.stallTimeoutSeconds > 0 ? server.stallTimeoutSeconds : 60;
+    m_sinceMoved.start();
+    if (vn::Status connected = connectSocket(server); !connected)
+        return connected;
+    m_session = libssh2_session_init();
+    if (!m_session)
+        return vn::Status::fail(QStringLiteral("no SSH session"));
+    libssh2_session_set_blocking(m_session, 0);
+    preferKnownKeyType(server);
+    const int shaken = call([this] { return libssh2_session_handshake(m_session, m_socket); });
+    if (shaken == kWaitFailed)
+        return vn::Status::fail(m_waitFailure);
+    if (shaken != 0)
+        return vn::Status::fail(QStringLiteral("SSH handshake failed: ") + lastError());
+    if (vn::Status checked = checkHostKey(server); !checked)
+        return checked;
+    return logIn(server);
+}
+
+vn::Status SshConnection::connectSocket(const RemoteServer& server)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray port = QByteArray::number(portOf(server));
+    if (const int failed = ::getaddrinfo(server.host.toUtf8().constData(), port.constData(), &hints, &found))
+        return vn::Status::fail(QStringLiteral("Could not resolve host: %1 (%2)")
+                                    .arg(server.host, QString::fromLocal8Bit(gai_strerror(failed))));
+    QString lastFailure = QStringLiteral("Failed to connect to %1 port %2").arg(server.host).arg(portOf(server));
+    QElapsedTimer connecting;
+    connecting.start();
+    const qint64 limitMs = 1000LL * (server.connectTimeoutSeconds > 0 ? server.connectTimeoutSeconds : 30);
+    for (addrinfo* address = found; address; address = address->ai_next) {
+        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                address->ai_protocol);
+        if (fd < 0)
+            continue;
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        int state = ::connect(fd, address->ai_addr, address->ai_addrlen);
+        if (state != 0 && errno == EINPROGRESS) {
+            pollfd polled{fd, POLLOUT, 0};
+            state = -1;
+            while (connecting.elapsed() < limitMs) {
+                if (m_waiting.cancelled && m_waiting.cancelled()) {
+                    ::close(fd);
+                    ::freeaddrinfo(found);
+                    m_stopped = true;
+                    return vn::Status::fail(QStringLiteral("stopped"));
+                }
+                const int ready = ::poll(&polled, 1, kSliceMs);
+                if (m_waiting.pump)
+                    m_waiting.pump();
+                if (ready > 0) {
+                    int error = 0;
+                    socklen_t length = sizeof error;
+                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                    state = error == 0 ? 0 : -1;
+                    if (error != 0)
+                        lastFailure += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+                    break;
+                }
+            }
+            if (state != 0 && connecting.elapsed() >= limitMs)
+                lastFailure = QStringLiteral("Connection timed out after %1 ms").arg(connecting.elapsed());
+        }
+        if (state == 0) {
+            m_socket = fd;
+            ::freeaddrinfo(found);
+            return {};
+        }
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return vn::Status::fail(lastFailure);
+}
+
+void SshConnection::preferKnownKeyType(const RemoteServer& server)
+{
+    // Ask for the key type known_hosts holds for this server, or the server may show a key of another type that
+    // the file does not know (libcurl does the same, so both connections check the same key).
+    if (server.knownHostsFile.isEmpty())
+        return;
+    KnownHosts known(m_session, server.knownHostsFile);
+    if (!known.hosts)
+        return;
+    const QString plain = server.host;
+    const QString withPort = QStringLiteral("[%1]:%2").arg(server.host).arg(portOf(server));
+    libssh2_knownhost* entry = nullptr;
+    libssh2_knownhost* previous = nullptr;
+    while (libssh2_knownhost_get(known.hosts, &entry, previous) == 0) {
+        previous = entry;
+        if (!entry->name)
+            continue;
+        const QString name = QString::fromUtf8(entry->name);
+        if (!(name == withPort || (portOf(server) == 22 && name == plain)))
+            continue;
+        for (const KeyType& type : kKeyTypes)
+            if ((entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK) == type.knownHostType) {
+                libssh2_session_method_pref(m_session, LIBSSH2_METHOD_HOSTKEY, type.method);
+                return;
+            }
+    }
+}
+
+vn::Status SshConnection::checkHostKey(const RemoteServer& server)
+{
+    if (!server.hostKeySha256.isEmpty()) {
+        const char* hash = libssh2_hostkey_hash(m_session, LIBSSH2_HOSTKEY_HASH_SHA256);
+        QByteArray expected = server.hostKeySha256.trimmed().toLatin1();
+        if (expected.startsWith("SHA256:"))
+            expected = expected.mid(7);
+        while (expected.endsWith('='))
+            expected.chop(1);
+        const QByteArray actual =
+            hash ? QByteArray(hash, 32).toBase64(QByteArray::OmitTrailingEquals) : QByteArray();
+        if (actual != expected) {
+            m_keyCheck = KeyCheck::FingerprintMismatch;
+            return vn::Status::fail(QStringLiteral("the host key's SHA256 fingerprint does not match"));
+        }
+        m_keyCheck = KeyCheck::Matched;
+    }
+    if (server.knownHostsFile.isEmpty())
+        return {};
+    size_t length = 0;
+    int type = 0;
+    const char* key = libssh2_session_hostkey(m_session, &length, &type);
+    KnownHosts known(m_session, server.knownHostsFile);
+    int keyBits = LIBSSH2_KNOWNHOST_KEY_UNKNOWN;
+    for (const KeyType& known : kKeyTypes)
+        if (known.hostKeyType == type)
+            keyBits = known.knownHostType;
+    const int match = key && known.hosts
+                          ? libssh2_knownhost_checkp(known.hosts, server.host.toUtf8().constData(), portOf(server),
+                                                     key, length,
+                                                     LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW |
+                                                         keyBits,
+                                                     nullptr)
+                          : LIBSSH2_KNOWNHOST_CHECK_FAILURE;
+    switch (match) {
+    case LIBSSH2_KNOWNHOST_CHECK_MATCH:
+        m_keyCheck = KeyCheck::Matched;
+        return {};
+    case LIBSSH2_KNOWNHOST_CHECK_MISMATCH:
+        m_keyCheck = KeyCheck::Changed;
+        return vn::Status::fail(QStringLiteral("the host key does not match known_hosts"));
+    default:
+        m_keyCheck = KeyCheck::Unknown;
+        return vn::Status::fail(QStringLiteral("the host key is not in known_hosts"));
+    }
+}
+
+vn::Status SshConnection::logIn(const RemoteServer& server)
+{
+    const QByteArray user = server.user.toUtf8();
+    const char* methods = nullptr;
+    const int listed = call([&] {
+        methods = libssh2_userauth_list(m_session, user.constData(), static_cast<unsigned>(user.size()));
+        return methods ? 0 : libssh2_session_last_errno(m_session);
+    });
+    if (listed == kWaitFailed)
+        return vn::Status::fail(m_waitFailure);
+    if (libssh2_userauth_authenticated(m_session))
+        return {};
+    const QByteArray offered = methods ? QByteArray(methods) : QByteArray();
+    if (!server.privateKeyFile.isEmpty() && offered.contains("publickey")) {
+        const QByteArray privateKey = server.privateKeyFile.toLocal8Bit();
+        const QByteArray publicKey = server.publicKeyFile.toLocal8Bit();
+        const int done = call([&] {
+            return libssh2_userauth_publickey_fromfile_ex(m_session, user.constData(),
+                                                          static_cast<unsigned>(user.size()),
+                                                          publicKey.isEmpty() ? nullptr : publicKey.constData(),
+                                                          privateKey.constData(), nullptr);
+        });
+        if (done == kWaitFailed)
+            return vn::Status::fail(m_waitFailure);
+        if (done == 0)
+            return {};
+    }
+    if (!server.password.isEmpty() && offered.contains("password")) {
+        const QByteArray password = server.password.toUtf8();
+        const int done = call([&] {
+            return libssh2_userauth_password_ex(m_session, user.constData(), static_cast<unsigned>(user.size()),
+                                                password.constData(), static_cast<unsigned>(password.size()),
+                                                nullptr);
+        });
+        if (done == kWaitFailed)
+            return vn::Status::fail(m_waitFailure);
+        if (done == 0)
+            return {};
+    }
+    return vn::Status::fail(QStringLiteral("Login denied"));
+}
+
+int SshConnection::call(const std::function<int()>& step)
+{
+    moved();
+    for (;;) {
+        const int result = step();
+        if (result != LIBSSH2_ERROR_EAGAIN)
+            return result;
+        if (!wait())
+            return kWaitFailed;
+    }
+}
+
+bool SshConnection::wait()
+{
+    for (;;) {
+        if (m_waiting.cancelled && m_waiting.cancelled()) {
+            m_stopped = true;
+            m_waitFailure = QStringLiteral("stopped");
+            return false;
+        }
+        if (m_sinceMoved.isValid() && m_sinceMoved.elapsed() > 1000LL * m_stallSeconds) {
+            m_waitFailure = QStringLiteral("Operation too slow: nothing moved for %1 seconds").arg(m_stallSeconds);
+            return false;
+        }
+        const int directions = m_session ? libssh2_session_block_directions(m_session) : 0;
+        pollfd polled{m_socket, 0, 0};
+        if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND)
+            polled.events |= POLLOUT;
+        if ((directions & LIBSSH2_SESSION_BLOCK_INBOUND) || polled.events == 0)
+            polled.events |= POLLIN;
+        const int ready = ::poll(&polled, 1, kSliceMs);
+        if (m_waiting.pump)
+            m_waiting.pump();
+        if (ready < 0 && errno != EINTR) {
+            m_waitFailure = QStringLiteral("poll failed: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (ready > 0) {
+            if (polled.revents & (POLLERR | POLLNVAL)) {
+                m_waitFailure = QStringLiteral("Connection to the server was lost");
+                return false;
+            }
+            return true;
+        }
+    }
+}
+
+QString SshConnection::lastError() const
+{
+    if (!m_session)
+        return QString();
+    char* text = nullptr;
+    libssh2_session_last_error(m_session, &text, nullptr, 0);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace transfer

@@ -15,10 +15,12 @@
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,16 +157,36 @@ void runStore(Kind kind, const QStringList& names, bool upload)
     }
 }
 
-template <typename Job> void measure(benchmark::State& state, const std::string& name, Job job)
+// Runs the reference and the store job in turns, the first one changing every round so that neither always finds
+// the caches, the disk and the server as the other left them, and keeps the median time of each: one slow round
+// of the loaded machine or of the Python FTP server moves neither side.
+template <typename Reference, typename Store>
+void measurePair(benchmark::State& state, const std::string& stem, const char* referenceName, Reference reference,
+                 Store store)
 {
-    double total = 0;
-    for (auto _ : state) {
+    std::vector<double> referenceTimes;
+    std::vector<double> storeTimes;
+    const auto timed = [](auto& job) {
         QElapsedTimer timer;
         timer.start();
         job();
-        total += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    for (auto _ : state) {
+        if (referenceTimes.size() % 2 == 0) {
+            referenceTimes.push_back(timed(reference));
+            storeTimes.push_back(timed(store));
+        } else {
+            storeTimes.push_back(timed(store));
+            referenceTimes.push_back(timed(reference));
+        }
     }
-    timings()[name] = total / static_cast<double>(state.iterations());
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0.0 : times[times.size() / 2];
+    };
+    timings()[stem + " " + referenceName] = median(referenceTimes);
+    timings()[stem + " store"] = median(storeTimes);
 }
 
 QStringList bigNames()
@@ -172,69 +194,65 @@ QStringList bigNames()
     return {QStringLiteral("big/big.bin")};
 }
 
-void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload, bool withCurl)
+void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload)
 {
     if (!serversRun(state))
         return;
     const QStringList names = small ? data().smallNames : bigNames();
-    const std::string name = std::string(kind == Kind::Ftp ? "ftp" : "sftp") + (small ? " 1000 small" : " 200 MB") +
-                             (upload ? " upload" : " download") + (withCurl ? " curl" : " store");
+    const std::string stem = std::string(kind == Kind::Ftp ? "ftp" : "sftp") + (small ? " 1000 small" : " 200 MB") +
+                             (upload ? " upload" : " download");
     if (!upload) {
         // The files must be there to fetch; both jobs replace local files fetched before (as a synchronisation
         // does when documents change), not the first one alone, whichever job runs first.
         runCurl(kind, names, true);
         runCurl(kind, names, false);
     }
-    measure(state, name, [&] {
-        if (withCurl)
-            runCurl(kind, names, upload);
-        else
-            runStore(kind, names, upload);
-    });
+    measurePair(
+        state, stem, "curl", [&] { runCurl(kind, names, upload); }, [&] { runStore(kind, names, upload); });
 }
 
-void BM_NetworkFolder(benchmark::State& state, bool withCp)
+void BM_NetworkFolder(benchmark::State& state)
 {
     const QString from = data().dir.filePath(QStringLiteral("src"));
     const QString to = data().dir.filePath(QStringLiteral("share"));
-    measure(state, withCp ? "network folder cp -r" : "network folder store", [&] {
-        QDir(to).removeRecursively();
-        if (withCp) {
+    measurePair(
+        state, "network folder", "cp -r",
+        [&] {
+            QDir(to).removeRecursively();
             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
-            return;
-        }
-        transfer::NetworkFolderStore store;
-        QStringList names = data().smallNames;
-        names << bigNames();
-        for (const QString& name : names)
-            (void)store.upload(data().source(name), store.join(to, name), QDateTime::currentDateTime());
-    });
+        },
+        [&] {
+            QDir(to).removeRecursively();
+            transfer::NetworkFolderStore store;
+            QStringList names = data().smallNames;
+            names << bigNames();
+            for (const QString& name : names)
+                (void)store.upload(data().source(name), store.join(to, name), QDateTime::currentDateTime());
+        });
 }
 
 void registerAll()
 {
+    // Each benchmark runs the reference and the store in turns; its own time is that of both.
     for (Kind kind : {Kind::Ftp, Kind::Sftp})
         for (bool small : {true, false})
-            for (bool upload : {true, false})
-                for (bool withCurl : {true, false}) {
-                    const std::string name = std::string(kind == Kind::Ftp ? "Ftp" : "Sftp") +
-                                             (small ? "/Small" : "/Big") + (upload ? "/Upload" : "/Download") +
-                                             (withCurl ? "/curl" : "/store");
-                    benchmark::RegisterBenchmark(name.c_str(), BM_Remote, kind, small, upload, withCurl)
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(2)
-                        ->UseRealTime();
-                }
-    for (bool withCp : {true, false})
-        benchmark::RegisterBenchmark(withCp ? "NetworkFolder/cp" : "NetworkFolder/store", BM_NetworkFolder, withCp)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3)
-            ->UseRealTime();
+            for (bool upload : {true, false}) {
+                const std::string name = std::string(kind == Kind::Ftp ? "Ftp" : "Sftp") +
+                                         (small ? "/Small" : "/Big") + (upload ? "/Upload" : "/Download");
+                benchmark::RegisterBenchmark(name.c_str(), BM_Remote, kind, small, upload)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(small ? 5 : 3)
+                    ->UseRealTime();
+            }
+    benchmark::RegisterBenchmark("NetworkFolder", BM_NetworkFolder)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
 }
 
 void printRatios()
 {
-    std::printf("\nstore / reference (target <= 1.20):\n");
+    std::printf("\nstore / reference, medians of the rounds (target <= 1.20):\n");
     for (const auto& [name, seconds] : timings()) {
         const bool isStore = name.size() > 6 && name.compare(name.size() - 6, 6, " store") == 0;
         if (!isStore)

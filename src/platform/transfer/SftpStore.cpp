@@ -146,7 +146,7 @@ vn::Result<SftpChannel*> SftpStore::uploadChannel()
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
         return vn::Status::fail(keyMissingText(s.host)).failure();
     m_ssh = std::make_unique<SshConnection>(
-        SshConnection::Waiting{[this] { return cancelled(); }, [this] { pump(); }});
+        SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }});
     log(LogDirection::Info, QStringLiteral("SSH %1:%2").arg(s.host).arg(s.port > 0 ? s.port : defaultPort()));
     vn::Status opened = m_ssh->open(s);
     m_keyCheck = m_ssh->keyCheck();

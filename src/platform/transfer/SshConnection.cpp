@@ -4,22 +4,13 @@
 
 #include <libssh2.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 namespace transfer {
 
 namespace {
-
-constexpr int kSliceMs = 50;
 
 void initialiseLibrary()
 {
@@ -70,8 +61,8 @@ struct KnownHosts {
 
 } // namespace
 
-SshConnection::SshConnection(Waiting waiting)
-    : m_waiting(std::move(waiting))
+SshConnection::SshConnection(SocketWait::Hooks hooks)
+    : m_hooks(std::move(hooks))
 {
     initialiseLibrary();
 }
@@ -90,10 +81,11 @@ SshConnection::~SshConnection()
 
 vn::Status SshConnection::open(const RemoteServer& server)
 {
-    m_stallSeconds = server.stallTimeoutSeconds > 0 ? server.stallTimeoutSeconds : 60;
-    m_sinceMoved.start();
-    if (vn::Status connected = connectSocket(server); !connected)
-        return connected;
+    m_wait.emplace(m_hooks, server.stallTimeoutSeconds);
+    vn::Result<int> connected = m_wait->connect(server.host, portOf(server), server.connectTimeoutSeconds);
+    if (!connected)
+        return connected.failure();
+    m_socket = *connected;
     m_session = libssh2_session_init();
     if (!m_session)
         return vn::Status::fail(QStringLiteral("no SSH session"));
@@ -101,71 +93,12 @@ vn::Status SshConnection::open(const RemoteServer& server)
     preferKnownKeyType(server);
     const int shaken = call([this] { return libssh2_session_handshake(m_session, m_socket); });
     if (shaken == kWaitFailed)
-        return vn::Status::fail(m_waitFailure);
+        return vn::Status::fail(waitFailure());
     if (shaken != 0)
         return vn::Status::fail(QStringLiteral("SSH handshake failed: ") + lastError());
     if (vn::Status checked = checkHostKey(server); !checked)
         return checked;
     return logIn(server);
-}
-
-vn::Status SshConnection::connectSocket(const RemoteServer& server)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const QByteArray port = QByteArray::number(portOf(server));
-    if (const int failed = ::getaddrinfo(server.host.toUtf8().constData(), port.constData(), &hints, &found))
-        return vn::Status::fail(QStringLiteral("Could not resolve host: %1 (%2)")
-                                    .arg(server.host, QString::fromLocal8Bit(gai_strerror(failed))));
-    QString lastFailure = QStringLiteral("Failed to connect to %1 port %2").arg(server.host).arg(portOf(server));
-    QElapsedTimer connecting;
-    connecting.start();
-    const qint64 limitMs = 1000LL * (server.connectTimeoutSeconds > 0 ? server.connectTimeoutSeconds : 30);
-    for (addrinfo* address = found; address; address = address->ai_next) {
-        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                address->ai_protocol);
-        if (fd < 0)
-            continue;
-        int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        int state = ::connect(fd, address->ai_addr, address->ai_addrlen);
-        if (state != 0 && errno == EINPROGRESS) {
-            pollfd polled{fd, POLLOUT, 0};
-            state = -1;
-            while (connecting.elapsed() < limitMs) {
-                if (m_waiting.cancelled && m_waiting.cancelled()) {
-                    ::close(fd);
-                    ::freeaddrinfo(found);
-                    m_stopped = true;
-                    return vn::Status::fail(QStringLiteral("stopped"));
-                }
-                const int ready = ::poll(&polled, 1, kSliceMs);
-                if (m_waiting.pump)
-                    m_waiting.pump();
-                if (ready > 0) {
-                    int error = 0;
-                    socklen_t length = sizeof error;
-                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-                    state = error == 0 ? 0 : -1;
-                    if (error != 0)
-                        lastFailure += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-                    break;
-                }
-            }
-            if (state != 0 && connecting.elapsed() >= limitMs)
-                lastFailure = QStringLiteral("Connection timed out after %1 ms").arg(connecting.elapsed());
-        }
-        if (state == 0) {
-            m_socket = fd;
-            ::freeaddrinfo(found);
-            return {};
-        }
-        ::close(fd);
-    }
-    ::freeaddrinfo(found);
-    return vn::Status::fail(lastFailure);
 }
 
 void SshConnection::preferKnownKeyType(const RemoteServer& server)
@@ -252,7 +185,7 @@ vn::Status SshConnection::logIn(const RemoteServer& server)
         return methods ? 0 : libssh2_session_last_errno(m_session);
     });
     if (listed == kWaitFailed)
-        return vn::Status::fail(m_waitFailure);
+        return vn::Status::fail(waitFailure());
     if (libssh2_userauth_authenticated(m_session))
         return {};
     const QByteArray offered = methods ? QByteArray(methods) : QByteArray();
@@ -266,7 +199,7 @@ vn::Status SshConnection::logIn(const RemoteServer& server)
                                                           privateKey.constData(), nullptr);
         });
         if (done == kWaitFailed)
-            return vn::Status::fail(m_waitFailure);
+            return vn::Status::fail(waitFailure());
         if (done == 0)
             return {};
     }
@@ -278,7 +211,7 @@ vn::Status SshConnection::logIn(const RemoteServer& server)
                                                 nullptr);
         });
         if (done == kWaitFailed)
-            return vn::Status::fail(m_waitFailure);
+            return vn::Status::fail(waitFailure());
         if (done == 0)
             return {};
     }
@@ -299,37 +232,13 @@ int SshConnection::call(const std::function<int()>& step)
 
 bool SshConnection::wait()
 {
-    for (;;) {
-        if (m_waiting.cancelled && m_waiting.cancelled()) {
-            m_stopped = true;
-            m_waitFailure = QStringLiteral("stopped");
-            return false;
-        }
-        if (m_sinceMoved.isValid() && m_sinceMoved.elapsed() > 1000LL * m_stallSeconds) {
-            m_waitFailure = QStringLiteral("Operation too slow: nothing moved for %1 seconds").arg(m_stallSeconds);
-            return false;
-        }
-        const int directions = m_session ? libssh2_session_block_directions(m_session) : 0;
-        pollfd polled{m_socket, 0, 0};
-        if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND)
-            polled.events |= POLLOUT;
-        if ((directions & LIBSSH2_SESSION_BLOCK_INBOUND) || polled.events == 0)
-            polled.events |= POLLIN;
-        const int ready = ::poll(&polled, 1, kSliceMs);
-        if (m_waiting.pump)
-            m_waiting.pump();
-        if (ready < 0 && errno != EINTR) {
-            m_waitFailure = QStringLiteral("poll failed: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        if (ready > 0) {
-            if (polled.revents & (POLLERR | POLLNVAL)) {
-                m_waitFailure = QStringLiteral("Connection to the server was lost");
-                return false;
-            }
-            return true;
-        }
-    }
+    const int directions = m_session ? libssh2_session_block_directions(m_session) : 0;
+    short events = 0;
+    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND)
+        events |= POLLOUT;
+    if ((directions & LIBSSH2_SESSION_BLOCK_INBOUND) || events == 0)
+        events |= POLLIN;
+    return m_wait->until(m_socket, events);
 }
 
 QString SshConnection::lastError() const

@@ -2,11 +2,11 @@
 
 #include "base/Result.h"
 #include "transfer/RemoteServer.h"
+#include "transfer/SocketWait.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
-#include <functional>
+#include <optional>
 
 typedef struct _LIBSSH2_SESSION LIBSSH2_SESSION;
 
@@ -14,19 +14,13 @@ namespace transfer {
 
 // One SSH connection of our own (libssh2), for the SFTP requests libcurl can only send one at a time. The server's
 // key is checked as libcurl checks it (the known_hosts entry of the host and port, the SHA-256 fingerprint) before
-// any login is sent; the login is by key, then by password. Everything runs without blocking: a wait polls the
-// socket in slices of 50 ms, calls `pump` between them, and ends on the stop flag or when nothing has moved for the
-// server's stall limit.
+// any login is sent; the login is by key, then by password. Everything runs without blocking, waiting as SocketWait
+// does (stop flag, stall limit).
 class SshConnection {
 public:
     enum class KeyCheck { NotChecked, Matched, Unknown, Changed, FingerprintMismatch };
 
-    struct Waiting {
-        std::function<bool()> cancelled;
-        std::function<void()> pump;
-    };
-
-    explicit SshConnection(Waiting waiting);
+    explicit SshConnection(SocketWait::Hooks hooks);
     ~SshConnection();
     SshConnection(const SshConnection&) = delete;
     SshConnection& operator=(const SshConnection&) = delete;
@@ -36,35 +30,35 @@ public:
     LIBSSH2_SESSION* session() const { return m_session; }
     KeyCheck keyCheck() const { return m_keyCheck; }
     // True once a stop ended a wait.
-    bool stopped() const { return m_stopped; }
+    bool stopped() const { return m_wait && m_wait->stopped(); }
 
     // Calls step until it answers something else than "would block", waiting on the socket in between. A failed
     // wait answers kWaitFailed and leaves its reason in waitFailure().
     int call(const std::function<int()>& step);
     static constexpr int kWaitFailed = -100000;
-    const QString& waitFailure() const { return m_waitFailure; }
+    QString waitFailure() const { return m_wait ? m_wait->failure() : QString(); }
     // After "would block": waits until the socket can move data the way libssh2 needs. False on a stop, a stall or
     // a lost connection (waitFailure() says which).
     bool wait();
     // Data moved: the stall clock starts again.
-    void moved() { m_sinceMoved.restart(); }
+    void moved()
+    {
+        if (m_wait)
+            m_wait->moved();
+    }
     // libssh2's text for its last error.
     QString lastError() const;
 
 private:
-    vn::Status connectSocket(const RemoteServer& server);
     vn::Status checkHostKey(const RemoteServer& server);
     vn::Status logIn(const RemoteServer& server);
     void preferKnownKeyType(const RemoteServer& server);
 
-    Waiting m_waiting;
+    SocketWait::Hooks m_hooks;
+    std::optional<SocketWait> m_wait;
     int m_socket = -1;
     LIBSSH2_SESSION* m_session = nullptr;
     KeyCheck m_keyCheck = KeyCheck::NotChecked;
-    int m_stallSeconds = 60;
-    QElapsedTimer m_sinceMoved;
-    QString m_waitFailure;
-    bool m_stopped = false;
 };
 
 } // namespace transfer

@@ -75,4 +75,32 @@ TEST_F(FtpInterruptTest, AServerKilledDuringAnUploadLeavesNoFileUnderItsNameAndT
     EXPECT_EQ(QFileInfo(root() + QStringLiteral("/in/up.bin")).size(), 200LL << 20);
 }
 
+// The upload connection is kept between uploads; one the server has ended meanwhile (restarted, an idle limit)
+// is replaced at the next upload, which then succeeds.
+TEST_F(FtpInterruptTest, AnUploadConnectionTheServerEndedIsReplacedByTheNextUpload)
+{
+    writeFile(local(QStringLiteral("a.txt")), "first");
+    transfer::FtpStore store(ftp.server());
+    ASSERT_TRUE(store.upload(local(QStringLiteral("a.txt")), QStringLiteral("a.txt"), {}).ok());
+    ftp.kill();
+    ASSERT_TRUE(ftp.start());
+    writeFile(local(QStringLiteral("a.txt")), "second");
+    vn::Status again = store.upload(local(QStringLiteral("a.txt")), QStringLiteral("a.txt"), someTime(3));
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error());
+    EXPECT_EQ(readFile(root() + QStringLiteral("/a.txt")), "second");
+    EXPECT_EQ(modifiedOf(root() + QStringLiteral("/a.txt")), someTime(3));
+}
+
+TEST_F(FtpInterruptTest, AnUploadWithAWrongPasswordIsRefusedAndLeavesNothing)
+{
+    writeFile(local(QStringLiteral("a.txt")), "text");
+    transfer::RemoteServer server = ftp.server();
+    server.password = QStringLiteral("wrong");
+    transfer::FtpStore store(server);
+    vn::Status uploaded = store.upload(local(QStringLiteral("a.txt")), QStringLiteral("a.txt"), {});
+    ASSERT_FALSE(uploaded.ok());
+    EXPECT_TRUE(uploaded.error().contains(QStringLiteral("530"))) << qPrintable(uploaded.error());
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/a.txt")));
+}
+
 } // namespace

@@ -17,6 +17,8 @@ public:
     }
     ~OwnFtpServer() { kill(); }
 
+    // Starts the server; again on the port of the last start when it ran before, so that a store made for the first
+    // run finds it.
     bool start()
     {
         QDir().mkpath(m_root);
@@ -26,6 +28,7 @@ public:
         environment.insert(QStringLiteral("FTP_ROOT"), m_root);
         environment.insert(QStringLiteral("FTP_PASSWORD"), password());
         environment.insert(QStringLiteral("FTP_PORT_FILE"), portFile);
+        environment.insert(QStringLiteral("FTP_PORT"), QString::number(m_port));
         m_process.setProcessEnvironment(environment);
         m_process.start(python(), {QStringLiteral("-c"), QStringLiteral(R"(
 import os
@@ -35,7 +38,7 @@ from pyftpdlib.servers import FTPServer
 authorizer = DummyAuthorizer()
 authorizer.add_user("vn", os.environ.pop("FTP_PASSWORD"), os.environ["FTP_ROOT"], perm="elradfmwMT")
 FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
+server = FTPServer(("127.0.0.1", int(os.environ["FTP_PORT"])), FTPHandler)
 with open(os.environ["FTP_PORT_FILE"] + ".tmp", "w") as f:
     f.write(str(server.socket.getsockname()[1]))
 os.rename(os.environ["FTP_PORT_FILE"] + ".tmp", os.environ["FTP_PORT_FILE"])

@@ -1,5 +1,9 @@
 #include "transfer/FtpStore.h"
 
+#include "transfer/FtpConnection.h"
+
+#include <QFile>
+
 #include <curl/curl.h>
 
 namespace transfer {
@@ -8,6 +12,8 @@ FtpStore::FtpStore(RemoteServer server)
     : CurlStore(std::move(server))
 {
 }
+
+FtpStore::~FtpStore() = default;
 
 vn::Status FtpStore::configure(CURL* curl)
 {
@@ -79,6 +85,124 @@ QStringList FtpStore::renameCommands(const QString& from, const QString& to) con
 QString FtpStore::removeCommand(const QString& path) const
 {
     return QStringLiteral("DELE ") + fromLogin(path);
+}
+
+} // namespace transfer
+
+namespace transfer {
+
+void FtpStore::disconnect()
+{
+    m_upload.reset();
+    CurlStore::disconnect();
+}
+
+vn::Result<FtpConnection*> FtpStore::uploadConnection()
+{
+    if (m_upload && !m_upload->broken())
+        return m_upload.get();
+    m_upload = std::make_unique<FtpConnection>(
+        SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }},
+        [this](LogDirection direction, const QString& line) { log(direction, line); });
+    vn::Status opened = m_upload->open(server());
+    if (!opened) {
+        const bool stopped = m_upload->stopped();
+        m_upload.reset();
+        if (stopped || cancelled())
+            return cancelledFailure().failure();
+        return vn::Failure{explain(opened.error()), {}};
+    }
+    return m_upload.get();
+}
+
+vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+{
+    // Active mode (the server connects back for the data) stays with libcurl.
+    if (!server().passive)
+        return CurlStore::upload(localFile, storeFile, modified);
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+    vn::Result<UploadPaths> paths = uploadPaths(storeFile);
+    if (!paths)
+        return paths.failure();
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
+    if (cancelled())
+        return cancelledFailure();
+    // A connection kept from an earlier upload may have been closed by the server meanwhile (an idle limit): then
+    // the upload is tried once more on a new one.
+    const bool reused = m_upload && !m_upload->broken();
+    vn::Result<FtpConnection*> connection = uploadConnection();
+    if (!connection)
+        return connection.failure();
+    const QString tempPath = fromLogin(paths->temporary);
+    vn::Status status = storeTemporary(**connection, source, tempPath);
+    if (!status && reused && (*connection)->broken() && !cancelled() && source.pos() == 0) {
+        connection = uploadConnection();
+        if (!connection)
+            return connection.failure();
+        status = storeTemporary(**connection, source, tempPath);
+    }
+    if (status)
+        status = finish(**connection, tempPath, fromLogin(paths->target), modified);
+    if (status)
+        return status;
+    if (cancelled() || (*connection)->stopped()) {
+        // What a stop left, the next listing removes; the next run works on a new connection.
+        m_upload.reset();
+        return cancelledFailure();
+    }
+    if (!(*connection)->broken())
+        (void)(*connection)->command(QStringLiteral("DELE ") + tempPath);
+    if ((*connection)->broken())
+        m_upload.reset();
+    return vn::Status::fail(explain(status.error()));
+}
+
+vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath)
+{
+    const qint64 total = source.size();
+    const auto progress = [this, total](qint64 done) { reportProgress(done, total); };
+    vn::Result<FtpConnection::Reply> stored = connection.store(tempPath, source, progress);
+    if (stored && stored->code >= 500 && tempPath.contains(QLatin1Char('/'))) {
+        // Perhaps a folder is missing: they are made level by level, all commands at once (one that exists answers
+        // a refusal that does not matter), and the file is stored again.
+        QStringList made;
+        const QStringList names = tempPath.section(QLatin1Char('/'), 0, -2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString folder;
+        for (const QString& name : names) {
+            folder += (folder.isEmpty() ? QString() : QStringLiteral("/")) + name;
+            made << QStringLiteral("MKD ") + folder;
+        }
+        if (vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(made); !answers)
+            return answers.failure();
+        if (!source.seek(0))
+            return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(source.fileName(), source.errorString()));
+        stored = connection.store(tempPath, source, progress);
+    }
+    if (!stored)
+        return stored.failure();
+    if (!stored->positive())
+        return vn::Status::fail(QStringLiteral("Upload failed: ") + stored->text);
+    return {};
+}
+
+vn::Status FtpStore::finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
+                            const QDateTime& modified)
+{
+    // The time is set on the temporary file, which keeps it through the rename; a server that answers each command
+    // in turn gets all three at once. A refused rename from makes the server refuse the rename to as well.
+    QStringList lines;
+    if (modified.isValid())
+        lines << QStringLiteral("MFMT %1 %2").arg(modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")), tempPath);
+    lines << QStringLiteral("RNFR ") + tempPath << QStringLiteral("RNTO ") + finalPath;
+    vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(lines);
+    if (!answers)
+        return answers.failure();
+    for (const FtpConnection::Reply& answer : *answers)
+        if (!answer.positive())
+            return vn::Status::fail(QStringLiteral("QUOT command failed with ") + answer.text);
+    return {};
 }
 
 } // namespace transfer

@@ -40,6 +40,16 @@ bool SocketWait::keepWaiting()
     return true;
 }
 
+bool SocketWait::mayGoOn()
+{
+    if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kSliceMs) {
+        if (m_hooks.pump)
+            m_hooks.pump();
+        m_sincePump.restart();
+    }
+    return keepWaiting();
+}
+
 bool SocketWait::until(int fd, short events)
 {
     for (;;) {

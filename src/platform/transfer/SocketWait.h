@@ -25,6 +25,9 @@ public:
     // Waits until fd is ready for `events` (POLLIN, POLLOUT). False on a stop, a stall or a broken socket; failure()
     // says which.
     bool until(int fd, short events);
+    // False once the stop flag is set or nothing has moved for the stall limit (failure() says which); calls the
+    // pump at most every 50 ms. For loops that move data without waiting.
+    bool mayGoOn();
     // Data moved: the stall clock starts again.
     void moved() { m_sinceMoved.restart(); }
     bool stopped() const { return m_stopped; }
@@ -32,6 +35,7 @@ public:
 
 private:
     bool keepWaiting();
+    QElapsedTimer m_sincePump;
 
     Hooks m_hooks;
     int m_stallSeconds;

@@ -1,0 +1,285 @@
+#include "transfer/FtpConnection.h"
+
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace transfer {
+
+namespace {
+
+// The longest answer taken from a server: a greeting or a help text, never more.
+constexpr qsizetype kLongestReply = 64 * 1024;
+constexpr qint64 kPieceSize = 256 * 1024;
+
+// Closes a data connection when it goes out of scope.
+struct DataSocket {
+    int fd;
+    ~DataSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+FtpConnection::FtpConnection(SocketWait::Hooks hooks, Log log)
+    : m_hooks(std::move(hooks))
+    , m_log(std::move(log))
+{
+}
+
+FtpConnection::~FtpConnection()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+vn::Failure FtpConnection::fail(const QString& text)
+{
+    m_broken = true;
+    return vn::Failure{text, {}};
+}
+
+vn::Failure FtpConnection::waitFailed()
+{
+    return fail(m_wait->failure());
+}
+
+vn::Status FtpConnection::open(const RemoteServer& server)
+{
+    m_server = server;
+    m_wait.emplace(m_hooks, server.stallTimeoutSeconds);
+    const int port = server.port > 0 ? server.port : 21;
+    vn::Result<int> connected = m_wait->connect(server.host, port, server.connectTimeoutSeconds);
+    if (!connected) {
+        m_broken = true;
+        return connected.failure();
+    }
+    m_socket = *connected;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    char host[NI_MAXHOST] = {};
+    if (::getpeername(m_socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+        ::getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, host, sizeof host, nullptr, 0, NI_NUMERICHOST) == 0)
+        m_peerAddress = QString::fromLatin1(host);
+    else
+        m_peerAddress = server.host;
+
+    vn::Result<Reply> greeting = readReply();
+    if (!greeting)
+        return greeting.failure();
+    if (greeting->code != 220)
+        return fail(QStringLiteral("Weird server reply: ") + greeting->text);
+    vn::Result<Reply> user = command(QStringLiteral("USER ") + server.user);
+    if (!user)
+        return user.failure();
+    if (user->code == 331) {
+        if (vn::Status sent = send("PASS " + server.password.toUtf8() + "\r\n"); !sent)
+            return sent;
+        if (m_log)
+            m_log(LogDirection::Sent, QStringLiteral("PASS **********"));
+        user = readReply();
+        if (!user)
+            return user.failure();
+    }
+    if (user->code != 230)
+        return fail(QStringLiteral("Access denied: ") + user->text);
+    vn::Result<Reply> binary = command(QStringLiteral("TYPE I"));
+    if (!binary)
+        return binary.failure();
+    if (binary->code != 200)
+        return fail(QStringLiteral("Could not set binary mode: ") + binary->text);
+    return {};
+}
+
+vn::Status FtpConnection::send(const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::send(m_socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                                       MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            m_wait->moved();
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!m_wait->until(m_socket, POLLOUT))
+                return waitFailed();
+            continue;
+        }
+        return fail(QStringLiteral("Sending to the FTP server failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
+}
+
+vn::Result<FtpConnection::Reply> FtpConnection::readReply()
+{
+    m_wait->moved();
+    for (;;) {
+        // A reply is one line "ddd text", or lines from "ddd-text" to one that starts with "ddd ".
+        qsizetype start = 0;
+        int code = 0;
+        for (;;) {
+            const qsizetype end = m_in.indexOf('\n', start);
+            if (end < 0)
+                break;
+            const QByteArray line = m_in.mid(start, end - start).trimmed();
+            start = end + 1;
+            const bool numbered = line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                                  std::isdigit(static_cast<unsigned char>(line[1])) &&
+                                  std::isdigit(static_cast<unsigned char>(line[2]));
+            if (code == 0) {
+                if (!numbered)
+                    return fail(QStringLiteral("Weird server reply: ") + QString::fromUtf8(line));
+                code = line.left(3).toInt();
+            }
+            if (numbered && line.left(3).toInt() == code && (line.size() == 3 || line[3] == ' ')) {
+                Reply reply{code, QString::fromUtf8(m_in.left(start)).trimmed()};
+                m_in.remove(0, start);
+                if (m_log)
+                    for (const QString& received : reply.text.split(QLatin1Char('\n')))
+                        m_log(LogDirection::Received, received.trimmed());
+                return reply;
+            }
+        }
+        if (m_in.size() > kLongestReply)
+            return fail(QStringLiteral("The FTP server's answer is too long"));
+        char buffer[8192];
+        const ssize_t read = ::recv(m_socket, buffer, sizeof buffer, 0);
+        if (read > 0) {
+            m_in.append(buffer, read);
+            m_wait->moved();
+            continue;
+        }
+        if (read == 0)
+            return fail(QStringLiteral("The FTP server closed the connection"));
+        if (errno == EAGAIN || errno == EINTR) {
+            if (!m_wait->until(m_socket, POLLIN))
+                return waitFailed();
+            continue;
+        }
+        return fail(QStringLiteral("Reading from the FTP server failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+}
+
+vn::Result<std::vector<FtpConnection::Reply>> FtpConnection::commands(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8() + "\r\n";
+        if (m_log)
+            m_log(LogDirection::Sent, line);
+    }
+    if (vn::Status sent = send(bytes); !sent)
+        return sent.failure();
+    std::vector<Reply> replies;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        vn::Result<Reply> reply = readReply();
+        if (!reply)
+            return reply.failure();
+        replies.push_back(*reply);
+    }
+    return replies;
+}
+
+vn::Result<FtpConnection::Reply> FtpConnection::command(const QString& line)
+{
+    vn::Result<std::vector<Reply>> replies = commands({line});
+    if (!replies)
+        return replies.failure();
+    return replies->front();
+}
+
+vn::Result<int> FtpConnection::openDataConnection()
+{
+    // The data connection goes to the address of the control connection, whatever address a PASV answer names.
+    if (!m_extendedPassiveRefused) {
+        vn::Result<Reply> extended = command(QStringLiteral("EPSV"));
+        if (!extended)
+            return extended.failure();
+        static const QRegularExpression portOf(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
+        const QRegularExpressionMatch match = portOf.match(extended->text);
+        if (extended->code == 229 && match.hasMatch())
+            return m_wait->connect(m_peerAddress, match.captured(2).toInt(), m_server.connectTimeoutSeconds);
+        m_extendedPassiveRefused = true;
+    }
+    vn::Result<Reply> passive = command(QStringLiteral("PASV"));
+    if (!passive)
+        return passive.failure();
+    static const QRegularExpression address(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const QRegularExpressionMatch match = address.match(passive->text);
+    if (passive->code != 227 || !match.hasMatch())
+        return vn::Failure{QStringLiteral("The server refused passive mode: ") + passive->text, {}};
+    const int port = match.captured(5).toInt() * 256 + match.captured(6).toInt();
+    return m_wait->connect(m_peerAddress, port, m_server.connectTimeoutSeconds);
+}
+
+vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODevice& source,
+                                                      const std::function<void(qint64)>& progress)
+{
+    vn::Result<int> opened = openDataConnection();
+    if (!opened) {
+        // A data connection that cannot be made leaves the control connection usable, a stop does not.
+        if (m_wait->stopped())
+            m_broken = true;
+        return opened.failure();
+    }
+    DataSocket data{*opened};
+    vn::Result<Reply> started = command(QStringLiteral("STOR ") + path);
+    if (!started)
+        return started.failure();
+    if (started->code != 125 && started->code != 150)
+        return *started;
+
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (!m_wait->mayGoOn())
+            return waitFailed(); // the transfer is cut off in the middle: the connection cannot go on
+        const qint64 read = source.read(piece.data(), piece.size());
+        if (read < 0)
+            return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
+        if (read == 0)
+            break;
+        qint64 sent = 0;
+        while (sent < read) {
+            const ssize_t written = ::send(data.fd, piece.constData() + sent, static_cast<size_t>(read - sent),
+                                           MSG_NOSIGNAL);
+            if (written > 0) {
+                sent += written;
+                m_wait->moved();
+                continue;
+            }
+            if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (!m_wait->until(data.fd, POLLOUT))
+                    return waitFailed();
+                continue;
+            }
+            // The server ended the data connection: its answer says why.
+            ::close(data.fd);
+            data.fd = -1;
+            vn::Result<Reply> refused = readReply();
+            if (!refused)
+                return refused.failure();
+            return refused->positive() ? fail(QStringLiteral("The data connection broke off")) : refused;
+        }
+        done += read;
+        if (progress)
+            progress(done);
+    }
+    ::close(data.fd);
+    data.fd = -1;
+    return readReply();
+}
+
+} // namespace transfer

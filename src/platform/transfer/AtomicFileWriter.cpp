@@ -33,11 +33,15 @@ QString AtomicFileWriter::temporaryNameFor(const QString& fileName)
 vn::Status AtomicFileWriter::open()
 {
     const QFileInfo info(m_target);
-    if (!QDir().mkpath(info.absolutePath()))
-        return vn::Status::fail(QStringLiteral("Не удалось создать папку %1").arg(info.absolutePath()));
     m_file.setFileTemplate(info.absolutePath() + QLatin1Char('/') + temporaryNameFor(info.fileName()));
-    if (!m_file.open())
-        return vn::Status::fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_target, m_file.errorString()));
+    // The folder is made only when the file cannot be: it is there for all but the first file of a folder.
+    if (!m_file.open()) {
+        if (!QDir().mkpath(info.absolutePath()))
+            return vn::Status::fail(QStringLiteral("Не удалось создать папку %1").arg(info.absolutePath()));
+        if (!m_file.open())
+            return vn::Status::fail(
+                QStringLiteral("Не удалось создать файл %1: %2").arg(m_target, m_file.errorString()));
+    }
     // The temporary file is private (0600); documents get the usual permissions.
     m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                           QFileDevice::ReadOther);

@@ -59,6 +59,8 @@ vn::Status NetworkFolderStore::copy(const QString& from, const QString& to, cons
         reportProgress(done, total);
         pump();
     }
+    if (done == total)
+        return target.commit(modified);
     if (!source.seek(done))
         return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(from, source.errorString()));
     QByteArray buffer(static_cast<qsizetype>(std::min(total - done, chunkSize)), Qt::Uninitialized);

@@ -207,10 +207,10 @@ vn::Result<int> FtpConnection::openDataConnection()
         vn::Result<Reply> extended = command(QStringLiteral("EPSV"));
         if (!extended)
             return extended.failure();
-        static const QRegularExpression portOf(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
-        const QRegularExpressionMatch match = portOf.match(extended->text);
-        if (extended->code == 229 && match.hasMatch())
-            return m_wait->connect(m_peerAddress, match.captured(2).toInt(), m_server.connectTimeoutSeconds);
+        if (const int port = extendedPassivePort(*extended)) {
+            m_extendedPassiveWorked = true;
+            return m_wait->connect(m_peerAddress, port, m_server.connectTimeoutSeconds);
+        }
         m_extendedPassiveRefused = true;
     }
     vn::Result<Reply> passive = command(QStringLiteral("PASV"));
@@ -224,22 +224,57 @@ vn::Result<int> FtpConnection::openDataConnection()
     return m_wait->connect(m_peerAddress, port, m_server.connectTimeoutSeconds);
 }
 
+int FtpConnection::extendedPassivePort(const Reply& reply)
+{
+    static const QRegularExpression portOf(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
+    const QRegularExpressionMatch match = portOf.match(reply.text);
+    return reply.code == 229 && match.hasMatch() ? match.captured(2).toInt() : 0;
+}
+
 vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODevice& source,
                                                       const std::function<void(qint64)>& progress)
 {
-    vn::Result<int> opened = openDataConnection();
-    if (!opened) {
-        // A data connection that cannot be made leaves the control connection usable, a stop does not.
-        if (m_wait->stopped())
-            m_broken = true;
-        return opened.failure();
+    DataSocket data{-1};
+    vn::Result<Reply> started = Reply{};
+    if (m_extendedPassiveWorked) {
+        // The server has answered EPSV before: STOR goes out with it, and the data connection is made once the
+        // port is known (the server waits for it before it answers STOR).
+        if (vn::Status sent = send("EPSV\r\nSTOR " + path.toUtf8() + "\r\n"); !sent)
+            return sent.failure();
+        if (m_log) {
+            m_log(LogDirection::Sent, QStringLiteral("EPSV"));
+            m_log(LogDirection::Sent, QStringLiteral("STOR ") + path);
+        }
+        vn::Result<Reply> extended = readReply();
+        if (!extended)
+            return extended.failure();
+        const int port = extendedPassivePort(*extended);
+        if (port > 0) {
+            vn::Result<int> opened = m_wait->connect(m_peerAddress, port, m_server.connectTimeoutSeconds);
+            if (!opened)
+                return fail(opened.error()); // STOR is waiting for it: the connection cannot go on
+            data.fd = *opened;
+        } else {
+            m_extendedPassiveWorked = false; // the next upload asks on its own again
+        }
+        started = readReply();
+    } else {
+        vn::Result<int> opened = openDataConnection();
+        if (!opened) {
+            // A data connection that cannot be made leaves the control connection usable, a stop does not.
+            if (m_wait->stopped())
+                m_broken = true;
+            return opened.failure();
+        }
+        data.fd = *opened;
+        started = command(QStringLiteral("STOR ") + path);
     }
-    DataSocket data{*opened};
-    vn::Result<Reply> started = command(QStringLiteral("STOR ") + path);
     if (!started)
         return started.failure();
     if (started->code != 125 && started->code != 150)
         return *started;
+    if (data.fd < 0)
+        return fail(QStringLiteral("The server took STOR without a data connection"));
 
     QByteArray piece(kPieceSize, Qt::Uninitialized);
     qint64 done = 0;

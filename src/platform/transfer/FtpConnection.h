@@ -50,6 +50,8 @@ private:
     vn::Status send(const QByteArray& bytes);
     vn::Result<Reply> readReply();
     vn::Result<int> openDataConnection();
+    // The port of an EPSV answer; 0 when it is none.
+    static int extendedPassivePort(const Reply& reply);
     vn::Failure fail(const QString& text);
     vn::Failure waitFailed();
 
@@ -62,6 +64,7 @@ private:
     QByteArray m_in;
     bool m_broken = false;
     bool m_extendedPassiveRefused = false;
+    bool m_extendedPassiveWorked = false;
 };
 
 } // namespace transfer

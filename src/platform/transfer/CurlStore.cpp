@@ -397,17 +397,28 @@ vn::Result<CurlStore::UploadPaths> CurlStore::uploadPaths(const QString& storeFi
     return UploadPaths{target, parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName};
 }
 
-vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+vn::Result<CurlStore::UploadPaths> CurlStore::beginUpload(const QString& localFile, const QString& storeFile,
+                                                          QFile& source) const
 {
     log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
     vn::Result<UploadPaths> paths = uploadPaths(storeFile);
     if (!paths)
+        return paths;
+    source.setFileName(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return vn::Failure{
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()), {}};
+    return paths;
+}
+
+vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
+{
+    QFile source;
+    vn::Result<UploadPaths> paths = beginUpload(localFile, storeFile, source);
+    if (!paths)
         return paths.failure();
     const QString& target = paths->target;
     const QString& tempPath = paths->temporary;
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
 
     vn::Result<CURL*> curl = begin(urlOf(tempPath, false));
     if (!curl)

@@ -49,6 +49,8 @@ protected:
         QString temporary;
     };
     static vn::Result<UploadPaths> uploadPaths(const QString& storeFile);
+    // What every upload does first: logs it, finds its paths and opens the local file.
+    vn::Result<UploadPaths> beginUpload(const QString& localFile, const QString& storeFile, QFile& source) const;
     // The hidden name an old file is set aside under while its replacement is renamed in.
     static QString asideNameFor(const QString& fileName);
     // A name no document may have here: control characters (a line feed that split the listing line) or a

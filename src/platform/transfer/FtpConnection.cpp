@@ -103,23 +103,15 @@ vn::Status FtpConnection::open(const RemoteServer& server)
 
 vn::Status FtpConnection::send(const QByteArray& bytes)
 {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t written = ::send(m_socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
-                                       MSG_NOSIGNAL);
-        if (written > 0) {
-            sent += written;
-            m_wait->moved();
-            continue;
-        }
-        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!m_wait->until(m_socket, POLLOUT))
-                return waitFailed();
-            continue;
-        }
-        return fail(QStringLiteral("Sending to the FTP server failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    switch (m_wait->sendAll(m_socket, bytes.constData(), bytes.size())) {
+    case SocketWait::Sent::All:
+        return {};
+    case SocketWait::Sent::WaitFailed:
+        return waitFailed();
+    case SocketWait::Sent::SocketFailed:
+        break;
     }
-    return {};
+    return fail(QStringLiteral("Sending to the FTP server failed: ") + m_wait->failure());
 }
 
 vn::Result<FtpConnection::Reply> FtpConnection::readReply()
@@ -286,20 +278,10 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
             return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
         if (read == 0)
             break;
-        qint64 sent = 0;
-        while (sent < read) {
-            const ssize_t written = ::send(data.fd, piece.constData() + sent, static_cast<size_t>(read - sent),
-                                           MSG_NOSIGNAL);
-            if (written > 0) {
-                sent += written;
-                m_wait->moved();
-                continue;
-            }
-            if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-                if (!m_wait->until(data.fd, POLLOUT))
-                    return waitFailed();
-                continue;
-            }
+        const SocketWait::Sent sent = m_wait->sendAll(data.fd, piece.constData(), read);
+        if (sent == SocketWait::Sent::WaitFailed)
+            return waitFailed();
+        if (sent == SocketWait::Sent::SocketFailed) {
             // The server ended the data connection: its answer says why.
             ::close(data.fd);
             data.fd = -1;

@@ -120,13 +120,10 @@ vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, 
     // Active mode (the server connects back for the data) stays with libcurl.
     if (!server().passive)
         return CurlStore::upload(localFile, storeFile, modified);
-    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
-    vn::Result<UploadPaths> paths = uploadPaths(storeFile);
+    QFile source;
+    vn::Result<UploadPaths> paths = beginUpload(localFile, storeFile, source);
     if (!paths)
         return paths.failure();
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
     if (cancelled())
         return cancelledFailure();
     // A connection kept from an earlier upload may have been closed by the server meanwhile (an idle limit): then

@@ -166,13 +166,10 @@ vn::Result<SftpChannel*> SftpStore::uploadChannel()
 
 vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
 {
-    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
-    vn::Result<UploadPaths> paths = uploadPaths(storeFile);
+    QFile source;
+    vn::Result<UploadPaths> paths = beginUpload(localFile, storeFile, source);
     if (!paths)
         return paths.failure();
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return vn::Status::fail(QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()));
     if (cancelled())
         return cancelledFailure();
     // A connection kept from an earlier upload may have been closed by the server or the network meanwhile: then

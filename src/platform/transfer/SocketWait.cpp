@@ -74,6 +74,27 @@ bool SocketWait::until(int fd, short events)
     }
 }
 
+SocketWait::Sent SocketWait::sendAll(int fd, const char* data, qint64 size)
+{
+    qint64 sent = 0;
+    while (sent < size) {
+        const ssize_t written = ::send(fd, data + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += written;
+            moved();
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!until(fd, POLLOUT))
+                return Sent::WaitFailed;
+            continue;
+        }
+        m_failure = QString::fromLocal8Bit(std::strerror(errno));
+        return Sent::SocketFailed;
+    }
+    return Sent::All;
+}
+
 vn::Result<int> SocketWait::connect(const QString& host, int port, int timeoutSeconds)
 {
     addrinfo hints{};

@@ -28,6 +28,9 @@ public:
     // False once the stop flag is set or nothing has moved for the stall limit (failure() says which); calls the
     // pump at most every 50 ms. For loops that move data without waiting.
     bool mayGoOn();
+    // Sends all of data on fd, waiting whenever the socket is full.
+    enum class Sent { All, WaitFailed, SocketFailed };
+    Sent sendAll(int fd, const char* data, qint64 size);
     // Data moved: the stall clock starts again.
     void moved() { m_sinceMoved.restart(); }
     bool stopped() const { return m_stopped; }

@@ -246,6 +246,35 @@ TEST_P(RemoteStoreTest, AStopEndsTheTransferUnderWayWithinASecond)
     EXPECT_TRUE(store->upload(local(QStringLiteral("small.txt")), remote(QStringLiteral("small.txt")), {}).ok());
 }
 
+TEST_P(RemoteStoreTest, AStopEndsTheDownloadUnderWayWithinASecondAndLeavesTheLocalFileAsItWas)
+{
+    writeFile(diskFolder + QStringLiteral("/big.bin"), QByteArray());
+    QFile big(diskFolder + QStringLiteral("/big.bin"));
+    ASSERT_TRUE(big.resize(2LL << 30));
+    writeFile(back(QStringLiteral("big.bin")), "the local version");
+    std::atomic_bool stop = false;
+    store->setCancelFlag(&stop);
+    QElapsedTimer sinceStop;
+    store->setCallbacks({{},
+                         [&](qint64 done, qint64) {
+                             if (done > (1 << 20) && !stop) {
+                                 stop = true;
+                                 sinceStop.start();
+                             }
+                         },
+                         {}});
+    EXPECT_FALSE(store->download(remote(QStringLiteral("big.bin")), back(QStringLiteral("big.bin")), {}).ok());
+    ASSERT_TRUE(stop);
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_EQ(readFile(back(QStringLiteral("big.bin"))), "the local version");
+    EXPECT_EQ(filesBelow(QFileInfo(back(QStringLiteral("big.bin"))).absolutePath()), QStringList{QStringLiteral("big.bin")});
+    // The next run works on a new connection.
+    stop = false;
+    writeFile(diskFolder + QStringLiteral("/small.txt"), "small");
+    EXPECT_TRUE(store->download(remote(QStringLiteral("small.txt")), back(QStringLiteral("small.txt")), {}).ok());
+    EXPECT_EQ(readFile(back(QStringLiteral("small.txt"))), "small");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest, testing::Values(Kind::FtpPassive, Kind::FtpActive, Kind::Sftp),
                          kindName);
 

@@ -16,15 +16,20 @@ enum : quint8 {
     FxpVersion = 2,
     FxpOpen = 3,
     FxpClose = 4,
+    FxpRead = 5,
     FxpWrite = 6,
+    FxpFstat = 8,
     FxpFsetstat = 10,
     FxpRemove = 13,
     FxpMkdir = 14,
     FxpRename = 18,
     FxpStatus = 101,
     FxpHandle = 102,
+    FxpData = 103,
+    FxpAttrs = 105,
     FxpExtended = 200,
 };
+constexpr quint32 kAttrSize = 0x1;
 constexpr quint32 kAttrTimes = 0x8;
 // The longest answer a server sends to the requests made here (OpenSSH allows 256 KiB packets).
 constexpr quint32 kLongestPacket = 1u << 20;
@@ -205,6 +210,28 @@ quint32 SftpChannel::write(const QByteArray& handle, quint64 offset, const char*
     return request(FxpWrite, body);
 }
 
+quint32 SftpChannel::read(const QByteArray& handle, quint64 offset, quint32 size)
+{
+    QByteArray body;
+    putString(body, handle);
+    putU64(body, offset);
+    putU32(body, size);
+    return request(FxpRead, body);
+}
+
+quint32 SftpChannel::size(const QByteArray& handle)
+{
+    QByteArray body;
+    putString(body, handle);
+    return request(FxpFstat, body);
+}
+
+void SftpChannel::forget(quint32 id)
+{
+    if (m_replies.erase(id) == 0)
+        m_forgotten.insert(id);
+}
+
 quint32 SftpChannel::setTime(const QByteArray& handle, const QDateTime& time)
 {
     const auto seconds = static_cast<quint32>(time.toSecsSinceEpoch());
@@ -340,12 +367,22 @@ void SftpChannel::parseReplies()
         } else if (answer.type == FxpHandle) {
             answer.handle = packet.string();
             answer.code = packet.damaged() ? Failure : Ok;
+        } else if (answer.type == FxpAttrs) {
+            if (packet.u32() & kAttrSize) {
+                const quint64 high = packet.u32();
+                answer.size = static_cast<qint64>((high << 32) | packet.u32());
+            }
+            answer.code = packet.damaged() ? Failure : Ok;
+        } else if (answer.type == FxpData) {
+            answer.data = packet.string();
+            answer.code = packet.damaged() ? Failure : Ok;
         }
         if (packet.damaged()) {
             m_broken = true;
             break;
         }
-        m_replies[id] = std::move(answer);
+        if (m_forgotten.erase(id) == 0)
+            m_replies[id] = std::move(answer);
         used += 4 + length;
     }
     if (used > 0)

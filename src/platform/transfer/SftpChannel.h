@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 
 typedef struct _LIBSSH2_CHANNEL LIBSSH2_CHANNEL;
 
@@ -30,6 +31,8 @@ public:
         quint32 code = Failure; // the status, for a status answer
         QString message;        // the server's text, for a status answer
         QByteArray handle;      // for the answer to open()
+        QByteArray data;        // for the answer to read()
+        qint64 size = -1;       // for the answer to size(), when the server tells it
         bool ok() const { return code == Ok; }
     };
 
@@ -47,6 +50,9 @@ public:
 
     quint32 open(const QString& path, quint32 flags);
     quint32 write(const QByteArray& handle, quint64 offset, const char* data, int size);
+    quint32 read(const QByteArray& handle, quint64 offset, quint32 size);
+    // The size of an open file.
+    quint32 size(const QByteArray& handle);
     // Sets the access and modification time of an open file.
     quint32 setTime(const QByteArray& handle, const QDateTime& time);
     quint32 close(const QByteArray& handle);
@@ -58,6 +64,8 @@ public:
     // The answer to request id, waiting for it. A failure here is one of the connection (the answer's own status
     // is in the reply).
     vn::Result<Reply> reply(quint32 id);
+    // The answer to request id is not waited for: it is dropped when it comes.
+    void forget(quint32 id);
 
 private:
     quint32 request(quint8 type, const QByteArray& body);
@@ -71,6 +79,7 @@ private:
     QByteArray m_out;
     QByteArray m_in;
     std::map<quint32, Reply> m_replies;
+    std::set<quint32> m_forgotten;
     quint32 m_nextId = 1;
     bool m_atomicRename = false;
     bool m_broken = false;

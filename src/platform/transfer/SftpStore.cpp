@@ -1,5 +1,6 @@
 #include "transfer/SftpStore.h"
 
+#include "transfer/AtomicFileWriter.h"
 #include "transfer/SftpChannel.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ constexpr long requestLimitSeconds = 20L * 24 * 3600;
 // Pieces of an upload and how many of them may be on their way unanswered (about 2 MB).
 constexpr int kPieceSize = 30000;
 constexpr size_t kPiecesInFlight = 64;
+constexpr quint32 kReadSize = 32768;
 
 QString keyMissingText(const QString& host)
 {
@@ -192,19 +194,125 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
         status = replace(**channel, tempPath, absolute(paths->target));
     if (status)
         return status;
-    if (cancelled() || m_ssh->stopped()) {
-        // What a stop left, the next listing removes; the next run works on a new connection.
-        dropUploadChannel();
-        return cancelledFailure();
-    }
-    if (!(*channel)->broken()) {
-        // What a failed upload left is removed now; what a lost connection left, the next listing does.
+    if (!cancelled() && !m_ssh->stopped() && !(*channel)->broken()) {
+        // What a failed upload left is removed now; what a stop or a lost connection left, the next listing does.
         log(LogDirection::Sent, QStringLiteral("rm ") + tempPath);
         (void)(*channel)->reply((*channel)->remove(tempPath));
     }
-    if ((*channel)->broken())
+    return transferFailure(status);
+}
+
+vn::Status SftpStore::transferFailure(const vn::Status& status)
+{
+    if (cancelled() || (m_ssh && m_ssh->stopped())) {
+        dropUploadChannel();
+        return cancelledFailure();
+    }
+    if (m_channel && m_channel->broken())
         dropUploadChannel();
     return vn::Status::fail(explain(status.error()));
+}
+
+vn::Status SftpStore::download(const QString& storeFile, const QString& localFile, const QDateTime& modified)
+{
+    log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(storeFile, localFile));
+    if (cancelled())
+        return cancelledFailure();
+    AtomicFileWriter writer(localFile);
+    if (vn::Status opened = writer.open(); !opened)
+        return opened;
+    const bool reused = m_channel && !m_channel->broken();
+    vn::Result<SftpChannel*> channel = uploadChannel();
+    if (!channel)
+        return channel.failure();
+    const QString path = absolute(QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    log(LogDirection::Sent, QStringLiteral("get ") + path);
+    vn::Result<SftpChannel::Reply> opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));
+    if (!opened && reused && (*channel)->broken() && !cancelled()) {
+        dropUploadChannel();
+        channel = uploadChannel();
+        if (!channel)
+            return channel.failure();
+        opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));
+    }
+    if (!opened)
+        return transferFailure(opened.failure());
+    if (!opened->ok())
+        return vn::Status::fail(explain(QStringLiteral("%1: %2 (%3)")
+                                            .arg(opened->code == SftpChannel::NoSuchFile
+                                                     ? QStringLiteral("Remote file not found")
+                                                     : QStringLiteral("Download failed"),
+                                                 opened->message, path)));
+    vn::Status status = readFile(**channel, opened->handle, writer);
+    (*channel)->forget((*channel)->close(opened->handle));
+    if (!status)
+        return transferFailure(status);
+    return writer.commit(modified);
+}
+
+vn::Status SftpStore::readFile(SftpChannel& channel, const QByteArray& handle, AtomicFileWriter& writer)
+{
+    // The size and the first piece are asked together; once the size is known the remaining pieces go out ahead of
+    // the answers. A short answer before the end (a server may answer less than asked) makes the reads after it
+    // count from where it ended.
+    struct Pending {
+        quint32 id;
+        quint64 offset;
+    };
+    std::deque<Pending> pending;
+    const quint32 sizeRequest = channel.size(handle);
+    pending.push_back({channel.read(handle, 0, kReadSize), 0});
+    quint64 asked = kReadSize;
+    vn::Result<SftpChannel::Reply> size = channel.reply(sizeRequest);
+    if (!size)
+        return size.failure();
+    const qint64 total = size->size; // -1: the server does not say; read until it answers the end
+    quint64 written = 0;
+    bool atEnd = false;
+    const auto forgetPending = [&] {
+        for (const Pending& read : pending)
+            channel.forget(read.id);
+        pending.clear();
+    };
+    for (;;) {
+        while (!atEnd && pending.size() < kPiecesInFlight && (total < 0 || asked < quint64(total))) {
+            pending.push_back({channel.read(handle, asked, kReadSize), asked});
+            asked += kReadSize;
+        }
+        if (pending.empty())
+            return {};
+        if (cancelled()) {
+            forgetPending();
+            return cancelledFailure();
+        }
+        vn::Result<SftpChannel::Reply> answer = channel.reply(pending.front().id);
+        pending.pop_front();
+        if (!answer)
+            return answer.failure();
+        if (answer->data.isNull() && answer->code == SftpChannel::EndOfFile) {
+            atEnd = true;
+            forgetPending();
+            continue;
+        }
+        if (!answer->ok()) {
+            forgetPending();
+            return vn::Status::fail(QStringLiteral("Download failed: %1").arg(answer->message));
+        }
+        if (!writer.write(answer->data)) {
+            forgetPending();
+            return vn::Status::fail(
+                QStringLiteral("Ошибка записи файла %1: %2").arg(writer.target(), writer.errorString()));
+        }
+        written += static_cast<quint64>(answer->data.size());
+        reportProgress(static_cast<qint64>(written), std::max<qint64>(total, static_cast<qint64>(written)));
+        if (total >= 0 && written >= quint64(total)) {
+            atEnd = true;
+            forgetPending();
+        } else if (answer->data.size() < qsizetype(kReadSize)) {
+            forgetPending();
+            asked = written;
+        }
+    }
 }
 
 vn::Result<QByteArray> SftpStore::openForWriting(SftpChannel& channel, const QString& path)

@@ -14,14 +14,16 @@ class SftpChannel;
 
 // A store on an SSH server through SFTP. The server's host key must match the known_hosts file or the SHA-256
 // fingerprint of the settings: an unknown or changed key is refused before anything is sent. Paths are absolute.
-// Listings and downloads go through libcurl; uploads through a connection of our own, which sends a file's writes,
-// its time and its closing without waiting for each answer and puts it in place with the server's atomic rename.
+// Listings go through libcurl; uploads and downloads through a connection of our own, which sends the reads or
+// writes of a file (and its time and closing) without waiting for each answer, and puts an upload in place with the
+// server's atomic rename.
 class SftpStore : public CurlStore {
 public:
     explicit SftpStore(RemoteServer server);
     ~SftpStore() override;
 
     vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
+    vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) override;
     void disconnect() override;
 
 protected:
@@ -42,9 +44,13 @@ protected:
 private:
     friend struct SftpKeyCheck;
 
-    // The upload connection, opened on first use and kept for the run.
+    // The connection for uploads and downloads, opened on first use and kept for the run.
     vn::Result<SftpChannel*> uploadChannel();
     void dropUploadChannel();
+    // After a failed transfer: a stop or a lost connection drops the connection (the next transfer makes a new
+    // one); the failure as the user reads it.
+    vn::Status transferFailure(const vn::Status& status);
+    vn::Status readFile(SftpChannel& channel, const QByteArray& handle, AtomicFileWriter& writer);
     vn::Result<QByteArray> openForWriting(SftpChannel& channel, const QString& path);
     vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath,
                          const QDateTime& modified);

@@ -70,8 +70,11 @@ SshConnection::SshConnection(SocketWait::Hooks hooks)
 SshConnection::~SshConnection()
 {
     if (m_session) {
-        // A goodbye that cannot be sent at once is not waited for.
-        libssh2_session_set_blocking(m_session, 0);
+        // Closing the channels and saying goodbye wait for the server a moment at most: without waiting at all
+        // libssh2 would keep what it could not close, and a server that no longer answers must not hold the
+        // program up.
+        libssh2_session_set_timeout(m_session, 300);
+        libssh2_session_set_blocking(m_session, 1);
         libssh2_session_disconnect(m_session, "bye");
         libssh2_session_free(m_session);
     }

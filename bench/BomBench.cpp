@@ -3,8 +3,7 @@
 // isql-fb. The ratio is printed at the end.
 #include "DemoDatabase.h"
 #include "RatioReporter.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "SignedInManager.h"
 #include "bom/Bom.DM.h"
 #include "bom/Bom.Main.h"
 #include "common/Common.Datasets.h"
@@ -69,13 +68,7 @@ struct Module {
 
     Module()
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = QStringLiteral("IVANOV");
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database().path;
-        manager->Connect(param);
+        manager = bench::signedInManager(database().path, QStringLiteral("IVANOV"));
         manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(kIssue));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         bom::TSpecContext context;

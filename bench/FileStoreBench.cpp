@@ -2,6 +2,7 @@
 // the server checks folder by folder, against isql-fb selecting the same rows of the file table (as the owner) on
 // the same embedded database. The ratio is printed; the target is at most 2x.
 #include "DemoDatabase.h"
+#include "RatioReporter.h"
 #include "db/Attachment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -45,8 +46,6 @@ StoreDatabase& database()
     return instance;
 }
 
-double g_storeSeconds = 0;
-double g_isqlSeconds = 0;
 
 void BM_ListThroughTheStore(benchmark::State& state)
 {
@@ -77,20 +76,6 @@ void BM_SelectWithIsql(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name().find("ListThroughTheStore") != std::string::npos)
-                g_storeSeconds = seconds;
-            else if (run.benchmark_name().find("SelectWithIsql") != std::string::npos)
-                g_isqlSeconds = seconds;
-        }
-    }
-};
 
 } // namespace
 
@@ -101,11 +86,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_storeSeconds > 0 && g_isqlSeconds > 0)
+    const double store = reporter.time("BM_ListThroughTheStore");
+    const double isql = reporter.time("BM_SelectWithIsql");
+    if (store > 0 && isql > 0)
         std::printf("store listing / isql-fb select of %d files: %.2fx (target at most 2x: %s)\n", kFiles,
-                    g_storeSeconds / g_isqlSeconds, g_storeSeconds <= 2 * g_isqlSeconds ? "met" : "missed");
+                    store / isql, store <= 2 * isql ? "met" : "missed");
     benchmark::Shutdown();
     return 0;
 }

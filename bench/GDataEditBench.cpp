@@ -3,8 +3,7 @@
 // of the same views with the same keys. Target: the editor within 2 times isql-fb. The ratio is printed at the end.
 #include "DemoDatabase.h"
 #include "RatioReporter.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "SignedInManager.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -83,13 +82,7 @@ struct Module {
 
     Module()
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = QStringLiteral("VNADMIN");
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database().path;
-        manager->Connect(param);
+        manager = bench::signedInManager(database().path, QStringLiteral("VNADMIN"));
         dm = std::make_unique<gdata::TGData_DM>(gdata::SessionContext(*manager, registry));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         gdata::TGDataModuleContext context;

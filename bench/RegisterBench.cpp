@@ -4,8 +4,7 @@
 // isql-fb, the filter under 150 ms. The ratios are printed at the end.
 #include "DemoDatabase.h"
 #include "RatioReporter.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "SignedInManager.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -88,13 +87,7 @@ struct Module {
 
     Module()
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = QStringLiteral("VNADMIN");
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database().path;
-        manager->Connect(param);
+        manager = bench::signedInManager(database().path, QStringLiteral("VNADMIN"));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
         context.workFolder = [] { return database().dir.path(); };

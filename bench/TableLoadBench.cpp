@@ -3,6 +3,7 @@
 // exchange prepares its statement (a MERGE that writes only rows that differ) once, checks each row's values against
 // the columns and binds them; isql prepares every statement of its script anew.
 #include "BenchDatabase.h"
+#include "RatioReporter.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "maintenance/TableExchange.h"
@@ -83,8 +84,6 @@ Fixture& fixture()
     return instance;
 }
 
-double g_tableFileSeconds = 0;
-double g_isqlSeconds = 0;
 
 void BM_LoadTableFile(benchmark::State& state)
 {
@@ -121,21 +120,6 @@ void BM_LoadIsqlScript(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// Keeps the time of one run per benchmark for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name().find("LoadTableFile") != std::string::npos)
-                g_tableFileSeconds = seconds;
-            else if (run.benchmark_name().find("LoadIsqlScript") != std::string::npos)
-                g_isqlSeconds = seconds;
-        }
-    }
-};
 
 } // namespace
 
@@ -146,11 +130,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_tableFileSeconds > 0 && g_isqlSeconds > 0)
-        std::printf("isql-fb / table file: %.2fx (%s)\n", g_isqlSeconds / g_tableFileSeconds,
-                    g_isqlSeconds > g_tableFileSeconds ? "the table file loads faster" : "isql-fb is faster");
+    const double tableFile = reporter.time("BM_LoadTableFile");
+    const double isql = reporter.time("BM_LoadIsqlScript");
+    if (tableFile > 0 && isql > 0)
+        std::printf("isql-fb / table file: %.2fx (%s)\n", isql / tableFile,
+                    isql > tableFile ? "the table file loads faster" : "isql-fb is faster");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,8 +3,7 @@
 // a PDF of its own and joining them with pdfunite. Target: the kit within 2 times. The ratio is printed at the end.
 #include "DemoDatabase.h"
 #include "RatioReporter.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "SignedInManager.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/Statement.h"
@@ -85,13 +84,7 @@ struct Module {
 
     Module()
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = QStringLiteral("VNADMIN");
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path;
-        manager->Connect(param);
+        manager = bench::signedInManager(database.path, QStringLiteral("VNADMIN"));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         workflow::TWayBillContext context;
         context.manager = manager.get();

@@ -3036,6 +3036,11 @@ DECLARE VARIABLE key_up VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE readable_keys VARCHAR(8000) CHARACTER SET UTF8 = '|';
 DECLARE VARIABLE denied_keys VARCHAR(8000) CHARACTER SET UTF8 = '|';
 DECLARE VARIABLE may_read SMALLINT = 0;
+DECLARE VARIABLE file_up VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE other_key VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE other_read SMALLINT = 0;
+DECLARE VARIABLE swap_key VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE swap_read SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
   prefix = FOLDER;
@@ -3048,8 +3053,23 @@ BEGIN
   DO
     IF (IS_RECURSIVE = 1 OR POSITION('\' IN SUBSTRING(FILE_NAME FROM prefix_length + 1)) = 0) THEN
     BEGIN
-      IF (key_up IS NULL OR UPPER(FILE_NAME) NOT STARTING WITH key_up) THEN
+      /* The rights of the last two keys are kept: files of two folders stored in turns (a synchronisation of
+         both, one after the other) find theirs without the key being worked out again for each file. */
+      file_up = UPPER(FILE_NAME);
+      IF (other_key IS NOT NULL AND file_up STARTING WITH other_key
+          AND (key_up IS NULL OR file_up NOT STARTING WITH key_up)) THEN
       BEGIN
+        swap_key = key_up;
+        key_up = other_key;
+        other_key = swap_key;
+        swap_read = may_read;
+        may_read = other_read;
+        other_read = swap_read;
+      END
+      IF (key_up IS NULL OR file_up NOT STARTING WITH key_up) THEN
+      BEGIN
+        other_key = key_up;
+        other_read = may_read;
         key_up = rights_key(FILE_NAME);
         IF (key_up IS NOT NULL AND POSITION('|' || key_up || '|' IN readable_keys) > 0) THEN
           may_read = 1;

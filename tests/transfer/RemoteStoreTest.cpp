@@ -69,6 +69,24 @@ protected:
     QString back(const QString& name) const { return dir.filePath(QStringLiteral("back/") + name); }
     QString remote(const QString& name) const { return store->join(remoteFolder, name); }
 
+    // The store's stop flag, set once a transfer has moved a megabyte, and the time since.
+    struct Stop {
+        std::atomic_bool flag = false;
+        QElapsedTimer since;
+    };
+    void stopAfterAMegabyte(Stop& stop)
+    {
+        store->setCancelFlag(&stop.flag);
+        store->setCallbacks({{},
+                             [&stop](qint64 done, qint64) {
+                                 if (done > (1 << 20) && !stop.flag) {
+                                     stop.flag = true;
+                                     stop.since.start();
+                                 }
+                             },
+                             {}});
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<OwnFtpServer> ownFtp;
     std::unique_ptr<transfer::CurlStore> store;
@@ -225,23 +243,14 @@ TEST_P(RemoteStoreTest, AStopEndsTheTransferUnderWayWithinASecond)
     writeFile(local(QStringLiteral("big.bin")), QByteArray());
     QFile big(local(QStringLiteral("big.bin")));
     ASSERT_TRUE(big.resize(2LL << 30));
-    std::atomic_bool stop = false;
-    store->setCancelFlag(&stop);
-    QElapsedTimer sinceStop;
-    store->setCallbacks({{},
-                         [&](qint64 done, qint64) {
-                             if (done > (1 << 20) && !stop) {
-                                 stop = true;
-                                 sinceStop.start();
-                             }
-                         },
-                         {}});
+    Stop stop;
+    stopAfterAMegabyte(stop);
     EXPECT_FALSE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), {}).ok());
-    ASSERT_TRUE(stop);
-    EXPECT_LT(sinceStop.elapsed(), 1000);
+    ASSERT_TRUE(stop.flag);
+    EXPECT_LT(stop.since.elapsed(), 1000);
     EXPECT_FALSE(QFileInfo::exists(diskFolder + QStringLiteral("/big.bin")));
     // The next run works on a new connection.
-    stop = false;
+    stop.flag = false;
     writeFile(local(QStringLiteral("small.txt")), "small");
     EXPECT_TRUE(store->upload(local(QStringLiteral("small.txt")), remote(QStringLiteral("small.txt")), {}).ok());
 }
@@ -252,24 +261,15 @@ TEST_P(RemoteStoreTest, AStopEndsTheDownloadUnderWayWithinASecondAndLeavesTheLoc
     QFile big(diskFolder + QStringLiteral("/big.bin"));
     ASSERT_TRUE(big.resize(2LL << 30));
     writeFile(back(QStringLiteral("big.bin")), "the local version");
-    std::atomic_bool stop = false;
-    store->setCancelFlag(&stop);
-    QElapsedTimer sinceStop;
-    store->setCallbacks({{},
-                         [&](qint64 done, qint64) {
-                             if (done > (1 << 20) && !stop) {
-                                 stop = true;
-                                 sinceStop.start();
-                             }
-                         },
-                         {}});
+    Stop stop;
+    stopAfterAMegabyte(stop);
     EXPECT_FALSE(store->download(remote(QStringLiteral("big.bin")), back(QStringLiteral("big.bin")), {}).ok());
-    ASSERT_TRUE(stop);
-    EXPECT_LT(sinceStop.elapsed(), 1000);
+    ASSERT_TRUE(stop.flag);
+    EXPECT_LT(stop.since.elapsed(), 1000);
     EXPECT_EQ(readFile(back(QStringLiteral("big.bin"))), "the local version");
     EXPECT_EQ(filesBelow(QFileInfo(back(QStringLiteral("big.bin"))).absolutePath()), QStringList{QStringLiteral("big.bin")});
     // The next run works on a new connection.
-    stop = false;
+    stop.flag = false;
     writeFile(diskFolder + QStringLiteral("/small.txt"), "small");
     EXPECT_TRUE(store->download(remote(QStringLiteral("small.txt")), back(QStringLiteral("small.txt")), {}).ok());
     EXPECT_EQ(readFile(back(QStringLiteral("small.txt"))), "small");

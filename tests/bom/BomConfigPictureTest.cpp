@@ -181,8 +181,9 @@ TEST_F(SpecPictureTest, ARefusedPictureKeepsTheStoredOne)
     dialogs.verify();
     EXPECT_TRUE(levelSet().fieldValue(u"FK_IMAGE_ID").hasValue());
     EXPECT_TRUE(label("lbImageInfo")->text().endsWith(QStringLiteral("Качество JPEG=100")));
-    if (levelSet().isEditing())
+    if (levelSet().isEditing()) {
         ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    }
     EXPECT_EQ(storedPicture(), before);
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }

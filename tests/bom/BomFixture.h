@@ -1,13 +1,12 @@
 #pragma once
 
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Main.h"
 #include "common/Common.Datasets.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "bom/Bom.DM.h"
-#include "bom/Bom.Main.h"
 #include "support/app/RecordedErrors.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -28,13 +27,8 @@
 struct SpecUser {
     SpecUser(const vntest::TestDatabase& database, const QString& account)
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = account;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        EXPECT_TRUE(manager->Connect(param));
+        manager = vntest::newClientManager();
+        EXPECT_TRUE(manager->Connect(vntest::signInTo(database, account)));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         bom::TSpecContext context;
         context.manager = manager.get();
@@ -131,18 +125,15 @@ protected:
     // The position names the level grid lists.
     QStringList level() const { return vntest::fieldTexts(ivanov->dm->dsetLevelSpec, QStringLiteral("CH_POS_NAME")); }
     // Selects the grid row of the position name.
-    bool pick(const QString& position) const
-    {
-        return ivanov->dm->dsetLevelSpec.locate(u"CH_POS_NAME", position);
-    }
+    bool pick(const QString& position) const { return ivanov->dm->dsetLevelSpec.locate(u"CH_POS_NAME", position); }
     // The occurrences of the issue as "position<-container" (container empty at the top), sorted.
     QStringList occurrences(qint64 issue) const
     {
-        QStringList rows = column(QStringLiteral(
-                                      "select e.CH_POS_NAME || '<-' || coalesce(p.CH_POS_NAME, '') from R06ELEMENTREL r "
-                                      "join R06ELEMENT e on e.PK_ELEMENT_ID = r.FK_ELEMENT_ID left join R06ELEMENT p on "
-                                      "p.PK_ELEMENT_ID = r.FK_PARENT_ELEM_ID where r.FK_ISSUE_ID = :I"),
-                                  {issue});
+        QStringList rows =
+            column(QStringLiteral("select e.CH_POS_NAME || '<-' || coalesce(p.CH_POS_NAME, '') from R06ELEMENTREL r "
+                                  "join R06ELEMENT e on e.PK_ELEMENT_ID = r.FK_ELEMENT_ID left join R06ELEMENT p on "
+                                  "p.PK_ELEMENT_ID = r.FK_PARENT_ELEM_ID where r.FK_ISSUE_ID = :I"),
+                   {issue});
         rows.sort();
         return rows;
     }

@@ -168,8 +168,9 @@ TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
             return formula->result();
         });
         frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_LENGTHButton"))->click();
-        if (levelSet().isEditing())
+        if (levelSet().isEditing()) {
             ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        }
         EXPECT_EQ(column(QStringLiteral("select N_LENGTH || ' ' || CH_LENGTH from R06ELEMENT where PK_ELEMENT_ID = "
                                         ":E"),
                          {kBar1}),

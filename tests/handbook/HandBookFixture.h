@@ -13,6 +13,7 @@
 #include "session/ClientManager.h"
 #include "session/DBErrorHook.h"
 #include "support/app/RecordingExeptionForm.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 
@@ -64,12 +65,7 @@ protected:
 
     void signIn(const QString& user, bool asAdministrator)
     {
-        session::TDBConnectSetting param;
-        param.UserName = user;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        param.AsSysdba = asAdministrator;
-        signIn(param);
+        signIn(vntest::signInTo(database, user, asAdministrator));
     }
     void signIn(const session::TDBConnectSetting& param)
     {

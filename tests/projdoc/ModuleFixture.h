@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "db/Attachment.h"
 #include "db/DataSet.h"
@@ -15,6 +13,7 @@
 #include "projdoc/ProjDoc.Services.h"
 #include "session/ClientManager.h"
 #include "support/app/RecordedErrors.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -66,13 +65,8 @@ protected:
     void signIn(const QString& user)
     {
         closeModule();
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = user;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        ASSERT_TRUE(manager->Connect(param));
+        manager = vntest::newClientManager();
+        ASSERT_TRUE(manager->Connect(vntest::signInTo(database, user)));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         projdoc::TProjDocContext context = projdoc::SessionContext(*manager, *common);
         context.workFolder = [this] { return work.path(); };

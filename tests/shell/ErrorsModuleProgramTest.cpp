@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/ModuleHost.h"
 #include "shell/Modules.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -38,11 +39,7 @@ TEST(ErrorsModuleProgramTest, TheProgramWiresTheErrorTracker)
     vntest::ScriptedDialogs dialogs;
     session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
                                     std::make_unique<vn::MemorySecretStore>());
-    session::TDBConnectSetting param;
-    param.UserName = QStringLiteral("IVANOV");
-    param.Password = QStringLiteral("embedded-ignores-it");
-    param.Database = database.path();
-    ASSERT_TRUE(manager.Connect(param));
+    ASSERT_TRUE(manager.Connect(vntest::signInTo(database, QStringLiteral("IVANOV"))));
     session::TMainFormServices services = shell::ProgramServices(manager);
     ASSERT_TRUE(services.getErrorCount && services.setErrorCount);
     shell::TMainForm form(manager, services);

@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/ModuleHost.h"
 #include "shell/Modules.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -29,11 +30,7 @@ TEST(ModuleProgramTest, TheMainWindowOwnsTheDataModulesAndShowsTheModule)
     vntest::ScriptedDialogs dialogs;
     session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
                                     std::make_unique<vn::MemorySecretStore>());
-    session::TDBConnectSetting param;
-    param.UserName = QStringLiteral("IVANOV");
-    param.Password = QStringLiteral("embedded-ignores-it");
-    param.Database = database.path();
-    ASSERT_TRUE(manager.Connect(param));
+    ASSERT_TRUE(manager.Connect(vntest::signInTo(database, QStringLiteral("IVANOV"))));
     QPointer<projdoc::TProjDoc2_DM> registerData;
     QPointer<common::TdmCommonDatasets> sharedData;
     {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "base/ManualClock.h"
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
 #include "support/app/RecordedErrors.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -31,13 +30,8 @@
 struct ErrorsUser {
     ErrorsUser(const vntest::TestDatabase& database, const QString& account, const QString& workFolder)
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = account;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        EXPECT_TRUE(manager->Connect(param));
+        manager = vntest::newClientManager();
+        EXPECT_TRUE(manager->Connect(vntest::signInTo(database, account)));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         common->SetWorkFolderSource([workFolder] { return workFolder; });
         workflow::TErrorsContext context;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
@@ -10,6 +8,7 @@
 #include "report/Report.h"
 #include "session/ClientManager.h"
 #include "support/app/RecordedErrors.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/FakeDesktop.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -65,13 +64,8 @@ struct WayBillUser {
     WayBillUser(const vntest::TestDatabase& database, const QString& account, const QString& reports,
                 const QString& workFolder)
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = account;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        EXPECT_TRUE(manager->Connect(param));
+        manager = vntest::newClientManager();
+        EXPECT_TRUE(manager->Connect(vntest::signInTo(database, account)));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         context.manager = manager.get();
         context.common = common.get();
@@ -109,8 +103,7 @@ protected:
     {
         ASSERT_TRUE(reports.isValid());
         ASSERT_TRUE(work.isValid());
-        writeTemplate(QStringLiteral("WayBill.fr3"),
-                      QStringLiteral("Накладная [WayBill.WB_NUMBER]"), true);
+        writeTemplate(QStringLiteral("WayBill.fr3"), QStringLiteral("Накладная [WayBill.WB_NUMBER]"), true);
         writeTemplate(QStringLiteral("Cover.fr3"), QStringLiteral("Обложка [Issue]"), false);
         writeTemplate(QStringLiteral("Title.fr3"), QStringLiteral("Титул [Issue]"), false);
         m_errors = std::make_unique<vntest::RecordedErrors>();

@@ -1,12 +1,11 @@
 // The module "Рабочее время" and its summary, offscreen against a fresh demo database, signed in as the demo users.
 // The register's issue tree is handed in by the shell; here a stand-in opens "down to" an issue by choosing it.
-#include "base/MemorySecretStore.h"
-#include "base/MemorySettingsStore.h"
 #include "common/Common.Datasets.h"
 #include "db/ErrorHandler.h"
 #include "pivot/PivotView.h"
 #include "session/ClientManager.h"
 #include "support/app/RecordedErrors.h"
+#include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
@@ -19,12 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QLocale>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,13 +45,8 @@ protected:
     // Signs in as the account and makes the module over a stand-in issue tree.
     void signIn(const QString& account)
     {
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
-        session::TDBConnectSetting param;
-        param.UserName = account;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        ASSERT_TRUE(manager->Connect(param));
+        manager = vntest::newClientManager();
+        ASSERT_TRUE(manager->Connect(vntest::signInTo(database, account)));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         workflow::TWorkTimeContext context;
         context.manager = manager.get();
@@ -385,7 +379,8 @@ TEST_F(SummaryTest, OpeningShowsEveryReportFromTheFirstToTodayAndTheTotalOfTheSe
 TEST_F(SummaryTest, AnOrdinaryUserSeesOnlyTheOwnHours)
 {
     open(QStringLiteral("IVANOV"));
-    const QStringList own = database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
+    const QStringList own =
+        database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
     EXPECT_DOUBLE_EQ(grandTotal(), own.first().toDouble());
     EXPECT_EQ(persons(), QStringList{QStringLiteral("Иванов")});
 }
@@ -400,7 +395,8 @@ TEST_F(SummaryTest, AGroupTakesTheHoursOfItsSubgroups)
     summary->Group().setCurrentIndex(item);
     EXPECT_EQ(dm().CubeQueryCount(), queries + 1);
     EXPECT_EQ(persons(), QStringList{QStringLiteral("Иванов")});
-    const QStringList own = database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
+    const QStringList own =
+        database.column(QStringLiteral("select sum(F_TASK_QUANT) from RTASKDATE where FK_USER_ID = 2"));
     EXPECT_DOUBLE_EQ(grandTotal(), own.first().toDouble());
 }
 

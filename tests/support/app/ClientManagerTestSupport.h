@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "session/ClientManager.h"
+#include "support/app/SignIn.h"
 #include "support/db/ServerAdmin.h"
 #include "support/db/TestDatabase.h"
 
@@ -23,8 +24,7 @@ protected:
     void SetUp() override
     {
         db::ErrorHandler::uninstall();
-        manager = std::make_unique<session::TClientManager>(std::make_unique<vn::MemorySettingsStore>(),
-                                                            std::make_unique<vn::MemorySecretStore>());
+        manager = newClientManager();
     }
     void TearDown() override
     {
@@ -35,12 +35,7 @@ protected:
     // Sign-in parameters of a demo account on the embedded database.
     session::TDBConnectSetting signIn(const QString& user, bool asSysdba = false) const
     {
-        session::TDBConnectSetting param;
-        param.UserName = user;
-        param.Password = QStringLiteral("embedded-ignores-it");
-        param.Database = database.path();
-        param.AsSysdba = asSysdba;
-        return param;
+        return signInTo(database, user, asSysdba);
     }
 
     // One value through the client manager's own connection and read transaction.

@@ -1810,38 +1810,8 @@ SET TERM ; ^
 
 COMMIT WORK;
 
-/* Views, triggers and procedures receive the privileges on what they use (Firebird 3 checks the routine, not its
-   caller); the role reads every bill-of-materials view. */
+/* The role reads every bill-of-materials view. */
 SET TERM ^ ;
-
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE dependent_type SMALLINT;
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
-                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE IN (1, 2, 5, 15)
-        AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'MON$'
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'SEC$'
-        AND d.RDB$DEPENDENT_NAME NOT STARTING WITH 'RDB$'
-      INTO :dependent, :dependent_type, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || DECODE(dependent_type, 1, 'VIEW "', 2, 'TRIGGER "', 5, 'PROCEDURE "', 15, 'FUNCTION "')
-      || dependent || '"';
-END^
 
 EXECUTE BLOCK AS
 DECLARE VARIABLE object_name VARCHAR(63);
@@ -2965,32 +2935,6 @@ BEGIN
   SUSPEND;
 END^
 
-/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE dependent_type SMALLINT;
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
-                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE IN (5, 15) AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME IN ('RSP01_FILESTORE_PLACE', 'RSF_FILESTORE_OBJECT', 'RSF_FILESTORE_MAY_READ', 'RSP01_FILESTORE_CHECK', 'VNListDirectory', 'RSP01_SAVEFILE', 'RSP01_GETFILE')
-      INTO :dependent, :dependent_type, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || DECODE(dependent_type, 5, 'PROCEDURE "', 15, 'FUNCTION "') || dependent || '"';
-END^
-
 SET TERM ; ^
 
 COMMIT WORK;
@@ -3324,40 +3268,6 @@ BEGIN
     EXCEPTION REX_ACCESS_DENIED;
 END^
 
-/* What the objects above use, granted to them (Firebird 3 checks the view or routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE dependent_type SMALLINT;
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
-                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE IN (1, 2, 5) AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME IN ('RV_RUSERS',
-                                        'RV11_USERS',
-                                        'RV_RBUILDING',
-                                        'RV01_TREEOBJECT',
-                                        'RV01_TREEBRANCHE',
-                                        'RV01_TREEBUILDING',
-                                        'RSP_GET_NEXT_ALBUM_NUMBER',
-                                        'RSP01_GET_ALBUM_COUNT',
-                                        'RORDERS_BIU_PLACE')
-      INTO :dependent, :dependent_type, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || DECODE(dependent_type, 1, 'VIEW "', 2, 'TRIGGER "', 5, 'PROCEDURE "') || dependent || '"';
-END^
-
 SET TERM ; ^
 
 COMMIT WORK;
@@ -3486,30 +3396,6 @@ BEGIN
     WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   END
   EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
-END^
-
-/* What the routines above use, granted to them (Firebird 3 checks the routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE dependent VARCHAR(63);
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE = 5 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME IN ('RSP_ERROR_CHECK_ASSIGNEE', 'RSP_INS_ERROR')
-      INTO :dependent, :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || 'PROCEDURE "' || dependent || '"';
 END^
 
 SET TERM ; ^
@@ -3804,29 +3690,6 @@ BEGIN
   END
 END^
 
-/* What the routine uses, granted to it (Firebird 3 checks the routine, not its caller). */
-EXECUTE BLOCK AS
-DECLARE VARIABLE used VARCHAR(63);
-DECLARE VARIABLE used_type SMALLINT;
-BEGIN
-  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
-      FROM RDB$DEPENDENCIES d
-      WHERE d.RDB$DEPENDENT_TYPE = 5 AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
-        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
-        AND d.RDB$DEPENDENT_NAME = 'RSP_UPD_REPORTFIELD_VALUE'
-      INTO :used, :used_type
-  DO
-    EXECUTE STATEMENT
-      DECODE(used_type,
-             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
-             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
-             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
-             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
-             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
-      || 'PROCEDURE RSP_UPD_REPORTFIELD_VALUE';
-END^
-
 SET TERM ; ^
 
 COMMIT WORK;
@@ -3842,5 +3705,42 @@ CROSS JOIN RV11_SESSION s
 WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
 GRANT SELECT ON TABLE RV11_SESSION TO VIEW RV11_USER_FULLNAME;
+
+COMMIT WORK;
+
+/* Views, triggers and routines receive the privileges on what they use (Firebird 3 checks the routine, not its
+   caller): once, after everything above is defined. */
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE dependent VARCHAR(63);
+DECLARE VARIABLE dependent_type SMALLINT;
+DECLARE VARIABLE used VARCHAR(63);
+DECLARE VARIABLE used_type SMALLINT;
+BEGIN
+  FOR SELECT DISTINCT TRIM(d.RDB$DEPENDENT_NAME), d.RDB$DEPENDENT_TYPE,
+                      TRIM(d.RDB$DEPENDED_ON_NAME), d.RDB$DEPENDED_ON_TYPE
+      FROM RDB$DEPENDENCIES d
+      WHERE d.RDB$DEPENDENT_TYPE IN (1, 2, 5, 15)
+        AND d.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 7, 14, 15)
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'RDB$'
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'MON$'
+        AND d.RDB$DEPENDED_ON_NAME NOT STARTING WITH 'SEC$'
+        AND d.RDB$DEPENDENT_NAME NOT STARTING WITH 'RDB$'
+      INTO :dependent, :dependent_type, :used, :used_type
+  DO
+    EXECUTE STATEMENT
+      DECODE(used_type,
+             0, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             1, 'GRANT ALL ON TABLE "' || used || '" TO ',
+             5, 'GRANT EXECUTE ON PROCEDURE "' || used || '" TO ',
+             15, 'GRANT EXECUTE ON FUNCTION "' || used || '" TO ',
+             7, 'GRANT USAGE ON EXCEPTION "' || used || '" TO ',
+             14, 'GRANT USAGE ON SEQUENCE "' || used || '" TO ')
+      || DECODE(dependent_type, 1, 'VIEW "', 2, 'TRIGGER "', 5, 'PROCEDURE "', 15, 'FUNCTION "')
+      || dependent || '"';
+END^
+
+SET TERM ; ^
 
 COMMIT WORK;

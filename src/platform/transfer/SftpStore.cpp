@@ -91,9 +91,9 @@ vn::Status SftpStore::configure(CURL* curl)
             curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, s.publicKeyFile.toLocal8Bit().constData());
     }
     curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, auth);
-    // libcurl closes the remote file and runs the commands after an upload in a loop of its own that waits for the
-    // server's answer at most as long as the request may still take; with no limit at all it does not wait but
-    // spins on the socket, a whole processor core for every command. A limit no real transfer reaches makes it wait
+    // libcurl runs server commands (the repairs of a listing) in a loop of its own that waits for the server's answer
+    // at most as long as the request may still take; with no limit at all it does not wait but spins on the socket,
+    // a whole processor core for every command. A limit no real transfer reaches makes it wait
     // (a second at most, then it looks at the stop flag and the stall limit again).
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, requestLimitSeconds);
     return {};

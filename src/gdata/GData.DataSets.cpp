@@ -174,6 +174,190 @@ const QString kStandartDelete = QStringLiteral("EXECUTE PROCEDURE RSP_DEL_RSTAND
 const QString kViewsPresent =
     QStringLiteral("select trim(r.RDB$RELATION_NAME) from RDB$RELATIONS r where r.RDB$RELATION_NAME = upper(:NAME)");
 
+// How a dataset follows the issue the set shows.
+enum class Follows {
+    Issue,     // opened with the issue (when its view exists) and closed with it
+    CloseOnly, // closed with the issue, opened on its own (the issue row, the report field values)
+    OnDemand,  // opened when a template or a page asks for it, closed with its master
+};
+
+// One dataset of the set: its texts (an empty one: none), its master, the name templates know it by (empty: not
+// offered to templates) and the view it reads. A dataset with an update text posts through the update transaction
+// and commits each change.
+struct DataSetRow {
+    db::DataSet TGDataSets::*member = nullptr;
+    db::DataSet TGDataSets::*master = nullptr;
+    QString select{};
+    QString insert{};
+    QString update{};
+    QString remove{};
+    QString refresh{};
+    QString reportName{};
+    QString view{};
+    Follows follows = Follows::OnDemand;
+};
+
+// Masters come before their details.
+const std::vector<DataSetRow>& dataSetTable()
+{
+    using S = TGDataSets;
+    static const std::vector<DataSetRow> table = {
+        {.member = &S::Issued,
+         .select = kIssuedSelect,
+         .reportName = QStringLiteral("Issued"),
+         .view = QStringLiteral("RV_RISSUED_INFO"),
+         .follows = Follows::CloseOnly},
+        {.member = &S::dsetLayout,
+         .master = &S::Issued,
+         .select = kLayoutSelect,
+         .insert = kLayoutInsert,
+         .update = kLayoutUpdate,
+         .remove = kLayoutDelete,
+         .refresh = kLayoutRefresh,
+         .reportName = QStringLiteral("Layout"),
+         .view = QStringLiteral("RV02_LAYOUTS"),
+         .follows = Follows::Issue},
+        {.member = &S::Spec,
+         .master = &S::dsetLayout,
+         .select = kSpecSelect,
+         .insert = kSpecInsert,
+         .update = kSpecUpdate,
+         .remove = kSpecDelete,
+         .refresh = kSpecRefresh,
+         .reportName = QStringLiteral("Spec"),
+         .view = QStringLiteral("RV_RLAYOUT_SPEC"),
+         .follows = Follows::Issue},
+        {.member = &S::RefDoc,
+         .master = &S::Issued,
+         .select = kRefDocSelect,
+         .insert = kRefDocInsert,
+         .update = kRefDocUpdate,
+         .remove = kRefDocDelete,
+         .refresh = kRefDocRefresh,
+         .reportName = QStringLiteral("RefDoc"),
+         .view = QStringLiteral("RV_RREFDOC"),
+         .follows = Follows::Issue},
+        {.member = &S::Album,
+         .master = &S::Issued,
+         .select = kAlbumSelect,
+         .reportName = QStringLiteral("Album"),
+         .view = QStringLiteral("RV_RISSUED_ALBUM"),
+         .follows = Follows::Issue},
+        {.member = &S::BrancheAlbum,
+         .master = &S::Issued,
+         .select = kBrancheAlbumSelect,
+         .reportName = QStringLiteral("BrancheAlbum"),
+         .view = QStringLiteral("RV_RALBUM")},
+        {.member = &S::Change,
+         .master = &S::Issued,
+         .select = kChangeSelect,
+         .reportName = QStringLiteral("Change"),
+         .view = QStringLiteral("RV02_ISSUE_LAYOUTCHANGE"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetChangeSummary,
+         .master = &S::Issued,
+         .select = kChangeSummarySelect,
+         .reportName = QStringLiteral("ChangeSummary"),
+         .view = QStringLiteral("RV02_ISSUE_LAYOUTCHANGE_SUMMARY"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetRISSUEDMEMO,
+         .master = &S::Issued,
+         .select = kMemoSelect,
+         .insert = kMemoInsert,
+         .update = kMemoUpdate,
+         .remove = kMemoDelete,
+         .refresh = kMemoRefresh,
+         .reportName = QStringLiteral("ISSMEMO"),
+         .view = QStringLiteral("RV_RISSUED_MEMO"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetLoadsTableMemo,
+         .master = &S::dsetRISSUEDMEMO,
+         .select = kLoadsTableSelect,
+         .insert = kLoadsTableInsert,
+         .update = kLoadsTableUpdate,
+         .remove = kLoadsTableDelete,
+         .refresh = kLoadsTableRefresh,
+         .reportName = QStringLiteral("LoadsTable"),
+         .view = QStringLiteral("RV0201_LOADSTABLE_MEMO"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetLoads,
+         .master = &S::dsetLoadsTableMemo,
+         .select = kLoadsSelect,
+         .insert = kLoadInsert,
+         .update = kLoadUpdate,
+         .remove = kLoadDelete,
+         .refresh = kLoadsRefresh,
+         .reportName = QStringLiteral("Loads"),
+         .view = QStringLiteral("RV0201_LOADS"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetLoadSums,
+         .master = &S::dsetLoadsTableMemo,
+         .select = kLoadSumsSelect,
+         .reportName = QStringLiteral("LoadSums"),
+         .view = QStringLiteral("RV0201_LOADSUMS_2PRINT"),
+         .follows = Follows::Issue},
+        {.member = &S::dsetConstructM,
+         .master = &S::Issued,
+         .select = kConstructMSelect,
+         .reportName = QStringLiteral("Concrete"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_KM")},
+        {.member = &S::dsetSteel,
+         .master = &S::Issued,
+         .select = kSteelSelect,
+         .reportName = QStringLiteral("Stell"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_KG")},
+        {.member = &S::dsetConcreteR,
+         .master = &S::Issued,
+         .select = kConcreteRSelect,
+         .reportName = QStringLiteral("ConcreteR"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_CON")},
+        {.member = &S::dsetSpec_M1,
+         .master = &S::Issued,
+         .select = kSpecM1Select,
+         .reportName = QStringLiteral("Spec_M1"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_M1")},
+        {.member = &S::dsetSpec_M2,
+         .select = kSpecM2Select,
+         .reportName = QStringLiteral("Spec_M2"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_M2")},
+        {.member = &S::dsetSpec_M3,
+         .select = kSpecM3Select,
+         .reportName = QStringLiteral("Spec_M3"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_M3")},
+        {.member = &S::dsetDrafts,
+         .master = &S::Issued,
+         .select = kDraftsSelect,
+         .reportName = QStringLiteral("Drafts"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_DRAFTS")},
+        {.member = &S::dsetSpecDetail,
+         .master = &S::Issued,
+         .select = kSpecDetailSelect,
+         .reportName = QStringLiteral("SpecDetail"),
+         .view = QStringLiteral("RV06_ELEMENTREL_REP_SPECDETAIL")},
+        {.member = &S::dsReportValue,
+         .master = &S::Issued,
+         .select = kReportValueSelect,
+         .update = kReportValueUpdate,
+         .refresh = kReportValueRefresh,
+         .view = QStringLiteral("RV_ALL_REPORT_VALUE"),
+         .follows = Follows::CloseOnly},
+        {.member = &S::dsetReports,
+         .master = &S::Issued,
+         .select = kReportsSelect,
+         .view = QStringLiteral("RV_REPORTS"),
+         .follows = Follows::Issue},
+        {.member = &S::Standart,
+         .select = kStandartSelect,
+         .insert = kStandartInsert,
+         .update = kStandartUpdate,
+         .remove = kStandartDelete,
+         .refresh = kStandartRefresh,
+         .view = QStringLiteral("RV_RSTANDART"),
+         .follows = Follows::Issue},
+    };
+    return table;
+}
+
 } // namespace
 
 TGDataSets::TGDataSets(session::TClientManagerComponents& components, session::TClientManager* settings,
@@ -205,9 +389,8 @@ TGDataSets::TGDataSets(session::TClientManagerComponents& components, session::T
     , m_components(components)
     , m_settings(settings)
 {
-    setUpStatements();
-    setUpEditing(components);
-    setUpReportSources();
+    setUp(components);
+    setUpHandlers();
 }
 
 TGDataSets::~TGDataSets()
@@ -222,139 +405,52 @@ TGDataSets::~TGDataSets()
 // --- Set-up
 // ------------------------------------------------------------------------------------------------------------
 
-void TGDataSets::setUpStatements()
+// Every dataset once, masters before their details: the details' report sources find their master's source.
+void TGDataSets::setUp(session::TClientManagerComponents& components)
 {
-    Issued.setSelectSql(kIssuedSelect);
-    dsetLayout.setSelectSql(kLayoutSelect);
-    Spec.setSelectSql(kSpecSelect);
-    RefDoc.setSelectSql(kRefDocSelect);
-    Album.setSelectSql(kAlbumSelect);
-    BrancheAlbum.setSelectSql(kBrancheAlbumSelect);
-    Change.setSelectSql(kChangeSelect);
-    dsetChangeSummary.setSelectSql(kChangeSummarySelect);
-    dsetRISSUEDMEMO.setSelectSql(kMemoSelect);
-    dsetLoadsTableMemo.setSelectSql(kLoadsTableSelect);
-    dsetLoads.setSelectSql(kLoadsSelect);
-    dsetLoadSums.setSelectSql(kLoadSumsSelect);
-    dsetConstructM.setSelectSql(kConstructMSelect);
-    dsetSteel.setSelectSql(kSteelSelect);
-    dsetConcreteR.setSelectSql(kConcreteRSelect);
-    dsetSpec_M1.setSelectSql(kSpecM1Select);
-    dsetSpec_M2.setSelectSql(kSpecM2Select);
-    dsetSpec_M3.setSelectSql(kSpecM3Select);
-    dsetDrafts.setSelectSql(kDraftsSelect);
-    dsetSpecDetail.setSelectSql(kSpecDetailSelect);
-    dsReportValue.setSelectSql(kReportValueSelect);
-    dsetReports.setSelectSql(kReportsSelect);
-    Standart.setSelectSql(kStandartSelect);
-
-    for (db::DataSet* detail :
-         {&dsetLayout, &RefDoc, &Album, &BrancheAlbum, &Change, &dsetChangeSummary, &dsetRISSUEDMEMO, &dsetConstructM,
-          &dsetSteel, &dsetConcreteR, &dsetSpec_M1, &dsetDrafts, &dsetSpecDetail, &dsReportValue, &dsetReports})
-        detail->setMaster(&Issued);
-    Spec.setMaster(&dsetLayout);
-    dsetLoadsTableMemo.setMaster(&dsetRISSUEDMEMO);
-    dsetLoads.setMaster(&dsetLoadsTableMemo);
-    dsetLoadSums.setMaster(&dsetLoadsTableMemo);
-    m_otherViews = {{&dsReportValue, QStringLiteral("RV_ALL_REPORT_VALUE")},
-                    {&dsetReports, QStringLiteral("RV_REPORTS")},
-                    {&Standart, QStringLiteral("RV_RSTANDART")}};
+    for (const DataSetRow& row : dataSetTable()) {
+        db::DataSet& dataSet = this->*row.member;
+        db::DataSet* master = row.master ? &(this->*row.master) : nullptr;
+        dataSet.setSelectSql(row.select);
+        if (master)
+            dataSet.setMaster(master);
+        if (!row.update.isEmpty()) {
+            dataSet.setUpdateTransaction(&components.pFIBUpdateTransaction);
+            dataSet.setAutoCommit(true);
+        }
+        if (!row.insert.isEmpty())
+            dataSet.setInsertSql(row.insert);
+        if (!row.update.isEmpty())
+            dataSet.setUpdateSql(row.update);
+        if (!row.remove.isEmpty())
+            dataSet.setDeleteSql(row.remove);
+        if (!row.refresh.isEmpty())
+            dataSet.setRefreshSql(row.refresh);
+        if (!row.reportName.isEmpty())
+            addReportEntry(dataSet, row.reportName, master);
+    }
 }
 
-void TGDataSets::setUpEditing(session::TClientManagerComponents& components)
+void TGDataSets::setUpHandlers()
 {
-    for (db::DataSet* edited :
-         {&dsetLayout, &Spec, &RefDoc, &dsReportValue, &Standart, &dsetRISSUEDMEMO, &dsetLoadsTableMemo, &dsetLoads}) {
-        edited->setUpdateTransaction(&components.pFIBUpdateTransaction);
-        edited->setAutoCommit(true);
-    }
-    dsetLayout.setInsertSql(kLayoutInsert);
-    dsetLayout.setUpdateSql(kLayoutUpdate);
-    dsetLayout.setDeleteSql(kLayoutDelete);
-    dsetLayout.setRefreshSql(kLayoutRefresh);
     dsetLayout.setOnNewRecord([this](db::DataSet& ds) { dsetLayoutNewRecord(ds); });
     dsetLayout.setOnAfterPost([this](db::DataSet&) { dsetLayoutAfterPost(); });
-    dsetLayout.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
-
-    Spec.setInsertSql(kSpecInsert);
-    Spec.setUpdateSql(kSpecUpdate);
-    Spec.setDeleteSql(kSpecDelete);
-    Spec.setRefreshSql(kSpecRefresh);
     Spec.setEmptyAsNullFields({QStringLiteral("CH_SPEC_F_NAME")});
-    Spec.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
-
-    RefDoc.setInsertSql(kRefDocInsert);
-    RefDoc.setUpdateSql(kRefDocUpdate);
-    RefDoc.setDeleteSql(kRefDocDelete);
-    RefDoc.setRefreshSql(kRefDocRefresh);
-    RefDoc.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
-
-    dsetRISSUEDMEMO.setInsertSql(kMemoInsert);
-    dsetRISSUEDMEMO.setUpdateSql(kMemoUpdate);
-    dsetRISSUEDMEMO.setDeleteSql(kMemoDelete);
-    dsetRISSUEDMEMO.setRefreshSql(kMemoRefresh);
     dsetRISSUEDMEMO.setOnNewRecord([this](db::DataSet& ds) { dsetRISSUEDMEMONewRecord(ds); });
-
-    dsetLoadsTableMemo.setInsertSql(kLoadsTableInsert);
-    dsetLoadsTableMemo.setUpdateSql(kLoadsTableUpdate);
-    dsetLoadsTableMemo.setDeleteSql(kLoadsTableDelete);
-    dsetLoadsTableMemo.setRefreshSql(kLoadsTableRefresh);
-    dsetLoadsTableMemo.setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
-    dsetLoads.setInsertSql(kLoadInsert);
-    dsetLoads.setUpdateSql(kLoadUpdate);
-    dsetLoads.setDeleteSql(kLoadDelete);
-    dsetLoads.setRefreshSql(kLoadsRefresh);
-
-    dsReportValue.setUpdateSql(kReportValueUpdate);
-    dsReportValue.setRefreshSql(kReportValueRefresh);
-
-    Standart.setInsertSql(kStandartInsert);
-    Standart.setUpdateSql(kStandartUpdate);
-    Standart.setDeleteSql(kStandartDelete);
-    Standart.setRefreshSql(kStandartRefresh);
-
+    for (db::DataSet* reRead : {&dsetLayout, &Spec, &RefDoc, &dsetLoadsTableMemo})
+        reRead->setOnAfterDelete([this](db::DataSet& ds) { reReadAfterDelete(ds); });
     dsetLoads.setOnAfterPost([this](db::DataSet& ds) { dsetLoadsAfterPost(ds); });
     dsetLoads.setOnAfterDelete([this](db::DataSet& ds) { dsetLoadsAfterPost(ds); });
 }
 
-void TGDataSets::addReportEntry(db::DataSet& dataSet, const QString& reportName, db::DataSet* master,
-                                const QString& view)
+void TGDataSets::addReportEntry(db::DataSet& dataSet, const QString& reportName, db::DataSet* master)
 {
     report::DataSource* masterSource = nullptr;
     for (const ReportEntry& entry : m_reports) {
         if (entry.dataSet == master)
             masterSource = entry.source.get();
     }
-    m_reports.push_back(
-        {&dataSet, reportName, master, view, std::make_unique<TGDataReportSource>(dataSet, masterSource)});
-}
-
-void TGDataSets::setUpReportSources()
-{
-    addReportEntry(Issued, QStringLiteral("Issued"), nullptr, QStringLiteral("RV_RISSUED_INFO"));
-    addReportEntry(dsetLayout, QStringLiteral("Layout"), &Issued, QStringLiteral("RV02_LAYOUTS"));
-    addReportEntry(Spec, QStringLiteral("Spec"), &dsetLayout, QStringLiteral("RV_RLAYOUT_SPEC"));
-    addReportEntry(RefDoc, QStringLiteral("RefDoc"), &Issued, QStringLiteral("RV_RREFDOC"));
-    addReportEntry(Album, QStringLiteral("Album"), &Issued, QStringLiteral("RV_RISSUED_ALBUM"));
-    addReportEntry(BrancheAlbum, QStringLiteral("BrancheAlbum"), &Issued, QStringLiteral("RV_RALBUM"));
-    addReportEntry(Change, QStringLiteral("Change"), &Issued, QStringLiteral("RV02_ISSUE_LAYOUTCHANGE"));
-    addReportEntry(dsetChangeSummary, QStringLiteral("ChangeSummary"), &Issued,
-                   QStringLiteral("RV02_ISSUE_LAYOUTCHANGE_SUMMARY"));
-    addReportEntry(dsetRISSUEDMEMO, QStringLiteral("ISSMEMO"), &Issued, QStringLiteral("RV_RISSUED_MEMO"));
-    addReportEntry(dsetLoadsTableMemo, QStringLiteral("LoadsTable"), &dsetRISSUEDMEMO,
-                   QStringLiteral("RV0201_LOADSTABLE_MEMO"));
-    addReportEntry(dsetLoads, QStringLiteral("Loads"), &dsetLoadsTableMemo, QStringLiteral("RV0201_LOADS"));
-    addReportEntry(dsetLoadSums, QStringLiteral("LoadSums"), &dsetLoadsTableMemo,
-                   QStringLiteral("RV0201_LOADSUMS_2PRINT"));
-    addReportEntry(dsetConstructM, QStringLiteral("Concrete"), &Issued, QStringLiteral("RV06_ELEMENTREL_REP_KM"));
-    addReportEntry(dsetSteel, QStringLiteral("Stell"), &Issued, QStringLiteral("RV06_ELEMENTREL_REP_KG"));
-    addReportEntry(dsetConcreteR, QStringLiteral("ConcreteR"), &Issued, QStringLiteral("RV06_ELEMENTREL_REP_CON"));
-    addReportEntry(dsetSpec_M1, QStringLiteral("Spec_M1"), &Issued, QStringLiteral("RV06_ELEMENTREL_REP_M1"));
-    addReportEntry(dsetSpec_M2, QStringLiteral("Spec_M2"), nullptr, QStringLiteral("RV06_ELEMENTREL_REP_M2"));
-    addReportEntry(dsetSpec_M3, QStringLiteral("Spec_M3"), nullptr, QStringLiteral("RV06_ELEMENTREL_REP_M3"));
-    addReportEntry(dsetDrafts, QStringLiteral("Drafts"), &Issued, QStringLiteral("RV06_ELEMENTREL_REP_DRAFTS"));
-    addReportEntry(dsetSpecDetail, QStringLiteral("SpecDetail"), &Issued,
-                   QStringLiteral("RV06_ELEMENTREL_REP_SPECDETAIL"));
+    m_reports.push_back({&dataSet, reportName, std::make_unique<TGDataReportSource>(dataSet, masterSource)});
 }
 
 // --- Views present
@@ -364,35 +460,26 @@ void TGDataSets::checkViews()
 {
     if (m_viewsChecked || !m_components.pFIBDatabase.isConnected())
         return;
-    QStringList views;
-    for (const ReportEntry& entry : m_reports)
-        views << entry.view;
-    for (const auto& [dataSet, view] : m_otherViews)
-        views << view;
     db::Statement query(m_components.pFIBTransaction, QStringLiteral("TGDataSets"));
     query.prepare(kViewsPresent);
     m_missingViews.clear();
-    for (const QString& view : views) {
-        query.setParam(u"NAME", view);
+    for (const DataSetRow& row : dataSetTable()) {
+        query.setParam(u"NAME", row.view);
         query.execute();
         if (!query.fetch())
-            m_missingViews << view.toUpper();
+            m_missingViews << row.view.toUpper();
         query.close();
     }
     for (ReportEntry& entry : m_reports)
-        entry.source->setAvailable(!m_missingViews.contains(entry.view.toUpper()));
+        entry.source->setAvailable(IsAvailable(*entry.dataSet));
     m_viewsChecked = true;
 }
 
 QString TGDataSets::viewOf(const db::DataSet& dataSet) const
 {
-    for (const ReportEntry& entry : m_reports) {
-        if (entry.dataSet == &dataSet)
-            return entry.view;
-    }
-    for (const auto& [other, view] : m_otherViews) {
-        if (other == &dataSet)
-            return view;
+    for (const DataSetRow& row : dataSetTable()) {
+        if (&(this->*row.member) == &dataSet)
+            return row.view;
     }
     return {};
 }
@@ -421,16 +508,20 @@ void TGDataSets::OpenDataSets(qint64 issueId)
     Issued.setParam(u"pk_issued_id", issueId);
     Issued.setFetchAll(true);
     Issued.open();
-    for (db::DataSet* dataSet : {&Standart, &dsetLayout, &RefDoc, &Spec, &Album, &Change, &dsetChangeSummary,
-                                 &dsetReports, &dsetRISSUEDMEMO, &dsetLoadsTableMemo, &dsetLoads, &dsetLoadSums})
-        OpenIfAvailable(*dataSet);
+    for (const DataSetRow& row : dataSetTable()) {
+        if (row.follows == Follows::Issue)
+            OpenIfAvailable(this->*row.member);
+    }
 }
 
+// Details first, then the issue.
 void TGDataSets::CloseDataSets()
 {
-    for (db::DataSet* dataSet : {&dsetLoadSums, &dsetLoads, &dsetLoadsTableMemo, &dsetRISSUEDMEMO, &Standart, &Issued, &dsetLayout,
-                                 &RefDoc, &Spec, &Album, &Change, &dsetChangeSummary, &dsReportValue, &dsetReports})
-        dataSet->close();
+    const std::vector<DataSetRow>& table = dataSetTable();
+    for (auto row = table.rbegin(); row != table.rend(); ++row) {
+        if (row->follows != Follows::OnDemand)
+            (this->*row->member).close();
+    }
 }
 
 // --- Registry

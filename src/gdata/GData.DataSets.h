@@ -96,15 +96,13 @@ private:
     struct ReportEntry {
         db::DataSet* dataSet;
         QString reportName;
-        db::DataSet* master;
-        QString view;
         std::unique_ptr<TGDataReportSource> source;
     };
 
-    void setUpStatements();
-    void setUpEditing(session::TClientManagerComponents& components);
-    void setUpReportSources();
-    void addReportEntry(db::DataSet& dataSet, const QString& reportName, db::DataSet* master, const QString& view);
+    // The texts, masters and report entries of every dataset come from one table in the source file.
+    void setUp(session::TClientManagerComponents& components);
+    void setUpHandlers();
+    void addReportEntry(db::DataSet& dataSet, const QString& reportName, db::DataSet* master);
     void checkViews();
     QString viewOf(const db::DataSet& dataSet) const;
     db::Value issuedValue(QStringView field) const;
@@ -118,8 +116,6 @@ private:
     session::TClientManagerComponents& m_components;
     session::TClientManager* m_settings;
     std::vector<ReportEntry> m_reports;
-    // Views of the datasets not offered to templates.
-    std::vector<std::pair<db::DataSet*, QString>> m_otherViews;
     QStringList m_missingViews;
     bool m_viewsChecked = false;
     qint64 m_issueId = 0;

@@ -1,35 +1,14 @@
 // The table model over a dataset, checked by Qt's model tester through every kind of change.
-#include "DataSetFixture.h"
-
 #include "db/DataSetModel.h"
+
+#include "DataSetFixture.h"
+#include "support/ModelTesterLog.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
 namespace {
-
-// Collects what the model tester reports (it reports as warnings of its own category).
-class ModelTesterLog {
-public:
-    ModelTesterLog()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&ModelTesterLog::handle);
-    }
-    ~ModelTesterLog() { qInstallMessageHandler(m_previous); }
-    static const QStringList& messages() { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type >= QtWarningMsg && context.category && QByteArray(context.category).startsWith("qt.modeltest"))
-            s_messages << message;
-    }
-
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 class DataSetModelTest : public DataSetTest {
 protected:
@@ -47,7 +26,8 @@ protected:
         tester.reset();
         model.reset();
         people.reset();
-        EXPECT_TRUE(ModelTesterLog::messages().isEmpty()) << ModelTesterLog::messages().join('\n').toStdString();
+        const QStringList& complaints = vntest::ModelTesterLog::messages();
+        EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
         DataSetTest::TearDown();
     }
 
@@ -60,7 +40,7 @@ protected:
         return names;
     }
 
-    ModelTesterLog log;
+    vntest::ModelTesterLog log;
     std::vector<qint64> keys;
     std::unique_ptr<db::DataSet> people;
     std::unique_ptr<db::DataSetModel> model;

@@ -4,15 +4,15 @@
 #include "pivot/PivotView.h"
 #include "pivot/Slice.h"
 #include "pivot/XlsxExport.h"
+#include "support/ModelTesterLog.h"
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -54,6 +54,12 @@ protected:
         slice.setMeasureCaption(QStringLiteral("Трудозатраты"));
         slice.build();
     }
+    // Every model a test makes runs under Qt's model tester; a broken rule of item models fails the test.
+    void TearDown() override
+    {
+        const QStringList& complaints = vntest::ModelTesterLog::messages();
+        EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+    }
 
     // The node of the axis whose captions from the top are the path given.
     int find(Axis axis, const QStringList& path) const
@@ -77,6 +83,7 @@ protected:
         return slice.drillThrough(find(Axis::Rows, rowPath), find(Axis::Columns, columnPath));
     }
 
+    vntest::ModelTesterLog log;
     pivot::Cube cube;
     pivot::Slice slice;
 };
@@ -171,6 +178,7 @@ TEST_F(PivotTest, DrillThroughGivesTheSourceRowsOfACell)
     EXPECT_TRUE(drill({"КО-1"}, {"2024"}).empty());
 
     pivot::DrillThroughModel rows(cube, drill({"КО", "Иванов"}, {"2024", "м1"}), QStringLiteral("Часы"));
+    vntest::ModelTesterLog::watch(rows);
     ASSERT_EQ(rows.rowCount(), 2);
     ASSERT_EQ(rows.columnCount(), 5);
     EXPECT_EQ(rows.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Часы"));
@@ -181,6 +189,7 @@ TEST_F(PivotTest, DrillThroughGivesTheSourceRowsOfACell)
 TEST_F(PivotTest, ModelCellsMatchTheSlicesSumsAtEveryExpansion)
 {
     pivot::PivotModel model(slice);
+    vntest::ModelTesterLog::watch(model);
     for (bool expanded : {false, true}) {
         slice.setAllExpanded(Axis::Rows, expanded);
         slice.setAllExpanded(Axis::Columns, expanded);
@@ -213,6 +222,7 @@ TEST_F(PivotTest, ModelCellsMatchTheSlicesSumsAtEveryExpansion)
 TEST_F(PivotTest, ViewTogglesNodesOnClickAndAsksForTheRowsOnDoubleClick)
 {
     pivot::PivotModel model(slice);
+    vntest::ModelTesterLog::watch(model);
     pivot::PivotView view;
     view.setModel(&model);
     QSignalSpy drilled(&view, &pivot::PivotView::drillThrough);
@@ -254,6 +264,7 @@ TEST_F(PivotTest, ExportWritesTheVisibleTableWithMergedHeadersAndNumbers)
 {
     slice.setExpanded(Axis::Columns, find(Axis::Columns, {"2024"}), true);
     pivot::PivotModel model(slice);
+    vntest::ModelTesterLog::watch(model);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("свод.xlsx"));
     ASSERT_TRUE(pivot::writeXlsx(model, path, QStringLiteral("Сводные результаты")).ok());
@@ -278,12 +289,15 @@ TEST(PivotEmptyTest, AnEmptyCubeShowsOnlyTheGrandTotal)
     slice.setRowFields({0});
     slice.setColumnFields({1});
     slice.build();
+    vntest::ModelTesterLog log;
     pivot::PivotModel model(slice);
+    vntest::ModelTesterLog::watch(model);
     EXPECT_EQ(slice.visibleRows(), std::vector<int>{0});
     EXPECT_EQ(model.rowCount(), model.headerRows() + 1);
     EXPECT_EQ(model.columnCount(), model.headerColumns() + 1);
     EXPECT_FALSE(model.number(model.headerRows(), model.headerColumns()).has_value());
     EXPECT_TRUE(slice.drillThrough(0, 0).empty());
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "common/Utils.h"
 #include "db/Statement.h"
 #include "session/ClientManager.h"
-#include "session/SettingsCatalogue.h"
 #include "ui/Pictures.h"
 
 #include <QLocale>
@@ -135,15 +134,6 @@ void TdmSpec::setUpDataSets()
     dsetKarta.setSelectSql(kKartaSelect);
     dsetKarta.setMaster(&dsetLevelSpec);
     dsetConfigList.setSelectSql(kConfigListSelect);
-}
-
-qint64 TdmSpec::IssueIdSetting() const
-{
-    bool ok = false;
-    const qint64 id = m_context.manager->Settings()
-                          .GetLocalSetting(session::settings::IssueId.Name(), QStringLiteral("-1"))
-                          .toLongLong(&ok);
-    return ok && id > 0 ? id : -1;
 }
 
 TSpecIssue TdmSpec::ReadIssue(qint64 issueId)

@@ -55,8 +55,6 @@ public:
 
     const TSpecContext& Context() const { return m_context; }
 
-    // The issue of the local setting "IssueId" (-1 when none is kept).
-    qint64 IssueIdSetting() const;
     // Reads what the user may do with the issue and its configuration; an issue the user may not see (or none)
     // comes back not visible.
     TSpecIssue ReadIssue(qint64 issueId);

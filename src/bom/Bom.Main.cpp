@@ -196,7 +196,8 @@ void TfrmSpec::showingChanged(bool showing)
         return;
     }
     ui::runAction(this, [this] {
-        m_issue = m_dm.ReadIssue(m_dm.IssueIdSetting());
+        const std::function<qint64()>& currentIssue = m_dm.Context().currentIssueId;
+        m_issue = m_dm.ReadIssue(currentIssue ? currentIssue() : 0);
         m_binder->setReadOnly(!m_issue.writable);
         m_readOnlyLabel->setText(m_issue.visible && !m_issue.writable ? kReadOnlyText : QString());
         FillConfigCombo();

@@ -2,15 +2,17 @@
 
 #include "admin/Admin.Main.h"
 #include "base/SystemClock.h"
+#include "bom/Bom.DM.h"
+#include "bom/Bom.Register.h"
 #include "common/Common.Datasets.h"
 #include "common/Tunning.h"
+#include "gdata/GData.BomReports.h"
 #include "gdata/GData.Context.h"
 #include "gdata/GData.DM.h"
 #include "gdata/GData.IssueReport.h"
 #include "gdata/GData.Main.h"
 #include "gdata/GData.Module.h"
 #include "gdata/GData.ReportWindows.h"
-#include "gdata/GData.BomReports.h"
 #include "gdata/GData.TemplateFiles.h"
 #include "handbook/HandBook.Context.h"
 #include "handbook/HandBook.Main.h"
@@ -26,18 +28,19 @@
 #include "report/DataRegistry.h"
 #include "report/ProgressWindow.h"
 #include "session/ClientManager.h"
+#include "session/SettingsCatalogue.h"
 #include "shell/Main.h"
-#include "bom/Bom.DM.h"
-#include "bom/Bom.Register.h"
 #include "ui/ActionList.h"
 #include "workflow/ErrorsAndTasks.Actions.h"
 #include "workflow/ErrorsAndTasks.Context.h"
 #include "workflow/ErrorsAndTasks.DM.h"
 #include "workflow/ErrorsAndTasks.Register.h"
 #include "workflow/WayBill.Context.h"
+#include "workflow/WayBill.DM.h"
 #include "workflow/WayBill.EditPrintBill.h"
 #include "workflow/WayBill.Register.h"
 #include "workflow/WorkTime.Context.h"
+#include "workflow/WorkTime.DM.h"
 #include "workflow/WorkTime.Register.h"
 
 #include <QFileInfo>
@@ -177,6 +180,16 @@ QPointer<bom::TdmSpec>& specModule()
     return dm;
 }
 
+// The issue the register keeps in the local setting "IssueId" at every change of its current issue. The setting
+// outlives a restart, so the bill of materials shows that issue also before the register has listed its issues.
+qint64 keptRegisterIssue(session::TClientManager& manager)
+{
+    bool ok = false;
+    const qint64 id =
+        manager.Settings().GetLocalSetting(session::settings::IssueId.Name(), QStringLiteral("-1")).toLongLong(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
 void showNewError(qint64 issueId)
 {
     if (currentErrorTracker() && errorWindows())
@@ -226,12 +239,28 @@ public:
     gdata::TGDataReportWindows& GDataWindows() { return m_gdataWindows; }
     gdata::TGDataModule& GDataModule() { return m_gdataModule; }
 
+    // The waybills' data module offers its lists in the registry, so it is held here and goes before the registry.
+    // Made once these modules are in place: its context reaches the registry and the prints through them.
+    void MakeWayBill(workflow::TWayBillContext context)
+    {
+        m_wayBill = std::make_unique<workflow::TdmWayBill>(std::move(context));
+    }
+    workflow::TdmWayBill* WayBill() const { return m_wayBill.get(); }
+
 private:
     report::DataRegistry m_registry;
     gdata::TGData_DM m_gdata;
     gdata::TGDataReportWindows m_gdataWindows;
     gdata::TGDataModule m_gdataModule;
+    std::unique_ptr<workflow::TdmWayBill> m_wayBill;
 };
+
+// The work-time data module of the program, made with the main window's data modules.
+QPointer<workflow::TdmWorkTime>& workTimeData()
+{
+    static QPointer<workflow::TdmWorkTime> dm;
+    return dm;
+}
 
 QPointer<TReportModules>& reportModules()
 {
@@ -242,6 +271,11 @@ QPointer<TReportModules>& reportModules()
 gdata::TGDataModule* currentGDataModule()
 {
     return reportModules() ? &reportModules()->GDataModule() : nullptr;
+}
+
+workflow::TdmWayBill* currentWayBillData()
+{
+    return reportModules() ? reportModules()->WayBill() : nullptr;
 }
 
 // A print of the waybill module over a print of the general data's own, with the progress window of the reports.
@@ -353,8 +387,8 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
     workflow::RegisterErrorsModule(services, currentErrorTracker);
     bom::RegisterSpecModule(services, [] { return specModule().data(); });
     gdata::RegisterGDataModule(services, currentGDataModule);
-    workflow::RegisterWorkTimeModule(services, [&manager] { return workTimeContext(manager); });
-    workflow::RegisterWayBillModule(services, [&manager] { return wayBillContext(manager); });
+    workflow::RegisterWorkTimeModule(services, [] { return workTimeData().data(); });
+    workflow::RegisterWayBillModule(services, currentWayBillData);
     services.browseHandBook = [&manager](const QString& code) {
         handbook::BrowseHandBook(handBookContext(manager), code);
     };
@@ -377,10 +411,13 @@ session::TMainFormServices ProgramServices(session::TClientManager& manager)
         bom::TSpecContext specContext;
         specContext.manager = &manager;
         specContext.common = &requireSharedData();
+        specContext.currentIssueId = [&manager] { return keptRegisterIssue(manager); };
         specContext.printReport = [reports](const QString& templateFile, const QString& dataSetName, qint64 issueId) {
             return gdata::ShowSpecReport(reports->GDataWindows(), templateFile, dataSetName, issueId);
         };
         specModule() = new bom::TdmSpec(std::move(specContext), mainForm);
+        reports->MakeWayBill(wayBillContext(manager));
+        workTimeData() = new workflow::TdmWorkTime(workTimeContext(manager), mainForm);
     };
 
     return services;

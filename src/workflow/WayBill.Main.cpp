@@ -39,10 +39,10 @@ const QString TfrmWayBill::kRefuseQuestion = QStringLiteral("Отказать в
 const QString TfrmWayBill::kReturnQuestion =
     QStringLiteral("Вернуть заявку на печать альбома \"%1\" в ожидание? Она уйдет из накладной.");
 
-TfrmWayBill::TfrmWayBill(TWayBillContext context, QWidget* parent)
+TfrmWayBill::TfrmWayBill(TdmWayBill& dm, QWidget* parent)
     : session::TModuleFrame(parent)
-    , m_context(std::move(context))
-    , m_dm(std::make_unique<TdmWayBill>(m_context))
+    , m_dm(&dm)
+    , m_context(dm.Context())
 {
     setObjectName(QStringLiteral("frmWayBill"));
     setupUi();

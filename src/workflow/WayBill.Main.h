@@ -39,7 +39,8 @@ class TdmWayBill;
 class TfrmWayBill : public session::TModuleFrame {
     Q_OBJECT
 public:
-    explicit TfrmWayBill(TWayBillContext context, QWidget* parent = nullptr);
+    // The data module is the shell's and outlives the frame.
+    explicit TfrmWayBill(TdmWayBill& dm, QWidget* parent = nullptr);
     ~TfrmWayBill() override;
 
     void showingChanged(bool showing) override;
@@ -104,8 +105,8 @@ private:
     void ShowPrepared(std::unique_ptr<TWayBillReport> prepared, bool preview);
     bool ask(const QString& question) const;
 
-    TWayBillContext m_context;
-    std::unique_ptr<TdmWayBill> m_dm;
+    TdmWayBill* const m_dm;
+    const TWayBillContext& m_context;
     std::unique_ptr<TWayBillReport> m_lastReport;
     QPointer<report::PreviewWindow> m_preview;
     std::function<int(QDialog&)> m_execDialog;

@@ -2,18 +2,19 @@
 
 #include "session/MainFormServices.h"
 #include "session/ModuleFrame.h"
-#include "workflow/WayBill.Context.h"
 
 #include <functional>
 
 namespace workflow {
 
-// Where the program's waybill context is found when a frame or a request dialog is made.
-using TWayBillContextSource = std::function<TWayBillContext()>;
+class TdmWayBill;
 
-// The module frame class "TfrmWayBill" over the context the source answers when the frame is made.
-session::TModuleClass WayBillModuleClass(TWayBillContextSource source);
+// Where the program's waybill data module is found (null while there is none).
+using TWayBillSource = std::function<TdmWayBill*()>;
+
+// The module frame class "TfrmWayBill" over the data module the source answers when the frame is made.
+session::TModuleClass WayBillModuleClass(TWayBillSource source);
 // Adds the module "Печать накладных" to the main window's services.
-void RegisterWayBillModule(session::TMainFormServices& services, TWayBillContextSource source);
+void RegisterWayBillModule(session::TMainFormServices& services, TWayBillSource source);
 
 } // namespace workflow

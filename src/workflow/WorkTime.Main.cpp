@@ -71,15 +71,16 @@ QString numberText(const db::Value& value)
 
 } // namespace
 
-TfrmWorkTime::TfrmWorkTime(TWorkTimeContext context, QWidget* parent)
-    : session::TModuleFrame(parent), m_actions(this)
+TfrmWorkTime::TfrmWorkTime(TdmWorkTime& dm, QWidget* parent)
+    : session::TModuleFrame(parent)
+    , m_dm(&dm)
+    , m_actions(this)
 {
     setObjectName(QStringLiteral("frmWorkTime"));
-    m_dm = new TdmWorkTime(context, this);
     setUpActions();
     setupUi();
-    if (context.issueTree)
-        m_tree = context.issueTree(pnlTree, [this](int level, qint64 recordId) { OnNodeSelected(level, recordId); });
+    if (const TIssueTreeFactory& issueTree = m_dm->Context().issueTree)
+        m_tree = issueTree(pnlTree, [this](int level, qint64 recordId) { OnNodeSelected(level, recordId); });
     if (m_tree.widget && pnlTree->layout()->indexOf(m_tree.widget) < 0)
         pnlTree->layout()->addWidget(m_tree.widget);
     connectSignals();
@@ -87,12 +88,11 @@ TfrmWorkTime::TfrmWorkTime(TWorkTimeContext context, QWidget* parent)
     UpdateState();
 }
 
-// The data module goes first, told nothing more to this frame, while the grids over its lists still exist.
+// The data module is the shell's: it tells this frame nothing more once the frame goes.
 TfrmWorkTime::~TfrmWorkTime()
 {
     SaveSettings();
     disconnect(&m_dm->dsetTask, nullptr, this, nullptr);
-    delete m_dm;
 }
 
 QAction* TfrmWorkTime::addAction(const char* name, const QString& text, const QString& hint,

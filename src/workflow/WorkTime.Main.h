@@ -46,7 +46,8 @@ QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette,
 class TfrmWorkTime : public session::TModuleFrame {
     Q_OBJECT
 public:
-    explicit TfrmWorkTime(TWorkTimeContext context, QWidget* parent = nullptr);
+    // The data module is the shell's and outlives the frame; its context brings the issue tree.
+    explicit TfrmWorkTime(TdmWorkTime& dm, QWidget* parent = nullptr);
     ~TfrmWorkTime() override;
 
     void showingChanged(bool showing) override;
@@ -96,7 +97,7 @@ private:
     void DeleteTask();
     void AddTaskDate();
 
-    TdmWorkTime* m_dm = nullptr;
+    TdmWorkTime* const m_dm;
     ui::ActionList m_actions;
     TIssueTreeHandle m_tree;
     std::function<void(TdmWorkTime&, QWidget*)> m_showSummary;

@@ -4,7 +4,6 @@
 #include "bom/Bom.Main.h"
 #include "common/Common.Datasets.h"
 #include "session/ClientManager.h"
-#include "session/SettingsCatalogue.h"
 #include "support/app/RecordedErrors.h"
 #include "support/app/SignIn.h"
 #include "support/db/TestDatabase.h"
@@ -33,6 +32,7 @@ struct SpecUser {
         bom::TSpecContext context;
         context.manager = manager.get();
         context.common = common.get();
+        context.currentIssueId = [this] { return issue; };
         context.printReport = [this](const QString& file, const QString& dataSet, qint64 issue) {
             printed << QStringLiteral("%1 %2 %3").arg(file, dataSet).arg(issue);
             return vn::Status::success();
@@ -47,10 +47,10 @@ struct SpecUser {
         manager.reset();
     }
 
-    // Shows the module on the issue, as the register leaves it in the local setting "IssueId" (none: -1).
-    bom::TfrmSpec& show(qint64 issue)
+    // Shows the module on the issue, as the shell hands down the register's current issue (none: -1).
+    bom::TfrmSpec& show(qint64 shown)
     {
-        manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(issue));
+        issue = shown;
         if (!frame) {
             frame = std::make_unique<bom::TfrmSpec>(*dm);
             frame->resize(1300, 800);
@@ -68,6 +68,7 @@ struct SpecUser {
     std::unique_ptr<common::TdmCommonDatasets> common;
     std::unique_ptr<bom::TdmSpec> dm;
     std::unique_ptr<bom::TfrmSpec> frame;
+    qint64 issue = -1;
     QStringList printed;
 };
 

@@ -30,9 +30,17 @@ protected:
         writeTemplate(QStringLiteral("GenData.fr3"), QStringLiteral("Общие данные А4 [Issue]"), false);
         writeTemplate(QStringLiteral("GenData_A3.fr3"), QStringLiteral("Общие данные А3 [Issue]"), false);
     }
+    // The frames of a test are gone by now; their data modules go before the users.
+    void TearDown() override
+    {
+        dataModules.clear();
+        WayBillFixture::TearDown();
+    }
+    // Each frame over a data module of its own, as the shell hands one down.
     std::unique_ptr<TfrmWayBill> show(WayBillUser& user)
     {
-        auto frame = std::make_unique<TfrmWayBill>(user.context);
+        auto& dm = dataModules.emplace_back(std::make_unique<workflow::TdmWayBill>(user.context));
+        auto frame = std::make_unique<TfrmWayBill>(*dm);
         frame->SetPrintHook([this](const workflow::TWayBillReport& report) {
             printed = dynamic_cast<const TestWayBillReport&>(report).pageTitles();
         });
@@ -67,6 +75,7 @@ protected:
         return lines;
     }
 
+    std::vector<std::unique_ptr<workflow::TdmWayBill>> dataModules;
     QStringList printed;
 };
 

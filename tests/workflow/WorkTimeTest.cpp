@@ -37,6 +37,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        workTime.reset();
         common.reset();
         manager.reset();
         QLocale::setDefault(QLocale::c());
@@ -64,7 +65,8 @@ protected:
             };
             return handle;
         };
-        frame = std::make_unique<workflow::TfrmWorkTime>(context);
+        workTime = std::make_unique<workflow::TdmWorkTime>(context);
+        frame = std::make_unique<workflow::TfrmWorkTime>(*workTime);
         frame->resize(1000, 700);
         frame->show();
     }
@@ -87,6 +89,7 @@ protected:
     vntest::RecordedErrors errors;
     std::unique_ptr<session::TClientManager> manager;
     std::unique_ptr<common::TdmCommonDatasets> common;
+    std::unique_ptr<workflow::TdmWorkTime> workTime;
     std::unique_ptr<workflow::TfrmWorkTime> frame;
     workflow::TTreeNodeSelected chooseNode;
     std::function<void(qint64)> chooseIssue;
@@ -301,11 +304,13 @@ TEST_F(WorkTimeTest, TheGridColumnWidthsAreKeptForTheNextFrame)
     frame->TaskGrid().setColumnWidth(u"CH_TASK_NAME", 321);
     frame->TaskDateGrid().setColumnWidth(u"FULL_NAME", 123);
     frame.reset();
+    workTime.reset();
 
     workflow::TWorkTimeContext context;
     context.manager = manager.get();
     context.common = common.get();
-    frame = std::make_unique<workflow::TfrmWorkTime>(context);
+    workTime = std::make_unique<workflow::TdmWorkTime>(context);
+    frame = std::make_unique<workflow::TfrmWorkTime>(*workTime);
     EXPECT_EQ(frame->TaskGrid().columnWidth(u"CH_TASK_NAME"), 321);
     EXPECT_EQ(frame->TaskDateGrid().columnWidth(u"FULL_NAME"), 123);
 }

@@ -5,16 +5,9 @@
 namespace workflow {
 
 TErrorCellLook::TErrorCellLook(const db::DataSet& errors, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : ui::RowLook([this](int row) { return overdue(row); }, SelectedText::Highlight, parent)
     , m_errors(errors)
 {
-}
-
-QStyleOptionViewItem TErrorCellLook::cellOption(const QModelIndex& index, const QStyleOptionViewItem& base) const
-{
-    QStyleOptionViewItem option(base);
-    initStyleOption(&option, index);
-    return option;
 }
 
 bool TErrorCellLook::overdue(int row) const
@@ -27,13 +20,10 @@ bool TErrorCellLook::overdue(int row) const
 
 void TErrorCellLook::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!m_errors.isOpen())
-        return;
-    const bool selected = option->state.testFlag(QStyle::State_Selected);
-    option->font.setBold(selected);
-    const QColor text = overdue(index.row()) ? QColor(255, 0, 0) : option->palette.color(QPalette::WindowText);
-    option->palette.setColor(QPalette::Text, text);
+    if (m_errors.isOpen())
+        ui::RowLook::initStyleOption(option, index);
+    else
+        QStyledItemDelegate::initStyleOption(option, index);
 }
 
 } // namespace workflow

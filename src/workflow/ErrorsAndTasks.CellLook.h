@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/RowLook.h"
 
 namespace db {
 class DataSet;
@@ -9,14 +9,11 @@ class DataSet;
 namespace workflow {
 
 // How the error grid draws its cells: the rows of errors past their deadline and unsolved (N_OVERDEAD 1) in red,
-// except in the selected cells, which are drawn bold in the highlight colours.
-class TErrorCellLook : public QStyledItemDelegate {
+// except in the selected cells, which are drawn bold in the highlight colours. A closed list is drawn plain.
+class TErrorCellLook : public ui::RowLook {
     Q_OBJECT
 public:
     TErrorCellLook(const db::DataSet& errors, QObject* parent = nullptr);
-
-    // The option a cell is drawn with.
-    QStyleOptionViewItem cellOption(const QModelIndex& index, const QStyleOptionViewItem& base) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

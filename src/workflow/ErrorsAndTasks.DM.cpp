@@ -7,6 +7,7 @@
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
+#include "ui/ActionSpec.h"
 #include "ui/ActionUtils.h"
 #include "workflow/ErrorsAndTasks.Images.h"
 
@@ -86,40 +87,44 @@ void TdmErrorsAndTasks::setUpDataSets()
     dsetErrosStatus.setSelectSql(QStringLiteral("select * from RV_ERROR_STATUS"));
 }
 
-QAction* TdmErrorsAndTasks::addAction(const char* name, const QString& text, const QString& hint,
-                                      const QString& picture, std::function<void()> handler)
-{
-    QAction* action = aclErrors.addAction(QString::fromLatin1(name), text);
-    action->setToolTip(hint.isEmpty() ? text : hint);
-    action->setIcon(ErrorsIcon(picture));
-    aclErrors.setExecuteHandler(action, std::move(handler));
-    return action;
-}
-
 void TdmErrorsAndTasks::setUpActions()
 {
-    acNewError = addAction("acNewError", QStringLiteral("Новая ошибка"), QStringLiteral("Создать новую ошибку"),
-                           QStringLiteral("newError"), [this] {
-                               const qint64 issue = m_context.currentIssueId ? m_context.currentIssueId() : 0;
-                               if (issue > 0)
-                                   askDialog(atNewError, issue);
-                           });
-    acSolutionError = addAction("acSolutionError", QStringLiteral("Решить"), QStringLiteral("Решить ошибку"),
-                                QStringLiteral("solve"), [this] {
-                                    if (const qint64 id = CurrentErrorId())
-                                        askDialog(atSolutionError, id);
-                                });
-    ui::SetActionCategory(acSolutionError, QStringLiteral("ER04"));
-    acReOpenError = addAction("acReOpenError", QStringLiteral("Возобновить"),
-                              QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
-                              QStringLiteral("reopen"), [this] {
-                                  if (const qint64 id = CurrentErrorId())
-                                      askDialog(atReOpenError, id);
-                              });
-    acCloseError = addAction("acCloseError", QStringLiteral("Закрыть"), QStringLiteral("Закрыть ошибку"),
-                             QStringLiteral("close"), [this] { acCloseErrorExecute(); });
-    acCheck4Errors =
-        addAction("acCheck4Errors", QStringLiteral("acCheck4Errors"), QString(), QString(), [this] { Check4Errors(); });
+    acNewError = ui::addAction(aclErrors, {.name = "acNewError",
+                                           .text = QStringLiteral("Новая ошибка"),
+                                           .hint = QStringLiteral("Создать новую ошибку"),
+                                           .icon = ErrorsIcon(QStringLiteral("newError")),
+                                           .handler = [this] {
+                                               const qint64 issue =
+                                                   m_context.currentIssueId ? m_context.currentIssueId() : 0;
+                                               if (issue > 0)
+                                                   askDialog(atNewError, issue);
+                                           }});
+    acSolutionError = ui::addAction(aclErrors, {.name = "acSolutionError",
+                                                .text = QStringLiteral("Решить"),
+                                                .hint = QStringLiteral("Решить ошибку"),
+                                                .icon = ErrorsIcon(QStringLiteral("solve")),
+                                                .category = QStringLiteral("ER04"),
+                                                .handler = [this] {
+                                                    if (const qint64 id = CurrentErrorId())
+                                                        askDialog(atSolutionError, id);
+                                                }});
+    acReOpenError =
+        ui::addAction(aclErrors, {.name = "acReOpenError",
+                                  .text = QStringLiteral("Возобновить"),
+                                  .hint = QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
+                                  .icon = ErrorsIcon(QStringLiteral("reopen")),
+                                  .handler = [this] {
+                                      if (const qint64 id = CurrentErrorId())
+                                          askDialog(atReOpenError, id);
+                                  }});
+    acCloseError = ui::addAction(aclErrors, {.name = "acCloseError",
+                                             .text = QStringLiteral("Закрыть"),
+                                             .hint = QStringLiteral("Закрыть ошибку"),
+                                             .icon = ErrorsIcon(QStringLiteral("close")),
+                                             .handler = [this] { acCloseErrorExecute(); }});
+    acCheck4Errors = ui::addAction(
+        aclErrors,
+        {.name = "acCheck4Errors", .text = QStringLiteral("acCheck4Errors"), .handler = [this] { Check4Errors(); }});
 }
 
 void TdmErrorsAndTasks::acCloseErrorExecute()

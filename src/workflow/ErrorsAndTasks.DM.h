@@ -152,8 +152,6 @@ signals:
 private:
     void setUpDataSets();
     void setUpActions();
-    QAction* addAction(const char* name, const QString& text, const QString& hint, const QString& picture,
-                       std::function<void()> handler);
     void dsetLoeAfterPost();
     bool connected() const;
     void acCloseErrorExecute();

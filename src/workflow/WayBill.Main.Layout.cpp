@@ -1,7 +1,7 @@
 #include "common/Common.Datasets.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "ui/ActionBoundary.h"
+#include "ui/ActionSpec.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/FieldBinder.h"
@@ -51,36 +51,60 @@ QPushButton* actionButton(QAction* action, QWidget* parent)
 
 } // namespace
 
+void TfrmWayBill::setUpActions()
+{
+    aclShowWayBillReportl = ui::addAction(m_actions, {.name = "aclShowWayBillReportl",
+                                                      .text = QStringLiteral("Накладная"),
+                                                      .hint = QStringLiteral("Вывести на экран накладную"),
+                                                      .icon = WayBillIcon(QStringLiteral("aclShowWayBillReportl")),
+                                                      .handler = [this] { ShowWayBillReport(); }});
+    aclShowProcessPrintBills =
+        ui::addAction(m_actions, {.name = "aclShowProcessPrintBills",
+                                  .text = QStringLiteral("Заявки"),
+                                  .hint = QStringLiteral("Показать заявки на печать"),
+                                  .icon = WayBillIcon(QStringLiteral("aclShowProcessPrintBills")),
+                                  .handler = [this] { ShowProcessPrintBills(); }});
+    aclPrintKit = ui::addAction(m_actions, {.name = "aclPrintKit",
+                                            .text = QStringLiteral("Печать комплекта"),
+                                            .hint = QStringLiteral("Печать комплекта"),
+                                            .icon = WayBillIcon(QStringLiteral("aclPrintKit")),
+                                            .handler = [this] { PrintKit(); }});
+    aclWB_Next_Status = ui::addAction(m_actions, {.name = "aclWB_Next_Status",
+                                                  .text = QStringLiteral("Следующий>>"),
+                                                  .handler = [this] { m_dm->StepWayBillStatus(1); }});
+    aclWB_Previos_Status = ui::addAction(m_actions, {.name = "aclWB_Previos_Status",
+                                                     .text = QStringLiteral("<<Предыдущий"),
+                                                     .handler = [this] { m_dm->StepWayBillStatus(-1); }});
+    aclDelete_WayBill = ui::addAction(
+        m_actions, {.name = "aclDelete_WayBill", .text = QStringLiteral("Удалить накладную"), .handler = [this] {
+                        const QString number = m_dm->dsetWayBill.fieldValue(u"WB_NUMBER").toString();
+                        if (ask(kDeleteQuestion.arg(number)))
+                            m_dm->DeleteWayBill();
+                    }});
+    aclConfirmPB = ui::addAction(m_actions, {.name = "aclConfirmPB",
+                                             .text = QStringLiteral("Подтвердить"),
+                                             .hint = QStringLiteral("Сохранить изменения заявки"),
+                                             .handler = [this] { m_dm->ConfirmPrintBill(); }});
+    aclCancelPB = ui::addAction(m_actions,
+                                {.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
+                                     const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
+                                     if (ask(kRefuseQuestion.arg(album)))
+                                         m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
+                                 }});
+    aclRetunPB = ui::addAction(m_actions,
+                               {.name = "aclRetunPB", .text = QStringLiteral("Вернуть в ожидание"), .handler = [this] {
+                                    const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
+                                    if (ask(kReturnQuestion.arg(album)))
+                                        m_dm->SetPrintBillStatus(TdmWayBill::kWaiting);
+                                }});
+    // Connected after the list's own run of the action: the buttons follow the rows also after a failed action.
+    for (QAction* action : m_actions.actions())
+        connect(action, &QAction::triggered, this, [this] { UpdateActions(); });
+}
+
 void TfrmWayBill::setupUi()
 {
-    aclShowWayBillReportl = newAction("aclShowWayBillReportl", QStringLiteral("Накладная"),
-                                      QStringLiteral("Вывести на экран накладную"), [this] { ShowWayBillReport(); });
-    aclShowProcessPrintBills = newAction("aclShowProcessPrintBills", QStringLiteral("Заявки"),
-                                         QStringLiteral("Показать заявки на печать"),
-                                         [this] { ShowProcessPrintBills(); });
-    aclPrintKit = newAction("aclPrintKit", QStringLiteral("Печать комплекта"), QStringLiteral("Печать комплекта"),
-                            [this] { PrintKit(); });
-    for (QAction* action : {aclShowWayBillReportl, aclShowProcessPrintBills, aclPrintKit})
-        action->setIcon(WayBillIcon(action->objectName()));
-    aclWB_Next_Status = newAction("aclWB_Next_Status", QStringLiteral("Следующий>>"), QString(),
-                                  [this] { m_dm->StepWayBillStatus(1); });
-    aclWB_Previos_Status = newAction("aclWB_Previos_Status", QStringLiteral("<<Предыдущий"), QString(),
-                                     [this] { m_dm->StepWayBillStatus(-1); });
-    aclDelete_WayBill = newAction("aclDelete_WayBill", QStringLiteral("Удалить накладную"), QString(), [this] {
-        if (ask(kDeleteQuestion.arg(m_dm->dsetWayBill.fieldValue(u"WB_NUMBER").toString())))
-            m_dm->DeleteWayBill();
-    });
-    aclConfirmPB = newAction("aclConfirmPB", QStringLiteral("Подтвердить"), QStringLiteral("Сохранить изменения заявки"),
-                             [this] { m_dm->ConfirmPrintBill(); });
-    aclCancelPB = newAction("aclCancelPB", QStringLiteral("Отказать в заявке"), QString(), [this] {
-        if (ask(kRefuseQuestion.arg(m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString())))
-            m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
-    });
-    aclRetunPB = newAction("aclRetunPB", QStringLiteral("Вернуть в ожидание"), QString(), [this] {
-        if (ask(kReturnQuestion.arg(m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString())))
-            m_dm->SetPrintBillStatus(TdmWayBill::kWaiting);
-    });
-
+    setUpActions();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(createToolBar());

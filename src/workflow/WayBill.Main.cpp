@@ -43,6 +43,7 @@ TfrmWayBill::TfrmWayBill(TdmWayBill& dm, QWidget* parent)
     : session::TModuleFrame(parent)
     , m_dm(&dm)
     , m_context(dm.Context())
+    , m_actions(this)
 {
     setObjectName(QStringLiteral("frmWayBill"));
     setupUi();
@@ -54,19 +55,6 @@ TfrmWayBill::~TfrmWayBill()
 {
     if (m_preview)
         delete m_preview.data();
-}
-
-QAction* TfrmWayBill::newAction(const char* name, const QString& text, const QString& hint,
-                                std::function<void()> handler)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.isEmpty() ? text : hint);
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
-        ui::runAction(this, handler);
-        UpdateActions();
-    });
-    return action;
 }
 
 void TfrmWayBill::showingChanged(bool showing)

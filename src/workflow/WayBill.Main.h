@@ -2,6 +2,7 @@
 
 #include "report/PreviewWindow.h"
 #include "session/ModuleFrame.h"
+#include "ui/ActionList.h"
 #include "workflow/WayBill.Context.h"
 
 #include <QPointer>
@@ -87,7 +88,7 @@ private:
     QWidget* createPrintBillBox();
     QWidget* createNotesBox();
     QWidget* createFolderBox();
-    QAction* newAction(const char* name, const QString& text, const QString& hint, std::function<void()> handler);
+    void setUpActions();
     void connectSignals();
 
     // Behaviour.
@@ -107,6 +108,7 @@ private:
 
     TdmWayBill* const m_dm;
     const TWayBillContext& m_context;
+    ui::ActionList m_actions;
     std::unique_ptr<TWayBillReport> m_lastReport;
     QPointer<report::PreviewWindow> m_preview;
     std::function<int(QDialog&)> m_execDialog;

@@ -2,6 +2,7 @@
 
 #include "common/Utils.h"
 #include "ui/ActionBoundary.h"
+#include "ui/ActionSpec.h"
 #include "ui/DbGrid.h"
 #include "ui/GridColumn.h"
 #include "workflow/WayBill.DM.h"
@@ -37,6 +38,7 @@ QGroupBox* gridBox(const QString& title, const char* name, ui::DbGrid* grid, QWi
 TProcessPrintBills::TProcessPrintBills(TdmWayBill& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
+    , m_actions(this)
 {
     setObjectName(QStringLiteral("ProcessPrintBills"));
     setupUi();
@@ -48,20 +50,32 @@ TProcessPrintBills::~TProcessPrintBills()
         m_dm.CloseSortLists();
 }
 
-QAction* TProcessPrintBills::addSolveAction(const char* name, const QString& text, const QString& hint,
-                                            void (TdmWayBill::*solve)(), bool ask)
+// Each sorting says when it is done; sorting the whole organisation is asked first.
+void TProcessPrintBills::setUpActions()
 {
-    auto* action = new QAction(WayBillIcon(QString::fromLatin1(name)), text, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [this, solve, ask] {
-        if (ask && common::WarningBox(kSolveAllQuestion) != common::IDYES)
-            return;
-        if (ui::runAction(this, [this, solve] { (m_dm.*solve)(); }))
+    const auto sorting = [this](void (TdmWayBill::*solve)(), bool ask) {
+        return [this, solve, ask] {
+            if (ask && common::WarningBox(kSolveAllQuestion) != common::IDYES)
+                return;
+            (m_dm.*solve)();
             common::InfoBox(kSolvedText);
-    });
-    tbSolve->addAction(action);
-    return action;
+        };
+    };
+    aclSolveAll = ui::addAction(m_actions, {.name = "aclSolveAll",
+                                            .text = QStringLiteral("Разбор"),
+                                            .hint = QStringLiteral("Разобрать все заявки"),
+                                            .icon = WayBillIcon(QStringLiteral("aclSolveAll")),
+                                            .handler = sorting(&TdmWayBill::SolveAll, true)});
+    aclSolveObject = ui::addAction(m_actions, {.name = "aclSolveObject",
+                                               .text = QStringLiteral("По обьекту"),
+                                               .hint = QStringLiteral("Разобрать заявки по выбранному объекту"),
+                                               .icon = WayBillIcon(QStringLiteral("aclSolveObject")),
+                                               .handler = sorting(&TdmWayBill::SolveObject, false)});
+    aclSolveGroup = ui::addAction(m_actions, {.name = "aclSolveGroup",
+                                              .text = QStringLiteral("По группе"),
+                                              .hint = QStringLiteral("Разобрать заявки по выбранной группе"),
+                                              .icon = WayBillIcon(QStringLiteral("aclSolveGroup")),
+                                              .handler = sorting(&TdmWayBill::SolveGroup, false)});
 }
 
 void TProcessPrintBills::setupUi()
@@ -74,14 +88,8 @@ void TProcessPrintBills::setupUi()
     tbSolve->setObjectName(QStringLiteral("tbSolve"));
     tbSolve->setIconSize(QSize(32, 32));
     tbSolve->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    aclSolveAll = addSolveAction("aclSolveAll", QStringLiteral("Разбор"), QStringLiteral("Разобрать все заявки"),
-                                 &TdmWayBill::SolveAll, true);
-    aclSolveObject = addSolveAction("aclSolveObject", QStringLiteral("По обьекту"),
-                                    QStringLiteral("Разобрать заявки по выбранному объекту"), &TdmWayBill::SolveObject,
-                                    false);
-    aclSolveGroup = addSolveAction("aclSolveGroup", QStringLiteral("По группе"),
-                                   QStringLiteral("Разобрать заявки по выбранной группе"), &TdmWayBill::SolveGroup,
-                                   false);
+    setUpActions();
+    tbSolve->addActions(m_actions.actions());
     layout->addWidget(tbSolve);
 
     using ui::GridColumn;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ActionList.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -40,10 +42,10 @@ protected:
 
 private:
     void setupUi();
-    QAction* addSolveAction(const char* name, const QString& text, const QString& hint, void (TdmWayBill::*solve)(),
-                            bool ask);
+    void setUpActions();
 
     TdmWayBill& m_dm;
+    ui::ActionList m_actions;
     bool m_open = false;
     QToolBar* tbSolve = nullptr;
     ui::DbGrid* dbgObjects = nullptr;

@@ -3,10 +3,12 @@
 #include "common/Utils.h"
 #include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
+#include "ui/ActionSpec.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/GridColumn.h"
+#include "ui/RowLook.h"
 #include "workflow/WorkTime.DM.h"
 #include "workflow/WorkTime.Images.h"
 #include "workflow/WorkTime.SummaryCube.h"
@@ -23,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,37 +33,11 @@ namespace workflow {
 
 namespace {
 
-// Tasks with hours left are written in red; the selected cell bold on the highlight.
-class TTaskCellLook : public QStyledItemDelegate {
-public:
-    TTaskCellLook(const db::DataSet& tasks, QObject* parent) : QStyledItemDelegate(parent), m_tasks(tasks) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const bool selected = option->state & QStyle::State_Selected;
-        option->palette.setColor(QPalette::Text, TaskTextColor(m_tasks, index.row(), option->palette, false));
-        option->palette.setColor(QPalette::HighlightedText,
-                                 TaskTextColor(m_tasks, index.row(), option->palette, true));
-        option->font.setBold(selected);
-    }
-
-private:
-    const db::DataSet& m_tasks;
-};
-
-} // namespace
-
-QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette, bool selected)
+bool hasHoursLeft(const db::DataSet& tasks, int row)
 {
     const int field = tasks.fieldIndex(u"F_ELAPSED");
-    if (field >= 0 && row >= 0 && row < tasks.recordCount() && tasks.value(row, field).toDouble() > 0)
-        return QColor(255, 0, 0);
-    return palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+    return field >= 0 && row >= 0 && row < tasks.recordCount() && tasks.value(row, field).toDouble() > 0;
 }
-
-namespace {
 
 QString numberText(const db::Value& value)
 {
@@ -70,6 +45,13 @@ QString numberText(const db::Value& value)
 }
 
 } // namespace
+
+QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette, bool selected)
+{
+    if (hasHoursLeft(tasks, row))
+        return ui::RowLook::markColor();
+    return palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+}
 
 TfrmWorkTime::TfrmWorkTime(TdmWorkTime& dm, QWidget* parent)
     : session::TModuleFrame(parent)
@@ -95,45 +77,58 @@ TfrmWorkTime::~TfrmWorkTime()
     disconnect(&m_dm->dsetTask, nullptr, this, nullptr);
 }
 
-QAction* TfrmWorkTime::addAction(const char* name, const QString& text, const QString& hint,
-                                 const QKeySequence& shortcut, int group, std::function<void()> handler)
-{
-    QAction* action = m_actions.addAction(QString::fromLatin1(name), text);
-    action->setToolTip(hint.isEmpty() ? text : hint);
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    ui::SetActionGroupIndex(action, group);
-    m_actions.setExecuteHandler(action, std::move(handler));
-    QWidget::addAction(action);
-    return action;
-}
-
+// Group 0 works while browsing, group 1 while a task is edited; the shortcuts work anywhere in the frame.
 void TfrmWorkTime::setUpActions()
 {
-    acInsTask = addAction("acInsTask", QStringLiteral("Новая"), QStringLiteral("Новая задача"),
-                          QKeySequence(Qt::Key_Insert), 0, [this] { InsTask(); });
-    acUpdTask = addAction("acUpdTask", QStringLiteral("Редактировать"), QStringLiteral("Редактировать задачу"),
-                          QKeySequence(Qt::Key_F2), 0, [this] { UpdTask(); });
-    delTask = addAction("delTask", QStringLiteral("Удалить"), QStringLiteral("Удалить задачу"),
-                        QKeySequence(Qt::Key_Delete), 0, [this] { DeleteTask(); });
-    aclShowSummary = addAction("aclShowSummary", QStringLiteral("Свод"), QStringLiteral("Показать сводные результаты"),
-                               QKeySequence(Qt::Key_F10), 0, [this] {
-                                   if (m_showSummary)
-                                       m_showSummary(*m_dm, this);
-                                   else
-                                       ShowSummaryCube(*m_dm, this);
-                               });
-    acAddTaskDate = addAction("acAddTaskDate", QStringLiteral("Внести"), QStringLiteral("Внести трудозатраты"), {}, 0,
-                              [this] { AddTaskDate(); });
-    acApplyTaskChange = addAction("acApplyTaskChange", QStringLiteral("Сохранить"),
-                                  QStringLiteral("Сохранить изменения"), {}, 1, [this] { ApplyTaskChange(); });
-    acCancelTaskChange = addAction("acCancelTaskChange", QStringLiteral("Отмена"), QStringLiteral("Отменить изменения"),
-                                   QKeySequence(Qt::Key_Escape), 1, [this] {
-                                       m_dm->dsetTask.cancel();
-                                       ShowCurrentTask();
-                                   });
+    acInsTask = ui::addAction(m_actions, {.name = "acInsTask",
+                                          .text = QStringLiteral("Новая"),
+                                          .hint = QStringLiteral("Новая задача"),
+                                          .shortcut = QKeySequence(Qt::Key_Insert),
+                                          .group = 0,
+                                          .handler = [this] { InsTask(); }});
+    acUpdTask = ui::addAction(m_actions, {.name = "acUpdTask",
+                                          .text = QStringLiteral("Редактировать"),
+                                          .hint = QStringLiteral("Редактировать задачу"),
+                                          .shortcut = QKeySequence(Qt::Key_F2),
+                                          .group = 0,
+                                          .handler = [this] { UpdTask(); }});
+    delTask = ui::addAction(m_actions, {.name = "delTask",
+                                        .text = QStringLiteral("Удалить"),
+                                        .hint = QStringLiteral("Удалить задачу"),
+                                        .shortcut = QKeySequence(Qt::Key_Delete),
+                                        .group = 0,
+                                        .handler = [this] { DeleteTask(); }});
+    aclShowSummary = ui::addAction(m_actions, {.name = "aclShowSummary",
+                                               .text = QStringLiteral("Свод"),
+                                               .hint = QStringLiteral("Показать сводные результаты"),
+                                               .shortcut = QKeySequence(Qt::Key_F10),
+                                               .group = 0,
+                                               .handler = [this] {
+                                                   if (m_showSummary)
+                                                       m_showSummary(*m_dm, this);
+                                                   else
+                                                       ShowSummaryCube(*m_dm, this);
+                                               }});
+    acAddTaskDate = ui::addAction(m_actions, {.name = "acAddTaskDate",
+                                              .text = QStringLiteral("Внести"),
+                                              .hint = QStringLiteral("Внести трудозатраты"),
+                                              .group = 0,
+                                              .handler = [this] { AddTaskDate(); }});
+    acApplyTaskChange = ui::addAction(m_actions, {.name = "acApplyTaskChange",
+                                                  .text = QStringLiteral("Сохранить"),
+                                                  .hint = QStringLiteral("Сохранить изменения"),
+                                                  .group = 1,
+                                                  .handler = [this] { ApplyTaskChange(); }});
+    acCancelTaskChange = ui::addAction(m_actions, {.name = "acCancelTaskChange",
+                                                   .text = QStringLiteral("Отмена"),
+                                                   .hint = QStringLiteral("Отменить изменения"),
+                                                   .shortcut = QKeySequence(Qt::Key_Escape),
+                                                   .group = 1,
+                                                   .handler = [this] {
+                                                       m_dm->dsetTask.cancel();
+                                                       ShowCurrentTask();
+                                                   }});
+    QWidget::addActions(m_actions.actions());
 }
 
 void TfrmWorkTime::setupUi()
@@ -193,7 +188,10 @@ QWidget* TfrmWorkTime::createUpperPart()
     // Tasks change only through the editors below; the grid deletes nothing of its own (Del is "Удалить").
     dbgdTask->setReadOnly(true);
     dbgdTask->setEmptyText(QStringLiteral("Выберите выпуск в дереве слева"));
-    dbgdTask->view()->setItemDelegate(new TTaskCellLook(m_dm->dsetTask, dbgdTask));
+    // Tasks with hours left are written in red, on the highlight too.
+    const db::DataSet& tasks = m_dm->dsetTask;
+    dbgdTask->view()->setItemDelegate(new ui::RowLook([&tasks](int row) { return hasHoursLeft(tasks, row); },
+                                                      ui::RowLook::SelectedText::Marked, dbgdTask));
     splitter->addWidget(dbgdTask);
     splitter->setSizes({185, 600});
     splitter->setStretchFactor(1, 1);

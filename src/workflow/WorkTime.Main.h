@@ -80,8 +80,6 @@ private:
     QGroupBox* createTaskBox(QWidget* parent);
     QGroupBox* createHoursBox(QWidget* parent);
     void setUpActions();
-    QAction* addAction(const char* name, const QString& text, const QString& hint, const QKeySequence& shortcut,
-                       int group, std::function<void()> handler);
     void connectSignals();
     void LoadSettings();
     void SaveSettings();

@@ -206,43 +206,6 @@ private:
     bool m_armed = true;
 };
 
-// The complete new database a replacing restore made beside the old one: dropped when it goes, unless keep() was
-// called because the old database could not be put back and this is the one database left.
-class TBackupRunner::NewDatabase {
-public:
-    NewDatabase(const TBackupRunner& runner, QString database)
-        : m_runner(runner)
-        , m_database(std::move(database))
-    {
-    }
-    ~NewDatabase()
-    {
-        if (!m_armed)
-            return;
-        try {
-            (void)drop();
-        } catch (...) {
-            // A destructor may run while an exception is on its way; the database then stays beside the old one.
-        }
-    }
-    NewDatabase(const NewDatabase&) = delete;
-    NewDatabase& operator=(const NewDatabase&) = delete;
-
-    // Empty when the database is gone, else why it is not.
-    [[nodiscard]] QString drop()
-    {
-        m_armed = false;
-        return m_runner.removeLeftover(m_database);
-    }
-    void keep() { m_armed = false; }
-    const QString& path() const { return m_database; }
-
-private:
-    const TBackupRunner& m_runner;
-    QString m_database;
-    bool m_armed = true;
-};
-
 TBackupRunner::TBackupRunner(TBackupRunnerContext context, TBackupAccount account)
     : m_context(std::move(context))
     , m_account(std::move(account))
@@ -483,7 +446,15 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
     const QString stamped = stampedName(onServer(database), m_context.now());
     if (vn::Status made = restoreBeside(file, stamped + QStringLiteral(".new.fdb")); !made)
         return made;
-    NewDatabase beside(*this, stamped + QStringLiteral(".new.fdb"));
+    // Whatever ends the run before the replacement has had its outcome, the new database goes again.
+    const QString beside = stamped + QStringLiteral(".new.fdb");
+    auto dropBeside = qScopeGuard([this, &beside] {
+        try {
+            (void)removeLeftover(beside);
+        } catch (...) {
+            // A scope guard may run while an exception is on its way; the database then stays beside the old one.
+        }
+    });
     OnlineGuard online(*this, database);
     if (vn::Status stopped = stopForMaintenance(database); !stopped)
         return stopped;
@@ -497,6 +468,7 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
     const QStringList arguments{m_account.server, database, absolute(file), m_account.user, m_safetyCopy};
     report(QStringLiteral("Выполняется замена базы..."));
     const TUtilResult result = runScript(kRestoreReplaceScript, arguments);
+    dropBeside.dismiss(); // the outcome drops or keeps it
     return replaced(result, database, online, beside, TUtilCommand::describe(kRestoreReplaceScript, arguments));
 }
 
@@ -515,7 +487,7 @@ QString TBackupRunner::stateLine(bool online, const QString& error, bool old)
 // beside it then stays, so that one complete database is left besides the safety copy. What the text says is what
 // the server then reports.
 vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& database, OnlineGuard& online,
-                                   NewDatabase& beside, const QString& command)
+                                   const QString& beside, const QString& command)
 {
     const bool lost = result.started && result.exitCode == 2;
     const bool unsure = result.started && result.exitCode == -1; // the script was killed: what it did is not known
@@ -526,12 +498,11 @@ vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& dat
     else
         back = online.bringBack();
     if (lost || unsure) {
-        beside.keep();
-        besideLine = QStringLiteral("\nВосстановленная из архивной копии база сохранена на сервере: ") + beside.path();
+        besideLine = QStringLiteral("\nВосстановленная из архивной копии база сохранена на сервере: ") + beside;
     } else {
-        if (const QString left = beside.drop(); !left.isEmpty())
-            besideLine = QStringLiteral("\nНе удалось удалить промежуточную базу ") + beside.path() +
-                         QStringLiteral(": ") + left;
+        if (const QString left = removeLeftover(beside); !left.isEmpty())
+            besideLine =
+                QStringLiteral("\nНе удалось удалить промежуточную базу ") + beside + QStringLiteral(": ") + left;
     }
     const QString copyLine = result.started && result.exitCode != 3
                                  ? QStringLiteral("\nКопия прежней базы сохранена: ") + m_safetyCopy

@@ -83,7 +83,6 @@ public:
 private:
     class Run;
     class OnlineGuard;
-    class NewDatabase;
 
     QString onServer(const QString& database) const;
     void report(const QString& step) const;
@@ -100,7 +99,7 @@ private:
     // The last line of a replacing restore's text: whether the database (`old`: the old one) works again.
     static QString stateLine(bool online, const QString& error, bool old);
     [[nodiscard]] vn::Status replaced(const TUtilResult& result, const QString& database, OnlineGuard& online,
-                                      NewDatabase& beside, const QString& command);
+                                      const QString& beside, const QString& command);
 
     TBackupRunnerContext m_context;
     TBackupAccount m_account;

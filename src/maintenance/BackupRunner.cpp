@@ -36,8 +36,9 @@ struct KnownFault {
 };
 
 // The first that occurs wins: the more particular before the more general.
-constexpr std::array<KnownFault, 10> kFaults{{
+constexpr std::array<KnownFault, 11> kFaults{{
     {"user name and password are not defined", "неверное имя пользователя или пароль"},
+    {"for create access to database", "сервер не разрешает этому пользователю создавать базы данных"},
     {"no permission", "у пользователя нет прав на эту операцию"},
     {"already exists", "база данных с таким именем уже существует"},
     {"end of file", "архивная копия неполна: файл обрывается"},
@@ -60,17 +61,7 @@ QString absolute(const QString& file)
     return QFileInfo(file.trimmed()).absoluteFilePath();
 }
 
-QString outcomeText(const QString& failed, const TUtilResult& result)
-{
-    if (!result.started)
-        return result.startError;
-    QString text = failed + QStringLiteral(" (код завершения %1)").arg(result.exitCode);
-    if (!result.lastLines.isEmpty())
-        text += QStringLiteral(":\n") + result.lastLines;
-    return text;
-}
-
-// The technical page of a failed restore: the command, its exit status and the tool's output.
+// The technical page of a failed backup or restore: the command, its exit status and the tool's output.
 QString technical(const QString& command, const TUtilResult& result)
 {
     QString text = QStringLiteral("Команда: ") + command;
@@ -86,6 +77,44 @@ QString restoreFailed(const TUtilResult& result)
     const QString fault = GbakFault(result.lastLines);
     return QStringLiteral("Восстановление не выполнено") +
            (fault.isEmpty() ? QString() : QStringLiteral(": ") + fault) + u'.';
+}
+
+// gbak says the same of a backup file it could not write to the end ("Done with volume ..., Backup incomplete") and
+// of one it could not read to the end; writing, that means the destination had no room left for it.
+QString backupFailed(const TUtilResult& result, const QString& folder)
+{
+    const QString& output = result.lastLines;
+    QString fault;
+    if (output.contains(QLatin1String("done with volume"), Qt::CaseInsensitive) ||
+        output.contains(QLatin1String("backup incomplete"), Qt::CaseInsensitive) ||
+        output.contains(QLatin1String("no space"), Qt::CaseInsensitive))
+        fault = QStringLiteral("в папке ") + native(folder) +
+                QStringLiteral(" не хватило места для архивной копии (диск заполнен)");
+    else
+        fault = GbakFault(output);
+    return QStringLiteral("Архивация не выполнена") +
+           (fault.isEmpty() ? QStringLiteral(" (код завершения %1)").arg(result.exitCode)
+                            : QStringLiteral(": ") + fault) +
+           u'.';
+}
+
+// The server's answer to a database that is not there: no file at that path.
+bool noSuchFile(const QString& text)
+{
+    return text.contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive);
+}
+
+// The name of the replacing restore's files, made from the database's: "<database>_Y.M.D_h.m.s" (the safety copy's
+// name of the update) without its ending.
+QString stampedName(const QString& onServer, const QDateTime& when)
+{
+    return dbupdate::UpdatePackage::safetyCopyPath(onServer, when).chopped(4);
+}
+
+QString fileNameOf(const QString& serverPath)
+{
+    return serverPath.mid(std::max(serverPath.lastIndexOf(u'/'), serverPath.lastIndexOf(u'\\')) + 1);
 }
 
 QString serverText(const db::Error& error)
@@ -242,6 +271,46 @@ bool TBackupRunner::isShutDown(const QString& database) const
     return statement.fetch() && statement.value(0).toInt64() != 0;
 }
 
+bool TBackupRunner::absent(const QString& database) const
+{
+    try {
+        const db::ErrorHandler::Suspension quiet;
+        db::Attachment attachment;
+        attachment.attach({onServer(database), m_account.user, m_account.password, QStringLiteral("RDB$ADMIN")});
+        return false;
+    } catch (const db::Error& error) {
+        return noSuchFile(serverText(error));
+    }
+}
+
+// gbak leaves a restore it did not finish shut down for anybody but one administrator, and the server may hold the
+// attachment of a gbak that was just interrupted for a moment longer: the drop is tried again for a few seconds.
+QString TBackupRunner::removeLeftover(const QString& database) const
+{
+    constexpr int kTries = 20;
+    constexpr int kPauseMs = 250;
+    QString why;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(kPauseMs, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        try {
+            const db::ErrorHandler::Suspension quiet;
+            db::Attachment attachment;
+            attachment.attach({onServer(database), m_account.user, m_account.password, QStringLiteral("RDB$ADMIN")});
+            attachment.dropDatabase();
+            return {};
+        } catch (const db::Error& error) {
+            why = serverText(error);
+            if (noSuchFile(why))
+                return {};
+        }
+    }
+    return why;
+}
+
 // The pause keeps the caller's event loop turning, so that stop() can end it.
 void TBackupRunner::settle()
 {
@@ -292,8 +361,13 @@ vn::Status TBackupRunner::backup(const QString& database, const QString& file)
     if (result.cancelled)
         return vn::Status::fail(QStringLiteral("Архивация прервана, архивная копия не создана; файл ") +
                                 native(target) + QStringLiteral(" не изменён."));
+    if (!result.started)
+        return vn::Status::fail(result.startError);
     if (!result.succeeded())
-        return vn::Status::fail(outcomeText(QStringLiteral("Архивация не выполнена"), result));
+        return vn::Status::fail(backupFailed(result, folder),
+                                technical(TUtilCommand::describe(kBackupScript, {m_account.server, database,
+                                                                                 part.fileName(), m_account.user}),
+                                          result));
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return vn::Status::fail(QStringLiteral("Не удалось записать архивную копию в файл ") + native(target) +
                                 QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
@@ -307,6 +381,8 @@ vn::Status TBackupRunner::restoreNew(const QString& file, const QString& databas
     const Run run(*this);
     if (vn::Status account = checkAccount(); !account)
         return account;
+    // Only what this restore made is removed after a failure: a database that was there already stays untouched.
+    const bool wasAbsent = absent(database);
     const QStringList arguments{m_account.server, database, absolute(file), m_account.user};
     report(QStringLiteral("Выполняется восстановление..."));
     const TUtilResult result = runScript(kRestoreNewScript, arguments);
@@ -314,11 +390,51 @@ vn::Status TBackupRunner::restoreNew(const QString& file, const QString& databas
         m_outcome = QStringLiteral("Восстановление завершено: ") + database;
         return {};
     }
+    const QString left = wasAbsent && result.started ? removeLeftover(database) : QString();
+    const QString leftLine = left.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("\nНеполная база ") + database +
+                                       QStringLiteral(" осталась на сервере, работать с ней нельзя: ") + left;
     if (result.cancelled)
-        return vn::Status::fail(QStringLiteral("Восстановление прервано; база ") + database +
-                                QStringLiteral(" не создана или неполна, работать с ней нельзя."));
-    return vn::Status::fail(result.started ? restoreFailed(result) : result.startError,
+        return vn::Status::fail(wasAbsent && left.isEmpty()
+                                    ? QStringLiteral("Восстановление прервано; база ") + database +
+                                          QStringLiteral(" не создана.")
+                                    : QStringLiteral("Восстановление прервано; база ") + database +
+                                          QStringLiteral(" не создана или неполна, работать с ней нельзя.") + leftLine);
+    return vn::Status::fail((result.started ? restoreFailed(result) : result.startError) + leftLine,
                             technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
+}
+
+// The backup restored as a new database beside the old one: nothing of the old one is touched, and whatever a failure
+// or a stop leaves there is dropped again.
+vn::Status TBackupRunner::restoreBeside(const QString& file, const QString& beside)
+{
+    const QString unchanged = QStringLiteral(" База данных не изменена.");
+    const bool wasAbsent = absent(beside);
+    const QStringList arguments{m_account.server, beside, absolute(file), m_account.user};
+    report(QStringLiteral("Выполняется восстановление в новую базу..."));
+    const TUtilResult result = runScript(kRestoreNewScript, arguments);
+    if (result.succeeded())
+        return {};
+    const QString left = wasAbsent && result.started ? removeLeftover(beside) : QString();
+    const QString leftLine = left.isEmpty() ? QString()
+                                            : QStringLiteral("\nНеполная новая база ") + beside +
+                                                  QStringLiteral(" осталась на сервере: ") + left;
+    if (result.cancelled)
+        return vn::Status::fail(QStringLiteral("Восстановление прервано до замены базы, база не изменена.") + leftLine);
+    QString text;
+    if (!result.started)
+        text = result.startError;
+    else if (result.lastLines.contains(QLatin1String("for create access to database"), Qt::CaseInsensitive))
+        text = QStringLiteral("Восстановление с заменой невозможно: сервер не разрешает пользователю ") +
+               m_account.user +
+               QStringLiteral(" создавать базы данных, а без этого права заменяемую базу нельзя было бы вернуть при "
+                              "сбое. Восстановление с заменой может выполнить администратор сервера (например, "
+                              "SYSDBA).") +
+               unchanged;
+    else
+        text = restoreFailed(result) + unchanged;
+    return vn::Status::fail(text + leftLine, technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
 }
 
 vn::Status TBackupRunner::restoreOver(const QString& file, const QString& database)
@@ -327,6 +443,18 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
     m_safetyCopy.clear();
     if (vn::Status account = checkAccount(); !account)
         return account;
+    const QString stamped = stampedName(onServer(database), m_context.now());
+    if (vn::Status made = restoreBeside(file, stamped + QStringLiteral(".new.fdb")); !made)
+        return made;
+    // Whatever ends the run before the replacement has had its outcome, the new database goes again.
+    const QString beside = stamped + QStringLiteral(".new.fdb");
+    auto dropBeside = qScopeGuard([this, &beside] {
+        try {
+            (void)removeLeftover(beside);
+        } catch (...) {
+            // A scope guard may run while an exception is on its way; the database then stays beside the old one.
+        }
+    });
     OnlineGuard online(*this, database);
     if (vn::Status stopped = stopForMaintenance(database); !stopped)
         return stopped;
@@ -335,12 +463,13 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
         return vn::Status::fail(QStringLiteral("Восстановление прервано до замены базы, база не изменена.") +
                                 stateLine(back, online.error(), true));
     }
-    // The old database's copy, made by the server beside the database and kept whatever happens.
-    m_safetyCopy = dbupdate::UpdatePackage::safetyCopyPath(onServer(database), m_context.now());
+    // The old database's copy, written on this computer beside the backup file and kept whatever happens.
+    m_safetyCopy = QFileInfo(absolute(file)).dir().filePath(fileNameOf(stamped) + QStringLiteral(".fbk"));
     const QStringList arguments{m_account.server, database, absolute(file), m_account.user, m_safetyCopy};
-    report(QStringLiteral("Выполняется восстановление..."));
+    report(QStringLiteral("Выполняется замена базы..."));
     const TUtilResult result = runScript(kRestoreReplaceScript, arguments);
-    return replaced(result, database, online, TUtilCommand::describe(kRestoreReplaceScript, arguments));
+    dropBeside.dismiss(); // the outcome drops or keeps it
+    return replaced(result, database, online, beside, TUtilCommand::describe(kRestoreReplaceScript, arguments));
 }
 
 QString TBackupRunner::stateLine(bool online, const QString& error, bool old)
@@ -354,23 +483,33 @@ QString TBackupRunner::stateLine(bool online, const QString& error, bool old)
 
 // The exit status of the replacing script: 0 restored; 1 not restored, the old database put back; 2 the old database
 // not put back either; 3 the safety copy could not be made, nothing changed; 4 stopped, the old database put back.
-// The database goes back to work unless what is there is neither the old one nor a restored one (2); what the text
-// says is what the server then reports.
+// The database goes back to work unless what is there is neither the old one nor a restored one (2): the new database
+// beside it then stays, so that one complete database is left besides the safety copy. What the text says is what
+// the server then reports.
 vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& database, OnlineGuard& online,
-                                   const QString& command)
+                                   const QString& beside, const QString& command)
 {
     const bool lost = result.started && result.exitCode == 2;
+    const bool unsure = result.started && result.exitCode == -1; // the script was killed: what it did is not known
     bool back = false;
+    QString besideLine;
     if (lost)
         online.dismiss();
     else
         back = online.bringBack();
+    if (lost || unsure) {
+        besideLine = QStringLiteral("\nВосстановленная из архивной копии база сохранена на сервере: ") + beside;
+    } else {
+        if (const QString left = removeLeftover(beside); !left.isEmpty())
+            besideLine =
+                QStringLiteral("\nНе удалось удалить промежуточную базу ") + beside + QStringLiteral(": ") + left;
+    }
     const QString copyLine = result.started && result.exitCode != 3
-                                 ? QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + m_safetyCopy
+                                 ? QStringLiteral("\nКопия прежней базы сохранена: ") + m_safetyCopy
                                  : QString();
     if (result.succeeded()) {
-        const QString text =
-            QStringLiteral("Восстановление завершено: ") + database + copyLine + stateLine(back, online.error(), false);
+        const QString text = QStringLiteral("Восстановление завершено: ") + database + copyLine +
+                             stateLine(back, online.error(), false) + besideLine;
         if (!back)
             return vn::Status::fail(text);
         m_outcome = text;
@@ -390,7 +529,7 @@ vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& dat
     else
         text = restoreFailed(result) + QStringLiteral(" Прежняя база данных восстановлена из копии.");
     text += stateLine(back, online.error(), result.started && !lost && result.exitCode != -1);
-    return vn::Status::fail(text + copyLine, technical(command, result));
+    return vn::Status::fail(text + copyLine + besideLine, technical(command, result));
 }
 
 vn::Status TBackupRunner::shutDown(const QString& database)

@@ -42,9 +42,11 @@ struct TBackupRunnerContext {
 // stop() can be called) and returns a Status: on failure its message is the Russian summary and its detail, when
 // there is one, the command, its exit status and the tool's output; outcome() is the text of a success.
 //
-// A replacing restore stops the database and brings it back online whatever happens after the stop (a failure, a
-// stop(), an exception), except when the old database could not be put back from its safety copy: what is there then
-// is not a database anybody should work with.
+// A replacing restore first restores the backup into a new database beside the old one, which shows that the file is
+// whole and that the server lets the account create the database again; the old one is touched only once that new
+// database is complete. It then stops the database and brings it back online whatever happens after the stop (a
+// failure, a stop(), an exception), except when the old database could not be put back from its safety copy: what
+// is there then is not a database anybody should work with, and the new database beside it is kept.
 class TBackupRunner {
 public:
     TBackupRunner(TBackupRunnerContext context, TBackupAccount account);
@@ -55,11 +57,14 @@ public:
     // Backs `database` up into `file` on this computer, making its folder where missing. The copy is written beside
     // the file and takes its name only when complete: a failed or stopped backup leaves an older file as it was.
     [[nodiscard]] vn::Status backup(const QString& database, const QString& file);
-    // Restores `file` as the new database `database`.
+    // Restores `file` as the new database `database`. A failed or stopped restore leaves nothing where nothing was:
+    // the half-restored database it made is dropped before the outcome is told.
     [[nodiscard]] vn::Status restoreNew(const QString& file, const QString& database);
-    // Restores `file` over the existing `database`: stops it (unless stopped already), has the server save it into
-    // the safety copy beside it, restores, and brings it back online. The old database stays until the restore has
-    // read the backup; a failed or stopped restore puts it back from the safety copy, which is kept in every case.
+    // Restores `file` over the existing `database`: restores it into a new database beside the old one (a failure
+    // or a stop there changes nothing), stops the old one (unless stopped already), saves it into the safety copy
+    // (a file on this computer beside `file`, readable by its owner only), replaces it with gbak and brings it back
+    // online. A failed or stopped replacement puts the old database back from the safety copy, which is kept in
+    // every case; the new database beside it is dropped unless the old one could not be put back.
     [[nodiscard]] vn::Status restoreOver(const QString& file, const QString& database);
     // Stops `database` for everyone but administrators (a database stopped already is left as it is).
     [[nodiscard]] vn::Status shutDown(const QString& database);
@@ -72,7 +77,7 @@ public:
     bool stopped() const { return m_stopped; }
     // The user's text of the last operation that succeeded.
     const QString& outcome() const { return m_outcome; }
-    // The safety copy of the last replacing restore (a path on the server).
+    // The safety copy of the last replacing restore (a file on this computer).
     const QString& safetyCopy() const { return m_safetyCopy; }
 
 private:
@@ -86,10 +91,15 @@ private:
     [[nodiscard]] vn::Status stopForMaintenance(const QString& database);
     void settle();
     [[nodiscard]] bool isShutDown(const QString& database) const;
+    // Whether the server reports that no file is at the database's path (false when it cannot tell).
+    [[nodiscard]] bool absent(const QString& database) const;
+    // Drops what a failed restore left at the database's path; empty when nothing is left there, else why not.
+    [[nodiscard]] QString removeLeftover(const QString& database) const;
+    [[nodiscard]] vn::Status restoreBeside(const QString& file, const QString& beside);
     // The last line of a replacing restore's text: whether the database (`old`: the old one) works again.
     static QString stateLine(bool online, const QString& error, bool old);
     [[nodiscard]] vn::Status replaced(const TUtilResult& result, const QString& database, OnlineGuard& online,
-                                      const QString& command);
+                                      const QString& beside, const QString& command);
 
     TBackupRunnerContext m_context;
     TBackupAccount m_account;

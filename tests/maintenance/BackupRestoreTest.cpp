@@ -2,12 +2,12 @@
 // them, and backup, restore, stop and start against the loopback Firebird server.
 #include "maintenance/BackupRestore.h"
 
+#include "ServerAdministrator.h"
+#include "ServerDatabase.h"
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "ServerAdministrator.h"
-#include "ServerDatabase.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionBoundary.h"
@@ -24,7 +24,6 @@
 #include <QTimer>
 
 #include <csignal>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,13 +158,17 @@ TEST_F(BackupRestoreTest, TheProposedBackupFileFollowsTheDatabaseUntilTheUserTyp
 
 TEST_F(BackupRestoreTest, AScriptThatAsksAQuestionGetsNoInputAndEnds)
 {
-    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")),
-                "if read answer; then echo \"answered $answer\"; exit 0; fi\necho 'Could not open file name'\nexit 7\n");
+    writeScript(
+        QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")),
+        "if read answer; then echo \"answered $answer\"; exit 0; fi\necho 'Could not open file name'\nexit 7\n");
     auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
     fill(*form, {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("a.fbk"))}});
     const RunLimit limit(*form, 30000, "the script still waits for input");
-    dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 7):\nCould not open file name"));
     form->runBackup();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].summary, QStringLiteral("Архивация не выполнена (код завершения 7)."));
+    EXPECT_TRUE(failures[0].technical.endsWith(QStringLiteral("Код завершения: 7\n\nCould not open file name")))
+        << failures[0].technical.toStdString();
 }
 
 TEST_F(BackupRestoreTest, CancelStopsTheScriptAndWhatItStartedAndTheDialogWorksAgain)
@@ -282,9 +285,12 @@ TEST_F(BackupRestoreTest, AFailingScriptIsReportedWithItsExitAndLastLines)
     auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
     fill(*form,
          {{"lePasswd", QStringLiteral("secret")}, {"leBackupFile", util.filePath(QStringLiteral("out/varnel.fbk"))}});
-    dialogs.expectError(QStringLiteral("Архивация не выполнена (код завершения 3):\ngbak: ERROR:I/O error during "
-                                       "\"open\" operation\ngbak:Exiting before completion"));
     form->runBackup();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].summary, QStringLiteral("Архивация не выполнена: файл не удалось прочитать или записать."));
+    EXPECT_TRUE(failures[0].technical.endsWith(QStringLiteral("Код завершения: 3\n\ngbak: ERROR:I/O error during "
+                                                              "\"open\" operation\ngbak:Exiting before completion")))
+        << failures[0].technical.toStdString();
     EXPECT_TRUE(QDir(util.filePath(QStringLiteral("out"))).exists()) << "the backup's folder is made";
 
     QFile::remove(QDir(util.path()).filePath(QStringLiteral("vn_backupdb.sh")));
@@ -406,14 +412,13 @@ TEST_F(BackupRestoreServerTest, AFailedReplaceRestoreLeavesTheOldDatabaseOnlineA
     form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Перед обновлением все пользователи"));
     form->runRestore();
-    EXPECT_EQ(released, 1) << "the program's own database: its connection is closed first";
+    EXPECT_EQ(released, 0) << "a file that cannot be restored beside the database never stops it";
     EXPECT_EQ(shutdownMode(database.path()), 0);
     EXPECT_EQ(rows(database.path(), kSample), before);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].summary.startsWith(
-        QStringLiteral("Восстановление не выполнено: файл не является архивной копией базы данных или повреждён. "
-                       "Прежняя база данных восстановлена из копии.\nПрежняя база данных возвращена в работу.")))
-        << failures[0].summary.toStdString();
+    EXPECT_EQ(failures[0].summary,
+              QStringLiteral("Восстановление не выполнено: файл не является архивной копией базы данных или повреждён. "
+                             "База данных не изменена."));
     EXPECT_FALSE(failures[0].summary.contains(QStringLiteral("gbak"))) << "the summary is Russian";
     EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("Код завершения: 1")));
     EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("gbak"))) << "gbak's own output on the technical page";
@@ -439,9 +444,10 @@ TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesSto
     dialogs.expectInfo(QStringLiteral("Архивация завершена"));
     form->runBackup();
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner |
-                                           QFileDevice::WriteOwner),
-              QFileDevice::Permissions()) << "a backup file is readable by its owner only";
+    EXPECT_EQ(QFile::permissions(file) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::Permissions())
+        << "a backup file is readable by its owner only";
 
     const QStringList before = rows(database.path(), kSample);
     admin.runAsSysdba(QStringLiteral("update RORGANIZATION set CH_ORG_S_NAME = 'после архивации'"));
@@ -450,12 +456,16 @@ TEST_F(BackupRestoreServerTest, AnAdministratorOtherThanSysdbaBacksUpReplacesSto
     dialogs.expectInfo(QStringLiteral("будет утеряна"));
     form->replaceCheck()->setChecked(true);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Продолжить?"));
-    const QString safetyCopy = database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk");
-    dialogs.expectInfo(QStringLiteral("Копия прежней базы сохранена на сервере: ") + safetyCopy);
+    const QString safetyCopy = backups.filePath(QStringLiteral("test.fdb_2016.1.27_9.5.3.fbk"));
+    dialogs.expectInfo(QStringLiteral("Копия прежней базы сохранена: ") + safetyCopy);
     form->runRestore();
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
-    EXPECT_TRUE(QFile::exists(safetyCopy)) << "the copy of the old database stays beside it";
+    ASSERT_TRUE(QFile::exists(safetyCopy)) << "the copy of the old database stays beside the backup file";
+    EXPECT_EQ(QFile::permissions(safetyCopy) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::Permissions())
+        << "the safety copy is readable by its owner only";
 
     form->edit(QStringLiteral("leControlledDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("База данных остановлена"));
@@ -513,8 +523,9 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     EXPECT_TRUE(failures[0].summary.startsWith(QStringLiteral("Восстановление не выполнено: ")))
         << failures[0].summary.toStdString();
     EXPECT_TRUE(failures[0].technical.contains(QStringLiteral("vn_restoreCdb.sh")));
+    EXPECT_FALSE(QFile::exists(restored)) << "the half-restored database is gone";
 
-    // Over the original: the old database comes back from its copy and works.
+    // Over the original: the file is found cut short beside it, and the old database stays as it was.
     const QStringList before = rows(database.path(), kSample);
     form->edit(QStringLiteral("leRestoreDB"))->setText(database.path());
     dialogs.expectInfo(QStringLiteral("будет утеряна"));
@@ -524,15 +535,16 @@ TEST_F(BackupRestoreServerTest, ACutShortBackupFileFailsInsteadOfWaitingForTheNe
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_TRUE(failures[1].summary.contains(QStringLiteral("\nПрежняя база данных возвращена в работу.")));
-    EXPECT_TRUE(failures[1].summary.contains(QStringLiteral("Копия прежней базы сохранена на сервере: ") +
-                                             database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk")))
-        << "the copy of the old database is named";
+    EXPECT_EQ(failures[1].summary, QStringLiteral("Восстановление не выполнено: архивная копия неполна: файл "
+                                                  "обрывается. База данных не изменена."));
+    EXPECT_EQ(released, 0) << "the database was never stopped";
+    EXPECT_FALSE(QFile::exists(database.path() + QStringLiteral("_2016.1.27_9.5.3.new.fdb")));
 }
 
 // Interrupted while the old database is still being saved: nothing was replaced, and the database works again.
 TEST_F(BackupRestoreServerTest, ARestoreInterruptedBeforeTheReplacementSaysSoAndTheDatabaseWorks)
 {
+    writeScript(QDir(util.path()).filePath(QStringLiteral("vn_restoreCdb.sh")), "exit 0\n");
     writeScript(QDir(util.path()).filePath(QStringLiteral("vn_restoreRdb.sh")),
                 "trap 'echo interrupted; exit 3' TERM\nsleep 120 &\nwait\n");
     auto form = dialog(util.path(), database.path());

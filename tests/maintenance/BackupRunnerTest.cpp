@@ -2,6 +2,7 @@
 // failure or a stop in the middle, and a replacing restore that brings the database back online whatever ends it.
 #include "maintenance/BackupRunner.h"
 
+#include "ServerAdministrator.h"
 #include "ServerDatabase.h"
 #include "support/db/TestDatabase.h"
 
@@ -29,6 +30,9 @@ const QDateTime kNow(QDate(2016, 1, 27), QTime(9, 5, 3));
 const QString kSample =
     QStringLiteral("select ID || '|' || coalesce(CH_ORG_S_NAME, '') from RORGANIZATION order by ID");
 const QString kAfterBackup = QStringLiteral("update RORGANIZATION set CH_ORG_S_NAME = 'после архивации'");
+constexpr QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                     QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 class BackupRunnerTest : public ::testing::Test {
 protected:
@@ -51,13 +55,13 @@ protected:
             if (onLine)
                 onLine(line);
         };
-        return std::make_unique<TBackupRunner>(std::move(context),
-                                               maintenance::TBackupAccount{server, QStringLiteral("SYSDBA"), password});
+        return std::make_unique<TBackupRunner>(std::move(context), maintenance::TBackupAccount{server, user, password});
     }
 
     QString utilScript(const char* name) const { return QDir(util.path()).filePath(QString::fromLatin1(name)); }
 
     QString server = QStringLiteral("dbhost");
+    QString user = QStringLiteral("SYSDBA");
     QString ownDatabase = QStringLiteral("/data/varnel.fdb");
     int settleMs = 0;
     QTemporaryDir util;    // scripts standing in for the shipped ones
@@ -77,15 +81,18 @@ TEST_F(BackupRunnerTest, AFailedOrStoppedBackupLeavesAnOlderFileAsItWas)
         QByteArray script;
         bool stop; // stopped once the script has written its line
         QString message;
+        QString detail; // a part of the technical page; empty: none
     };
     const Case cases[] = {
         {"gbak cannot write",
          "echo partial > \"$3\"\necho 'gbak: ERROR:I/O error during \"write\" operation'\nexit 1\n", false,
-         QStringLiteral(
-             "Архивация не выполнена (код завершения 1):\ngbak: ERROR:I/O error during \"write\" operation")},
-        {"stopped while writing", "echo partial > \"$3\"\necho writing\nsleep 120 &\nwait\n", true,
-         QStringLiteral("Архивация прервана, архивная копия не создана; файл ") + file +
-             QStringLiteral(" не изменён.")},
+         QStringLiteral("Архивация не выполнена: файл не удалось прочитать или записать."),
+         QStringLiteral("Код завершения: 1\n\ngbak: ERROR:I/O error during \"write\" operation")},
+        {"stopped while writing",
+         "echo partial > \"$3\"\necho writing\nsleep 120 &\nwait\n",
+         true,
+         QStringLiteral("Архивация прервана, архивная копия не создана; файл ") + file + QStringLiteral(" не изменён."),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +110,8 @@ TEST_F(BackupRunnerTest, AFailedOrStoppedBackupLeavesAnOlderFileAsItWas)
         const vn::Status status = run->backup(QStringLiteral("/data/varnel.fdb"), file);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error(), c.message);
+        EXPECT_EQ(status.failure().detail.isEmpty(), c.detail.isEmpty());
+        EXPECT_TRUE(status.failure().detail.contains(c.detail)) << status.failure().detail.toStdString();
         EXPECT_EQ(run->stopped(), c.stop);
         EXPECT_FALSE(run->running());
         EXPECT_EQ(readAll(file), QStringLiteral("older backup"));
@@ -125,7 +134,28 @@ protected:
 
     std::unique_ptr<TBackupRunner> shippedRunner() { return runner(QStringLiteral(VARNEL_UTIL_DIR), password()); }
     static QString password() { return vntest::sysdbaPassword(); }
-    QString safetyCopy() const { return database.path() + QStringLiteral("_2016.1.27_9.5.3.fbk"); }
+    // The old database's copy, on this computer beside the backup file restored.
+    QString safetyCopy() const { return backups.filePath(QStringLiteral("test.fdb_2016.1.27_9.5.3.fbk")); }
+    // The new database a replacing restore makes beside the old one first.
+    QString besideDatabase() const { return database.path() + QStringLiteral("_2016.1.27_9.5.3.new.fdb"); }
+    QString backupFile()
+    {
+        const QString file = backups.filePath(QStringLiteral("whole.fbk"));
+        if (!QFile::exists(file))
+            EXPECT_TRUE(runner(QStringLiteral(VARNEL_UTIL_DIR), password())->backup(database.path(), file).ok());
+        return file;
+    }
+    // The first half of a whole backup file.
+    QString cutShortFile()
+    {
+        const QString cut = backups.filePath(QStringLiteral("cut.fbk"));
+        QFile whole(backupFile());
+        EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile part(cut);
+        EXPECT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() / 2));
+        return cut;
+    }
 
     vntest::TestDatabase database;
 };
@@ -151,16 +181,20 @@ TEST_F(BackupRunnerServerTest, ABackupARestoreAndAReplacingRestoreRunWithoutAWin
     const vn::Status replaced = run->restoreOver(file, database.path());
     ASSERT_TRUE(replaced.ok()) << replaced.error().toStdString();
     EXPECT_EQ(run->outcome(), QStringLiteral("Восстановление завершено: ") + database.path() +
-                                  QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + safetyCopy() +
+                                  QStringLiteral("\nКопия прежней базы сохранена: ") + safetyCopy() +
                                   QStringLiteral("\nБаза данных работает."));
     EXPECT_EQ(rows(database.path(), kSample), before);
     EXPECT_EQ(shutdownMode(database.path()), 0);
-    EXPECT_TRUE(QFile::exists(safetyCopy()));
+    ASSERT_TRUE(QFile::exists(safetyCopy()));
+    EXPECT_EQ(QFile::permissions(safetyCopy()) & kOthersAndGroup, QFileDevice::Permissions())
+        << "the safety copy is readable by its owner only";
+    EXPECT_FALSE(QFile::exists(besideDatabase())) << "the new database made beside the old one is gone";
     EXPECT_EQ(released, 1) << "the program's own database: its connection is closed before the stop";
-    EXPECT_EQ(steps,
-              QStringList({QStringLiteral("Выполняется архивация..."), QStringLiteral("Выполняется восстановление..."),
-                           QStringLiteral("Выполняется остановка базы..."),
-                           QStringLiteral("Выполняется восстановление...")}));
+    EXPECT_EQ(
+        steps,
+        QStringList({QStringLiteral("Выполняется архивация..."), QStringLiteral("Выполняется восстановление..."),
+                     QStringLiteral("Выполняется восстановление в новую базу..."),
+                     QStringLiteral("Выполняется остановка базы..."), QStringLiteral("Выполняется замена базы...")}));
 }
 
 TEST_F(BackupRunnerServerTest, AGbakThatFailsLeavesAnOlderBackupFileAsItWas)
@@ -174,8 +208,9 @@ TEST_F(BackupRunnerServerTest, AGbakThatFailsLeavesAnOlderBackupFileAsItWas)
     auto run = shippedRunner();
     const vn::Status status = run->backup(database.path() + QStringLiteral(".missing"), file);
     ASSERT_FALSE(status.ok());
-    EXPECT_TRUE(status.error().startsWith(QStringLiteral("Архивация не выполнена (код завершения 1):\n")))
-        << status.error().toStdString();
+    EXPECT_TRUE(status.error().startsWith(QStringLiteral("Архивация не выполнена"))) << status.error().toStdString();
+    EXPECT_TRUE(status.failure().detail.contains(QStringLiteral("Код завершения: 1\n\n")))
+        << status.failure().detail.toStdString();
     EXPECT_EQ(readAll(file), QStringLiteral("older backup"));
     EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{QStringLiteral("varnel.fbk")});
     EXPECT_FALSE(status.error().contains(password()));
@@ -197,7 +232,7 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreStoppedAfterTheReplacementPutsTh
     QTemporaryDir bin;
     const QByteArray real = '\'' + QFile::encodeName(gbak) + '\'';
     writeScript(bin.filePath(QStringLiteral("gbak")), "case \" $* \" in\n*service_mgr*) exec " + real +
-                                                          " \"$@\" ;;\n*' -rep '*) " + real +
+                                                          " \"$@\" ;;\n*' -rep '*copy.fbk*) " + real +
                                                           " \"$@\" || exit $?\n  echo 'restored, waiting'\n"
                                                           "  sleep 120 &\n  wait\n  exit 0 ;;\nesac\nexec " +
                                                           real + " \"$@\"\n");
@@ -214,15 +249,17 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreStoppedAfterTheReplacementPutsTh
     EXPECT_TRUE(run->stopped());
     EXPECT_EQ(status.error(), QStringLiteral("Восстановление прервано, прежняя база данных восстановлена из копии.\n"
                                              "Прежняя база данных возвращена в работу.\n"
-                                             "Копия прежней базы сохранена на сервере: ") +
+                                             "Копия прежней базы сохранена: ") +
                                   safetyCopy());
     EXPECT_TRUE(status.failure().detail.contains(QStringLiteral("Код завершения: 4")))
         << status.failure().detail.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("restored, waiting")));
     EXPECT_EQ(rows(database.path(), kSample), before) << "the old database, not the restored one";
     EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_FALSE(QFile::exists(besideDatabase()));
 }
 
+// The new database beside the old one is made with the shipped script; the replacing script is a stand-in.
 TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhateverEndsIt)
 {
     struct Case {
@@ -230,20 +267,15 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
         const char* script; // the replacing script; nullptr: none in the folder
         bool wrongPassword = false;
         bool stopInThePause = false;
-        bool throwAtTheRestore = false;
+        bool throwAtTheReplacement = false;
         QString begins;
         QString ends;
     };
-    const QString copyLine = QStringLiteral("\nКопия прежней базы сохранена на сервере: ") + safetyCopy();
+    const QString copyLine = QStringLiteral("\nКопия прежней базы сохранена: ") + safetyCopy();
     const Case cases[] = {
-        {"the server refuses the stop",
-         "touch \"$0.ran\"\n",
-         true,
-         false,
-         false,
-         QStringLiteral("Не удалось остановить базу данных ") + database.path() +
-             QStringLiteral(": неверное имя пользователя или пароль."),
-         {}},
+        {"the server refuses the account", "touch \"$0.ran\"\n", true, false, false,
+         QStringLiteral("Восстановление не выполнено: неверное имя пользователя или пароль. База данных не изменена."),
+         QStringLiteral("База данных не изменена.")},
         {"no script", nullptr, false, false, false, QStringLiteral("Файл не найден "),
          QStringLiteral("\nБаза данных работает.")},
         {"no safety copy", "echo 'gbak: ERROR:no permission for shutdown access to database'\nexit 3\n", false, false,
@@ -261,7 +293,9 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
          QStringLiteral("возвращена в работу.")},
         {"an exception after the stop", "touch \"$0.ran\"\n", false, false, true, {}, {}},
     };
+    const QString file = backupFile();
     const QStringList before = rows(database.path(), kSample);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_UTIL_DIR "/vn_restoreCdb.sh"), utilScript("vn_restoreCdb.sh")));
     const QString script = utilScript("vn_restoreRdb.sh");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,16 +307,18 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
         settleMs = c.stopInThePause ? 60000 : 0;
         auto run = runner(util.path(), c.wrongPassword ? QStringLiteral("wrong") : password());
         onStep = [&](const QString& step) {
-            if (c.throwAtTheRestore && step == QStringLiteral("Выполняется восстановление..."))
+            if (c.throwAtTheReplacement && step == QStringLiteral("Выполняется замена базы..."))
                 throw std::runtime_error("broken");
         };
         if (c.stopInThePause)
-            QTimer::singleShot(200, [&] { run->stop(); });
-        if (c.throwAtTheRestore) {
-            EXPECT_THROW((void)run->restoreOver(backups.filePath(QStringLiteral("x.fbk")), database.path()),
-                         std::runtime_error);
+            onStep = [&](const QString& step) {
+                if (step == QStringLiteral("Выполняется остановка базы..."))
+                    QTimer::singleShot(200, [&] { run->stop(); });
+            };
+        if (c.throwAtTheReplacement) {
+            EXPECT_THROW((void)run->restoreOver(file, database.path()), std::runtime_error);
         } else {
-            const vn::Status status = run->restoreOver(backups.filePath(QStringLiteral("x.fbk")), database.path());
+            const vn::Status status = run->restoreOver(file, database.path());
             ASSERT_FALSE(status.ok());
             EXPECT_TRUE(status.error().startsWith(c.begins)) << status.error().toStdString();
             EXPECT_TRUE(status.error().endsWith(c.ends)) << status.error().toStdString();
@@ -293,9 +329,162 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreBringsTheDatabaseBackOnlineWhate
         EXPECT_FALSE(run->running());
         EXPECT_EQ(shutdownMode(database.path()), 0);
         EXPECT_EQ(rows(database.path(), kSample), before);
-        EXPECT_EQ(released, 1);
+        EXPECT_EQ(released, c.wrongPassword ? 0 : 1) << "a refused account never stops the database";
         EXPECT_FALSE(QFile::exists(script + QStringLiteral(".ran"))) << "the replacement never started";
+        EXPECT_FALSE(QFile::exists(besideDatabase())) << "the new database beside the old one is gone again";
     }
+}
+
+// An administrator of the database only, as the demo's is, may not create a database on the server, so a replacing
+// restore could never put the old database back: it is refused before anything is touched, whatever the file.
+TEST_F(BackupRunnerServerTest, AReplacingRestoreByAnAdministratorOfTheDatabaseOnlyIsRefusedBeforeAnythingIsTouched)
+{
+    const ServerAdministrator admin(database, ServerAdministrator::Rights::DatabaseOnly);
+    const std::pair<const char*, QString> files[] = {{"a whole backup", backupFile()},
+                                                     {"a cut-short backup", cutShortFile()}};
+    const QStringList before = rows(database.path(), kSample);
+    user = admin.name();
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        released = 0;
+        auto run = runner(QStringLiteral(VARNEL_UTIL_DIR), admin.password());
+        const vn::Status status = run->restoreOver(file, database.path());
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(),
+                  QStringLiteral("Восстановление с заменой невозможно: сервер не разрешает пользователю ") +
+                      admin.name() +
+                      QStringLiteral(" создавать базы данных, а без этого права заменяемую базу нельзя было бы "
+                                     "вернуть при сбое. Восстановление с заменой может выполнить администратор "
+                                     "сервера (например, SYSDBA). База данных не изменена."));
+        EXPECT_TRUE(status.failure().detail.contains(QStringLiteral("no permission for CREATE access to DATABASE")))
+            << status.failure().detail.toStdString();
+        EXPECT_EQ(released, 0) << "the database was never stopped";
+        EXPECT_EQ(shutdownMode(database.path()), 0);
+        EXPECT_EQ(rows(database.path(), kSample, admin.name(), admin.password()), before)
+            << "the old database opens for the administrator with its data";
+        EXPECT_FALSE(QFile::exists(besideDatabase()));
+        EXPECT_FALSE(QFile::exists(safetyCopy()));
+    }
+}
+
+// A server administrator may create databases; a file that cannot be restored, or a stop while the new database is
+// being made beside the old one, still leaves the old database as it was, online, and nothing beside it.
+TEST_F(BackupRunnerServerTest, AReplacingRestoreThatFailsOrStopsBesideTheOldDatabaseChangesNothing)
+{
+    const ServerAdministrator admin(database);
+    struct Case {
+        const char* name;
+        bool cutShort;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a cut-short backup", true,
+         QStringLiteral("Восстановление не выполнено: архивная копия неполна: файл обрывается. База данных не "
+                        "изменена.")},
+        {"a stop while the new database is restored", false,
+         QStringLiteral("Восстановление прервано до замены базы, база не изменена.")},
+    };
+    const QString whole = backupFile();
+    database.administer(kAfterBackup);
+    const QStringList before = rows(database.path(), kSample);
+    user = admin.name();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        released = 0;
+        auto run = runner(QStringLiteral(VARNEL_UTIL_DIR), admin.password());
+        // Stopped once the server has begun the new database, so that a half-restored one is left to remove.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QFile::exists(besideDatabase())) {
+                poll.stop();
+                run->stop();
+            }
+        });
+        if (!c.cutShort)
+            poll.start(20);
+        const vn::Status status = run->restoreOver(c.cutShort ? cutShortFile() : whole, database.path());
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), c.message);
+        EXPECT_EQ(run->stopped(), !c.cutShort);
+        EXPECT_EQ(released, 0) << "the database was never stopped";
+        EXPECT_EQ(shutdownMode(database.path()), 0);
+        EXPECT_EQ(rows(database.path(), kSample, admin.name(), admin.password()), before)
+            << "the old database opens for the administrator with its data";
+        EXPECT_FALSE(QFile::exists(besideDatabase())) << "what the restore had made beside it is gone";
+        EXPECT_FALSE(QFile::exists(safetyCopy()));
+    }
+}
+
+// A failed or stopped restore as a new database leaves nothing at its place, so that the next try is not refused
+// as "already exists"; for an administrator of the database only the server's refusal is said in Russian.
+TEST_F(BackupRunnerServerTest, AFailedRestoreAsANewDatabaseLeavesNothingAtItsPlace)
+{
+    const ServerAdministrator serverAdmin(database);
+    const ServerAdministrator databaseAdmin(database, ServerAdministrator::Rights::DatabaseOnly);
+    const QString target = QFileInfo(database.path()).absolutePath() + QStringLiteral("/restored.fdb");
+    struct Case {
+        const char* name;
+        const ServerAdministrator& admin;
+        bool cutShort;
+        bool stop;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a cut-short backup", serverAdmin, true, false,
+         QStringLiteral("Восстановление не выполнено: архивная копия неполна: файл обрывается.")},
+        {"a stop in the middle", serverAdmin, false, true,
+         QStringLiteral("Восстановление прервано; база ") + target + QStringLiteral(" не создана.")},
+        {"an administrator of the database only", databaseAdmin, false, false,
+         QStringLiteral("Восстановление не выполнено: сервер не разрешает этому пользователю создавать базы данных.")},
+    };
+    const QString whole = backupFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user = c.admin.name();
+        auto run = runner(QStringLiteral(VARNEL_UTIL_DIR), c.admin.password());
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QFile::exists(target)) {
+                poll.stop();
+                run->stop();
+            }
+        });
+        if (c.stop)
+            poll.start(20);
+        const vn::Status status = run->restoreNew(c.cutShort ? cutShortFile() : whole, target);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), c.message);
+        EXPECT_FALSE(QFile::exists(target)) << "nothing is left at the target";
+    }
+    user = serverAdmin.name();
+    const vn::Status again = runner(QStringLiteral(VARNEL_UTIL_DIR), serverAdmin.password())->restoreNew(whole, target);
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    EXPECT_EQ(rows(target, kSample), rows(database.path(), kSample));
+}
+
+// A destination without room: gbak cannot write the file to its end. The test stands a full disk in with a file
+// size limit on the shipped script (gbak then fails writing exactly as on a full disk), since a small file system
+// of its own would need rights a test run may not have.
+TEST_F(BackupRunnerServerTest, ABackupToADestinationWithoutRoomSaysSoInRussian)
+{
+    writeScript(utilScript("vn_backupdb.sh"),
+                "ulimit -f 64\ntrap '' XFSZ\nexec '" VARNEL_UTIL_DIR "/vn_backupdb.sh' \"$@\"\n");
+    const QString file = backups.filePath(QStringLiteral("varnel.fbk"));
+    {
+        QFile older(file);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older backup");
+    }
+    auto run = runner(util.path(), password());
+    const vn::Status status = run->backup(database.path(), file);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), QStringLiteral("Архивация не выполнена: в папке ") + backups.path() +
+                                  QStringLiteral(" не хватило места для архивной копии (диск заполнен)."));
+    EXPECT_TRUE(status.failure().detail.contains(QStringLiteral("Backup incomplete"), Qt::CaseInsensitive))
+        << "gbak's own text is on the technical page: " << status.failure().detail.toStdString();
+    EXPECT_FALSE(status.error().contains(QStringLiteral("gbak")));
+    EXPECT_EQ(readAll(file), QStringLiteral("older backup"));
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{QStringLiteral("varnel.fbk")});
 }
 
 TEST(GbakFaultTest, KnownGbakFaultsAreSaidInRussian)

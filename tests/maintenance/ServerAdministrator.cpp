@@ -16,12 +16,14 @@ QString randomText(int length)
 } // namespace
 
 // The name and password are letters and digits made here, so they can stand in the statements as they are.
-ServerAdministrator::ServerAdministrator(const vntest::TestDatabase& database)
+ServerAdministrator::ServerAdministrator(const vntest::TestDatabase& database, Rights rights)
     : m_database(database.serverPath())
     , m_name(QStringLiteral("VNA") + randomText(10))
     , m_password(QStringLiteral("p") + randomText(12))
 {
-    runAsSysdba(QStringLiteral("create user %1 password '%2' grant admin role").arg(m_name, m_password));
+    runAsSysdba(
+        QStringLiteral("create user %1 password '%2'%3")
+            .arg(m_name, m_password, rights == Rights::Server ? QStringLiteral(" grant admin role") : QString()));
     runAsSysdba(QStringLiteral("grant RDB$ADMIN to user %1").arg(m_name));
 }
 

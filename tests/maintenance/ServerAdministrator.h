@@ -7,11 +7,14 @@ class TestDatabase;
 }
 
 // An administrator account other than SYSDBA on the loopback server, made as the program's user administration
-// makes one: the server's admin role in the security database and RDB$ADMIN in the test database. Dropped again
-// when the object goes.
+// makes one: the server's admin role in the security database and RDB$ADMIN in the test database. With
+// Rights::DatabaseOnly it holds RDB$ADMIN in the test database only, as the demo's administrator does: it may stop,
+// start and back up that database, but the server lets it create no database. Dropped again when the object goes.
 class ServerAdministrator {
 public:
-    explicit ServerAdministrator(const vntest::TestDatabase& database);
+    enum class Rights { Server, DatabaseOnly };
+
+    explicit ServerAdministrator(const vntest::TestDatabase& database, Rights rights = Rights::Server);
     ~ServerAdministrator();
     ServerAdministrator(const ServerAdministrator&) = delete;
     ServerAdministrator& operator=(const ServerAdministrator&) = delete;

@@ -31,10 +31,12 @@ int shutdownMode(const QString& path)
     return statement.fetch() ? static_cast<int>(statement.value(0).toInt64()) : -1;
 }
 
-QStringList rows(const QString& path, const QString& sql)
+namespace {
+
+QStringList rowsOf(const db::ConnectParams& params, const QString& sql)
 {
     db::Attachment attachment;
-    attachment.attach(overServer(path));
+    attachment.attach(params);
     db::Transaction transaction(attachment, db::TransactionOptions::read());
     db::Statement statement(transaction);
     statement.prepare(sql);
@@ -43,6 +45,21 @@ QStringList rows(const QString& path, const QString& sql)
     while (statement.fetch())
         out << statement.value(0).toString();
     return out;
+}
+
+} // namespace
+
+QStringList rows(const QString& path, const QString& sql)
+{
+    return rowsOf(overServer(path), sql);
+}
+
+QStringList rows(const QString& path, const QString& sql, const QString& user, const QString& password)
+{
+    db::ConnectParams params = overServer(path, user);
+    params.password = password;
+    params.role = QStringLiteral("RDB$ADMIN");
+    return rowsOf(params, sql);
 }
 
 void writeScript(const QString& path, const QByteArray& body)

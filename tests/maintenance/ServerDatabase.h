@@ -13,8 +13,10 @@ namespace servertest {
 db::ConnectParams overServer(const QString& path, const QString& user = QStringLiteral("SYSDBA"));
 // MON$SHUTDOWN_MODE: 0 online, 1 multi-user maintenance.
 int shutdownMode(const QString& path);
-// The first column of every row sql answers.
+// The first column of every row sql answers, as SYSDBA sees it.
 QStringList rows(const QString& path, const QString& sql);
+// The same as an administrator other than SYSDBA sees it, signed in with RDB$ADMIN.
+QStringList rows(const QString& path, const QString& sql, const QString& user, const QString& password);
 
 // A shell script standing in for a script of the UTIL folder.
 void writeScript(const QString& path, const QByteArray& body);

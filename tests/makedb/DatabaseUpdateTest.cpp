@@ -110,6 +110,10 @@ TEST(DatabaseUpdateTest, CarriedScriptBringsAnOlderDatabaseToTheNewVersion)
     EXPECT_EQ(shutdownMode(database.path()), QStringLiteral("0")) << "online again afterwards";
     EXPECT_EQ(run.copy, database.path() + QStringLiteral("_2016.1.27_9.5.3.bak"));
     EXPECT_TRUE(QFile::exists(run.copy));
+    EXPECT_EQ(QFile::permissions(run.copy) &
+                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions())
+        << "the safety copy is readable by its owner only";
     EXPECT_TRUE(run.log.contains(QStringLiteral("Резервная копия: ") + run.copy));
     EXPECT_EQ(database.column(QStringLiteral("select CH_TEXT from RSP_GETSETTING('ClientVersion')")),
               QStringList{UpdatePackage::targetVersion()});

@@ -6,6 +6,7 @@
 #include "db/detail/FbStatus.h"
 
 #include <functional>
+#include <vector>
 
 namespace dbupdate {
 
@@ -68,6 +69,38 @@ public:
     // Starts the request the builder fills and waits until the service has done it.
     void run(const std::function<void(db::FbStatus&, Firebird::IXpbBuilder*)>& fill)
     {
+        start(fill);
+        waitUntilDone();
+    }
+
+    // Starts a request whose output is data ("stdout" as the file of a backup) and hands that data to `write`, piece
+    // by piece, until the service has sent all of it.
+    void runInto(const std::function<void(db::FbStatus&, Firebird::IXpbBuilder*)>& fill,
+                 const std::function<void(const char* data, int length)>& write)
+    {
+        start(fill);
+        const unsigned char items[] = {isc_info_svc_to_eof};
+        std::vector<unsigned char> buffer(65535);
+        for (;;) {
+            m_service->query(m_status.get(), 0, nullptr, sizeof(items), items, static_cast<unsigned>(buffer.size()),
+                             buffer.data());
+            if (m_status.failed())
+                raise(m_status, m_database);
+            if (buffer[0] != isc_info_svc_to_eof)
+                return;
+            const int length = buffer[1] | (buffer[2] << 8);
+            if (length > 0)
+                write(reinterpret_cast<const char*>(buffer.data() + 3), length);
+            const unsigned char next = buffer[3 + length];
+            if (length == 0 && next != isc_info_truncated && next != isc_info_data_not_ready &&
+                next != isc_info_svc_timeout)
+                return;
+        }
+    }
+
+private:
+    void start(const std::function<void(db::FbStatus&, Firebird::IXpbBuilder*)>& fill)
+    {
         Firebird::IXpbBuilder* request =
             db::fb::util()->getXpbBuilder(m_status.get(), Firebird::IXpbBuilder::SPB_START, nullptr, 0);
         fill(m_status, request);
@@ -77,10 +110,8 @@ public:
         request->dispose();
         if (m_status.failed())
             raise(m_status, m_database);
-        waitUntilDone();
     }
 
-private:
     // Reads the service's output lines until it has none left: the request is then finished.
     void waitUntilDone()
     {
@@ -120,6 +151,20 @@ void DatabaseService::backup(const QString& backupPath) const
         request->insertString(status.get(), isc_spb_dbname, address.file.toUtf8().constData());
         request->insertString(status.get(), isc_spb_bkp_file, backupPath.toUtf8().constData());
     });
+}
+
+void DatabaseService::backupInto(const std::function<void(const char* data, int length)>& write) const
+{
+    const ServiceAddress address = serviceAddress(m_database);
+    qCInfo(lcDb).noquote() << "backup of" << m_database << "to this computer";
+    Session session(address.manager, m_user, m_password, m_database);
+    session.runInto(
+        [&](db::FbStatus& status, Firebird::IXpbBuilder* request) {
+            request->insertTag(status.get(), isc_action_svc_backup);
+            request->insertString(status.get(), isc_spb_dbname, address.file.toUtf8().constData());
+            request->insertString(status.get(), isc_spb_bkp_file, "stdout");
+        },
+        write);
 }
 
 void DatabaseService::shutdown() const

@@ -10,8 +10,15 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace dbupdate {
 
@@ -49,6 +56,18 @@ private:
     const DatabaseService& m_service;
     std::function<void(const QString&)> m_log;
 };
+
+// Copies the file into `copy` block by block; empty when done, else why not.
+QString copyFile(const QString& path, QFile& copy)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    for (QByteArray block = source.read(1 << 20); !block.isEmpty(); block = source.read(1 << 20))
+        if (copy.write(block) != block.size())
+            return copy.errorString();
+    return source.error() == QFileDevice::NoError ? QString() : source.errorString();
+}
 
 } // namespace
 
@@ -124,27 +143,58 @@ vn::Status DatabaseUpdate::run(const QString& script)
     return runStatements(script, total);
 }
 
+// The copy is made on this computer in a new file only its owner may read: a database on a server is backed up by
+// the server and sent here (a file the server wrote would be readable by every account of the server's machine), a
+// local file is copied. An existing file is never overwritten.
 vn::Status DatabaseUpdate::makeSafetyCopy()
 {
-    const QString target = UpdatePackage::safetyCopyPath(m_account.database, m_clock.now());
-    if (UpdatePackage::onServer(m_account.database)) {
+    const QString stamped = UpdatePackage::safetyCopyPath(m_account.database, m_clock.now());
+    const bool onServer = UpdatePackage::onServer(m_account.database);
+    const QString folder = onServer ? safetyFolder() : QString();
+    if (onServer && !QDir().mkpath(folder))
+        return vn::Status::fail(QStringLiteral("Не удалось создать папку %1").arg(folder));
+    const QString target =
+        onServer
+            ? QDir(folder).filePath(stamped.mid(std::max(stamped.lastIndexOf(u'/'), stamped.lastIndexOf(u'\\')) + 1))
+            : stamped;
+    if (QFileInfo::exists(target))
+        return vn::Status::fail(QStringLiteral("Файл резервной копии уже существует: %1").arg(target));
+    QFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return vn::Status::fail(QStringLiteral("Не удалось создать файл резервной копии %1").arg(target),
+                                copy.errorString());
+    auto removeCopy = qScopeGuard([&copy] { copy.remove(); });
+    QString failure;
+    if (onServer) {
         try {
-            DatabaseService(m_account.database, m_account.user, m_account.password).backup(target);
+            DatabaseService(m_account.database, m_account.user, m_account.password)
+                .backupInto([&](const char* data, int length) {
+                    if (failure.isEmpty() && copy.write(data, length) != length)
+                        failure = copy.errorString();
+                });
         } catch (const db::Error& error) {
             return vn::Status::fail(QStringLiteral("Не удалось сделать резервную копию %1").arg(target),
                                     serverText(error));
         }
     } else {
-        if (QFileInfo::exists(target))
-            return vn::Status::fail(QStringLiteral("Файл резервной копии уже существует: %1").arg(target));
-        QFile source(m_account.database);
-        if (!source.copy(target))
-            return vn::Status::fail(QStringLiteral("Не удалось скопировать базу данных в %1").arg(target),
-                                    source.errorString());
+        failure = copyFile(m_account.database, copy);
     }
+    if (failure.isEmpty() && !copy.flush())
+        failure = copy.errorString();
+    if (!failure.isEmpty())
+        return vn::Status::fail(QStringLiteral("Не удалось записать резервную копию %1").arg(target), failure);
+    copy.close();
+    removeCopy.dismiss();
     m_safetyCopy = target;
     log(QStringLiteral("Резервная копия: %1").arg(target));
     return vn::Status::success();
+}
+
+QString DatabaseUpdate::safetyFolder() const
+{
+    return m_safetyFolder.isEmpty()
+               ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(u"DBBackup"_s)
+               : m_safetyFolder;
 }
 
 vn::Status DatabaseUpdate::runStatements(const QString& script, int total)

@@ -24,8 +24,9 @@ struct UpdateAccount {
 //  1. the script is split into statements (fewer than two: "Скрипт обновления пуст", nothing touched);
 //  2. the account must be an administrator of the database (checked on a connection of its own);
 //  3. the caller's connections are released (hook), the database is shut down for everybody else;
-//  4. a safety copy is made (a local file copied, never over an existing file; a database on a server backed up
-//     by the server) - without it the run does not start;
+//  4. a safety copy is made on this computer, readable by its owner only and never over an existing file (a local
+//     file copied; a database on a server backed up by the server and sent here, into safetyFolder()) - without it
+//     the run does not start;
 //  5. the statements run one by one on a connection of the update's own; the first failure stops the run and
 //     rolls back what its transaction had not committed;
 //  6. the database is brought online again, whatever happened after step 3.
@@ -42,6 +43,10 @@ public:
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // Off for a database nobody else can reach (varnel-makedb's new file): no shutdown and no safety copy.
     void setSafeguards(bool on) { m_safeguards = on; }
+    // Where the safety copy of a database on a server goes on this computer; by default the folder DBBackup of the
+    // program's data folder.
+    void setSafetyFolder(QString folder) { m_safetyFolder = std::move(folder); }
+    QString safetyFolder() const;
 
     // Whether the account may update the database: it connects as an administrator (SYSDBA, or with RDB$ADMIN).
     [[nodiscard]] static vn::Status checkAccount(const UpdateAccount& account);
@@ -63,6 +68,7 @@ private:
     const vn::Clock& m_clock;
     Hooks m_hooks;
     bool m_safeguards = true;
+    QString m_safetyFolder;
     QString m_safetyCopy;
 };
 

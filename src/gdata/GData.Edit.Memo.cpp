@@ -272,6 +272,7 @@ void TGData_Edit::memoStateChanged()
             UpdateAllNodeTexts(*twMemoTree);
             twMemoTree->setCurrentItem(node);
             m_building = false;
+            storeNewMemoNumber(*node);
         } else if (last == static_cast<int>(db::DataSet::State::Edit)) {
             if (TMemoTreeItem* node = MemoNode(twMemoTree->currentItem()); node && ds.hasCurrentRow()) {
                 FillMemoNode(*node, ds);
@@ -369,19 +370,8 @@ void TGData_Edit::SaveMemoOrder()
         db::Statement call(transaction, QStringLiteral("SaveMemoOrder"));
         call.prepare(kSetMemoOrder);
         const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*twMemoTree);
-        for (int position = 0; position < nodes.size(); ++position) {
-            const TMemoTreeItem* node = MemoNode(nodes[position]);
-            const TMemoTreeItem* parent = MemoNode(node->parent());
-            const int index = node->parent() ? node->parent()->indexOfChild(nodes[position])
-                                             : twMemoTree->indexOfTopLevelItem(nodes[position]);
-            call.setParam(u"PK_MEMO_ID", node->Data.ID);
-            call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
-            call.setParam(u"INDEXNUM", index);
-            call.setParam(u"ORDERNUM", position);
-            call.setParam(u"AUTONUM", GetNodeNumber(node));
-            call.execute();
-            call.close();
-        }
+        for (int position = 0; position < nodes.size(); ++position)
+            placeMemo(call, *MemoNode(nodes[position]), position);
         transaction.commit();
     } catch (...) {
         if (transaction.isActive())
@@ -397,6 +387,45 @@ void TGData_Edit::SaveMemoOrder()
         ds.locate(u"PK_MEMO_ID", db::Value(current));
     m_building = false;
     BuildMemoTree();
+}
+
+// Stores the node's parent, its index among its siblings, its position in the whole tree (null: the one stored
+// stays) and its number.
+void TGData_Edit::placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const
+{
+    const TMemoTreeItem* parent = MemoNode(node.parent());
+    const int index = node.parent() ? node.parent()->indexOfChild(&node) : twMemoTree->indexOfTopLevelItem(&node);
+    call.setParam(u"PK_MEMO_ID", node.Data.ID);
+    call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
+    call.setParam(u"INDEXNUM", index);
+    call.setParam(u"ORDERNUM", position);
+    call.setParam(u"AUTONUM", GetNodeNumber(&node));
+    call.execute();
+    call.close();
+}
+
+// A new fragment comes last in the tree, after the order the server gave it; the prints read its number from the
+// server, so the number the tree shows is stored at once. Should that fail, the whole order is written when the page
+// is left or the editor closed.
+void TGData_Edit::storeNewMemoNumber(TMemoTreeItem& node)
+{
+    if (!m_editable)
+        return;
+    const bool stored = ui::runAction(this, [this, &node] {
+        db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
+        try {
+            db::Statement call(transaction, QStringLiteral("StoreMemoNumber"));
+            call.prepare(kSetMemoOrder);
+            placeMemo(call, node, db::Value::null());
+            transaction.commit();
+        } catch (...) {
+            if (transaction.isActive())
+                transaction.rollback();
+            throw;
+        }
+    });
+    if (!stored)
+        m_memoTreeModified = true;
 }
 
 void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)

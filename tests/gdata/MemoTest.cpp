@@ -184,6 +184,30 @@ TEST_F(MemoTest, ANewFragmentBelongsToTheIssueAndComesLast)
     EXPECT_EQ(texts(*editor->twMemoTree), (QStringList{"1 А", "7б Новый"}));
 }
 
+// The prints number a fragment by what the server holds: a new one has its number there as soon as it is stored.
+TEST_F(MemoTest, ANewFragmentsNumberIsStoredWithIt)
+{
+    for (const QString& user : {QStringLiteral("VNADMIN"), QStringLiteral("IVANOV")}) {
+        SCOPED_TRACE(user.toStdString());
+        signInAs(user);
+        auto editor = openEditor(2);
+        const QString header = QStringLiteral("Новый от ") + user;
+        dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Новый фрагмент?"));
+        editor->aclRichEdit.execute(editor->acAddMemo);
+        dm->DataSets().dsetRISSUEDMEMO.setFieldValue(u"CH_MEMOHEADER", header);
+        editor->aclRichEdit.execute(editor->acSaveMemo);
+        dialogs.verify();
+        const QString shown = texts(*editor->twMemoTree).constLast();
+        ASSERT_TRUE(shown.endsWith(header)) << shown.toStdString();
+        const QString number = shown.section(u' ', 0, 0);
+        EXPECT_EQ(column(QStringLiteral("select CH_AUTONUM from RISSUED_MEMO where CH_MEMOHEADER = ?"), {header}),
+                  QStringList{number});
+        // As the user's own view reads it.
+        EXPECT_EQ(dm->DataSets().dsetRISSUEDMEMO.fieldValue(u"CH_FULLNUM").toString(), number);
+        EXPECT_FALSE(editor->MemoTreeModified());
+    }
+}
+
 TEST_F(MemoTest, AFragmentWithChildrenIsNotDeleted)
 {
     insertFragments({{501, 0, 0, {}, "А"}, {502, 501, 1, {}, "Б"}});

@@ -245,7 +245,7 @@ void TGData_Edit::showBody()
 {
     db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
     const QByteArray body = ds.hasCurrentRow() ? ds.fieldValue(u"M_MEMOBODY").toBytes() : QByteArray();
-    const vn::Status loaded = reBody->LoadRtf(body);
+    const vn::Result<QString> loaded = reBody->LoadRtf(body);
     if (!loaded)
         reBody->Editor()->setPlainText(QString::fromLocal8Bit(body));
     m_bodyDirty = false;
@@ -435,13 +435,16 @@ void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)
         return;
     if (!ds.isEditing())
         ds.edit();
-    const vn::Status loaded = reBody->LoadRtf(rtf);
+    const vn::Result<QString> loaded = reBody->LoadRtf(rtf);
     if (!loaded) {
         ui::currentDialogs().ErrorBox(loaded.error());
         showBody();
         return;
     }
     m_bodyDirty = true;
+    // What could be read stays for the user to keep or cancel.
+    if (!loaded->isEmpty())
+        ui::currentDialogs().ErrorBox(*loaded);
 }
 
 void TGData_Edit::OpenBodyFile(const QString& fileName)

@@ -325,6 +325,41 @@ TEST_F(MemoTest, LoadingAndExportingBodies)
     EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
 }
 
+// What a damaged file loses is said; what could be read is loaded for the user to keep or cancel.
+TEST_F(MemoTest, ADamagedFileSaysWhatCouldNotBeRead)
+{
+    auto editor = openEditor(2);
+    db::DataSet& memos = dm->DataSets().dsetRISSUEDMEMO;
+    ASSERT_TRUE(memos.locate(u"PK_MEMO_ID", db::Value(qint64{3})));
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        QString problem;
+    } cases[] = {
+        {"cut short in its picture",
+         "{\\rtf1\\ansi\\ansicpg1251 \\'d1\\'eb\\'ee\\'e2\\'ee\\par {\\pict\\pngblip 89504e470d0a1a0a0000",
+         QStringLiteral("документ обрывается, не закончившись")},
+        {"a picture that is no picture",
+         "{\\rtf1\\ansi\\ansicpg1251 \\'d1\\'eb\\'ee\\'e2\\'ee\\par {\\pict\\pngblip 0102030405}\\par}",
+         QStringLiteral("рисунок повреждён")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QStringLiteral("повреждён.rtf"));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(c.rtf);
+        written.close();
+        dialogs.expectError(c.problem);
+        editor->OpenBodyFile(file);
+        dialogs.verify();
+        EXPECT_TRUE(memos.isEditing());
+        EXPECT_EQ(editor->reBody->Editor()->toPlainText().trimmed(), QStringLiteral("Слово"));
+        editor->aclRichEdit.execute(editor->acCancelMemo);
+        EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
+    }
+}
+
 TEST_F(MemoTest, AWordProcessorDocumentIsConvertedWithoutTouchingTheUsersFolder)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())

@@ -501,14 +501,17 @@ void TGData_Edit::closeEvent(QCloseEvent* event)
     done(QDialog::Rejected);
 }
 
+// The fragment being edited and the tree's order are stored before the editor closes. A fragment the server refuses
+// keeps the editor open (its edit can be cancelled); an order it refuses is the user's to give up.
 void TGData_Edit::done(int result)
 {
-    const bool saved = ui::runAction(this, [this] {
-        m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode();
-        SaveMemoOrder();
-    });
-    if (saved)
-        QDialog::done(result);
+    if (!ui::runAction(this, [this] { m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode(); }))
+        return;
+    if (!ui::runAction(this, [this] { SaveMemoOrder(); }) &&
+        ui::currentDialogs().WarningBox(QStringLiteral(
+            "Порядок фрагментов не сохранён. Закрыть редактор, отказавшись от нового порядка?")) != ui::Answer::Yes)
+        return;
+    QDialog::done(result);
 }
 
 } // namespace gdata

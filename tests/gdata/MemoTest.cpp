@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -25,6 +26,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -146,9 +149,26 @@ TEST_F(MemoTest, AFailedOrderSaveKeepsTheOldOrderAndTheEditorOpen)
     EXPECT_EQ(stored(5), before);
     editor->show();
     dialogs.expectError();
+    dialogs.expectWarning(ui::Answer::No, QStringLiteral("Порядок фрагментов не сохранён"));
     editor->reject();
     dialogs.verify();
     EXPECT_TRUE(editor->isVisible());
+
+    // The server goes on refusing: the user gives the order up and the editor closes, the stored order as it was.
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } closings[] = {{"closed", [&editor] { editor->reject(); }}, {"Закрыть", [&editor] { editor->btnClose->click(); }}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.name);
+        editor->show();
+        dialogs.expectError();
+        dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("отказавшись от нового порядка"));
+        closing.close();
+        dialogs.verify();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(stored(5), before);
+    }
 }
 
 TEST_F(MemoTest, ANewFragmentBelongsToTheIssueAndComesLast)

@@ -297,6 +297,21 @@ TEST_F(EditTablesTest, InsertAddsWhatThePageShown)
     }
 }
 
+// The include-in-package column holds an icon: 55 pixels, not the width of its title.
+TEST_F(EditTablesTest, TheIncludeInPackageColumnIsAnIconWide)
+{
+    dm->OpenDataSets(2);
+    int width = -1;
+    int nameWidth = -1;
+    onDialog<gdata::TGData_Edit>([&](gdata::TGData_Edit& editor) {
+        width = editor.DBGrid_RefDoc->columnWidth(u"N_ATTACHED");
+        nameWidth = editor.DBGrid_RefDoc->columnWidth(u"CH_REFDOC_NAME");
+    });
+    gdata::ShowGDataEdit(*module, 3, nullptr);
+    EXPECT_EQ(width, 55);
+    EXPECT_GE(nameWidth, 420);
+}
+
 TEST_F(EditTablesTest, RowsTheServerAddsCannotBeEditedOrDeleted)
 {
     auto editor = openEditor(2, 3);

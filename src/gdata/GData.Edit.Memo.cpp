@@ -245,7 +245,7 @@ void TGData_Edit::showBody()
 {
     db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
     const QByteArray body = ds.hasCurrentRow() ? ds.fieldValue(u"M_MEMOBODY").toBytes() : QByteArray();
-    const vn::Status loaded = reBody->LoadRtf(body);
+    const vn::Result<QString> loaded = reBody->LoadRtf(body);
     if (!loaded)
         reBody->Editor()->setPlainText(QString::fromLocal8Bit(body));
     m_bodyDirty = false;
@@ -272,6 +272,7 @@ void TGData_Edit::memoStateChanged()
             UpdateAllNodeTexts(*twMemoTree);
             twMemoTree->setCurrentItem(node);
             m_building = false;
+            storeNewMemoNumber(*node);
         } else if (last == static_cast<int>(db::DataSet::State::Edit)) {
             if (TMemoTreeItem* node = MemoNode(twMemoTree->currentItem()); node && ds.hasCurrentRow()) {
                 FillMemoNode(*node, ds);
@@ -369,19 +370,8 @@ void TGData_Edit::SaveMemoOrder()
         db::Statement call(transaction, QStringLiteral("SaveMemoOrder"));
         call.prepare(kSetMemoOrder);
         const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*twMemoTree);
-        for (int position = 0; position < nodes.size(); ++position) {
-            const TMemoTreeItem* node = MemoNode(nodes[position]);
-            const TMemoTreeItem* parent = MemoNode(node->parent());
-            const int index = node->parent() ? node->parent()->indexOfChild(nodes[position])
-                                             : twMemoTree->indexOfTopLevelItem(nodes[position]);
-            call.setParam(u"PK_MEMO_ID", node->Data.ID);
-            call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
-            call.setParam(u"INDEXNUM", index);
-            call.setParam(u"ORDERNUM", position);
-            call.setParam(u"AUTONUM", GetNodeNumber(node));
-            call.execute();
-            call.close();
-        }
+        for (int position = 0; position < nodes.size(); ++position)
+            placeMemo(call, *MemoNode(nodes[position]), position);
         transaction.commit();
     } catch (...) {
         if (transaction.isActive())
@@ -399,6 +389,45 @@ void TGData_Edit::SaveMemoOrder()
     BuildMemoTree();
 }
 
+// Stores the node's parent, its index among its siblings, its position in the whole tree (null: the one stored
+// stays) and its number.
+void TGData_Edit::placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const
+{
+    const TMemoTreeItem* parent = MemoNode(node.parent());
+    const int index = node.parent() ? node.parent()->indexOfChild(&node) : twMemoTree->indexOfTopLevelItem(&node);
+    call.setParam(u"PK_MEMO_ID", node.Data.ID);
+    call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
+    call.setParam(u"INDEXNUM", index);
+    call.setParam(u"ORDERNUM", position);
+    call.setParam(u"AUTONUM", GetNodeNumber(&node));
+    call.execute();
+    call.close();
+}
+
+// A new fragment comes last in the tree, after the order the server gave it; the prints read its number from the
+// server, so the number the tree shows is stored at once. Should that fail, the whole order is written when the page
+// is left or the editor closed.
+void TGData_Edit::storeNewMemoNumber(TMemoTreeItem& node)
+{
+    if (!m_editable)
+        return;
+    const bool stored = ui::runAction(this, [this, &node] {
+        db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
+        try {
+            db::Statement call(transaction, QStringLiteral("StoreMemoNumber"));
+            call.prepare(kSetMemoOrder);
+            placeMemo(call, node, db::Value::null());
+            transaction.commit();
+        } catch (...) {
+            if (transaction.isActive())
+                transaction.rollback();
+            throw;
+        }
+    });
+    if (!stored)
+        m_memoTreeModified = true;
+}
+
 void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)
 {
     db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
@@ -406,13 +435,16 @@ void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)
         return;
     if (!ds.isEditing())
         ds.edit();
-    const vn::Status loaded = reBody->LoadRtf(rtf);
+    const vn::Result<QString> loaded = reBody->LoadRtf(rtf);
     if (!loaded) {
         ui::currentDialogs().ErrorBox(loaded.error());
         showBody();
         return;
     }
     m_bodyDirty = true;
+    // What could be read stays for the user to keep or cancel.
+    if (!loaded->isEmpty())
+        ui::currentDialogs().ErrorBox(*loaded);
 }
 
 void TGData_Edit::OpenBodyFile(const QString& fileName)
@@ -469,14 +501,17 @@ void TGData_Edit::closeEvent(QCloseEvent* event)
     done(QDialog::Rejected);
 }
 
+// The fragment being edited and the tree's order are stored before the editor closes. A fragment the server refuses
+// keeps the editor open (its edit can be cancelled); an order it refuses is the user's to give up.
 void TGData_Edit::done(int result)
 {
-    const bool saved = ui::runAction(this, [this] {
-        m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode();
-        SaveMemoOrder();
-    });
-    if (saved)
-        QDialog::done(result);
+    if (!ui::runAction(this, [this] { m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode(); }))
+        return;
+    if (!ui::runAction(this, [this] { SaveMemoOrder(); }) &&
+        ui::currentDialogs().WarningBox(QStringLiteral(
+            "Порядок фрагментов не сохранён. Закрыть редактор, отказавшись от нового порядка?")) != ui::Answer::Yes)
+        return;
+    QDialog::done(result);
 }
 
 } // namespace gdata

@@ -5,6 +5,7 @@
 #include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -14,6 +15,12 @@
 #include <QVBoxLayout>
 
 namespace gdata {
+
+namespace {
+
+constexpr int kAttachedIconWidth = 55;
+
+} // namespace
 
 TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     : QDialog(parent)
@@ -113,6 +120,8 @@ void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
     session::TClientManager* settings = module.DM().Context().session;
     if (settings)
         settings->Layouts().Apply(editor);
+    // The include-in-package column shows an icon: narrow, whatever width its title or a saved layout would give it.
+    editor.DBGrid_RefDoc->setColumnWidth(u"N_ATTACHED", kAttachedIconWidth);
     editor.ActivatePage(page);
     if (page == 1)
         editor.BuildLoadsTree();

@@ -18,6 +18,11 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
+namespace db {
+class Statement;
+class Value;
+} // namespace db
+
 namespace ui {
 class DbGrid;
 class FieldBinder;
@@ -25,6 +30,7 @@ class FieldBinder;
 
 namespace gdata {
 
+class TMemoTreeItem;
 class TRichBodyEditor;
 
 // The general-data editor of the module's issue: text fragments, loads, sheets and reference documents, one page
@@ -175,6 +181,8 @@ private:
     void memoRecordChanged();
     void showBody();
     void flushBody();
+    void placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const;
+    void storeNewMemoNumber(TMemoTreeItem& node);
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 

@@ -678,7 +678,7 @@ void TRichBodyEditor::syncFormat()
 
 // The body is read into a document of its own and then given to the editor: reading into the shown document
 // would lay it out again after every piece.
-vn::Status TRichBodyEditor::LoadRtf(const QByteArray& rtf)
+vn::Result<QString> TRichBodyEditor::LoadRtf(const QByteArray& rtf)
 {
     m_loading = true;
     auto* document = new QTextDocument(m_edit);
@@ -697,7 +697,7 @@ vn::Status TRichBodyEditor::LoadRtf(const QByteArray& rtf)
     m_loading = false;
     if (!read)
         return read.failure();
-    return {};
+    return read->warning;
 }
 
 void TRichBodyEditor::connectDocument()

@@ -50,8 +50,9 @@ public:
     explicit TRichBodyEditor(QWidget* parent = nullptr);
 
     // Shows the body (empty: an empty document); loading is no change of the user's. A body that is no RTF at
-    // all fails with a message and leaves the document empty.
-    [[nodiscard]] vn::Status LoadRtf(const QByteArray& rtf);
+    // all fails with a message and leaves the document empty. A damaged one shows what could be read; the value
+    // then says what could not (empty when all was read).
+    [[nodiscard]] vn::Result<QString> LoadRtf(const QByteArray& rtf);
     // What the editor shows, as RTF.
     QByteArray Rtf() const;
     void SetReadOnly(bool readOnly);

@@ -8,6 +8,7 @@
 #include "gdata/GData.BomName.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -266,6 +270,46 @@ TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
     editor->btnDeleteSpec->click();
     dialogs.verify();
     EXPECT_EQ(count(names), before);
+}
+
+// Every page's list has an action on Ins; the key runs the one of the page shown.
+TEST_F(EditTablesTest, InsertAddsWhatThePageShown)
+{
+    auto editor = openEditor(2, 0);
+    editor->show();
+    for (const int page : {0, 3, 0}) {
+        SCOPED_TRACE(page);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        editor->PageControl->setCurrentIndex(page);
+        bool seen = false;
+        onDialog<gdata::TGData_RefDoc>([](gdata::TGData_RefDoc&) {}, &seen);
+        if (page == 0)
+            dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Новый фрагмент?"));
+        QWidget* focus = editor->twMemoTree;
+        if (page == 3)
+            focus = editor->DBGrid_RefDoc->view();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Insert);
+        QApplication::processEvents();
+        dialogs.verify();
+        EXPECT_EQ(seen, page == 3);
+    }
+}
+
+// The include-in-package column holds an icon: 55 pixels, not the width of its title.
+TEST_F(EditTablesTest, TheIncludeInPackageColumnIsAnIconWide)
+{
+    dm->OpenDataSets(2);
+    int width = -1;
+    int nameWidth = -1;
+    onDialog<gdata::TGData_Edit>([&](gdata::TGData_Edit& editor) {
+        width = editor.DBGrid_RefDoc->columnWidth(u"N_ATTACHED");
+        nameWidth = editor.DBGrid_RefDoc->columnWidth(u"CH_REFDOC_NAME");
+    });
+    gdata::ShowGDataEdit(*module, 3, nullptr);
+    EXPECT_EQ(width, 55);
+    EXPECT_GE(nameWidth, 420);
 }
 
 TEST_F(EditTablesTest, RowsTheServerAddsCannotBeEditedOrDeleted)

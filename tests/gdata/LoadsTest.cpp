@@ -6,6 +6,7 @@
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Loads.Edit.h"
 #include "ui/ActionUtils.h"
+#include "ui/CellText.h"
 #include "ui/DbGrid.h"
 
 #include <QAction>
@@ -84,6 +85,34 @@ TEST_F(LoadsTest, TheLoadDialogFollowsTheKindOfLoad)
     dialog.edFullValue->setText(QStringLiteral("9,5"));
     emit dialog.edFullValue->textEdited(QStringLiteral("9,5"));
     EXPECT_DOUBLE_EQ(rows.fieldValue(u"F_LOW_VALUE").toDouble(), 9.5);
+    rows.cancel();
+}
+
+// The dialog's numbers read as the loads grid shows them, with the decimal comma, also what a kind copies.
+TEST_F(LoadsTest, TheLoadDialogShowsNumbersAsTheGridDoes)
+{
+    auto editor = openLoads(2, 3);
+    db::DataSet& rows = dm->DataSets().dsetLoads;
+    ASSERT_TRUE(rows.locate(u"PK_LOAD_ID", db::Value(qint64{1})));
+    gdata::TfrmLoadsEdit dialog(*module, editor.get());
+    const ui::CellText grid;
+    const struct {
+        QLineEdit* edit;
+        const char16_t* field;
+        const char* shown;
+    } cases[] = {{dialog.edFullValue, u"F_FULLVALUE", "2,500"},
+                 {dialog.edLowValue, u"F_LOW_VALUE", "2,500"},
+                 {dialog.edKoef, u"F_KOEF", "1,200"},
+                 {dialog.edAccKoef, u"F_ACC_KOEF", "1,000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(c.edit->text(), grid.display(rows.fieldValue(c.field)));
+    }
+    // Permanent: the full value typed is the reduced value too, shown the same way.
+    dialog.edFullValue->setText(QStringLiteral("3.75"));
+    emit dialog.edFullValue->textEdited(QStringLiteral("3.75"));
+    EXPECT_EQ(dialog.edLowValue->text(), QStringLiteral("3,750"));
     rows.cancel();
 }
 

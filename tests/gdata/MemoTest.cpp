@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -25,6 +26,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -146,9 +149,26 @@ TEST_F(MemoTest, AFailedOrderSaveKeepsTheOldOrderAndTheEditorOpen)
     EXPECT_EQ(stored(5), before);
     editor->show();
     dialogs.expectError();
+    dialogs.expectWarning(ui::Answer::No, QStringLiteral("Порядок фрагментов не сохранён"));
     editor->reject();
     dialogs.verify();
     EXPECT_TRUE(editor->isVisible());
+
+    // The server goes on refusing: the user gives the order up and the editor closes, the stored order as it was.
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } closings[] = {{"closed", [&editor] { editor->reject(); }}, {"Закрыть", [&editor] { editor->btnClose->click(); }}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.name);
+        editor->show();
+        dialogs.expectError();
+        dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("отказавшись от нового порядка"));
+        closing.close();
+        dialogs.verify();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(stored(5), before);
+    }
 }
 
 TEST_F(MemoTest, ANewFragmentBelongsToTheIssueAndComesLast)
@@ -182,6 +202,30 @@ TEST_F(MemoTest, ANewFragmentBelongsToTheIssueAndComesLast)
     memos.setFieldValue(u"CH_USERNUM", QStringLiteral("7б"));
     editor->aclRichEdit.execute(editor->acSaveMemo);
     EXPECT_EQ(texts(*editor->twMemoTree), (QStringList{"1 А", "7б Новый"}));
+}
+
+// The prints number a fragment by what the server holds: a new one has its number there as soon as it is stored.
+TEST_F(MemoTest, ANewFragmentsNumberIsStoredWithIt)
+{
+    for (const QString& user : {QStringLiteral("VNADMIN"), QStringLiteral("IVANOV")}) {
+        SCOPED_TRACE(user.toStdString());
+        signInAs(user);
+        auto editor = openEditor(2);
+        const QString header = QStringLiteral("Новый от ") + user;
+        dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Новый фрагмент?"));
+        editor->aclRichEdit.execute(editor->acAddMemo);
+        dm->DataSets().dsetRISSUEDMEMO.setFieldValue(u"CH_MEMOHEADER", header);
+        editor->aclRichEdit.execute(editor->acSaveMemo);
+        dialogs.verify();
+        const QString shown = texts(*editor->twMemoTree).constLast();
+        ASSERT_TRUE(shown.endsWith(header)) << shown.toStdString();
+        const QString number = shown.section(u' ', 0, 0);
+        EXPECT_EQ(column(QStringLiteral("select CH_AUTONUM from RISSUED_MEMO where CH_MEMOHEADER = ?"), {header}),
+                  QStringList{number});
+        // As the user's own view reads it.
+        EXPECT_EQ(dm->DataSets().dsetRISSUEDMEMO.fieldValue(u"CH_FULLNUM").toString(), number);
+        EXPECT_FALSE(editor->MemoTreeModified());
+    }
 }
 
 TEST_F(MemoTest, AFragmentWithChildrenIsNotDeleted)
@@ -299,6 +343,41 @@ TEST_F(MemoTest, LoadingAndExportingBodies)
 
     editor->aclRichEdit.execute(editor->acCancelMemo);
     EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
+}
+
+// What a damaged file loses is said; what could be read is loaded for the user to keep or cancel.
+TEST_F(MemoTest, ADamagedFileSaysWhatCouldNotBeRead)
+{
+    auto editor = openEditor(2);
+    db::DataSet& memos = dm->DataSets().dsetRISSUEDMEMO;
+    ASSERT_TRUE(memos.locate(u"PK_MEMO_ID", db::Value(qint64{3})));
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        QString problem;
+    } cases[] = {
+        {"cut short in its picture",
+         "{\\rtf1\\ansi\\ansicpg1251 \\'d1\\'eb\\'ee\\'e2\\'ee\\par {\\pict\\pngblip 89504e470d0a1a0a0000",
+         QStringLiteral("документ обрывается, не закончившись")},
+        {"a picture that is no picture",
+         "{\\rtf1\\ansi\\ansicpg1251 \\'d1\\'eb\\'ee\\'e2\\'ee\\par {\\pict\\pngblip 0102030405}\\par}",
+         QStringLiteral("рисунок повреждён")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QStringLiteral("повреждён.rtf"));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(c.rtf);
+        written.close();
+        dialogs.expectError(c.problem);
+        editor->OpenBodyFile(file);
+        dialogs.verify();
+        EXPECT_TRUE(memos.isEditing());
+        EXPECT_EQ(editor->reBody->Editor()->toPlainText().trimmed(), QStringLiteral("Слово"));
+        editor->aclRichEdit.execute(editor->acCancelMemo);
+        EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
+    }
 }
 
 TEST_F(MemoTest, AWordProcessorDocumentIsConvertedWithoutTouchingTheUsersFolder)

@@ -31,6 +31,29 @@ TEST(CodepageTest, CharsetsMapToCodePages)
     EXPECT_EQ(rtf::Codepage::fromCharset(238, 1252), 1250);
     EXPECT_EQ(rtf::Codepage::fromCharset(0, 1251), 1251); // ANSI: the document's own
     EXPECT_EQ(rtf::Codepage::fromCharset(1, 1252), 1252);
+    EXPECT_EQ(rtf::Codepage::fromCharset(77, 1252), 10000); // Mac Roman
+    EXPECT_EQ(rtf::Codepage::fromCharset(78, 1252), 10001); // Mac Japanese
+    EXPECT_EQ(rtf::Codepage::fromCharset(89, 1252), 10007); // Mac Cyrillic
+}
+
+// Code pages RTF names by number that have no table here, read with Qt's converters.
+TEST(CodepageTest, KoiAndMacCodePagesDecodeWithTheirOwnTables)
+{
+    const struct {
+        int codepage;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {20866, "\xf0\xd2\xc9\xd7\xc5\xd4 \xb3\xa3", QStringLiteral("Привет Ёё")},
+        {10007, "\x8f\xf0\xe8\xe2\xe5\xf2 \xdd\xde\xdf", QStringLiteral("Привет Ёёя")},
+        {10001, "\x93\xfa\x96\x7b\x82\xb1\x83\x41 abc", QStringLiteral("日本こア abc")},
+    };
+    rtf::TextDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codepage);
+        EXPECT_FALSE(rtf::Codepage::converterName(c.codepage).isEmpty());
+        EXPECT_EQ(decoder.decode(c.bytes, c.codepage), c.text);
+    }
 }
 
 TEST(CodepageTest, DecoderFallsBackToLatin1ForUnknownCodePages)

@@ -190,6 +190,21 @@ QString textOf(const QTextDocument& document)
     return paragraphs.join(u'\n');
 }
 
+QStringList shownLines(const QString& plainText)
+{
+    QStringList lines;
+    for (const QString& line : plainText.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+QStringList shownLines(const QTextDocument& document)
+{
+    return shownLines(textOf(document));
+}
+
 QString listOutline(const QTextDocument& document)
 {
     QStringList lines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTextBlock;
 class QTextBlockFormat;
@@ -21,6 +22,9 @@ QString describeBlockFormat(const QTextBlockFormat& format);
 QString describeListItem(const QTextBlock& paragraph);
 // The text of the document, paragraphs joined with "\n" (line breaks stay U+2028).
 QString textOf(const QTextDocument& document);
+// The paragraphs that show text, trimmed: what a plain-text export lists, empty lines left out.
+QStringList shownLines(const QTextDocument& document);
+QStringList shownLines(const QString& plainText);
 // The shape and text of a table: "rows x columns: " and the rows separated by " / ", each cell at its first row
 // and column with its span when larger than one ("text[2x1]"), cells separated by " | ", paragraphs by "¶",
 // nested tables in braces.

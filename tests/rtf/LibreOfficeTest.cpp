@@ -362,6 +362,36 @@ TEST(LibreOfficeTest, ReadsItsListsAsLists)
     }
 }
 
+// Rich text of other writers (a character style after "\*", text in a nested table's row definition, KOI8-R and Mac
+// code pages): the reader keeps the text LibreOffice reads from the same file.
+TEST(LibreOfficeTest, ReaderKeepsTheTextLibreOfficeReadsFromOtherWriters)
+{
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << kNoSoffice;
+    const QDir fixtures(QStringLiteral(VN_RTF_FIXTURES "/foreign"));
+    const QStringList files = fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QTemporaryDir work;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QString error;
+        const QString text = convertWithLibreOffice(soffice, fixtures.filePath(name), QStringLiteral("txt"),
+                                                    work.filePath(QStringLiteral("txt")), &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        QFile converted(text);
+        ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+        const QStringList office = rtftest::shownLines(QString::fromUtf8(converted.readAll()).remove(QChar(0xFEFF)));
+
+        QFile source(fixtures.filePath(name));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QTextDocument read;
+        ASSERT_TRUE(rtf::readRtf(source.readAll(), &read).ok());
+        EXPECT_FALSE(office.isEmpty());
+        EXPECT_EQ(rtftest::shownLines(read), office);
+    }
+}
+
 QTextListFormat listFormat(QTextListFormat::Style style, int indent, int start = 1)
 {
     QTextListFormat format;

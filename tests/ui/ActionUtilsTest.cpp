@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,55 @@ TEST_F(ActionUtilsTest, SuspendedListRunsNoAction)
     ui::SetActionEnabled(refresh, false);
     EXPECT_FALSE(list.execute(refresh));
     EXPECT_EQ(runs, 2);
+}
+
+// Two pages of one window, each with its list, both using Ins: the key belongs to the active list, whichever it is,
+// and a key given while suspended waits for the list to be active.
+TEST(ActionListTest, SuspendedListTakesNoKeys)
+{
+    QWidget window;
+    ui::ActionList first(&window);
+    ui::ActionList second(&window);
+    std::map<const ui::ActionList*, int> runs;
+    QAction* firstAdd = nullptr;
+    for (ui::ActionList* list : {&first, &second}) {
+        QAction* added = list->addAction(QStringLiteral("acAdd"), QStringLiteral("Добавить"));
+        added->setShortcut(QKeySequence(Qt::Key_Insert));
+        window.addAction(added);
+        list->setExecuteHandler(added, [&runs, list] { ++runs[list]; });
+        firstAdd = firstAdd ? firstAdd : added;
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const struct {
+        const char* what;
+        bool firstActive;
+        int firstRuns;
+        int secondRuns;
+    } steps[] = {{"second suspended", true, 1, 0}, {"first suspended", false, 1, 1}, {"first again", true, 2, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ui::SetActionListActive(first, step.firstActive);
+        ui::SetActionListActive(second, !step.firstActive);
+        QTest::keyClick(&window, Qt::Key_Insert);
+        EXPECT_EQ(runs[&first], step.firstRuns);
+        EXPECT_EQ(runs[&second], step.secondRuns);
+    }
+    EXPECT_EQ(firstAdd->shortcut().toString(), QStringLiteral("Ins"));
+
+    ui::SetActionListActive(first, false);
+    EXPECT_TRUE(firstAdd->shortcut().isEmpty());
+    firstAdd->setShortcut(QKeySequence(Qt::Key_F4));
+    EXPECT_TRUE(firstAdd->shortcut().isEmpty());
+    ui::SetActionListActive(first, true);
+    EXPECT_EQ(firstAdd->shortcut().toString(), QStringLiteral("F4"));
+
+    // An action that leaves a suspended list gets its keys back.
+    ui::SetActionListActive(first, false);
+    first.removeAction(firstAdd);
+    EXPECT_EQ(firstAdd->shortcut().toString(), QStringLiteral("F4"));
 }
 
 TEST_F(ActionUtilsTest, FailingActionIsReportedOnceAndTriggerReturns)

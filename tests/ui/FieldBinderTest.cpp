@@ -115,6 +115,24 @@ TEST_F(FieldBinderTest, NumberFieldsStoreWhatTheyShow)
     EXPECT_TRUE(storedValue(1, "FK_KIND_ID").isNull());
 }
 
+// A fraction reads as the grids show it: with the locale's decimal point (the tests run in the Russian locale).
+TEST_F(FieldBinderTest, AFractionShowsTheLocalesDecimalPoint)
+{
+    QLineEdit sum;
+    QLineEdit kind;
+    binder->bind(&sum, "F_SUM");
+    binder->bind(&kind, "FK_KIND_ID");
+    EXPECT_EQ(sum.text(), QStringLiteral("12,50"));
+    EXPECT_EQ(kind.text(), QStringLiteral("10"));
+    // Set in code, posted and read again.
+    dataSet->edit();
+    dataSet->setFieldValue(u"F_SUM", db::Value(QStringLiteral("7.25")));
+    EXPECT_EQ(sum.text(), QStringLiteral("7,25"));
+    dataSet->post();
+    dataSet->reopen();
+    EXPECT_EQ(sum.text(), QStringLiteral("7,25"));
+}
+
 TEST_F(FieldBinderTest, TextThatIsNoNumberRefusesThePost)
 {
     struct Case {

@@ -32,6 +32,10 @@ int Codepage::fromCharset(int charset, int ansiCodepage)
     switch (charset) {
     case 77:
         return 10000;
+    case 78:
+        return kMacJapanese;
+    case 89:
+        return kMacCyrillic;
     case 128:
         return 932;
     case 129:
@@ -110,6 +114,13 @@ QByteArray Codepage::converterName(int codepage)
         return "Big5";
     case 10000:
         return "macintosh";
+    // Mac Japanese is Shift_JIS with a few symbols of Apple's own.
+    case kMacJapanese:
+        return "Shift_JIS";
+    case kMacCyrillic:
+        return "x-mac-cyrillic";
+    case kKoi8R:
+        return "KOI8-R";
     default:
         return {};
     }

@@ -97,6 +97,11 @@ const std::unordered_map<std::string_view, Handler>& handlers()
 
 } // namespace
 
+bool FormatWords::isKnown(QByteArrayView word)
+{
+    return handlers().contains(std::string_view(word.data(), size_t(word.size())));
+}
+
 bool FormatWords::apply(QByteArrayView word, int param, bool hasParam, GroupState& state)
 {
     const auto& table = handlers();

@@ -56,6 +56,20 @@ QChar specialCharacter(QByteArrayView word)
     return it == characters.end() ? QChar() : QChar(it->second);
 }
 
+// Words this reader knows to be no destination: "\*" before one does not hide its group (a character style wraps
+// text as "{\*\cs7 ...}").
+bool isKnownBodyWord(QByteArrayView word)
+{
+    static const WordSet words = {"cs", "s", "ds", "ts", "par", "sect", "page", "u"};
+    return words.contains(view(word)) || FormatWords::isKnown(word) || !specialCharacter(word).isNull();
+}
+
+// Body text: the body itself, and the row definition of a nested table, which writers fill with the row's text too.
+bool isBodyText(Destination destination)
+{
+    return destination == Destination::Body || destination == Destination::TableProperties;
+}
+
 bool isControlCharacter(QChar c)
 {
     return c.unicode() < 0x20 && c != u'\t';
@@ -233,7 +247,7 @@ void Parser::controlWord(const Token& token)
     const bool starred = std::exchange(m_starred, false);
     if (destination() == Destination::Skip || destinationWord(word, token.param))
         return;
-    if (starred) {
+    if (starred && !isKnownBodyWord(word)) {
         m_stack.top().destination = Destination::Skip; // an optional destination this reader does not know
         return;
     }
@@ -241,7 +255,7 @@ void Parser::controlWord(const Token& token)
         unicode(token.param); // font names may hold Unicode too
         return;
     }
-    if (destination() != Destination::Body) {
+    if (!isBodyText(destination())) {
         destinationContentWord(token);
         return;
     }
@@ -256,7 +270,7 @@ bool Parser::destinationWord(QByteArrayView word, int param)
     if (listDestinationWord(word, param))
         return true;
     if (word == "fldinst") {
-        destination = destination == Destination::Body ? Destination::FieldInstruction : Destination::Skip;
+        destination = isBodyText(destination) ? Destination::FieldInstruction : Destination::Skip;
         m_fieldInstruction.clear();
     } else if (isSkippedDestination(word)) {
         destination = Destination::Skip;
@@ -265,12 +279,12 @@ bool Parser::destinationWord(QByteArrayView word, int param)
     } else if (word == "colortbl") {
         destination = Destination::ColorTable;
     } else if (word == "pict") {
-        destination = destination == Destination::Body ? Destination::Picture : Destination::Skip;
+        destination = isBodyText(destination) ? Destination::Picture : Destination::Skip;
         m_picture.reset();
     } else if (word == "object") {
         destination = Destination::Object;
     } else if (word == "nesttableprops") {
-        destination = destination == Destination::Body ? Destination::TableProperties : Destination::Skip;
+        destination = isBodyText(destination) ? Destination::TableProperties : Destination::Skip;
     } else if (word == "result") {
         if (destination == Destination::Object)
             destination = Destination::Body;
@@ -298,9 +312,6 @@ void Parser::destinationContentWord(const Token& token)
         break;
     case Destination::Picture:
         m_picture.controlWord(word, token.param, token.hasParam);
-        break;
-    case Destination::TableProperties:
-        tableWord(word, token.param);
         break;
     case Destination::Numbering:
         numberingWord(word, token.param);
@@ -555,7 +566,7 @@ void Parser::controlSymbol(char symbol)
         break;
     case '\n':
     case '\r':
-        if (destination() == Destination::Body)
+        if (isBodyText(destination()))
             m_builder.endParagraph(m_stack.top().para);
         break;
     default:
@@ -588,7 +599,6 @@ void Parser::textBytes(QByteArrayView bytes)
         break;
     case Destination::Skip:
     case Destination::Object:
-    case Destination::TableProperties:
         break;
     default:
         m_bytes.append(bytes);
@@ -620,6 +630,7 @@ void Parser::emitText(QString text)
     text.removeIf(isControlCharacter);
     switch (destination()) {
     case Destination::Body:
+    case Destination::TableProperties:
         if (m_stack.top().listText)
             m_builder.addListText(text, m_stack.top().chars);
         else

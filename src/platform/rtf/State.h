@@ -68,7 +68,7 @@ struct ParaState {
 inline constexpr int kMaxTableLevel = 16;
 
 // Where the text of a group goes.
-// TableProperties: the row definition of a nested table (\nesttableprops), no text.
+// TableProperties: the row definition of a nested table (\nesttableprops); text in it is body text.
 // FieldInstruction: the instruction of a field (\fldinst), read for the address of a hyperlink.
 // List...: the list table and its parts (\list, \listlevel, \leveltext); ListOverride...: the list override table,
 // an override and its \lfolevel; Numbering...: a paragraph's or a section's {\*\pn ...}, its text before and after.

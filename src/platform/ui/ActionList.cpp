@@ -22,6 +22,13 @@ QAction* ActionList::addAction(QAction* action)
     m_actions.append(action);
     connect(action, &QObject::destroyed, this, &ActionList::forget);
     connect(action, &QAction::triggered, this, [this, action] { execute(action); });
+    // A key given to the action while the list is suspended waits, too, until the list is active.
+    connect(action, &QAction::changed, this, [this, action] {
+        if (m_suspended)
+            parkShortcuts(action);
+    });
+    if (m_suspended)
+        parkShortcuts(action);
     return action;
 }
 
@@ -37,6 +44,7 @@ void ActionList::removeAction(QAction* action)
     if (!m_actions.removeOne(action))
         return;
     disconnect(action, nullptr, this, nullptr);
+    restoreShortcuts(action);
     m_handlers.erase(action);
 }
 
@@ -72,6 +80,12 @@ void ActionList::setSuspended(bool suspended)
     if (m_suspended == suspended)
         return;
     m_suspended = suspended;
+    for (QAction* action : m_actions) {
+        if (suspended)
+            parkShortcuts(action);
+        else
+            restoreShortcuts(action);
+    }
     emit suspendedChanged(suspended);
 }
 
@@ -85,6 +99,25 @@ void ActionList::forget(const QObject* action)
     // The action is being destroyed: compare addresses only.
     m_actions.removeIf([action](const QAction* a) { return a == action; });
     m_handlers.erase(action);
+    m_parkedShortcuts.erase(action);
+}
+
+void ActionList::parkShortcuts(QAction* action)
+{
+    if (action->shortcuts().isEmpty())
+        return;
+    m_parkedShortcuts[action] = action->shortcuts();
+    action->setShortcuts({});
+}
+
+void ActionList::restoreShortcuts(QAction* action)
+{
+    const auto parked = m_parkedShortcuts.find(action);
+    if (parked == m_parkedShortcuts.end())
+        return;
+    const QList<QKeySequence> shortcuts = parked->second;
+    m_parkedShortcuts.erase(parked);
+    action->setShortcuts(shortcuts);
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,7 +15,9 @@ namespace ui {
 
 // A list of the actions of one window or frame, like the action lists the windows are designed with: the routines
 // of ActionUtils walk it, and it can be suspended as a whole. An action's handler runs through the action boundary
-// and only while the list is active, so a suspended list runs none of its actions, shortcuts included.
+// and only while the list is active, so a suspended list runs none of its actions, shortcuts included. A suspended
+// list also takes no keys: its actions give up their shortcuts (given back when it is active again), so that an
+// active list of the same window may use the same keys.
 class ActionList : public QObject {
     Q_OBJECT
 
@@ -45,9 +48,13 @@ signals:
 private:
     QWidget* errorParent() const;
     void forget(const QObject* action);
+    // While suspended: the action's shortcuts are kept here and taken off the action.
+    void parkShortcuts(QAction* action);
+    void restoreShortcuts(QAction* action);
 
     QList<QAction*> m_actions;
     std::map<const QObject*, std::function<void()>> m_handlers;
+    std::map<const QObject*, QList<QKeySequence>> m_parkedShortcuts;
     bool m_suspended = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
@@ -92,6 +93,20 @@ QString captionOf(QWidget* editor, const QString& field)
     if (!editor->accessibleName().isEmpty())
         return editor->accessibleName();
     return field;
+}
+
+// What a line edit shows of a value: a number with a fraction with the locale's decimal point, as the grids show it.
+QString lineText(const db::DataSet* dataSet, const QString& field, const db::Value& value)
+{
+    QString text = value.toString();
+    const int index = dataSet ? dataSet->fieldIndex(field) : -1;
+    if (index < 0)
+        return text;
+    const db::ColumnType type = dataSet->columns().at(index).type;
+    const QString point = QLocale().decimalPoint();
+    if ((type == db::ColumnType::Decimal || type == db::ColumnType::Double) && point.size() == 1)
+        text.replace(QLatin1Char('.'), point.front());
+    return text;
 }
 
 } // namespace
@@ -317,8 +332,9 @@ void FieldBinder::show(const Binding& binding)
     case Kind::Line: {
         auto* edit = static_cast<QLineEdit*>(binding.editor);
         limitToNumbers(edit, binding.field);
-        if (edit->text() != value.toString())
-            edit->setText(value.toString());
+        const QString text = lineText(m_dataSet, binding.field, value);
+        if (edit->text() != text)
+            edit->setText(text);
         if (Binding* shown = find(edit))
             shown->unreadable = false;
         break;

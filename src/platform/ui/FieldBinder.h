@@ -42,8 +42,9 @@ void setReadOnlyLook(QWidget* editor, bool readOnly);
 //
 // A date edit shows null as its minimum date (with a blank special text unless it has one); Delete empties it.
 // A line edit of a numeric field takes only signs, digits and one point (a comma counts as the point); what it
-// shows is what the field holds. While its text reads as no number ("-", ","), every post of the row is refused
-// with a message naming the field (the label whose buddy the edit is), and the text stays for the user to mend.
+// shows is what the field holds, a fraction with the locale's decimal point as the grids show it. While its text reads
+// as no number ("-", ","), every post of the row is refused with a message naming the field (the label whose buddy the
+// edit is), and the text stays for the user to mend.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:

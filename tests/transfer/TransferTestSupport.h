@@ -33,6 +33,21 @@ inline std::optional<transfer::RemoteServer> ftpServer()
     return s;
 }
 
+// The loopback vsftpd of scripts/start-test-servers (it runs only when the script ran as root).
+inline std::optional<transfer::RemoteServer> vsftpdServer()
+{
+    if (env("VARNEL_TEST_VSFTPD_PORT").isEmpty())
+        return std::nullopt;
+    transfer::RemoteServer s;
+    s.host = env("VARNEL_TEST_VSFTPD_HOST");
+    s.port = env("VARNEL_TEST_VSFTPD_PORT").toInt();
+    s.user = env("VARNEL_TEST_VSFTPD_USER");
+    s.password = env("VARNEL_TEST_VSFTPD_PASSWORD");
+    s.connectTimeoutSeconds = 10;
+    s.stallTimeoutSeconds = 10;
+    return s;
+}
+
 // The loopback SFTP server with key login and the known_hosts file.
 inline std::optional<transfer::RemoteServer> sftpServer()
 {

@@ -320,6 +320,9 @@ TEST_P(RemoteStoreTest, OddNamesOnTheServerAreListedAsTheyAreAndStopNothing)
     // The sync engine skips and logs the odd ones; the folder with a line feed is not entered.
     EXPECT_EQ(names, (QStringList{QStringLiteral("back\\slash.txt"), QStringLiteral("good.txt"),
                                   QStringLiteral("two\nlines.txt")}));
+    // The folder is named in the log as it is, on one line.
+    EXPECT_EQ(logLines.filter(QStringLiteral("Пропущена папка с недопустимым именем")),
+              QStringList{QStringLiteral("Пропущена папка с недопустимым именем: %1/odd\\nfolder").arg(remoteFolder)});
 }
 
 TEST_P(RemoteStoreTest, AMissingFolderIsEmptyButAFileInItsPlaceIsAFailure)

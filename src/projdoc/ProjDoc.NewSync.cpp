@@ -1,6 +1,7 @@
 #include "projdoc/ProjDoc.NewSync.h"
 
 #include "common/Utils.h"
+#include "db/Error.h"
 #include "projdoc/ProjDoc.Services.h"
 #include "projdoc/ProjDoc.SyncStore.h"
 #include "session/ClientManager.h"
@@ -281,7 +282,23 @@ void TfrmSync::acStartSyncExecute()
         if (m_filesToCopy->Stoped())
             return;
     }
-    m_filesToCopy->CopyFiles();
+    try {
+        m_filesToCopy->CopyFiles();
+    } catch (const std::exception& error) {
+        // The run ends here (the database server went away, say) and the error goes to the user: the log first
+        // says what became of the file in hand and of the run.
+        AddLogLine(llFailure);
+        logCutShort(error);
+        throw;
+    }
+}
+
+void TfrmSync::logCutShort(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::Error*>(&error);
+    const QString why = dbError ? dbError->message() : QString::fromUtf8(error.what());
+    addSimpleInfo(QStringLiteral("Синхронизация прервана: %1").arg(why.trimmed()));
+    UpdateCounters();
 }
 
 void TfrmSync::acAbortSyncExecute()
@@ -302,12 +319,21 @@ void TfrmSync::PrepareFiles()
     AddLogLine(llCounting);
     const bool bySize = m_session.Settings().Get(session::settings::CompareUseSize);
     const bool byDate = bySize && m_session.Settings().Get(session::settings::CompareUseDateModif);
-    const vn::Status prepared = m_filesToCopy->PrepareFiles(dTransferDirection, *m_store, fLocalBaseFolder,
-                                                            fRemoteBaseFolder, true, bySize, byDate);
+    vn::Status prepared;
+    try {
+        prepared = m_filesToCopy->PrepareFiles(dTransferDirection, *m_store, fLocalBaseFolder, fRemoteBaseFolder, true,
+                                               bySize, byDate);
+    } catch (const std::exception& error) {
+        logCutShort(error);
+        throw;
+    }
     UpdateCounters();
-    if (!prepared)
-        throw std::runtime_error(
+    if (!prepared) {
+        const std::runtime_error failed(
             MaskedLine(prepared.error(), DocumentFolderSetting.RemoteDocServerPassword).toStdString());
+        logCutShort(failed);
+        throw failed;
+    }
     if (!m_filesToCopy->Stoped())
         AddLogLine(llOk);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 class QAction;
@@ -88,6 +89,8 @@ private:
     void CopiedFileHandler();
     void CopyFileFailureHandler();
     void AddLogLine(LogLine line);
+    // The last line of a run an error ended.
+    void logCutShort(const std::exception& error);
     void addSimpleInfo(const QString& text);
     void addExtInfo(transfer::LogDirection direction, const QString& line);
     void showProgress(qint64 done, qint64 total);

@@ -80,6 +80,9 @@ vn::Status TFilesToCopy::PrepareFiles(TTransferDirection direction, transfer::Do
         return FStoped ? vn::Status() : vn::Status(remote.failure());
     if (FStoped)
         return {};
+    // A store whose files keep the time of their upload (a server without a command for it) is compared by size.
+    if (!FStore->keepsTimes())
+        FCompareDateTime = false;
     if (direction == dUpload)
         SelectFilesToCopy(std::move(local).value(), *remote);
     else
@@ -98,7 +101,7 @@ vn::Result<TFileList> TFilesToCopy::GetFileList(bool storeSide, bool recursive)
     for (const transfer::FileEntry& entry : *listed) {
         TFileInfo file{toServerName(entry.name), entry.size, entry.modified, false};
         if (entry.name.contains(QLatin1Char('\\')) || !isSafeRelativeName(file.RelativeFileName)) {
-            Log(QStringLiteral("Пропущен файл с недопустимым именем: %1").arg(entry.name));
+            Log(QStringLiteral("Пропущен файл с недопустимым именем: %1").arg(transfer::printableName(entry.name)));
             continue;
         }
         files.push_back(std::move(file));
@@ -198,7 +201,7 @@ void TFilesToCopy::CopyOneFile()
         Log(QStringLiteral("Пропущен (файл на приемнике изменен после сравнения): %1").arg(GetDestFileName(file)));
         return;
     }
-    vn::Status copied = !changed.ok()                ? vn::Status(changed.failure())
+    vn::Status copied = !changed.ok()           ? vn::Status(changed.failure())
                         : FDirection == dUpload ? FStore->upload(LocalPath(file), RemotePath(file), file.DateMod)
                                                 : FStore->download(RemotePath(file), LocalPath(file), file.DateMod);
     if (copied) {

@@ -95,19 +95,19 @@ TEST_P(MaskTest, NoLineShowsThePassword)
               QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MaskTest,
-                         testing::Values(MaskCase{"PASS Секрет7", "PASS **********"},
-                                         MaskCase{"pass anything", "PASS **********"},
-                                         MaskCase{"ACCT Секрет7", "ACCT **********"},
-                                         MaskCase{"sftp://vnftp:Секрет7@host:22/docs", "sftp://vnftp:**********@host:22/docs"},
-                                         // A file name holding the password's text is no password.
-                                         MaskCase{"/work/Секрет7/plan.pdf -> /docs/plan.pdf", "/work/Секрет7/plan.pdf -> /docs/plan.pdf"},
-                                         MaskCase{"PASSAGE.txt -> /docs/PASSAGE.txt", "PASSAGE.txt -> /docs/PASSAGE.txt"},
-                                         MaskCase{"USER vnftp", "USER vnftp"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MaskTest,
+    testing::Values(MaskCase{"PASS Секрет7", "PASS **********"}, MaskCase{"pass anything", "PASS **********"},
+                    MaskCase{"ACCT Секрет7", "ACCT **********"},
+                    MaskCase{"sftp://vnftp:Секрет7@host:22/docs", "sftp://vnftp:**********@host:22/docs"},
+                    // A file name holding the password's text is no password.
+                    MaskCase{"/work/Секрет7/plan.pdf -> /docs/plan.pdf", "/work/Секрет7/plan.pdf -> /docs/plan.pdf"},
+                    MaskCase{"PASSAGE.txt -> /docs/PASSAGE.txt", "PASSAGE.txt -> /docs/PASSAGE.txt"},
+                    MaskCase{"USER vnftp", "USER vnftp"}));
 
 // --- The dialog over real stores -------------------------------------------------------------------------------------
 
-enum class Store { Network, Ftp, Sftp, Database };
+enum class Store { Network, Ftp, Vsftpd, Sftp, Database };
 
 class NewSyncTest : public vntest::ClientManagerTest {
 protected:
@@ -132,16 +132,9 @@ protected:
             storeRoot = folders.RemoteWorkFolder;
             return true;
         case Store::Ftp:
-            if (env("VARNEL_TEST_FTP_PORT").isEmpty())
-                return false;
-            folders.RemoteDocServerType = session::tFTPServer;
-            folders.RemoteDocServerName = env("VARNEL_TEST_FTP_HOST");
-            folders.RemoteDocServerUserName = env("VARNEL_TEST_FTP_USER");
-            folders.RemoteDocServerPassword = env("VARNEL_TEST_FTP_PASSWORD");
-            manager->Settings().Set(session::settings::PortNumber, env("VARNEL_TEST_FTP_PORT").toInt());
-            folders.RemoteWorkFolder = QStringLiteral("\\sync-") + unique;
-            storeRoot = env("VARNEL_TEST_FTP_ROOT") + QStringLiteral("/sync-") + unique;
-            return true;
+            return useFtp(QStringLiteral("VARNEL_TEST_FTP_"));
+        case Store::Vsftpd:
+            return useFtp(QStringLiteral("VARNEL_TEST_VSFTPD_"));
         case Store::Sftp:
             if (env("VARNEL_TEST_SFTP_PORT").isEmpty() || env("VARNEL_TEST_SFTP_PASSWORD").isEmpty())
                 return false;
@@ -162,6 +155,25 @@ protected:
             return true;
         }
         return false;
+    }
+
+    // An FTP server of scripts/start-test-servers by the prefix of its variables.
+    bool useFtp(const QString& prefix)
+    {
+        const auto var = [&prefix](const char* name) {
+            return qEnvironmentVariable(qPrintable(prefix + QLatin1String(name)));
+        };
+        if (var("PORT").isEmpty())
+            return false;
+        session::TDocumentFolderSetting& folders = manager->Settings().DocumentFolderSetting;
+        folders.RemoteDocServerType = session::tFTPServer;
+        folders.RemoteDocServerName = var("HOST");
+        folders.RemoteDocServerUserName = var("USER");
+        folders.RemoteDocServerPassword = var("PASSWORD");
+        manager->Settings().Set(session::settings::PortNumber, var("PORT").toInt());
+        folders.RemoteWorkFolder = QStringLiteral("\\sync-") + unique;
+        storeRoot = var("ROOT") + QStringLiteral("/sync-") + unique;
+        return true;
     }
 
     QString work(const QString& name = {}) const
@@ -260,7 +272,7 @@ TEST_P(NewSyncStoreTest, StartBeforeCompareCopiesEverythingAndTheCopiesComeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, NewSyncStoreTest,
-                         testing::Values(Store::Network, Store::Ftp, Store::Sftp, Store::Database));
+                         testing::Values(Store::Network, Store::Ftp, Store::Vsftpd, Store::Sftp, Store::Database));
 
 // With the size criterion off every file counts as new; with both criteria an unchanged file is left alone.
 TEST_F(NewSyncTest, TheCompareFollowsTheUsersComparisonSettings)
@@ -395,8 +407,36 @@ TEST_F(NewSyncTest, AbortDuringAnFtpTransferStopsItWithinASecond)
     EXPECT_EQ(field(*up, "ledSyncErrorsCount"), QStringLiteral("1"));
     EXPECT_EQ(field(*up, "ledFilesCopiedCount"), QStringLiteral("0"));
     // No target is half-written: an unfinished upload is only ever under its temporary name.
-    EXPECT_TRUE(QDir(storeRoot + QStringLiteral("/VARNEL/1")).entryList(QDir::Files).isEmpty());
+    const QStringList left = QDir(storeRoot + QStringLiteral("/VARNEL/1")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.contains(QStringLiteral("one.bin"))) << qPrintable(left.join(QLatin1Char(' ')));
+    EXPECT_FALSE(left.contains(QStringLiteral("two.bin"))) << qPrintable(left.join(QLatin1Char(' ')));
+    EXPECT_LE(left.size(), 1) << qPrintable(left.join(QLatin1Char(' ')));
     EXPECT_TRUE(up->acStartSync->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The database server goes away in the middle of a run: the error reaches the user, and the log ends with what
+// became of the file in hand and of the run.
+TEST_F(NewSyncTest, ARunTheDatabaseServerEndsSaysSoAtTheEndOfItsLog)
+{
+    ASSERT_TRUE(useStore(Store::Database));
+    makeFiles();
+    auto up = open(projdoc::dUpload);
+    ASSERT_TRUE(run(*up, up->acPrepareFiles));
+    ASSERT_EQ(field(*up, "ledFilesToCopyCount"), QStringLiteral("3"));
+    killAttachment(attachmentId());
+    dialogs.expectError();
+    (void)run(*up, up->acStartSync);
+    const QStringList log = memo(*up, "mmSimpleInfo").split(QLatin1Char('\n'));
+    ASSERT_GE(log.size(), 3);
+    EXPECT_TRUE(log.at(log.size() - 3).contains(QStringLiteral(" -> "))) << qPrintable(log.join(QLatin1Char('\n')));
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("*** Сбой копирования ***"));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Синхронизация прервана: "))) << qPrintable(log.last());
+    EXPECT_EQ(field(*up, "ledFilesCopiedCount"), QStringLiteral("0"));
+    dialogs.verify();
 }
 
 } // namespace

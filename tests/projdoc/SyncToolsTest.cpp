@@ -226,6 +226,11 @@ TEST_F(SyncToolsTest, NamesWithALineFeedOrABackslashAreSkippedAndLoggedWhileTheR
     EXPECT_EQ(QDir(share()).entryList(QDir::Files), QStringList{QStringLiteral("good.txt")});
     EXPECT_EQ(engine.ProcessInfo().ErrorCount, 0);
     EXPECT_EQ(log.filter(QStringLiteral("недопустимым именем")).size(), 2) << qPrintable(log.join('|'));
+    // Each name as it is, on one line: the line feed written as an escape, the backslash kept.
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущен файл с недопустимым именем: two\\nlines.txt")))
+        << qPrintable(log.join('|'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущен файл с недопустимым именем: back\\slash.txt")))
+        << qPrintable(log.join('|'));
 }
 
 TEST_F(SyncToolsTest, DownloadsIntoTheWorkFolderAndSkipsNamesThatWouldLeaveIt)

@@ -5,8 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,7 +16,7 @@ using namespace transfertest;
 
 namespace {
 
-enum class Kind { FtpPassive, FtpActive, Sftp };
+enum class Kind { FtpPassive, FtpActive, VsftpdPassive, VsftpdActive, Sftp };
 
 std::string kindName(const testing::TestParamInfo<Kind>& info)
 {
@@ -23,6 +25,10 @@ std::string kindName(const testing::TestParamInfo<Kind>& info)
         return "FtpPassive";
     case Kind::FtpActive:
         return "FtpActive";
+    case Kind::VsftpdPassive:
+        return "VsftpdPassive";
+    case Kind::VsftpdActive:
+        return "VsftpdActive";
     case Kind::Sftp:
         return "Sftp";
     }
@@ -42,6 +48,15 @@ protected:
             store = std::make_unique<transfer::SftpStore>(*server);
             remoteFolder = env("VARNEL_TEST_SFTP_ROOT") + QLatin1Char('/') + folderName;
             diskFolder = remoteFolder;
+        } else if (GetParam() == Kind::VsftpdPassive || GetParam() == Kind::VsftpdActive) {
+            std::optional<transfer::RemoteServer> server = vsftpdServer();
+            if (!server)
+                GTEST_SKIP() << "no vsftpd test server (scripts/start-test-servers as root)";
+            server->passive = GetParam() == Kind::VsftpdPassive;
+            password = server->password;
+            store = std::make_unique<transfer::FtpStore>(*server);
+            remoteFolder = QLatin1Char('/') + folderName;
+            diskFolder = env("VARNEL_TEST_VSFTPD_ROOT") + remoteFolder;
         } else if (GetParam() == Kind::FtpActive) {
             // Active sessions disturb passive ones of other tests on the same pyftpdlib: a server of its own.
             ownFtp = std::make_unique<OwnFtpServer>(dir.filePath(QStringLiteral("ftp-root")));
@@ -66,6 +81,19 @@ protected:
     }
 
     QString local(const QString& name) const { return dir.filePath(QStringLiteral("local/") + name); }
+    // The FTP server of this test's store, for a second store on it.
+    transfer::RemoteServer serverOfStore() const
+    {
+        transfer::RemoteServer server;
+        if (ownFtp)
+            server = ownFtp->server();
+        else if (GetParam() == Kind::FtpPassive)
+            server = *ftpServer();
+        else
+            server = *vsftpdServer();
+        server.passive = GetParam() != Kind::FtpActive && GetParam() != Kind::VsftpdActive;
+        return server;
+    }
     QString back(const QString& name) const { return dir.filePath(QStringLiteral("back/") + name); }
     QString remote(const QString& name) const { return store->join(remoteFolder, name); }
 
@@ -140,14 +168,17 @@ TEST_P(RemoteStoreTest, TheNextListingFinishesOrUndoesWhatAnInterruptedRunLeft)
 {
     const QString folder = diskFolder + QStringLiteral("/папка");
     const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-7200);
-    // Set aside, replacement never arrived: goes back.
-    writeFile(folder + QStringLiteral("/.план.pdf.123456.old.part"), "old plan", someTime(3));
-    // Set aside, replacement in place: the old copy goes.
+    const QString setAsideTwoHoursAgo = twoHoursAgo.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // Set aside two hours ago, replacement never arrived: goes back.
+    writeFile(folder + QStringLiteral("/~план.pdf.%1.0a1b2c3d.old.part").arg(setAsideTwoHoursAgo), "old plan",
+              someTime(3));
+    // Set aside two hours ago, replacement in place: the old copy goes.
     writeFile(folder + QStringLiteral("/b.txt"), "new b", someTime(1));
-    writeFile(folder + QStringLiteral("/.b.txt.234567.old.part"), "old b", someTime(2));
-    // Temporary uploads: an old one is a leftover, a fresh one may be another run's upload under way.
-    writeFile(folder + QStringLiteral("/.c.txt.345678.part"), "half", twoHoursAgo);
-    writeFile(folder + QStringLiteral("/.d.txt.456789.part"), "half");
+    writeFile(folder + QStringLiteral("/~b.txt.%1.0a1b2c3d.old.part").arg(setAsideTwoHoursAgo), "old b", someTime(2));
+    // Temporary uploads: one last written two hours ago is a leftover, a fresh one may be another run's upload
+    // under way, even with an old time copied onto it.
+    writeFile(folder + QStringLiteral("/~c.txt.0a1b2c3d.part"), "half", twoHoursAgo);
+    writeFile(folder + QStringLiteral("/~d.txt.0a1b2c3d.part"), "half");
 
     auto listed = store->list(remoteFolder, true);
     ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
@@ -156,11 +187,122 @@ TEST_P(RemoteStoreTest, TheNextListingFinishesOrUndoesWhatAnInterruptedRunLeft)
         names << file.name;
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("папка/b.txt"), QStringLiteral("папка/план.pdf")}));
-    EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral(".d.txt.456789.part"), QStringLiteral("b.txt"),
+    EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral("b.txt"), QStringLiteral("~d.txt.0a1b2c3d.part"),
                                                QStringLiteral("план.pdf")}))
         << qPrintable(logLines.join(QLatin1Char('\n')));
     EXPECT_EQ(readFile(folder + QStringLiteral("/план.pdf")), "old plan");
     EXPECT_EQ(readFile(folder + QStringLiteral("/b.txt")), "new b");
+}
+
+// Names of earlier versions, hidden behind a dot: where the server lists them they are repaired as before.
+TEST_P(RemoteStoreTest, TheLeftoversOfEarlierVersionsAreRepairedWhereTheServerListsThem)
+{
+    if (GetParam() == Kind::VsftpdPassive || GetParam() == Kind::VsftpdActive)
+        GTEST_SKIP() << "vsftpd leaves dot names out of its listings";
+    const QString folder = diskFolder + QStringLiteral("/папка");
+    writeFile(folder + QStringLiteral("/.план.pdf.123456.old.part"), "old plan", someTime(3));
+    writeFile(folder + QStringLiteral("/.c.txt.345678.part"), "half", QDateTime::currentDateTime().addSecs(-7200));
+    writeFile(folder + QStringLiteral("/.d.txt.456789.part"), "half");
+    auto listed = store->list(remoteFolder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().name, QStringLiteral("папка/план.pdf"));
+    EXPECT_EQ(filesBelow(folder), (QStringList{QStringLiteral(".d.txt.456789.part"), QStringLiteral("план.pdf")}));
+}
+
+// The temporary file keeps the time it is written at until it is in place, so that a colleague's listing never
+// takes an upload under way for a leftover: the time goes to the file once it has its own name.
+TEST_P(RemoteStoreTest, TheTimeIsGivenOnceTheFileIsInPlace)
+{
+    std::vector<QString> sent;
+    store->setCallbacks({[&sent](transfer::LogDirection direction, const QString& line) {
+                             if (direction == transfer::LogDirection::Sent)
+                                 sent.push_back(line);
+                         },
+                         {},
+                         {}});
+    writeFile(local(QStringLiteral("t.txt")), "t");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("t.txt")), remote(QStringLiteral("t.txt")), someTime(4)).ok());
+    EXPECT_EQ(modifiedOf(diskFolder + QStringLiteral("/t.txt")), someTime(4));
+    const auto isTime = [](const QString& line) {
+        return line.startsWith(QStringLiteral("MFMT")) || line.startsWith(QStringLiteral("*MFMT")) ||
+               line.startsWith(QStringLiteral("MDTM 2")) || line.startsWith(QStringLiteral("*MDTM 2")) ||
+               line.startsWith(QStringLiteral("touch"));
+    };
+    const auto isRenameTo = [](const QString& line) {
+        return line.startsWith(QStringLiteral("RNTO")) || line.startsWith(QStringLiteral("posix-rename"));
+    };
+    const auto time = std::find_if(sent.begin(), sent.end(), isTime);
+    const auto renamed = std::find_if(sent.begin(), sent.end(), isRenameTo);
+    ASSERT_NE(time, sent.end());
+    ASSERT_NE(renamed, sent.end());
+    EXPECT_GT(time - sent.begin(), renamed - sent.begin()) << qPrintable(*time);
+    EXPECT_TRUE(time->endsWith(QStringLiteral("t.txt"))) << qPrintable(*time);
+}
+
+// What a stopped upload left is overwritten by the next upload of the same file, which leaves nothing behind.
+TEST_P(RemoteStoreTest, ASuccessfulUploadRemovesWhatAStoppedOneOfTheSameFileLeft)
+{
+    writeFile(local(QStringLiteral("big.bin")), QByteArray());
+    QFile big(local(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.resize(64LL << 20));
+    Stop stop;
+    stopAfterAMegabyte(stop);
+    EXPECT_FALSE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), {}).ok());
+    ASSERT_TRUE(stop.flag);
+    stop.flag = false;
+    writeFile(local(QStringLiteral("big.bin")), "small now");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("big.bin")), remote(QStringLiteral("big.bin")), someTime(1)).ok());
+    EXPECT_EQ(filesBelow(diskFolder), QStringList{QStringLiteral("big.bin")});
+    EXPECT_EQ(readFile(diskFolder + QStringLiteral("/big.bin")), "small now");
+}
+
+// Two colleagues on one folder: while one store uploads, another lists the folder and uploads a file of its own.
+// The upload completes and nothing of it is removed.
+TEST_P(RemoteStoreTest, AnotherStoreListingAndUploadingMeanwhileRemovesNothingOfAnUpload)
+{
+    std::unique_ptr<transfer::CurlStore> colleague =
+        GetParam() == Kind::Sftp
+            ? std::unique_ptr<transfer::CurlStore>(std::make_unique<transfer::SftpStore>(*sftpServer()))
+            : std::make_unique<transfer::FtpStore>(serverOfStore());
+    writeFile(local(QStringLiteral("mine.bin")), QByteArray(8 << 20, 'm'), someTime(30));
+    writeFile(local(QStringLiteral("theirs.txt")), "theirs", someTime(2));
+    bool listedMeanwhile = false;
+    QString colleagueFailure;
+    store->setCallbacks({{},
+                         [&](qint64 done, qint64) {
+                             if (listedMeanwhile || done < (1 << 20))
+                                 return;
+                             listedMeanwhile = true;
+                             auto listed = colleague->list(remoteFolder, true);
+                             if (!listed)
+                                 colleagueFailure = listed.error();
+                             vn::Status uploaded = colleague->upload(local(QStringLiteral("theirs.txt")),
+                                                                     remote(QStringLiteral("theirs.txt")), someTime(2));
+                             if (!uploaded)
+                                 colleagueFailure = uploaded.error();
+                         },
+                         {}});
+    ASSERT_TRUE(
+        store->upload(local(QStringLiteral("mine.bin")), remote(QStringLiteral("mine.bin")), someTime(30)).ok());
+    ASSERT_TRUE(listedMeanwhile);
+    EXPECT_EQ(colleagueFailure, QString());
+    EXPECT_EQ(filesBelow(diskFolder), (QStringList{QStringLiteral("mine.bin"), QStringLiteral("theirs.txt")}));
+    EXPECT_EQ(QFileInfo(diskFolder + QStringLiteral("/mine.bin")).size(), 8 << 20);
+    EXPECT_EQ(modifiedOf(diskFolder + QStringLiteral("/mine.bin")), someTime(30));
+}
+
+// A refused upload says what the server answered, not a message libcurl kept from an earlier step that went on.
+TEST_P(RemoteStoreTest, ARefusedUploadSaysWhatTheServerAnswered)
+{
+    writeFile(diskFolder + QStringLiteral("/x.txt/inside.txt"), "a folder where the file should go");
+    writeFile(local(QStringLiteral("x.txt")), "x");
+    vn::Status uploaded = store->upload(local(QStringLiteral("x.txt")), remote(QStringLiteral("x.txt")), someTime(1));
+    ASSERT_FALSE(uploaded.ok());
+    EXPECT_FALSE(uploaded.error().contains(QStringLiteral("inet_ntop"))) << qPrintable(uploaded.error());
+    if (GetParam() != Kind::Sftp)
+        EXPECT_TRUE(uploaded.error().contains(QStringLiteral("550"))) << qPrintable(uploaded.error());
+    EXPECT_EQ(filesBelow(diskFolder), QStringList{QStringLiteral("x.txt/inside.txt")});
 }
 
 TEST_P(RemoteStoreTest, OddNamesOnTheServerAreListedAsTheyAreAndStopNothing)
@@ -178,6 +320,9 @@ TEST_P(RemoteStoreTest, OddNamesOnTheServerAreListedAsTheyAreAndStopNothing)
     // The sync engine skips and logs the odd ones; the folder with a line feed is not entered.
     EXPECT_EQ(names, (QStringList{QStringLiteral("back\\slash.txt"), QStringLiteral("good.txt"),
                                   QStringLiteral("two\nlines.txt")}));
+    // The folder is named in the log as it is, on one line.
+    EXPECT_EQ(logLines.filter(QStringLiteral("Пропущена папка с недопустимым именем")),
+              QStringList{QStringLiteral("Пропущена папка с недопустимым именем: %1/odd\\nfolder").arg(remoteFolder)});
 }
 
 TEST_P(RemoteStoreTest, AMissingFolderIsEmptyButAFileInItsPlaceIsAFailure)
@@ -213,7 +358,7 @@ TEST_P(RemoteStoreTest, TheLogNeverShowsThePassword)
 
 TEST_P(RemoteStoreTest, CarriesAFileOfSeveralHundredMegabytes)
 {
-    if (GetParam() == Kind::FtpActive)
+    if (GetParam() == Kind::FtpActive || GetParam() == Kind::VsftpdActive)
         GTEST_SKIP() << "the passive run covers it";
     constexpr qint64 size = 300LL << 20;
     {
@@ -267,7 +412,8 @@ TEST_P(RemoteStoreTest, AStopEndsTheDownloadUnderWayWithinASecondAndLeavesTheLoc
     ASSERT_TRUE(stop.flag);
     EXPECT_LT(stop.since.elapsed(), 1000);
     EXPECT_EQ(readFile(back(QStringLiteral("big.bin"))), "the local version");
-    EXPECT_EQ(filesBelow(QFileInfo(back(QStringLiteral("big.bin"))).absolutePath()), QStringList{QStringLiteral("big.bin")});
+    EXPECT_EQ(filesBelow(QFileInfo(back(QStringLiteral("big.bin"))).absolutePath()),
+              QStringList{QStringLiteral("big.bin")});
     // The next run works on a new connection.
     stop.flag = false;
     writeFile(diskFolder + QStringLiteral("/small.txt"), "small");
@@ -275,7 +421,9 @@ TEST_P(RemoteStoreTest, AStopEndsTheDownloadUnderWayWithinASecondAndLeavesTheLoc
     EXPECT_EQ(readFile(back(QStringLiteral("small.txt"))), "small");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest, testing::Values(Kind::FtpPassive, Kind::FtpActive, Kind::Sftp),
+INSTANTIATE_TEST_SUITE_P(Servers, RemoteStoreTest,
+                         testing::Values(Kind::FtpPassive, Kind::FtpActive, Kind::VsftpdPassive, Kind::VsftpdActive,
+                                         Kind::Sftp),
                          kindName);
 
 } // namespace
@@ -289,10 +437,7 @@ public:
     using SftpStore::SftpStore;
 
 protected:
-    std::vector<ReplaceStep> replaceSteps(bool) const override
-    {
-        return {SftpStore::replaceSteps(false).front()};
-    }
+    std::vector<ReplaceStep> replaceSteps(bool) const override { return {SftpStore::replaceSteps(false).front()}; }
 };
 
 // An SFTP store that replaces files as it does on a server without an atomic rename.
@@ -312,7 +457,8 @@ TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceThe
     if (!server)
         GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
     QTemporaryDir dir;
-    const QString folder = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-aside-%1").arg(QRandomGenerator::global()->generate());
+    const QString folder =
+        env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-aside-%1").arg(QRandomGenerator::global()->generate());
     const QString localFile = dir.filePath(QStringLiteral("doc.txt"));
     writeFile(folder + QStringLiteral("/doc.txt"), "colleague's version", someTime(5));
     writeFile(localFile, "my version", someTime(1));
@@ -330,7 +476,7 @@ TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceThe
     EXPECT_EQ(modifiedOf(folder + QStringLiteral("/doc.txt")), someTime(1));
     EXPECT_EQ(filesBelow(folder), QStringList{QStringLiteral("doc.txt")});
     EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("rename"), QStringLiteral("rename"),
-                                          QStringLiteral("rm")}));
+                                          QStringLiteral("touch"), QStringLiteral("rm")}));
 }
 
 TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRenamingIn)
@@ -339,7 +485,8 @@ TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRena
     if (!server)
         GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
     QTemporaryDir dir;
-    const QString folder = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-cut-%1").arg(QRandomGenerator::global()->generate());
+    const QString folder =
+        env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-cut-%1").arg(QRandomGenerator::global()->generate());
     const QString localFile = dir.filePath(QStringLiteral("doc.txt"));
     writeFile(folder + QStringLiteral("/doc.txt"), "colleague's version", someTime(5));
     writeFile(localFile, "my version", someTime(1));
@@ -348,10 +495,24 @@ TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRena
         SftpStoreCutAfterSetAside cut(*server);
         (void)cut.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1));
     }
-    // Only hidden files are left: the document itself is gone until the next run looks.
+    // Only the upload's own files are left: the document itself is gone until a run looks after an hour.
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/doc.txt")));
 
+    // At once, the set-aside copy may be another store's replace under way: it is left as it is.
     transfer::SftpStore next(*server);
+    auto early = next.list(folder, true);
+    ASSERT_TRUE(early.ok()) << qPrintable(early.error());
+    EXPECT_TRUE(early->empty());
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("~doc.txt.*.old.part")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << qPrintable(filesBelow(folder).join(QLatin1Char(' ')));
+
+    // An hour later it is taken for what an interrupted replace left.
+    const QString hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3700).toString(QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_TRUE(QFile::rename(folder + QLatin1Char('/') + aside.front(),
+                              folder + QLatin1Char('/') +
+                                  QString(aside.front())
+                                      .replace(QRegularExpression(QStringLiteral("\\.\\d{14}\\.")),
+                                               QLatin1Char('.') + hourAgo + QLatin1Char('.'))));
     auto listed = next.list(folder, true);
     ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
     ASSERT_EQ(listed->size(), 1u);
@@ -363,6 +524,109 @@ TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRena
     ASSERT_TRUE(next.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1)).ok());
     EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
     QStringList left = filesBelow(folder);
-    left.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".part")) && !name.contains(QStringLiteral(".old.")); });
+    left.removeIf([](const QString& name) {
+        return name.endsWith(QStringLiteral(".part")) && !name.contains(QStringLiteral(".old."));
+    });
     EXPECT_EQ(left, QStringList{QStringLiteral("doc.txt")});
+}
+
+// While one store replaces a file on a server without an atomic rename, a colleague's store lists the folder between
+// the setting aside and the renaming in: it leaves the fresh set-aside copy alone, and the replace completes.
+TEST(SftpReplaceTest, AListingDuringAnotherStoresReplaceLeavesItsSetAsideCopyAlone)
+{
+    std::optional<transfer::RemoteServer> server = sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    QTemporaryDir dir;
+    const QString folder =
+        env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-both-%1").arg(QRandomGenerator::global()->generate());
+    const QString localFile = dir.filePath(QStringLiteral("doc.txt"));
+    writeFile(folder + QStringLiteral("/doc.txt"), "colleague's version", someTime(5));
+    writeFile(localFile, "my version", someTime(1));
+    SftpStoreWithoutAtomicRename store(*server);
+    transfer::SftpStore colleague(*server);
+    int renames = 0;
+    QString listedMeanwhile;
+    store.setCallbacks({[&](transfer::LogDirection direction, const QString& line) {
+                            if (direction != transfer::LogDirection::Sent ||
+                                !line.startsWith(QStringLiteral("rename ")))
+                                return;
+                            if (++renames != 2)
+                                return; // the old file has been set aside, the new one is about to be renamed in
+                            auto listed = colleague.list(folder, true);
+                            listedMeanwhile = listed ? QStringLiteral("%1 files").arg(listed->size()) : listed.error();
+                        },
+                        {},
+                        {}});
+    vn::Status uploaded = store.upload(localFile, folder + QStringLiteral("/doc.txt"), someTime(1));
+    ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
+    EXPECT_EQ(listedMeanwhile, QStringLiteral("0 files"));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
+    EXPECT_EQ(filesBelow(folder), QStringList{QStringLiteral("doc.txt")});
+}
+
+namespace {
+
+// A store whose folder loses a file (another store sets it aside) after the folder was read, before its time is
+// looked up.
+template <class Store> class StoreLosingAFileAfterReading : public Store {
+public:
+    StoreLosingAFileAfterReading(transfer::RemoteServer server, QString lost)
+        : Store(std::move(server))
+        , m_lost(std::move(lost))
+    {
+    }
+
+protected:
+    vn::Result<std::vector<transfer::ListingEntry>> readFolder(const QString& folder) override
+    {
+        vn::Result<std::vector<transfer::ListingEntry>> entries = Store::readFolder(folder);
+        QFile::remove(m_lost);
+        return entries;
+    }
+
+private:
+    QString m_lost;
+};
+
+} // namespace
+
+TEST(ListingTest, AFileGoneAfterTheFolderWasReadIsLeftOutOfTheListing)
+{
+    struct Case {
+        const char* name;
+        std::optional<transfer::RemoteServer> server;
+        QString root;
+        bool sftp;
+    };
+    const Case cases[] = {
+        {"vsftpd", vsftpdServer(), env("VARNEL_TEST_VSFTPD_ROOT"), false},
+        {"sftp", sftpServer(), env("VARNEL_TEST_SFTP_ROOT"), true},
+    };
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.server)
+            continue;
+        ++ran;
+        const QString name = QStringLiteral("vn-lost-%1").arg(QRandomGenerator::global()->generate());
+        const QString disk = c.root + QLatin1Char('/') + name;
+        const QString folder = c.sftp ? disk : QLatin1Char('/') + name;
+        writeFile(disk + QStringLiteral("/kept.txt"), "kept", someTime(1));
+        writeFile(disk + QStringLiteral("/lost.txt"), "lost", someTime(1));
+        std::unique_ptr<transfer::DocumentStore> store;
+        if (c.sftp)
+            store = std::make_unique<StoreLosingAFileAfterReading<transfer::SftpStore>>(
+                *c.server, disk + QStringLiteral("/lost.txt"));
+        else
+            store = std::make_unique<StoreLosingAFileAfterReading<transfer::FtpStore>>(
+                *c.server, disk + QStringLiteral("/lost.txt"));
+        auto listed = store->list(folder, true);
+        ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+        ASSERT_EQ(listed->size(), 1u);
+        EXPECT_EQ(listed->front().name, QStringLiteral("kept.txt"));
+        EXPECT_EQ(listed->front().modified, someTime(1));
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no vsftpd or SFTP test server (scripts/start-test-servers)";
 }

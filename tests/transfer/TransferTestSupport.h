@@ -18,19 +18,34 @@ inline QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// The loopback FTP server of scripts/start-test-servers, when it runs.
-inline std::optional<transfer::RemoteServer> ftpServer()
+// An FTP server of scripts/start-test-servers by the prefix of its variables, when it runs.
+inline std::optional<transfer::RemoteServer> ftpServerOf(const QString& prefix)
 {
-    if (env("VARNEL_TEST_FTP_PORT").isEmpty())
+    const auto var = [&prefix](const char* name) {
+        return qEnvironmentVariable(qPrintable(prefix + QLatin1String(name)));
+    };
+    if (var("PORT").isEmpty())
         return std::nullopt;
     transfer::RemoteServer s;
-    s.host = env("VARNEL_TEST_FTP_HOST");
-    s.port = env("VARNEL_TEST_FTP_PORT").toInt();
-    s.user = env("VARNEL_TEST_FTP_USER");
-    s.password = env("VARNEL_TEST_FTP_PASSWORD");
+    s.host = var("HOST");
+    s.port = var("PORT").toInt();
+    s.user = var("USER");
+    s.password = var("PASSWORD");
     s.connectTimeoutSeconds = 10;
     s.stallTimeoutSeconds = 10;
     return s;
+}
+
+// The loopback pyftpdlib server.
+inline std::optional<transfer::RemoteServer> ftpServer()
+{
+    return ftpServerOf(QStringLiteral("VARNEL_TEST_FTP_"));
+}
+
+// The loopback vsftpd (it runs only when the start script ran as root).
+inline std::optional<transfer::RemoteServer> vsftpdServer()
+{
+    return ftpServerOf(QStringLiteral("VARNEL_TEST_VSFTPD_"));
 }
 
 // The loopback SFTP server with key login and the known_hosts file.

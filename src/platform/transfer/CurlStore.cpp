@@ -1,9 +1,9 @@
 #include "transfer/CurlStore.h"
 
 #include "transfer/AtomicFileWriter.h"
+#include "transfer/UploadNames.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -51,7 +51,7 @@ struct CurlCallbacks {
 
     static int debug(CURL*, curl_infotype type, char* data, size_t size, void* user)
     {
-        const auto* context = static_cast<CurlStore::RequestContext*>(user);
+        auto* context = static_cast<CurlStore::RequestContext*>(user);
         LogDirection direction = LogDirection::Info;
         if (type == CURLINFO_HEADER_OUT)
             direction = LogDirection::Sent;
@@ -67,8 +67,14 @@ struct CurlCallbacks {
                 line = QStringLiteral("PASS **********");
             else if (line.left(4).compare(QLatin1String("ACCT"), Qt::CaseInsensitive) == 0)
                 line = QStringLiteral("ACCT **********");
-            if (!line.isEmpty())
-                context->store->log(direction, line);
+            if (line.isEmpty())
+                continue;
+            if (direction == LogDirection::Received) {
+                context->lastReply = line;
+                if (context->replies)
+                    context->replies->append(line);
+            }
+            context->store->log(direction, line);
         }
         return 0;
     }
@@ -141,10 +147,21 @@ vn::Status CurlStore::run()
         return !cancelled();
     });
     if (!status && m_session.lastCode() != CURLE_ABORTED_BY_CALLBACK)
-        return vn::Status::fail(explain(status.error()));
+        return vn::Status::fail(explain(failureText(status.error())));
     if (!status)
         return cancelledFailure();
     return status;
+}
+
+QString CurlStore::failureText(const QString& curlMessage) const
+{
+    // libcurl keeps the first message of a request, even one of a step that went on (an address it could not
+    // print while choosing the data port): where the server refused the request, its answer says why.
+    static const QRegularExpression refusal(QStringLiteral("^[45]\\d\\d[ -]"));
+    if (!refusal.match(m_context.lastReply).hasMatch())
+        return curlMessage;
+    return QStringLiteral("%1: %2").arg(
+        QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(m_session.lastCode()))), m_context.lastReply);
 }
 
 vn::Result<QByteArray> CurlStore::fetch(CURL*)
@@ -173,20 +190,6 @@ vn::Result<FileList> CurlStore::list(const QString& folder, bool recursive)
     return listed.failure();
 }
 
-QString CurlStore::asideNameFor(const QString& fileName)
-{
-    return QStringLiteral(".%1.%2.old.part")
-        .arg(fileName)
-        .arg(QRandomGenerator::global()->generate() % 900000 + 100000);
-}
-
-QString CurlStore::setAsideOriginal(const QString& name)
-{
-    static const QRegularExpression aside(QStringLiteral("^\\.(.+)\\.\\d{6}\\.old\\.part$"));
-    const QRegularExpressionMatch match = aside.match(name);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 bool CurlStore::hasOddName(const QString& name)
 {
     for (QChar c : name) {
@@ -196,11 +199,12 @@ bool CurlStore::hasOddName(const QString& name)
     return false;
 }
 
-vn::Status CurlStore::runCommands(const QStringList& commands)
+vn::Status CurlStore::runCommands(const QStringList& commands, QStringList* replies)
 {
     vn::Result<CURL*> curl = begin(urlOf(QString(), true));
     if (!curl)
         return curl.failure();
+    m_context.replies = replies;
     curl_slist* list = nullptr;
     for (const QString& command : commands)
         list = curl_slist_append(list, command.toUtf8().constData());
@@ -211,46 +215,63 @@ vn::Status CurlStore::runCommands(const QStringList& commands)
     vn::Status status = run();
     curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(list);
+    m_context.replies = nullptr;
     return status;
 }
 
-void CurlStore::repairLeftovers(const QString& folder, const QString& prefix,
-                                const std::vector<ListingEntry>& entries, FileList& files)
+void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, const std::vector<ListingEntry>& entries,
+                                FileList& files)
 {
     QSet<QString> present;
     for (const ListingEntry& entry : entries)
         present.insert(entry.name);
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    // Another store's upload or replace may be under way: only what has been left alone for an hour is touched.
+    // A temporary file is judged by when it was last written, a set-aside one by the time in its name (its own
+    // time is the old document's); one of an earlier version, which does not say, is put back at once.
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
     for (const ListingEntry& entry : entries) {
-        if (entry.isFolder || !AtomicFileWriter::isTemporaryName(entry.name))
+        const UploadName name = UploadName::parse(entry.name);
+        if (entry.isFolder || name.kind == UploadName::Kind::None)
             continue;
-        const QString path = join(folder, entry.name);
-        const QString original = setAsideOriginal(entry.name);
-        if (!original.isEmpty() && !present.contains(original)) {
-            // The old file was set aside and its replacement never renamed in: the old one goes back.
-            if (vn::Status back = runCommands(renameCommands(path, join(folder, original))); !back) {
-                log(LogDirection::Info, QStringLiteral("Не удалось вернуть файл %1: %2").arg(path, back.error()));
+        const QString path = join(folder, {}) + entry.name;
+        if (name.kind == UploadName::Kind::SetAside) {
+            if (name.setAsideAt.isValid() && name.setAsideAt >= staleBefore)
+                continue;
+            if (!present.contains(name.original)) {
+                putBack(folder, prefix, entry, name.original, files);
+                present.insert(name.original);
                 continue;
             }
-            present.insert(original);
-            log(LogDirection::Info, QStringLiteral("Возвращён файл, отложенный прерванной заменой: %1")
-                                        .arg(join(folder, original)));
-            FileEntry file{prefix + original, entry.size, entry.modified};
-            if (!entry.exactTime) {
-                vn::Result<QDateTime> time = remoteTime(join(folder, original));
-                file.modified = time ? *time : QDateTime();
-            }
-            files.push_back(std::move(file));
+        } else if (!entry.modified.isValid() || entry.modified >= staleBefore) {
             continue;
         }
-        const bool stale = entry.modified.isValid() && entry.modified < staleBefore;
-        if (original.isEmpty() && !stale)
-            continue; // an upload of another run that may still be under way
         if (vn::Status removed = runCommands({removeCommand(path)}); !removed)
-            log(LogDirection::Info, QStringLiteral("Не удалось удалить %1: %2").arg(path, removed.error()));
+            log(LogDirection::Info,
+                QStringLiteral("Не удалось удалить %1: %2").arg(printableName(path), removed.error()));
         else
-            log(LogDirection::Info, QStringLiteral("Удалён остаток прерванной передачи: %1").arg(path));
+            log(LogDirection::Info, QStringLiteral("Удалён остаток прерванной передачи: %1").arg(printableName(path)));
     }
+}
+
+void CurlStore::putBack(const QString& folder, const QString& prefix, const ListingEntry& entry,
+                        const QString& original, FileList& files)
+{
+    // The old file was set aside and its replacement never renamed in: the old one goes back.
+    const QString path = join(folder, {}) + entry.name;
+    const QString target = join(folder, {}) + original;
+    if (vn::Status back = runCommands(renameCommands(path, target)); !back) {
+        log(LogDirection::Info,
+            QStringLiteral("Не удалось вернуть файл %1: %2").arg(printableName(path), back.error()));
+        return;
+    }
+    log(LogDirection::Info,
+        QStringLiteral("Возвращён файл, отложенный прерванной заменой: %1").arg(printableName(target)));
+    FileEntry file{prefix + original, entry.size, entry.modified};
+    if (!entry.exactTime) {
+        vn::Result<QDateTime> time = remoteTime(target);
+        file.modified = time ? *time : QDateTime();
+    }
+    files.push_back(std::move(file));
 }
 
 vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files)
@@ -261,19 +282,23 @@ vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, boo
     QStringList subfolders;
     for (const ListingEntry& entry : *entries) {
         if (entry.isFolder && hasOddName(entry.name)) {
-            log(LogDirection::Info, QStringLiteral("Пропущена папка с недопустимым именем: %1").arg(join(folder, entry.name)));
+            log(LogDirection::Info, QStringLiteral("Пропущена папка с недопустимым именем: %1")
+                                        .arg(printableName(join(folder, {}) + entry.name)));
             continue;
         }
         if (entry.isFolder) {
             subfolders << entry.name;
             continue;
         }
-        if (AtomicFileWriter::isTemporaryName(entry.name))
+        if (UploadName::parse(entry.name).kind != UploadName::Kind::None)
             continue;
         FileEntry file{prefix + entry.name, entry.size, entry.modified};
         // An odd name is listed as it is, for the caller to skip and log: the server is not asked about it.
         if (!entry.exactTime && !hasOddName(entry.name)) {
             vn::Result<QDateTime> time = remoteTime(join(folder, entry.name));
+            // Gone since the folder was read (another store set it aside or removed it): not part of this listing.
+            if (!time && m_session.lastCode() == CURLE_REMOTE_FILE_NOT_FOUND && !cancelled())
+                continue;
             if (!time)
                 return time.failure();
             file.modified = *time;
@@ -385,14 +410,16 @@ QStringList CurlStore::finishUpload(const QString&, const QString&, const QDateT
     return {};
 }
 
+void CurlStore::uploadFinished(const QString&, const QDateTime&, const QString&)
+{
+}
+
 vn::Result<CurlStore::UploadPaths> CurlStore::uploadPaths(const QString& storeFile)
 {
     const QString target = QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (target.contains(QLatin1Char('\r')) || target.contains(QLatin1Char('\n')) || nameOf(target).isEmpty())
         return vn::Status::fail(QStringLiteral("Недопустимое имя файла: %1").arg(storeFile)).failure();
-    QString tempName = AtomicFileWriter::temporaryNameFor(nameOf(target));
-    tempName.replace(QStringLiteral("XXXXXX"),
-                     QString::number(QRandomGenerator::global()->generate() % 900000 + 100000));
+    const QString tempName = UploadName::temporaryFor(nameOf(target));
     const QString parent = parentOf(target);
     return UploadPaths{target, parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName};
 }
@@ -406,8 +433,7 @@ vn::Result<CurlStore::UploadPaths> CurlStore::beginUpload(const QString& localFi
         return paths;
     source.setFileName(localFile);
     if (!source.open(QIODevice::ReadOnly))
-        return vn::Failure{
-            QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()), {}};
+        return vn::Failure{QStringLiteral("Не удалось открыть файл %1: %2").arg(localFile, source.errorString()), {}};
     return paths;
 }
 
@@ -435,9 +461,14 @@ vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile,
     m_context.source = &source;
     vn::Status status = run();
     m_context.source = nullptr;
+    const QString lastReply = m_context.lastReply;
     curl_easy_setopt(*curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(commands);
-    if (!status && !cancelled()) {
+    if (status) {
+        uploadFinished(target, modified, lastReply);
+        return status;
+    }
+    if (!cancelled()) {
         // What a failed upload left is removed now; what a stop or a lost connection left, the next listing does.
         QStringList cleanup{QLatin1Char('*') + removeCommand(tempPath)};
         (void)runCommands(cleanup);

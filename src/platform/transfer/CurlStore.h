@@ -51,13 +51,11 @@ protected:
     static vn::Result<UploadPaths> uploadPaths(const QString& storeFile);
     // What every upload does first: logs it, finds its paths and opens the local file.
     vn::Result<UploadPaths> beginUpload(const QString& localFile, const QString& storeFile, QFile& source) const;
-    // The hidden name an old file is set aside under while its replacement is renamed in.
-    static QString asideNameFor(const QString& fileName);
+    // How long an upload's temporary or set-aside file is left alone before a listing takes it for a leftover.
+    static constexpr qint64 kStaleSeconds = 3600;
     // A name no document may have here: control characters (a line feed that split the listing line) or a
     // backslash, which the program's paths take for a separator.
     static bool hasOddName(const QString& name);
-    // The file name an aside name stands for; empty when name is not one.
-    static QString setAsideOriginal(const QString& name);
 
     friend struct CurlCallbacks;
 
@@ -72,17 +70,25 @@ protected:
     static QString parentOf(const QString& path);
     static QString nameOf(const QString& path);
 
+    // Runs server commands without a transfer; the server's answer lines go to replies when it is given.
+    vn::Status runCommands(const QStringList& commands, QStringList* replies = nullptr);
+    // Called after an upload whose commands (finishUpload) all went through; lastReply is the server's answer to
+    // the last of them, which may have been allowed to fail.
+    virtual void uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply);
+
 private:
-    // Runs server commands without a transfer.
-    vn::Status runCommands(const QStringList& commands);
-    // Finishes or cleans what an interrupted run left in a folder: an old file set aside goes back when its
-    // replacement never arrived (and is then listed), else it is removed; temporary uploads untouched for an hour
-    // are removed. What cannot be repaired is logged and left.
+    // Finishes or cleans what an interrupted run left in a folder, once it has been left alone for an hour: an old
+    // file set aside goes back when its replacement never arrived (and is then listed), else it is removed;
+    // temporary uploads are removed. What cannot be repaired is logged and left.
     void repairLeftovers(const QString& folder, const QString& prefix, const std::vector<ListingEntry>& entries,
                          FileList& files);
+    void putBack(const QString& folder, const QString& prefix, const ListingEntry& entry, const QString& original,
+                 FileList& files);
     vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
     vn::Result<bool> folderMissing(const QString& folder);
     vn::Result<QDateTime> remoteTime(const QString& path);
+    // The failure of the last request as the user reads it.
+    QString failureText(const QString& curlMessage) const;
 
 public:
     // What the libcurl callbacks of the request under way reach.
@@ -92,6 +98,9 @@ public:
         AtomicFileWriter* writer = nullptr;
         QFile* source = nullptr;
         bool writeFailed = false;
+        // The server's last answer line, for a failure that libcurl's own message does not explain.
+        QString lastReply;
+        QStringList* replies = nullptr;
     };
 
 private:

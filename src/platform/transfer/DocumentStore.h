@@ -22,6 +22,9 @@ using FileList = std::vector<FileEntry>;
 
 enum class LogDirection { Info, Sent, Received };
 
+// A file or folder name as a log line shows it: as it is, control characters (a line feed) written as escapes.
+QString printableName(const QString& name);
+
 // What the caller hands a store: each one optional.
 struct TransferCallbacks {
     // Protocol lines as they pass, passwords already masked.
@@ -50,6 +53,9 @@ public:
     virtual vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) = 0;
     // Copies a stored file to a local path, creating missing folders, and gives it the modification time.
     virtual vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) = 0;
+    // False once the store knows that the files it stores keep the time of their upload instead of the one given
+    // (an FTP server without a command for it): times of its files then say nothing about their content.
+    virtual bool keepsTimes() const { return true; }
     // Ends the connection kept between calls, when there is one.
     virtual void disconnect() {}
 

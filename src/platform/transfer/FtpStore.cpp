@@ -8,6 +8,19 @@
 
 namespace transfer {
 
+namespace {
+
+// Commands sent before libcurl changes folder take paths from the login folder, as the URLs do.
+QString fromLogin(const QString& path)
+{
+    QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return relative;
+}
+
+} // namespace
+
 FtpStore::FtpStore(RemoteServer server)
     : CurlStore(std::move(server))
 {
@@ -56,26 +69,96 @@ vn::Result<std::vector<ListingEntry>> FtpStore::readFolderWith(const QString& fo
 
 QStringList FtpStore::finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified)
 {
-    // libcurl has changed into the file's folder for the upload: the commands take bare names.
+    // libcurl has changed into the file's folder for the upload: the commands take bare names. The time may be
+    // refused ("*"): the file is in place by then, and uploadFinished() looks at the answer.
     QStringList commands{QStringLiteral("RNFR ") + nameOf(tempPath), QStringLiteral("RNTO ") + nameOf(finalPath)};
-    if (modified.isValid())
-        commands << QStringLiteral("MFMT %1 %2")
-                        .arg(modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")), nameOf(finalPath));
+    if (const QString time = timeCommand(nameOf(finalPath), modified); !time.isEmpty())
+        commands << QLatin1Char('*') + time;
     return commands;
 }
 
-namespace {
-
-// Commands sent before libcurl changes folder take paths from the login folder, as the URLs do.
-QString fromLogin(const QString& path)
+void FtpStore::uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply)
 {
-    QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
-    return relative;
+    if (timeCommand(finalPath, modified).isEmpty())
+        return;
+    int code = lastReply.left(3).toInt();
+    QString text = lastReply;
+    while (code >= 400 && timeRefused(code, text, finalPath)) {
+        QStringList replies;
+        (void)runCommands({QLatin1Char('*') + timeCommand(fromLogin(finalPath), modified)}, &replies);
+        text = replies.isEmpty() ? QString() : replies.last();
+        code = text.left(3).toInt();
+    }
+    if (code > 0 && code < 400)
+        m_timeWorked = true;
 }
 
-} // namespace
+vn::Result<FileList> FtpStore::list(const QString& folder, bool recursive)
+{
+    learnTimeCommand();
+    return CurlStore::list(folder, recursive);
+}
+
+void FtpStore::learnTimeCommand()
+{
+    if (m_timeCommand != TimeCommand::Unknown || cancelled())
+        return;
+    QStringList replies;
+    if (!runCommands({QStringLiteral("FEAT")}, &replies)) {
+        m_timeCommand = TimeCommand::Mfmt; // no list of features: tried in turn
+        return;
+    }
+    bool mfmt = false;
+    bool mdtm = false;
+    for (const QString& line : replies) {
+        const QString feature = line.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        mfmt = mfmt || feature == QLatin1String("MFMT");
+        mdtm = mdtm || feature == QLatin1String("MDTM");
+    }
+    m_timeCommand = mfmt ? TimeCommand::Mfmt : mdtm ? TimeCommand::MdtmWithTime : TimeCommand::None;
+    if (m_timeCommand == TimeCommand::None)
+        timeRefused(0, QString(), QString());
+}
+
+QString FtpStore::timeCommand(const QString& path, const QDateTime& modified) const
+{
+    if (!modified.isValid())
+        return {};
+    const QString time = modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    switch (m_timeCommand) {
+    case TimeCommand::Unknown:
+    case TimeCommand::Mfmt:
+        return QStringLiteral("MFMT %1 %2").arg(time, path);
+    case TimeCommand::MdtmWithTime:
+        return QStringLiteral("MDTM %1 %2").arg(time, path);
+    case TimeCommand::None:
+        break;
+    }
+    return {};
+}
+
+bool FtpStore::timeRefused(int code, const QString& text, const QString& path)
+{
+    // Until a time has been set once, a refusal says the server does not take the command: 500-504 for one it
+    // does not know, any other for MDTM, which the server then reads as the name of a file to look up.
+    if (!m_timeWorked && m_timeCommand != TimeCommand::None) {
+        if (m_timeCommand != TimeCommand::MdtmWithTime && code >= 500 && code <= 504) {
+            m_timeCommand = TimeCommand::MdtmWithTime;
+            return true;
+        }
+        if (m_timeCommand == TimeCommand::MdtmWithTime && code >= 500)
+            m_timeCommand = TimeCommand::None;
+    }
+    if (m_timeCommand == TimeCommand::None) {
+        if (!m_toldNoTime)
+            log(LogDirection::Info, QStringLiteral("Сервер FTP не позволяет задать время изменения файла: файлы "
+                                                   "сохраняются со временем передачи, и сравнение идет по размеру."));
+        m_toldNoTime = true;
+        return false;
+    }
+    log(LogDirection::Info, QStringLiteral("Не удалось задать время файла %1: %2").arg(printableName(path), text));
+    return false;
+}
 
 QStringList FtpStore::renameCommands(const QString& from, const QString& to) const
 {
@@ -101,9 +184,9 @@ vn::Result<FtpConnection*> FtpStore::uploadConnection()
 {
     if (m_upload && !m_upload->broken())
         return m_upload.get();
-    m_upload = std::make_unique<FtpConnection>(
-        SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }},
-        [this](LogDirection direction, const QString& line) { log(direction, line); });
+    m_upload =
+        std::make_unique<FtpConnection>(SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }},
+                                        [this](LogDirection direction, const QString& line) { log(direction, line); });
     vn::Status opened = m_upload->open(server());
     if (!opened) {
         const bool stopped = m_upload->stopped();
@@ -117,6 +200,7 @@ vn::Result<FtpConnection*> FtpStore::uploadConnection()
 
 vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
 {
+    learnTimeCommand();
     // Active mode (the server connects back for the data) stays with libcurl.
     if (!server().passive)
         return CurlStore::upload(localFile, storeFile, modified);
@@ -174,7 +258,8 @@ vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, co
         if (vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(made); !answers)
             return answers.failure();
         if (!source.seek(0))
-            return vn::Status::fail(QStringLiteral("Ошибка чтения файла %1: %2").arg(source.fileName(), source.errorString()));
+            return vn::Status::fail(
+                QStringLiteral("Ошибка чтения файла %1: %2").arg(source.fileName(), source.errorString()));
         stored = connection.store(tempPath, source, progress);
     }
     if (!stored)
@@ -187,18 +272,30 @@ vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, co
 vn::Status FtpStore::finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
                             const QDateTime& modified)
 {
-    // The time is set on the temporary file, which keeps it through the rename; a server that answers each command
-    // in turn gets all three at once. A refused rename from makes the server refuse the rename to as well.
-    QStringList lines;
-    if (modified.isValid())
-        lines << QStringLiteral("MFMT %1 %2").arg(modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")), tempPath);
-    lines << QStringLiteral("RNFR ") + tempPath << QStringLiteral("RNTO ") + finalPath;
+    // The rename from, the rename to and the time go out together; a refused rename from makes the server refuse
+    // the rename to as well. The time is set once the file is in place: until then the temporary file keeps the
+    // time it was written, by which a colleague's listing tells an upload under way from a leftover.
+    QStringList lines{QStringLiteral("RNFR ") + tempPath, QStringLiteral("RNTO ") + finalPath};
+    if (const QString time = timeCommand(finalPath, modified); !time.isEmpty())
+        lines << time;
     vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(lines);
     if (!answers)
         return answers.failure();
-    for (const FtpConnection::Reply& answer : *answers)
-        if (!answer.positive())
-            return vn::Status::fail(QStringLiteral("QUOT command failed with ") + answer.text);
+    for (size_t i = 0; i < 2; ++i)
+        if (!(*answers)[i].positive())
+            return vn::Status::fail(QStringLiteral("Rename failed: ") + (*answers)[i].text);
+    if (answers->size() < 3)
+        return {};
+    // The file is in place: whatever becomes of its time, the upload has worked.
+    FtpConnection::Reply time = answers->back();
+    while (!time.positive() && timeRefused(time.code, time.text, finalPath)) {
+        vn::Result<FtpConnection::Reply> again = connection.command(timeCommand(finalPath, modified));
+        if (!again)
+            return {};
+        time = *again;
+    }
+    if (time.positive())
+        m_timeWorked = true;
     return {};
 }
 

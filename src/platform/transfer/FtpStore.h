@@ -11,13 +11,17 @@ class FtpConnection;
 // A store on an FTP server (plain FTP: the password travels unencrypted). Paths are relative to the login folder.
 // Folders are listed with MLSD where the server offers it (exact times), else with LIST, whose minute-precise
 // times are replaced by the server's MDTM answer for each file. In passive mode uploads go through a control
-// connection of our own, which sends the commands that finish an upload together instead of one by one.
+// connection of our own, which sends the commands that finish an upload together instead of one by one. A file gets
+// its time once it is in place, with MFMT, else with "MDTM time name" (vsftpd); where the server offers neither it
+// keeps the time of its upload, which is told once.
 class FtpStore : public CurlStore {
 public:
     explicit FtpStore(RemoteServer server);
     ~FtpStore() override;
 
+    vn::Result<FileList> list(const QString& folder, bool recursive) override;
     vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
+    bool keepsTimes() const override { return m_timeCommand != TimeCommand::None; }
     void disconnect() override;
 
 protected:
@@ -28,8 +32,18 @@ protected:
     QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
     QStringList renameCommands(const QString& from, const QString& to) const override;
     QString removeCommand(const QString& path) const override;
+    void uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply) override;
 
 private:
+    enum class TimeCommand { Unknown, Mfmt, MdtmWithTime, None };
+    // Asks the server once which commands it offers (FEAT) for the time of a file.
+    void learnTimeCommand();
+    // The command that gives path its time; empty when there is none to send.
+    QString timeCommand(const QString& path, const QDateTime& modified) const;
+    // After the server refused the time command of path with code: true when the next way it may offer is to be
+    // tried; a server that offers none is told once, a refusal of a single file each time.
+    bool timeRefused(int code, const QString& text, const QString& path);
+
     vn::Result<std::vector<ListingEntry>> readFolderWith(const QString& folder, ListingFormat format);
     // The upload connection, opened on first use and kept for the run.
     vn::Result<FtpConnection*> uploadConnection();
@@ -41,6 +55,10 @@ private:
 
     enum class MachineListing { Unknown, Offered, Missing };
     MachineListing m_machineListing = MachineListing::Unknown;
+    TimeCommand m_timeCommand = TimeCommand::Unknown;
+    // A time was set once: a later refusal concerns that file only.
+    bool m_timeWorked = false;
+    bool m_toldNoTime = false;
 };
 
 } // namespace transfer

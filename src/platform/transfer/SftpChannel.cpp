@@ -2,9 +2,9 @@
 
 #include "transfer/SshConnection.h"
 
-#include <libssh2.h>
-
 #include <QtEndian>
+
+#include <libssh2.h>
 
 namespace transfer {
 
@@ -19,7 +19,7 @@ enum : quint8 {
     FxpRead = 5,
     FxpWrite = 6,
     FxpFstat = 8,
-    FxpFsetstat = 10,
+    FxpSetstat = 9,
     FxpRemove = 13,
     FxpMkdir = 14,
     FxpRename = 18,
@@ -144,7 +144,8 @@ vn::Status SftpChannel::start()
         return fail(m_ssh.waitFailure());
     if (!m_channel)
         return fail(QStringLiteral("Unable to open an SSH channel: ") + m_ssh.lastError());
-    const int started = m_ssh.call([&] { return libssh2_channel_process_startup(m_channel, "subsystem", 9, "sftp", 4); });
+    const int started =
+        m_ssh.call([&] { return libssh2_channel_process_startup(m_channel, "subsystem", 9, "sftp", 4); });
     if (started == SshConnection::kWaitFailed)
         return fail(m_ssh.waitFailure());
     if (started != 0)
@@ -232,15 +233,15 @@ void SftpChannel::forget(quint32 id)
         m_forgotten.insert(id);
 }
 
-quint32 SftpChannel::setTime(const QByteArray& handle, const QDateTime& time)
+quint32 SftpChannel::setTime(const QString& path, const QDateTime& time)
 {
     const auto seconds = static_cast<quint32>(time.toSecsSinceEpoch());
     QByteArray body;
-    putString(body, handle);
+    putString(body, pathBytes(path));
     putU32(body, kAttrTimes);
     putU32(body, seconds);
     putU32(body, seconds);
-    return request(FxpFsetstat, body);
+    return request(FxpSetstat, body);
 }
 
 quint32 SftpChannel::close(const QByteArray& handle)
@@ -312,8 +313,8 @@ vn::Result<bool> SftpChannel::exchange()
     bool moved = false;
     qsizetype sent = 0;
     while (sent < m_out.size()) {
-        const ssize_t written = libssh2_channel_write(m_channel, m_out.constData() + sent,
-                                                      static_cast<size_t>(m_out.size() - sent));
+        const ssize_t written =
+            libssh2_channel_write(m_channel, m_out.constData() + sent, static_cast<size_t>(m_out.size() - sent));
         if (written == LIBSSH2_ERROR_EAGAIN)
             break;
         if (written < 0) {

@@ -16,9 +16,9 @@ namespace transfer {
 class SshConnection;
 
 // The SFTP protocol (version 3) spoken by ourselves over a channel of an SshConnection, so that requests can be
-// sent one after the other without waiting for each answer: the writes of a file, its time and its closing go out
-// together, and a file is put in place by the server's atomic rename where it offers one. Requests return their
-// number; reply() sends what is queued and waits for the answer to one number, keeping the others that arrive.
+// sent one after the other without waiting for each answer: the writes of a file and its closing go out together,
+// and a file is put in place by the server's atomic rename where it offers one. Requests return their number;
+// reply() sends what is queued and waits for the answer to one number, keeping the others that arrive.
 class SftpChannel {
 public:
     // SSH_FX status codes of the answers.
@@ -53,8 +53,8 @@ public:
     quint32 read(const QByteArray& handle, quint64 offset, quint32 size);
     // The size of an open file.
     quint32 size(const QByteArray& handle);
-    // Sets the access and modification time of an open file.
-    quint32 setTime(const QByteArray& handle, const QDateTime& time);
+    // Sets the access and modification time of a file.
+    quint32 setTime(const QString& path, const QDateTime& time);
     quint32 close(const QByteArray& handle);
     quint32 rename(const QString& from, const QString& to);
     quint32 atomicRename(const QString& from, const QString& to);

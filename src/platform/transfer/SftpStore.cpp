@@ -2,13 +2,13 @@
 
 #include "transfer/AtomicFileWriter.h"
 #include "transfer/SftpChannel.h"
+#include "transfer/UploadNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <deque>
-
 #include <curl/curl.h>
+#include <deque>
 
 namespace transfer {
 
@@ -147,8 +147,7 @@ vn::Result<SftpChannel*> SftpStore::uploadChannel()
     const RemoteServer& s = server();
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
         return vn::Status::fail(keyMissingText(s.host)).failure();
-    m_ssh = std::make_unique<SshConnection>(
-        SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }});
+    m_ssh = std::make_unique<SshConnection>(SocketWait::Hooks{[this] { return cancelled(); }, [this] { pump(); }});
     log(LogDirection::Info, QStringLiteral("SSH %1:%2").arg(s.host).arg(s.port > 0 ? s.port : defaultPort()));
     vn::Status opened = m_ssh->open(s);
     m_keyCheck = m_ssh->keyCheck();
@@ -189,9 +188,9 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
             return channel.failure();
         handle = openForWriting(**channel, tempPath);
     }
-    vn::Status status = handle ? writeFile(**channel, *handle, source, tempPath, modified) : vn::Status(handle.failure());
+    vn::Status status = handle ? writeFile(**channel, *handle, source, tempPath) : vn::Status(handle.failure());
     if (status)
-        status = replace(**channel, tempPath, absolute(paths->target));
+        status = replace(**channel, tempPath, absolute(paths->target), modified);
     if (status)
         return status;
     if (!cancelled() && !m_ssh->stopped() && !(*channel)->broken()) {
@@ -238,11 +237,11 @@ vn::Status SftpStore::download(const QString& storeFile, const QString& localFil
     if (!opened)
         return transferFailure(opened.failure());
     if (!opened->ok())
-        return vn::Status::fail(explain(QStringLiteral("%1: %2 (%3)")
-                                            .arg(opened->code == SftpChannel::NoSuchFile
-                                                     ? QStringLiteral("Remote file not found")
-                                                     : QStringLiteral("Download failed"),
-                                                 opened->message, path)));
+        return vn::Status::fail(
+            explain(QStringLiteral("%1: %2 (%3)")
+                        .arg(opened->code == SftpChannel::NoSuchFile ? QStringLiteral("Remote file not found")
+                                                                     : QStringLiteral("Download failed"),
+                             opened->message, path)));
     vn::Status status = readFile(**channel, opened->handle, writer);
     (*channel)->forget((*channel)->close(opened->handle));
     if (!status)
@@ -343,11 +342,10 @@ vn::Result<QByteArray> SftpStore::openForWriting(SftpChannel& channel, const QSt
     return opened->handle;
 }
 
-vn::Status SftpStore::writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source,
-                                const QString& tempPath, const QDateTime& modified)
+vn::Status SftpStore::writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath)
 {
-    // Each piece goes out without waiting for the answers to the ones before; the time and the closing follow the
-    // last piece on the same handle, which the server handles in order.
+    // Each piece goes out without waiting for the answers to the ones before; the closing follows the last piece on
+    // the same handle, which the server handles in order.
     struct Pending {
         quint32 id;
         qint64 bytes;
@@ -365,17 +363,15 @@ vn::Status SftpStore::writeFile(SftpChannel& channel, const QByteArray& handle, 
         while (!closing && pending.size() < kPiecesInFlight) {
             const qint64 read = failure.isEmpty() ? source.read(piece.data(), kPieceSize) : 0;
             if (read < 0)
-                failure = QStringLiteral("Не удалось прочитать файл %1: %2").arg(source.fileName(), source.errorString());
+                failure =
+                    QStringLiteral("Не удалось прочитать файл %1: %2").arg(source.fileName(), source.errorString());
             if (read <= 0) {
-                if (modified.isValid() && failure.isEmpty())
-                    pending.push_back({channel.setTime(handle, modified), 0});
                 pending.push_back({channel.close(handle), 0});
                 closing = true;
                 break;
             }
-            pending.push_back({channel.write(handle, static_cast<quint64>(sent), piece.constData(),
-                                             static_cast<int>(read)),
-                               read});
+            pending.push_back(
+                {channel.write(handle, static_cast<quint64>(sent), piece.constData(), static_cast<int>(read)), read});
             sent += read;
         }
         if (pending.empty())
@@ -402,9 +398,13 @@ vn::Status SftpStore::writeFile(SftpChannel& channel, const QByteArray& handle, 
     return {};
 }
 
-vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath)
+vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
+                              const QDateTime& modified)
 {
-    const QString aside = join(parentOf(finalPath), asideNameFor(nameOf(finalPath)));
+    // The time is set once the file is in place: until then the temporary file keeps the time it was written, by
+    // which a colleague's listing tells an upload under way from a leftover.
+    const QString aside =
+        join(parentOf(finalPath), UploadName::setAsideFor(nameOf(finalPath), QDateTime::currentDateTimeUtc()));
     bool setAside = false;
     for (ReplaceStep step : replaceSteps(channel.offersAtomicRename())) {
         vn::Result<SftpChannel::Reply> answer = SftpChannel::Reply{};
@@ -441,7 +441,24 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
         }
         if (!answer)
             return answer.failure();
+        if (step == ReplaceStep::AtomicRename || step == ReplaceStep::RenameIn)
+            if (vn::Status timed = setTime(channel, finalPath, modified); !timed)
+                return timed;
     }
+    return {};
+}
+
+vn::Status SftpStore::setTime(SftpChannel& channel, const QString& path, const QDateTime& modified)
+{
+    if (!modified.isValid())
+        return {};
+    log(LogDirection::Sent, QStringLiteral("touch %1").arg(path));
+    vn::Result<SftpChannel::Reply> answer = channel.reply(channel.setTime(path, modified));
+    if (!answer)
+        return answer.failure();
+    // The file is in place: a refused time is told, not a failed upload.
+    if (!answer->ok())
+        log(LogDirection::Info, QStringLiteral("Не удалось задать время файла %1: %2").arg(path, answer->message));
     return {};
 }
 

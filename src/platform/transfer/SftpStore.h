@@ -15,8 +15,8 @@ class SftpChannel;
 // A store on an SSH server through SFTP. The server's host key must match the known_hosts file or the SHA-256
 // fingerprint of the settings: an unknown or changed key is refused before anything is sent. Paths are absolute.
 // Listings go through libcurl; uploads and downloads through a connection of our own, which sends the reads or
-// writes of a file (and its time and closing) without waiting for each answer, and puts an upload in place with the
-// server's atomic rename.
+// writes of a file (and its closing) without waiting for each answer, puts an upload in place with the server's
+// atomic rename and then gives it its time.
 class SftpStore : public CurlStore {
 public:
     explicit SftpStore(RemoteServer server);
@@ -52,9 +52,11 @@ private:
     vn::Status transferFailure(const vn::Status& status);
     vn::Status readFile(SftpChannel& channel, const QByteArray& handle, AtomicFileWriter& writer);
     vn::Result<QByteArray> openForWriting(SftpChannel& channel, const QString& path);
-    vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath,
-                         const QDateTime& modified);
-    vn::Status replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath);
+    vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath);
+    vn::Status replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
+                       const QDateTime& modified);
+    // Gives a file in place its time (none when modified is invalid).
+    vn::Status setTime(SftpChannel& channel, const QString& path, const QDateTime& modified);
 
     SshConnection::KeyCheck m_keyCheck = SshConnection::KeyCheck::NotChecked;
     std::unique_ptr<SshConnection> m_ssh;

@@ -2894,8 +2894,8 @@ END^
 
 /* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
    album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
-   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well, and
-   so is the folder of an issue or assignment that does not exist. Paths outside every object folder are the
+   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
+   Paths outside every object folder, and folders of issues or assignments that do not exist, are the
    administrator's. */
 CREATE OR ALTER PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
 DECLARE VARIABLE object_id BIGINT;
@@ -2918,11 +2918,11 @@ BEGIN
     EXCEPTION NOT_VALID '{Недопустимое имя файла}';
   SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p
   INTO :object_id, :target_type, :target_id, :issue_id, :archived;
-  IF (object_id IS NOT NULL AND target_id IS NULL) THEN
-    EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
   IF (RSF_IS_ADMIN() = 0) THEN
   BEGIN
     IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+    IF (target_id IS NULL) THEN
+      EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
     EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
   END
   IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN

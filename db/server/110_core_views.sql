@@ -4,7 +4,9 @@ SET AUTODDL ON;
 
 /* Always exactly one row: the current user's key (null without a users row or with closed access) and whether
    the attachment acts as administrator. The register views join it to find the current user's grants, so a
-   closed account sees no album and may change nothing. */
+   closed account sees no album and may change nothing; every other view the users' role reads joins it too and
+   answers nothing unless USER_ID is set or B_ADMIN is 1. This view alone stays open: it is how a session learns
+   whether it is open. */
 CREATE VIEW RV11_SESSION (USER_ID, B_ADMIN, FK_ORG_ID, FK_ROLE_ID) AS
 SELECT u.ID, RSF_IS_ADMIN(), u.FK_ORG_ID, u.FK_ROLE_ID
 FROM RDB$DATABASE d
@@ -59,7 +61,9 @@ WHERE u.NAME = CURRENT_USER;
 
 CREATE VIEW RV_ROLE (PK_ROLE_ID, CH_ROLE_NAME_FULL, B_ADMIN) AS
 SELECT r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, r.B_ADMIN
-FROM RROLE r;
+FROM RROLE r
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 CREATE VIEW RV_ORGANIZATION (
     ID, CH_ORG_S_NAME, NAME, CH_ORG_PREF, CH_ORG_HEAD, CH_ORG_HEAD_NAME, N_I_OBJECT_NEXT_INUMBER,
@@ -69,11 +73,15 @@ CREATE VIEW RV_ORGANIZATION (
 SELECT o.ID, o.CH_ORG_S_NAME, o.NAME, o.CH_ORG_PREF, o.CH_ORG_HEAD, o.CH_ORG_HEAD_NAME, o.N_I_OBJECT_NEXT_INUMBER,
        o.N_ISSUED_NEXT_INUMBER, o.CH_ORG_DIR_NAME, o.F_PERM_NEWOBJECT, o.FK_NEWOBJECT_ACCESSTYPE, o.F_PERM_NEWUSER,
        o.FK_NEWUSER_ACCESSTYPE, o.CH_SHIFRTEMPLATE_BASE, o.CH_SHIFRTEMPLATE_END, o.CH_SRO, o.N_ROW_VERSION
-FROM RORGANIZATION o;
+FROM RORGANIZATION o
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 CREATE VIEW RV11_ACCESSTYPE (PK_ACCESSTYPE, CH_DESCRIPTION, N_RANK) AS
 SELECT a.PK_ACCESSTYPE, a.CH_DESCRIPTION, a.N_RANK
-FROM RACCESSTYPE a;
+FROM RACCESSTYPE a
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Operations of the current user's role that are available. */
 CREATE VIEW RV11_OPERATIONS_USR (PK_OPER_ID, CH_OPERCODE, CH_OPERNAME, FK_PERMITION_VID, FK_ACCESSTYPE) AS

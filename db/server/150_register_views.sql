@@ -78,7 +78,9 @@ CREATE VIEW RV_RBRANCHE (ID, FK_OBJECT_ID, CH_NEXT_LEVEL_NAME, N_BRANCHE_NUMBER,
                          CH_BRANCHE_F_NAME) AS
 SELECT br.ID, br.FK_OBJECT_ID, br.CH_NEXT_LEVEL_NAME, br.N_BRANCHE_NUMBER, br.CH_BRANCHE_S_NAME,
        br.CH_BRANCHE_F_NAME, br.CH_BRANCHE_F_NAME
-FROM RBRANCHE br;
+FROM RBRANCHE br
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Buildings with their branch, object and organisation (everything the album cipher and folders need). */
 CREATE VIEW RV_RBUILDING (
@@ -123,7 +125,8 @@ JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
 JOIN ROBJECTSTATUS st ON st.ID = o.FK_STATUS_ID
 CROSS JOIN RV11_SESSION s
 LEFT JOIN RPERMISSION p ON p.FK_TARGETYPE_ID = 'OBJ' AND p.N_PERM_TARGET_ID = o.ID AND p.FK_USER_ID = s.USER_ID
-LEFT JOIN RACCESSTYPE acc ON acc.PK_ACCESSTYPE = IIF(s.B_ADMIN = 1, 'F', p.FK_ACCESSTYPE);
+LEFT JOIN RACCESSTYPE acc ON acc.PK_ACCESSTYPE = IIF(s.B_ADMIN = 1, 'F', p.FK_ACCESSTYPE)
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
 /* Branches. CH_VIEW_NAME "(number) short name", I_RESPONSABLE as for objects, within the branch. */
 CREATE VIEW RV01_BRANCHE (
@@ -140,7 +143,8 @@ SELECT br.ID, br.FK_OBJECT_ID, br.N_BRANCHE_NUMBER, br.CH_BRANCHE_S_NAME, br.CH_
                           OR i.FK_NORM_CHECKER_ID = s.USER_ID)), s.USER_ID, NULL),
        br.N_ROW_VERSION
 FROM RBRANCHE br
-CROSS JOIN RV11_SESSION s;
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
 CREATE VIEW RV01_BUILDING (
     ID, FK_BRANCHE_ID, N_BUILDING_NUMBER, CH_BUILDING_S_NAME, CH_BUILDING_F_NAME, CH_NEXT_LEVEL_NAME,
@@ -155,7 +159,8 @@ SELECT b.ID, b.FK_BRANCHE_ID, b.N_BUILDING_NUMBER, b.CH_BUILDING_S_NAME, b.CH_BU
                           OR i.FK_NORM_CHECKER_ID = s.USER_ID)), s.USER_ID, NULL),
        b.N_ROW_VERSION
 FROM RBUILDING b
-CROSS JOIN RV11_SESSION s;
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
 
 /* The albums the current user sees, for the pick lists of the editors and the reports. */
 CREATE VIEW RV_RALBUM (
@@ -313,7 +318,9 @@ CREATE VIEW RV_RCONTRACTORS (
 ) AS
 SELECT c.ID, c.FK_CONTRACTOROF_ID, c.NAME, c.CH_CONTRACTOR_SNAME, c.CH_INN, c.CH_KPP, c.CH_OGRN, c.CH_ADDRESS,
        c.CH_POSTADDRESS, c.CH_HEAD, c.CH_HEADFIO, c.CH_CONTACTS, c.CH_TEL, c.CH_EMAIL, c.FK_OBJECT_ID
-FROM RCONTRACTORS c;
+FROM RCONTRACTORS c
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Customer assignments the current user sees (as albums: the own grant, else the object's, neither missing nor
    D). Album types shown as "(stage short) type short", CH_GROUPNAMES the assignment's groups in name order joined

@@ -30,13 +30,51 @@ BEGIN
   RETURN HASH(UPPER(FILE_NAME));
 END^
 
+/* A store path in its one written form: slashes become backslashes, empty and "." names go, and the number of an
+   issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses its leading zeros. A leading and a
+   trailing backslash stay as given. Paths are checked, stored and found in this form, so that no other spelling
+   of a folder escapes the rights of the issue or assignment it names. */
+CREATE FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
+RETURNS VARCHAR(1000) CHARACTER SET UTF8 AS
+DECLARE VARIABLE path VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE answer VARCHAR(1000) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE part VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE previous VARCHAR(1000) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE pos INTEGER = 1;
+DECLARE VARIABLE next_pos INTEGER;
+BEGIN
+  IF (FILE_PATH IS NULL) THEN RETURN NULL;
+  path = REPLACE(FILE_PATH, '/', '\');
+  WHILE (pos <= CHAR_LENGTH(path)) DO
+  BEGIN
+    next_pos = POSITION('\', path, pos);
+    IF (next_pos = 0) THEN next_pos = CHAR_LENGTH(path) + 1;
+    part = SUBSTRING(path FROM pos FOR next_pos - pos);
+    IF (part <> '' AND part <> '.') THEN
+    BEGIN
+      IF (UPPER(previous) IN ('ISSUEDS', 'ASSIGNMENTS') AND part SIMILAR TO '[0-9]+') THEN
+        WHILE (CHAR_LENGTH(part) > 1 AND part STARTING WITH '0') DO part = SUBSTRING(part FROM 2);
+      IF (answer <> '') THEN answer = answer || '\';
+      answer = answer || part;
+      previous = part;
+    END
+    pos = next_pos + 1;
+  END
+  /* Written out, not with IIF: IIF of '\' and '' is a CHAR(1) that pads the empty text to a blank. */
+  IF (answer <> '' AND RIGHT(path, 1) = '\') THEN answer = answer || '\';
+  IF (path STARTING WITH '\') THEN answer = '\' || answer;
+  RETURN answer;
+END^
+
 /* Where a store path lies. A path belongs to an object only when it starts with that object's folder
    ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
    else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
    issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
-   object is. Nothing when the path lies in no object's folder. */
+   object is. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
+   issue or assignment does not exist gives its kind without a TARGET_ID. Nothing when the path lies in no object's
+   folder. */
 CREATE PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
 RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
@@ -49,7 +87,7 @@ DECLARE VARIABLE album_id BIGINT;
 DECLARE VARIABLE order_id BIGINT;
 BEGIN
   IF (FILE_PATH IS NULL) THEN EXIT;
-  path_up = UPPER(FILE_PATH || '\');
+  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH) || '\');
   IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
   SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
          CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
@@ -74,12 +112,9 @@ BEGIN
     JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
     WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
     INTO :ISSUE_ID, :album_id, :issue_status;
-    IF (album_id IS NOT NULL) THEN
-    BEGIN
-      TARGET_TYPE = 'ALB';
-      TARGET_ID = album_id;
-      ARCHIVED = IIF(issue_status = 3, 1, 0);
-    END
+    TARGET_TYPE = 'ALB';
+    TARGET_ID = album_id;
+    IF (album_id IS NOT NULL) THEN ARCHIVED = IIF(issue_status = 3, 1, 0);
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
   BEGIN
@@ -87,11 +122,8 @@ BEGIN
     SELECT FIRST 1 o.ID FROM RORDERS o
     WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
     INTO :order_id;
-    IF (order_id IS NOT NULL) THEN
-    BEGIN
-      TARGET_TYPE = 'ASG';
-      TARGET_ID = order_id;
-    END
+    TARGET_TYPE = 'ASG';
+    TARGET_ID = order_id;
   END
   SUSPEND;
 END^
@@ -117,7 +149,8 @@ END^
 /* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
    album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
    A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
-   Paths outside every object folder are the administrator's. */
+   Paths outside every object folder, and folders of issues or assignments that do not exist, are the
+   administrator's. */
 CREATE PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
 DECLARE VARIABLE object_id BIGINT;
 DECLARE VARIABLE target_type VARCHAR(3);
@@ -142,6 +175,8 @@ BEGIN
   IF (RSF_IS_ADMIN() = 0) THEN
   BEGIN
     IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+    IF (target_id IS NULL) THEN
+      EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
     EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
   END
   IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
@@ -193,6 +228,7 @@ DECLARE VARIABLE file_id BIGINT;
 DECLARE VARIABLE name_key BIGINT;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'W');
+  FNAME = RSF_FILESTORE_NORMAL(FNAME);
   IF (COALESCE(OCTET_LENGTH(FBLOB), 0) <> COALESCE(FSIZE, -1)) THEN
     EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || FNAME || '}';
   name_key = RSF_FILESTORE_KEY(FNAME);
@@ -216,6 +252,7 @@ DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'R');
+  FNAME = RSF_FILESTORE_NORMAL(FNAME);
   name_key = RSF_FILESTORE_KEY(FNAME);
   SELECT FIRST 1 f.BL_FILE, 1 FROM RFILESTORE f
   WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)

@@ -74,10 +74,14 @@ INSERT INTO RSOLUTION_STATUS (ID, NAME) VALUES (7, 'Требует решени�
 COMMIT WORK;
 
 CREATE VIEW RV_ERROR_STATUS (ID, NAME) AS
-SELECT s.ID, s.NAME FROM RERROR_STATUS s;
+SELECT s.ID, s.NAME FROM RERROR_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 CREATE VIEW RV_SOLUTION_STATUS (ID, NAME) AS
-SELECT s.ID, s.NAME FROM RSOLUTION_STATUS s;
+SELECT s.ID, s.NAME FROM RSOLUTION_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* The errors the current user raised or was assigned, on issues the user sees. */
 CREATE VIEW RV_ERROR (
@@ -161,12 +165,15 @@ BEGIN
     EXCEPTION REX_ACCESS_DENIED '{Пользователь, которому назначается ошибка, не видит выпуск}';
 END^
 
-/* Raises a new error (a key the server handed out and not yet used) or changes and reopens an existing one (its
-   own key). A new error is raised by the current user on an issue the user sees, numbered on within the issue; an existing one may be changed only by the one who raised
-   it, and not once it is closed. Either way the error is in work and requires a solution afterwards, and the
-   message goes to the history. The status and solution values given are not taken: the rules above fix them.
-   IN_ROW_VERSION, when given, must be the changed error's N_ROW_VERSION as the caller read it: a stale one is
-   refused (a new error takes none). */
+/* Raises a new error (PK_ERROR_ID empty: the server makes its key and returns it in NEW_ERROR_ID) or changes and
+   reopens an existing one (its own key; a key that names no error is refused, so that nobody can plant an error
+   under a key another user is about to get). A new error is raised by the current user on an issue the user sees,
+   numbered on within the issue; an existing one may be changed only by the one who raised it, and not once it is
+   closed. Either way the error is in work and requires a solution afterwards, and the message goes to the history.
+   The status and solution values given are not taken: the rules above fix them. IN_ROW_VERSION, when given, must
+   be the changed error's N_ROW_VERSION as the caller read it: a stale one is refused (a new error takes none).
+   The issue row is locked before the next number is read, so raises on one issue follow one another; one that
+   meets another in progress is told that the issue is busy. */
 CREATE PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -178,57 +185,55 @@ CREATE PROCEDURE RSP_INS_ERROR (
     CH_MESSAGE_TEXT        VARCHAR(8000),
     D_DEADLINE             DATE,
     IN_ROW_VERSION         INTEGER = NULL
-) RETURNS (N_ORDER_NUM INTEGER) AS
+) RETURNS (N_ORDER_NUM INTEGER, NEW_ERROR_ID DM_TABLEID) AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE user_name VARCHAR(255);
 DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
-DECLARE VARIABLE tries INTEGER;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
-  IF (PK_ERROR_ID IS NULL OR FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
+  IF (FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
   IF (N_PRIORITY IS NULL OR N_PRIORITY < 1 OR N_PRIORITY > 10) THEN
     EXCEPTION NOT_VALID '{Приоритет должен быть от 1 до 10}';
   IF (NOT EXISTS (SELECT 1 FROM RV11_USERS u WHERE u.PK_USER_ID = :FK_ANS_USER_ID)) THEN
     EXCEPTION REX_RECORD_NOT_FOUND '{Пользователь не найден}';
 
-  SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
-  WHERE e.PK_ERROR_ID = :PK_ERROR_ID
-  INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
+  IF (PK_ERROR_ID IS NOT NULL) THEN
+  BEGIN
+    SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
+    WHERE e.PK_ERROR_ID = :PK_ERROR_ID
+    INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
+    IF (raiser_id IS NULL) THEN EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
+  END
 
   IF (raiser_id IS NULL) THEN
   BEGIN
     IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
-    /* Only a key the server has handed out (RSP_GET_NEXT_ID) makes a new error: a key drawn ahead by hand would
-       turn another user's next raise into a change of someone else's error. */
-    IF (PK_ERROR_ID <= 0 OR PK_ERROR_ID > GEN_ID(GEN_RERROR_ID, 0)) THEN
-      EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
     EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
-    /* The next number of the issue; a raise committed meanwhile by another user takes the number again. */
-    tries = 0;
-    WHILE (N_ORDER_NUM IS NULL) DO
     BEGIN
-      SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
-      INTO :N_ORDER_NUM;
-      BEGIN
-        INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
-                            FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
-        VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
-                :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
-        WHEN GDSCODE unique_key_violation DO
-        BEGIN
-          tries = tries + 1;
-          IF (tries >= 10 OR EXISTS (SELECT 1 FROM RERROR e WHERE e.PK_ERROR_ID = :PK_ERROR_ID)) THEN EXCEPTION;
-          N_ORDER_NUM = NULL;
-        END
-      END
+      SELECT i.ID FROM RISSUED i WHERE i.ID = :FK_ISSUED_ID WITH LOCK INTO :issue_id;
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
+    END
+    SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
+    INTO :N_ORDER_NUM;
+    NEW_ERROR_ID = NEXT VALUE FOR GEN_RERROR_ID;
+    BEGIN
+      INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
+                          FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
+      VALUES (:NEW_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
+              :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
+      /* A raise that took the number before the lock and is not committed yet. */
+      WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict DO
+        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
     END
   END
   ELSE
   BEGIN
+    NEW_ERROR_ID = PK_ERROR_ID;
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :issue_id)) THEN EXCEPTION REX_ACCESS_DENIED;
     IF (raiser_id <> user_id) THEN
       EXCEPTION REX_ACCESS_DENIED '{Изменить ошибку может только тот, кто ее назначил}';
@@ -240,8 +245,10 @@ BEGIN
         e.D_I_READ = NULL, e.D_I_SOLVE = NULL, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
     WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   END
-  EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
+  EXECUTE PROCEDURE RSP_ERROR_LOG(:NEW_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
+  SUSPEND;
 END^
+
 
 /* The assignee answers an error that requires a solution, with one of the answer states. IN_ROW_VERSION, when
    given, must be the error's N_ROW_VERSION as the assignee read it. */

@@ -592,27 +592,31 @@ BEGIN
 END^
 
 /* Refuses to place element ELEMENT_ID inside PARENT_ELEMENT_ID when that would put it, at any depth, inside
-   itself: walks up through every occurrence of the parent. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID) AS
+   itself: walks up through every occurrence of the parent. The walk, like every walk of the element tree, stops
+   with an error after 100 levels, so that a tree that holds a cycle all the same cannot recurse without end. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
+                                             DEPTH INTEGER = 0) AS
 DECLARE VARIABLE upper_parent DM_TABLEID;
 BEGIN
+  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
   IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
   FOR SELECT DISTINCT r.FK_PARENT_ELEM_ID FROM R06ELEMENTREL r
       WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_PARENT_ELEM_ID IS NOT NULL
       INTO :upper_parent
   DO
-    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:ELEMENT_ID, :upper_parent);
+    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:ELEMENT_ID, :upper_parent, :DEPTH + 1);
 END^
 
 /* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
-CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID)
+CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID, DEPTH INTEGER = 0)
 RETURNS (F_TOTAL DM_TOTAL_MASS) AS
 DECLARE VARIABLE child_id DM_TABLEID;
 DECLARE VARIABLE quantity DM_QUANTITY;
 DECLARE VARIABLE own DM_TOTAL_MASS;
 DECLARE VARIABLE inside DM_TOTAL_MASS;
 BEGIN
+  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   F_TOTAL = 0;
   FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
       FROM R06ELEMENTREL r
@@ -621,7 +625,7 @@ BEGIN
       INTO :child_id, :quantity, :own
   DO
   BEGIN
-    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id) m INTO :inside;
+    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id, :DEPTH + 1) m INTO :inside;
     F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
   END
   SUSPEND;
@@ -748,11 +752,13 @@ END^
 
 /* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
    checked it already. */
-CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255)
+CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255,
+                                                        DEPTH INTEGER = 0)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
 DECLARE VARIABLE own_quantity DM_QUANTITY;
 DECLARE VARIABLE own_group STR255;
 BEGIN
+  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(NULLIF(e.CH_GROUPNAME, ''), :PARENT_GROUPNAME)
       FROM R06ELEMENTREL r
       JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
@@ -764,7 +770,7 @@ BEGIN
     GROUPNAME = own_group;
     SUSPEND;
     FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
-        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group) q
+        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group, :DEPTH + 1) q
         INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
     DO
       SUSPEND;
@@ -801,7 +807,9 @@ SELECT s.PK_STDRT_ID, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME,
        IIF(s.PK_STDRT_ID < 1000000, 1, 0),
        IIF(s.PK_STDRT_ID < 1000000, 'Системный', 'Пользовательский'),
        s.N_ELEMENT_PICTURE_NUM, s.N_ROW_VERSION
-FROM RSTANDART s;
+FROM RSTANDART s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Profiles and classes with their type and standard. N_TYPE (the handbook's choice) 1 profile (PR0), 2 class
    (CL0, CL1, CL2). */
@@ -814,7 +822,9 @@ SELECT p.PK_PROFILE_ID, p.FK_STDRT_ID, p.CH_FULL_NAME, p.CH_SHORT_NAME, p.F_MASS
        CASE WHEN p.FK_TYPE_ID = 'PR0' THEN 1 WHEN p.FK_TYPE_ID IN ('CL0', 'CL1', 'CL2') THEN 2 END, p.N_ROW_VERSION
 FROM R06PROFILE p
 LEFT JOIN RTYPES t ON t.PK_TYPE_ID = p.FK_TYPE_ID
-LEFT JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID;
+LEFT JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 CREATE OR ALTER VIEW RV06_ELEMENTTYPE (
     PK_ELEMENTTYPE_ID, B_HAS_LENGTH, B_HAS_WIDTH, N_ELEMENT_PICTURE_NUM, CH_ET_NAME, CH_DESCRIPTION,
@@ -831,7 +841,9 @@ SELECT t.PK_ELEMENTTYPE_ID, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.N_ELEMENT_PICTURE_N
          WHEN 4 THEN 'Объем сборного бетона'
          ELSE '*** не определено ***'
        END, t.N_ROW_VERSION
-FROM R06ELEMENTTYPE t;
+FROM R06ELEMENTTYPE t
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Main profiles (PR0) usable in an element type, profiles without a standard are left out. */
 CREATE OR ALTER VIEW RV06_PROFILE_MAIN (
@@ -842,7 +854,9 @@ SELECT ep.FK_ELEMENTTYPE_ID, p.PK_PROFILE_ID, p.CH_FULL_NAME, p.CH_SHORT_NAME, p
        s.PK_STDRT_ID, s.CH_STDRT_SNAME || '. ' || COALESCE(s.CH_STDRT_FNAME, '')
 FROM R06ELTYPE_PROFILE ep
 JOIN R06PROFILE p ON p.PK_PROFILE_ID = ep.FK_PROFILE_ID AND p.FK_TYPE_ID = 'PR0'
-JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID;
+JOIN RSTANDART s ON s.PK_STDRT_ID = p.FK_STDRT_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Main classes (CL0) a profile can be made of. */
 CREATE OR ALTER VIEW RV06_CLASS0 (FK_PROFILE_ID, FK_CLASS0_ID, CH_NAME_CLASS0, FK_STDRT_ID, CH_STDRT_SNAME, N_ORDER_NUM) AS
@@ -850,13 +864,17 @@ SELECT pc.FK_PROFILE_ID, c.PK_PROFILE_ID, c.CH_FULL_NAME, s.PK_STDRT_ID,
        s.CH_STDRT_SNAME || '. ' || COALESCE(s.CH_STDRT_FNAME, ''), c.N_ORDER_NUM
 FROM R06PROFILE_IN_CLASS pc
 JOIN R06PROFILE c ON c.PK_PROFILE_ID = pc.FK_CLASS_ID AND c.FK_TYPE_ID = 'CL0'
-JOIN RSTANDART s ON s.PK_STDRT_ID = c.FK_STDRT_ID;
+JOIN RSTANDART s ON s.PK_STDRT_ID = c.FK_STDRT_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 /* Album configurations. */
 CREATE OR ALTER VIEW RV06_CONFIGLIST (FK_CONFIG_ID, CH_CONFIG_NAME) AS
 SELECT t.PK_TYPE_ID, t.CH_TYPENAME
 FROM RTYPES t
-WHERE t.CH_TYPESUBSYSTEM CONTAINING 'КОНФИГУРАЦИИ АЛЬБОМА';
+CROSS JOIN RV11_SESSION ses
+WHERE t.CH_TYPESUBSYSTEM CONTAINING 'КОНФИГУРАЦИИ АЛЬБОМА'
+  AND (ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1);
 
 /* The configuration of each issue the current user sees, with the user's letter on its album: what the
    bill-of-materials module shows and whether it may change it. */
@@ -1033,14 +1051,14 @@ BEGIN
     EXCEPTION NOT_VALID '{Элемент-контейнер не относится к выпуску}';
 END^
 
-/* Inserts (PK_ELEMENTREL_ID null), updates (DEL 0) or deletes (DEL 1) an occurrence with its element and returns
-   both keys. A parent of -1 is the top level. A picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on
-   insert as a new picture, on update over the element's picture when no other element uses it, else as a new
-   one; a picture key given must be one an element of the issue shows. Changing the bill of materials of an issue
-   needs W on the issue's album and the issue outside the archive; the parent must occur in the same issue, and the
-   element written and the parent named must occur only in issues the caller may change: an element is shared by
-   all its occurrences. IN_ROW_VERSION, when given, must be the N_ROW_VERSION of RV06_ELEMENTREL as the caller
-   read the occurrence: a stale one is refused. */
+/* Inserts (PK_ELEMENTREL_ID null; the element is always a new one, under a key the server makes), updates (DEL 0)
+   or deletes (DEL 1) an occurrence with its element and returns both keys. A parent of -1 is the top level. A
+   picture (BL_IMAGE) is stored only when FK_IMAGE_ID is null: on insert as a new picture, on update over the
+   element's picture when no other element uses it, else as a new one; a picture key given must be one an element
+   of the issue shows. Changing the bill of materials of an issue needs W on the issue's album and the issue outside
+   the archive; the parent must occur in the same issue, and the element written and the parent named must occur
+   only in issues the caller may change: an element is shared by all its occurrences. IN_ROW_VERSION, when given,
+   must be the N_ROW_VERSION of RV06_ELEMENTREL as the caller read the occurrence: a stale one is refused. */
 CREATE OR ALTER PROCEDURE RSP06_ELEMENT_IUD (
     PK_ELEMENTREL_ID   DM_TABLEID,
     FK_ISSUE_ID        DM_TABLEID,
@@ -1148,7 +1166,9 @@ BEGIN
       FK_IMAGE_ID = NEXT VALUE FOR GEN_R06STDRTIMAGES;
       INSERT INTO R06STDRTIMAGESBLOBS (PK_IMAGEBL_ID, BL_IMAGE) VALUES (:FK_IMAGE_ID, :BL_IMAGE);
     END
-    NEW_ELEMENT_ID = COALESCE(FK_ELEMENT_ID, NEXT VALUE FOR GEN_R06ELEMENT_ID);
+    /* The new element's key is the server's own: an element key the caller names is not taken, so that nobody can
+       store elements ahead under the keys the generator is about to hand to other users. */
+    NEW_ELEMENT_ID = NEXT VALUE FOR GEN_R06ELEMENT_ID;
     INSERT INTO R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, FK_CLASSMAIN, FK_CLASSADD1,
         FK_CLASSADD2, CH_POS_NAME, CH_SHIFR, CH_FULL_NAME, CH_SHORT_NAME, CH_GROUPNAME, CH_GROUPNAME2, N_LENGTH,
         N_WIDTH, CH_LENGTH, CH_WIDTH, F_TOTAL, FK_IMAGE_ID, CH_FORCE_A, CH_FORCE_N, CH_FORCE_M, CH_ADDITIONTEXT,
@@ -1226,7 +1246,8 @@ CREATE OR ALTER PROCEDURE RSP06_ELEMENT_MOVE (
     MOVED_ELEMENTREL_ID   DM_TABLEID,
     NEWPARENT_ELEMENT_ID  DM_TABLEID,
     TYPE_ACTION           SMALLINT,
-    B_NEEDCOPY            SMALLINT
+    B_NEEDCOPY            SMALLINT,
+    DEPTH                 INTEGER = 0
 )
 RETURNS (NEW_ELEMENTREL_ID DM_TABLEID) AS
 DECLARE VARIABLE issue_id DM_TABLEID;
@@ -1239,6 +1260,7 @@ DECLARE VARIABLE child_rel_id DM_TABLEID;
 DECLARE VARIABLE child_copy SMALLINT;
 DECLARE VARIABLE child_new_rel DM_TABLEID;
 BEGIN
+  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   IF (NEWPARENT_ELEMENT_ID = -1) THEN NEWPARENT_ELEMENT_ID = NULL;
   SELECT r.FK_ISSUE_ID, r.FK_ELEMENT_ID, r.N_QUANTITY, r.CH_QUANTITY FROM R06ELEMENTREL r
   WHERE r.PK_ELEMENTREL_ID = :MOVED_ELEMENTREL_ID
@@ -1290,7 +1312,8 @@ BEGIN
         INTO :child_element_id, :child_rel_id, :child_copy
     DO
       SELECT m.NEW_ELEMENTREL_ID
-      FROM RSP06_ELEMENT_MOVE(:child_element_id, :child_rel_id, :new_element_id, IIF(:child_copy = 1, 2, 3), NULL) m
+      FROM RSP06_ELEMENT_MOVE(:child_element_id, :child_rel_id, :new_element_id, IIF(:child_copy = 1, 2, 3), NULL,
+                              :DEPTH + 1) m
       INTO :child_new_rel;
   END
   ELSE
@@ -1306,13 +1329,15 @@ CREATE OR ALTER PROCEDURE RSP06_COPY_ISSUE_ELEM (
     SOURCE_ISSUE_ID        DM_TABLEID,
     DEST_ISSUE_ID          DM_TABLEID,
     SOURCE_PARENT_ELEM_ID  DM_TABLEID,
-    DEST_PARENT_ELEM_ID    DM_TABLEID
+    DEST_PARENT_ELEM_ID    DM_TABLEID,
+    DEPTH                  INTEGER = 0
 ) AS
 DECLARE VARIABLE old_element_id DM_TABLEID;
 DECLARE VARIABLE new_element_id DM_TABLEID;
 DECLARE VARIABLE quantity DM_QUANTITY;
 DECLARE VARIABLE quantity_text DM_FORMULA;
 BEGIN
+  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:SOURCE_ISSUE_ID, 'R');
   EXECUTE PROCEDURE RSP06_CHECK_ISSUE_ACCESS(:DEST_ISSUE_ID, 'W');
   EXECUTE PROCEDURE RSP06_CHECK_PARENT_IN_ISSUE(:SOURCE_PARENT_ELEM_ID, :SOURCE_ISSUE_ID);
@@ -1337,7 +1362,8 @@ BEGIN
     FROM R06ELEMENT e WHERE e.PK_ELEMENT_ID = :old_element_id;
     INSERT INTO R06ELEMENTREL (FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY, CH_QUANTITY, FK_PARENT_ELEM_ID)
     VALUES (:DEST_ISSUE_ID, :new_element_id, :quantity, :quantity_text, :DEST_PARENT_ELEM_ID);
-    EXECUTE PROCEDURE RSP06_COPY_ISSUE_ELEM(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_element_id, :new_element_id);
+    EXECUTE PROCEDURE RSP06_COPY_ISSUE_ELEM(:SOURCE_ISSUE_ID, :DEST_ISSUE_ID, :old_element_id, :new_element_id,
+                                            :DEPTH + 1);
   END
 END^
 
@@ -1749,8 +1775,17 @@ BEGIN
   END
 END^
 
+/* The issue row is locked before the tree is read, so that two changes of one issue's tree follow one another: the
+   second sees what the first did, or meets the lock and is told that the issue is busy. */
 CREATE OR ALTER TRIGGER R06ELEMENTREL_BI_CHECK_CICLE FOR R06ELEMENTREL ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
+DECLARE VARIABLE issue_id DM_TABLEID;
 BEGIN
+  IF (NEW.FK_PARENT_ELEM_ID IS NULL) THEN EXIT;
+  BEGIN
+    SELECT i.ID FROM RISSUED i WHERE i.ID = NEW.FK_ISSUE_ID WITH LOCK INTO :issue_id;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+      EXCEPTION NOT_VALID '{Спецификация выпуска изменяется другим пользователем, повторите позже}';
+  END
   EXECUTE PROCEDURE RSP06_CHECK_CYCLE(NEW.FK_ELEMENT_ID, NEW.FK_PARENT_ELEM_ID);
 END^
 
@@ -2741,13 +2776,51 @@ EXECUTE PROCEDURE RSP_SETSETTING('ClientVersion', 1, '2.3.02.09.280116', NULL, N
 
 SET TERM ^ ;
 
+/* A store path in its one written form: slashes become backslashes, empty and "." names go, and the number of an
+   issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses its leading zeros. A leading and a
+   trailing backslash stay as given. Paths are checked, stored and found in this form, so that no other spelling
+   of a folder escapes the rights of the issue or assignment it names. */
+CREATE OR ALTER FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
+RETURNS VARCHAR(1000) CHARACTER SET UTF8 AS
+DECLARE VARIABLE path VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE answer VARCHAR(1000) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE part VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE previous VARCHAR(1000) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE pos INTEGER = 1;
+DECLARE VARIABLE next_pos INTEGER;
+BEGIN
+  IF (FILE_PATH IS NULL) THEN RETURN NULL;
+  path = REPLACE(FILE_PATH, '/', '\');
+  WHILE (pos <= CHAR_LENGTH(path)) DO
+  BEGIN
+    next_pos = POSITION('\', path, pos);
+    IF (next_pos = 0) THEN next_pos = CHAR_LENGTH(path) + 1;
+    part = SUBSTRING(path FROM pos FOR next_pos - pos);
+    IF (part <> '' AND part <> '.') THEN
+    BEGIN
+      IF (UPPER(previous) IN ('ISSUEDS', 'ASSIGNMENTS') AND part SIMILAR TO '[0-9]+') THEN
+        WHILE (CHAR_LENGTH(part) > 1 AND part STARTING WITH '0') DO part = SUBSTRING(part FROM 2);
+      IF (answer <> '') THEN answer = answer || '\';
+      answer = answer || part;
+      previous = part;
+    END
+    pos = next_pos + 1;
+  END
+  /* Written out, not with IIF: IIF of '\' and '' is a CHAR(1) that pads the empty text to a blank. */
+  IF (answer <> '' AND RIGHT(path, 1) = '\') THEN answer = answer || '\';
+  IF (path STARTING WITH '\') THEN answer = '\' || answer;
+  RETURN answer;
+END^
+
 /* Where a store path lies. A path belongs to an object only when it starts with that object's folder
    ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
    else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
    issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
-   object is. Nothing when the path lies in no object's folder. */
+   object is. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
+   issue or assignment does not exist gives its kind without a TARGET_ID. Nothing when the path lies in no object's
+   folder. */
 CREATE OR ALTER PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
 RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
@@ -2760,7 +2833,7 @@ DECLARE VARIABLE album_id BIGINT;
 DECLARE VARIABLE order_id BIGINT;
 BEGIN
   IF (FILE_PATH IS NULL) THEN EXIT;
-  path_up = UPPER(FILE_PATH || '\');
+  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH) || '\');
   IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
   SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
          CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
@@ -2785,12 +2858,9 @@ BEGIN
     JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
     WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
     INTO :ISSUE_ID, :album_id, :issue_status;
-    IF (album_id IS NOT NULL) THEN
-    BEGIN
-      TARGET_TYPE = 'ALB';
-      TARGET_ID = album_id;
-      ARCHIVED = IIF(issue_status = 3, 1, 0);
-    END
+    TARGET_TYPE = 'ALB';
+    TARGET_ID = album_id;
+    IF (album_id IS NOT NULL) THEN ARCHIVED = IIF(issue_status = 3, 1, 0);
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
   BEGIN
@@ -2798,11 +2868,8 @@ BEGIN
     SELECT FIRST 1 o.ID FROM RORDERS o
     WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
     INTO :order_id;
-    IF (order_id IS NOT NULL) THEN
-    BEGIN
-      TARGET_TYPE = 'ASG';
-      TARGET_ID = order_id;
-    END
+    TARGET_TYPE = 'ASG';
+    TARGET_ID = order_id;
   END
   SUSPEND;
 END^
@@ -2828,7 +2895,8 @@ END^
 /* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
    album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
    A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
-   Paths outside every object folder are the administrator's. */
+   Paths outside every object folder, and folders of issues or assignments that do not exist, are the
+   administrator's. */
 CREATE OR ALTER PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
 DECLARE VARIABLE object_id BIGINT;
 DECLARE VARIABLE target_type VARCHAR(3);
@@ -2853,6 +2921,8 @@ BEGIN
   IF (RSF_IS_ADMIN() = 0) THEN
   BEGIN
     IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+    IF (target_id IS NULL) THEN
+      EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
     EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
   END
   IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
@@ -2904,6 +2974,7 @@ DECLARE VARIABLE file_id BIGINT;
 DECLARE VARIABLE name_key BIGINT;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'W');
+  FNAME = RSF_FILESTORE_NORMAL(FNAME);
   IF (COALESCE(OCTET_LENGTH(FBLOB), 0) <> COALESCE(FSIZE, -1)) THEN
     EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || FNAME || '}';
   name_key = RSF_FILESTORE_KEY(FNAME);
@@ -2927,6 +2998,7 @@ DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'R');
+  FNAME = RSF_FILESTORE_NORMAL(FNAME);
   name_key = RSF_FILESTORE_KEY(FNAME);
   SELECT FIRST 1 f.BL_FILE, 1 FROM RFILESTORE f
   WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
@@ -3039,6 +3111,7 @@ DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'R');
+  FNAME = RSF_FILESTORE_NORMAL(FNAME);
   name_key = RSF_FILESTORE_KEY(FNAME);
   SELECT FIRST 1 f.N_SIZE, f.D_DATEMOD, 1 FROM RFILESTORE f
   WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
@@ -3322,6 +3395,15 @@ BEGIN
     EXCEPTION REX_ACCESS_DENIED '{Пользователь, которому назначается ошибка, не видит выпуск}';
 END^
 
+/* Raises a new error (PK_ERROR_ID empty: the server makes its key and returns it in NEW_ERROR_ID) or changes and
+   reopens an existing one (its own key; a key that names no error is refused, so that nobody can plant an error
+   under a key another user is about to get). A new error is raised by the current user on an issue the user sees,
+   numbered on within the issue; an existing one may be changed only by the one who raised it, and not once it is
+   closed. Either way the error is in work and requires a solution afterwards, and the message goes to the history.
+   The status and solution values given are not taken: the rules above fix them. IN_ROW_VERSION, when given, must
+   be the changed error's N_ROW_VERSION as the caller read it: a stale one is refused (a new error takes none).
+   The issue row is locked before the next number is read, so raises on one issue follow one another; one that
+   meets another in progress is told that the issue is busy. */
 CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -3333,57 +3415,55 @@ CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
     CH_MESSAGE_TEXT        VARCHAR(8000),
     D_DEADLINE             DATE,
     IN_ROW_VERSION         INTEGER = NULL
-) RETURNS (N_ORDER_NUM INTEGER) AS
+) RETURNS (N_ORDER_NUM INTEGER, NEW_ERROR_ID DM_TABLEID) AS
 DECLARE VARIABLE user_id DM_TABLEID;
 DECLARE VARIABLE user_name VARCHAR(255);
 DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
-DECLARE VARIABLE tries INTEGER;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
-  IF (PK_ERROR_ID IS NULL OR FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
+  IF (FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
   IF (N_PRIORITY IS NULL OR N_PRIORITY < 1 OR N_PRIORITY > 10) THEN
     EXCEPTION NOT_VALID '{Приоритет должен быть от 1 до 10}';
   IF (NOT EXISTS (SELECT 1 FROM RV11_USERS u WHERE u.PK_USER_ID = :FK_ANS_USER_ID)) THEN
     EXCEPTION REX_RECORD_NOT_FOUND '{Пользователь не найден}';
 
-  SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
-  WHERE e.PK_ERROR_ID = :PK_ERROR_ID
-  INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
+  IF (PK_ERROR_ID IS NOT NULL) THEN
+  BEGIN
+    SELECT e.FK_QUS_USER_ID, e.FK_ERROR_STATUS_ID, e.FK_ISSUED_ID, e.N_ORDER_NUM FROM RERROR e
+    WHERE e.PK_ERROR_ID = :PK_ERROR_ID
+    INTO :raiser_id, :status_id, :issue_id, :N_ORDER_NUM;
+    IF (raiser_id IS NULL) THEN EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
+  END
 
   IF (raiser_id IS NULL) THEN
   BEGIN
     IF (FK_ISSUED_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
-    /* Only a key the server has handed out (RSP_GET_NEXT_ID) makes a new error: a key drawn ahead by hand would
-       turn another user's next raise into a change of someone else's error. */
-    IF (PK_ERROR_ID <= 0 OR PK_ERROR_ID > GEN_ID(GEN_RERROR_ID, 0)) THEN
-      EXCEPTION NOT_VALID '{Ключ новой ошибки не выдан сервером}';
     EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
-    /* The next number of the issue; a raise committed meanwhile by another user takes the number again. */
-    tries = 0;
-    WHILE (N_ORDER_NUM IS NULL) DO
     BEGIN
-      SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
-      INTO :N_ORDER_NUM;
-      BEGIN
-        INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
-                            FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
-        VALUES (:PK_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
-                :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
-        WHEN GDSCODE unique_key_violation DO
-        BEGIN
-          tries = tries + 1;
-          IF (tries >= 10 OR EXISTS (SELECT 1 FROM RERROR e WHERE e.PK_ERROR_ID = :PK_ERROR_ID)) THEN EXCEPTION;
-          N_ORDER_NUM = NULL;
-        END
-      END
+      SELECT i.ID FROM RISSUED i WHERE i.ID = :FK_ISSUED_ID WITH LOCK INTO :issue_id;
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
+    END
+    SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
+    INTO :N_ORDER_NUM;
+    NEW_ERROR_ID = NEXT VALUE FOR GEN_RERROR_ID;
+    BEGIN
+      INSERT INTO RERROR (PK_ERROR_ID, FK_ISSUED_ID, N_ORDER_NUM, N_PRIORITY, FK_ERROR_STATUS_ID, FK_QUS_USER_ID,
+                          FK_ANS_USER_ID, CH_HEADER, FK_SOLUTION_STATUS_ID, D_DEADLINE)
+      VALUES (:NEW_ERROR_ID, :FK_ISSUED_ID, :N_ORDER_NUM, :N_PRIORITY, 1, :user_id,
+              :FK_ANS_USER_ID, :CH_HEADER, 7, :D_DEADLINE);
+      /* A raise that took the number before the lock and is not committed yet. */
+      WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict DO
+        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
     END
   END
   ELSE
   BEGIN
+    NEW_ERROR_ID = PK_ERROR_ID;
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :issue_id)) THEN EXCEPTION REX_ACCESS_DENIED;
     IF (raiser_id <> user_id) THEN
       EXCEPTION REX_ACCESS_DENIED '{Изменить ошибку может только тот, кто ее назначил}';
@@ -3395,8 +3475,10 @@ BEGIN
         e.D_I_READ = NULL, e.D_I_SOLVE = NULL, e.N_ROW_VERSION = COALESCE(:IN_ROW_VERSION, e.N_ROW_VERSION)
     WHERE e.PK_ERROR_ID = :PK_ERROR_ID;
   END
-  EXECUTE PROCEDURE RSP_ERROR_LOG(:PK_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
+  EXECUTE PROCEDURE RSP_ERROR_LOG(:NEW_ERROR_ID, 1, :CH_MESSAGE_TEXT) RETURNING_VALUES :loe_id;
+  SUSPEND;
 END^
+
 
 SET TERM ; ^
 
@@ -3498,7 +3580,9 @@ COMMIT WORK;
 /* Standards as the general-data lists read them, with the version a change names. */
 CREATE OR ALTER VIEW RV_RSTANDART (PK_STDRT_ID, CH_STDRT_SNAME, CH_STDRT_FNAME, N_ROW_VERSION) AS
 SELECT s.PK_STDRT_ID, s.CH_STDRT_SNAME, s.CH_STDRT_FNAME, s.N_ROW_VERSION
-FROM RSTANDART s;
+FROM RSTANDART s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
 
 COMMIT WORK;
 
@@ -3708,6 +3792,309 @@ GRANT SELECT ON TABLE RV11_SESSION TO VIEW RV11_USER_FULLNAME;
 
 COMMIT WORK;
 
+/* ---- A closed account reads nothing from any view: every view the users' role reads answers only while the
+   session holds an open account or acts as administrator (the same text as db/server, for databases made before).
+   RV11_SESSION itself stays open: it is the one row that says whether the session is open. ---- */
+
+CREATE OR ALTER VIEW RV_ROLE (PK_ROLE_ID, CH_ROLE_NAME_FULL, B_ADMIN) AS
+SELECT r.PK_ROLE_ID, r.CH_ROLE_NAME_FULL, r.B_ADMIN
+FROM RROLE r
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_ORGANIZATION (
+    ID, CH_ORG_S_NAME, NAME, CH_ORG_PREF, CH_ORG_HEAD, CH_ORG_HEAD_NAME, N_I_OBJECT_NEXT_INUMBER,
+    N_ISSUED_NEXT_INUMBER, CH_ORG_DIR_NAME, F_PERM_NEWOBJECT, FK_NEWOBJECT_ACCESSTYPE, F_PERM_NEWUSER,
+    FK_NEWUSER_ACCESSTYPE, CH_SHIFRTEMPLATE_BASE, CH_SHIFRTEMPLATE_END, CH_SRO, N_ROW_VERSION
+) AS
+SELECT o.ID, o.CH_ORG_S_NAME, o.NAME, o.CH_ORG_PREF, o.CH_ORG_HEAD, o.CH_ORG_HEAD_NAME, o.N_I_OBJECT_NEXT_INUMBER,
+       o.N_ISSUED_NEXT_INUMBER, o.CH_ORG_DIR_NAME, o.F_PERM_NEWOBJECT, o.FK_NEWOBJECT_ACCESSTYPE, o.F_PERM_NEWUSER,
+       o.FK_NEWUSER_ACCESSTYPE, o.CH_SHIFRTEMPLATE_BASE, o.CH_SHIFRTEMPLATE_END, o.CH_SRO, o.N_ROW_VERSION
+FROM RORGANIZATION o
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_ACCESSTYPE (PK_ACCESSTYPE, CH_DESCRIPTION, N_RANK) AS
+SELECT a.PK_ACCESSTYPE, a.CH_DESCRIPTION, a.N_RANK
+FROM RACCESSTYPE a
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_ROBJECTSTATUS (ID, NAME) AS
+SELECT s.ID, s.NAME FROM ROBJECTSTATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV01_ISSUE_STATUS (PK_STATUS_ID, CH_STATUS_NAME) AS
+SELECT s.PK_STATUS_ID, s.CH_STATUS_NAME FROM RISSUESTATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_RALBSTADY (ID, CH_ALBSTADY_S_NAME, NAME) AS
+SELECT s.ID, s.CH_ALBSTADY_S_NAME, s.CH_ALBSTADY_F_NAME FROM RALBSTADY s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_ALBUM_STADY_TYPE (
+    PK_ALBTYPE_ID, CH_ALBTYPE_S_NAME, N_ALBTYPE_PRIOR, CH_ALBTYPE_F_NAME, CH_ALBTYPE_NUMBER,
+    PK_ALBSTADY_ID, CH_ALBSTADY_F_NAME, CH_ALBSTADY_S_NAME, CH_ALBTYPE_SF_NAME, CH_ALBTYPESTADY_S_NAME, N_ROW_VERSION
+) AS
+SELECT t.PK_ALBTYPE_ID, t.CH_ALBTYPE_S_NAME, t.N_ALBTYPE_PRIOR, t.CH_ALBTYPE_F_NAME, t.CH_ALBTYPE_NUMBER,
+       s.ID, s.CH_ALBSTADY_F_NAME, s.CH_ALBSTADY_S_NAME,
+       '(' || t.CH_ALBTYPE_S_NAME || ') ' || COALESCE(t.CH_ALBTYPE_F_NAME, ''),
+       '(' || s.CH_ALBSTADY_S_NAME || ') ' || t.CH_ALBTYPE_S_NAME, t.N_ROW_VERSION
+FROM RALBTYPE t
+JOIN RALBSTADY s ON s.ID = t.FK_ALBSTADY_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_PAPERFORM (PK_PAPERFORM_ID, PAPERFORM_NAME) AS
+SELECT f.PK_PAPERFORM_ID, f.PAPERFORM_NAME FROM RPAPERFORM f
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV02_LAYOUTCHANGE_STATUS (PK_STATUS_ID, CH_STATUS_NAME) AS
+SELECT s.PK_STATUS_ID, s.CH_STATUS_NAME FROM RLAYOUTCHANGE_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV02_CHANGEREASON_STATUS (PK_STATUS_ID, CH_STATUS_NAME) AS
+SELECT s.PK_STATUS_ID, s.CH_STATUS_NAME FROM RCHANGEREASON_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_REPORTS (
+    PK_REP_ID, PK_REPNAME_ID, REPCODENAME, REPNAME, FILENAME, ACTIONNAME, DATE_BEG, DATE_END, SUBSYSTEMLIST,
+    PK_ALBSTADY_ID, CH_ALBSTADY_F_NAME, PK_PAPERFORM_ID, PAPERFORM_NAME, N_ROW_VERSION
+) AS
+SELECT r.PK_REP_ID, n.PK_REPNAME_ID, n.REPCODENAME, n.REPNAME, r.FILENAME, r.ACTIONNAME, r.DATE_BEG, r.DATE_END,
+       r.SUBSYSTEMLIST, r.FK_ALBSTADY_ID, s.CH_ALBSTADY_F_NAME, r.FK_PAPERFORM_ID, f.PAPERFORM_NAME, r.N_ROW_VERSION
+FROM RREPORTS r
+JOIN RREPNAME n ON n.PK_REPNAME_ID = r.FK_REPNAME_ID
+LEFT JOIN RALBSTADY s ON s.ID = r.FK_ALBSTADY_ID
+LEFT JOIN RPAPERFORM f ON f.PK_PAPERFORM_ID = r.FK_PAPERFORM_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV05_PRINTKIT (PK_PRINTKIT_ID, CH_NAME, N_WBCOPIES_COUNT, FK_ORG_ID, CH_ORG_S_NAME, N_ROW_VERSION) AS
+SELECT k.PK_PRINTKIT_ID, k.CH_NAME, k.N_WBCOPIES_COUNT, k.FK_ORG_ID, o.CH_ORG_S_NAME, k.N_ROW_VERSION
+FROM RPRINTKIT k
+LEFT JOIN RORGANIZATION o ON o.ID = k.FK_ORG_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV05_PRINTKITBODY (
+    PK_KITBODY_ID, FK_PRINTKIT_ID, CH_PRINTKITNAME, FK_REPNAME_ID, N_ORDERNUM, N_COPYCOUNT, CH_REPNAME,
+    PK_ALBSTADY_ID, CH_ALBSTADY_F_NAME, CH_ALBSTADY_S_NAME, PK_PAPERFORM_ID, PAPERFORM_NAME, DATE_BEG, DATE_END,
+    FILENAME, B_ARCHIVE
+) AS
+SELECT b.PK_KITBODY_ID, b.FK_PRINTKIT_ID, k.CH_NAME, b.FK_REPNAME_ID, b.N_ORDERNUM, b.N_COPYCOUNT, n.REPNAME,
+       r.FK_ALBSTADY_ID, s.CH_ALBSTADY_F_NAME, s.CH_ALBSTADY_S_NAME, r.FK_PAPERFORM_ID, f.PAPERFORM_NAME,
+       r.DATE_BEG, r.DATE_END, r.FILENAME, b.B_ARCHIVE
+FROM RPRINTKITBODY b
+JOIN RPRINTKIT k ON k.PK_PRINTKIT_ID = b.FK_PRINTKIT_ID
+JOIN RREPNAME n ON n.PK_REPNAME_ID = b.FK_REPNAME_ID
+JOIN RREPORTS r ON r.FK_REPNAME_ID = b.FK_REPNAME_ID
+LEFT JOIN RALBSTADY s ON s.ID = r.FK_ALBSTADY_ID
+LEFT JOIN RPAPERFORM f ON f.PK_PAPERFORM_ID = r.FK_PAPERFORM_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_RBRANCHE (ID, FK_OBJECT_ID, CH_NEXT_LEVEL_NAME, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, NAME,
+                         CH_BRANCHE_F_NAME) AS
+SELECT br.ID, br.FK_OBJECT_ID, br.CH_NEXT_LEVEL_NAME, br.N_BRANCHE_NUMBER, br.CH_BRANCHE_S_NAME,
+       br.CH_BRANCHE_F_NAME, br.CH_BRANCHE_F_NAME
+FROM RBRANCHE br
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV01_OBJECT (
+    ID, FK_ORG_ID, N_I_OBJECT_INUMBER, F_BRANCHE_AVAILBLE, F_BUILDING_AVAILBLE, CH_NEXT_LEVEL_NAME,
+    FK_STATUS_ID, STATUS_NAME, CH_OBJECT_S_NAME, CH_OBJECT_F_NAME, CH_CONTRACTORNAME, CH_COMMENT,
+    OBJECT_FOLDER, FK_ACCESSTYPE, ACCESSTYPE_NAME, I_RESPONSABLE, D_DATECR, N_ROW_VERSION
+) AS
+SELECT o.ID, o.FK_ORG_ID, o.N_I_OBJECT_INUMBER, o.F_BRANCHE_AVAILBLE, o.F_BUILDING_AVAILBLE, o.CH_NEXT_LEVEL_NAME,
+       o.FK_STATUS_ID, st.NAME, o.CH_OBJECT_S_NAME, o.CH_OBJECT_F_NAME, o.CH_CONTRACTORNAME, o.CH_COMMENT,
+       COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\',
+       acc.PK_ACCESSTYPE, acc.CH_DESCRIPTION,
+       IIF(EXISTS (SELECT 1 FROM RBRANCHE br
+                   JOIN RBUILDING b ON b.FK_BRANCHE_ID = br.ID
+                   JOIN RALBUM a ON a.FK_BUILDING_ID = b.ID
+                   JOIN RISSUED i ON i.FK_ALBUM_ID = a.ID
+                   WHERE br.FK_OBJECT_ID = o.ID
+                     AND (i.FK_REP_USER_ID = s.USER_ID OR i.FK_CHECKER_ID = s.USER_ID
+                          OR i.FK_NORM_CHECKER_ID = s.USER_ID)), s.USER_ID, NULL),
+       o.D_DATECR, o.N_ROW_VERSION
+FROM ROBJECT o
+JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
+JOIN ROBJECTSTATUS st ON st.ID = o.FK_STATUS_ID
+CROSS JOIN RV11_SESSION s
+LEFT JOIN RPERMISSION p ON p.FK_TARGETYPE_ID = 'OBJ' AND p.N_PERM_TARGET_ID = o.ID AND p.FK_USER_ID = s.USER_ID
+LEFT JOIN RACCESSTYPE acc ON acc.PK_ACCESSTYPE = IIF(s.B_ADMIN = 1, 'F', p.FK_ACCESSTYPE)
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV01_BRANCHE (
+    ID, FK_OBJECT_ID, N_BRANCHE_NUMBER, CH_BRANCHE_S_NAME, CH_NEXT_LEVEL_NAME, CH_BRANCHE_F_NAME, CH_VIEW_NAME,
+    I_RESPONSABLE, N_ROW_VERSION
+) AS
+SELECT br.ID, br.FK_OBJECT_ID, br.N_BRANCHE_NUMBER, br.CH_BRANCHE_S_NAME, br.CH_NEXT_LEVEL_NAME,
+       br.CH_BRANCHE_F_NAME, '(' || br.N_BRANCHE_NUMBER || ') ' || COALESCE(br.CH_BRANCHE_S_NAME, ''),
+       IIF(EXISTS (SELECT 1 FROM RBUILDING b
+                   JOIN RALBUM a ON a.FK_BUILDING_ID = b.ID
+                   JOIN RISSUED i ON i.FK_ALBUM_ID = a.ID
+                   WHERE b.FK_BRANCHE_ID = br.ID
+                     AND (i.FK_REP_USER_ID = s.USER_ID OR i.FK_CHECKER_ID = s.USER_ID
+                          OR i.FK_NORM_CHECKER_ID = s.USER_ID)), s.USER_ID, NULL),
+       br.N_ROW_VERSION
+FROM RBRANCHE br
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV01_BUILDING (
+    ID, FK_BRANCHE_ID, N_BUILDING_NUMBER, CH_BUILDING_S_NAME, CH_BUILDING_F_NAME, CH_NEXT_LEVEL_NAME,
+    CH_VIEW_NAME, I_RESPONSABLE, N_ROW_VERSION
+) AS
+SELECT b.ID, b.FK_BRANCHE_ID, b.N_BUILDING_NUMBER, b.CH_BUILDING_S_NAME, b.CH_BUILDING_F_NAME,
+       b.CH_NEXT_LEVEL_NAME, '(' || b.N_BUILDING_NUMBER || ') ' || COALESCE(b.CH_BUILDING_S_NAME, ''),
+       IIF(EXISTS (SELECT 1 FROM RALBUM a
+                   JOIN RISSUED i ON i.FK_ALBUM_ID = a.ID
+                   WHERE a.FK_BUILDING_ID = b.ID
+                     AND (i.FK_REP_USER_ID = s.USER_ID OR i.FK_CHECKER_ID = s.USER_ID
+                          OR i.FK_NORM_CHECKER_ID = s.USER_ID)), s.USER_ID, NULL),
+       b.N_ROW_VERSION
+FROM RBUILDING b
+CROSS JOIN RV11_SESSION s
+WHERE s.USER_ID IS NOT NULL OR s.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_RCONTRACTORS (
+    ID, FK_CONTRACTOROF_ID, NAME, CH_CONTRACTOR_SNAME, CH_INN, CH_KPP, CH_OGRN, CH_ADDRESS, CH_POSTADDRESS,
+    CH_HEAD, CH_HEADFIO, CH_CONTACTS, CH_TEL, CH_EMAIL, FK_OBJECT_ID
+) AS
+SELECT c.ID, c.FK_CONTRACTOROF_ID, c.NAME, c.CH_CONTRACTOR_SNAME, c.CH_INN, c.CH_KPP, c.CH_OGRN, c.CH_ADDRESS,
+       c.CH_POSTADDRESS, c.CH_HEAD, c.CH_HEADFIO, c.CH_CONTACTS, c.CH_TEL, c.CH_EMAIL, c.FK_OBJECT_ID
+FROM RCONTRACTORS c
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_HANDBOOKLIST (
+    PK_HANDBOOK_ID, CH_HBNAME, CH_DESC, CH_SELECTSQL, CH_SELECTCOLUMNS, CH_UPDATESQL, CH_INSERTSQL, CH_DELETESQL,
+    CH_REFRESHSQL, CH_KEYFIELDNAME, CH_CAPTIONFIELDNAME, CH_LIST_FORMNAME, CH_EDIT_FORMNAME, B_USERS, N_ROW_VERSION,
+    B_MAY_CHANGE, B_MAY_INSERT
+) AS
+SELECT h.PK_HANDBOOK_ID, h.CH_HBNAME, h.CH_DESC, h.CH_SELECTSQL, h.CH_SELECTCOLUMNS, h.CH_UPDATESQL, h.CH_INSERTSQL,
+       h.CH_DELETESQL, h.CH_REFRESHSQL, h.CH_KEYFIELDNAME, h.CH_CAPTIONFIELDNAME, h.CH_LIST_FORMNAME,
+       h.CH_EDIT_FORMNAME, h.B_USERS, h.N_ROW_VERSION,
+       CASE WHEN h.CH_CHANGE_OPERCODE IS NULL THEN 1
+            WHEN h.CH_CHANGE_OPERCODE = 'ADMIN' THEN RSF_IS_ADMIN()
+            ELSE RSF_CAN_I_DO(h.CH_CHANGE_OPERCODE) END,
+       CASE WHEN h.CH_INSERT_OPERCODE IS NULL THEN 1
+            WHEN h.CH_INSERT_OPERCODE = 'ADMIN' THEN RSF_IS_ADMIN()
+            ELSE RSF_CAN_I_DO(h.CH_INSERT_OPERCODE) END
+FROM RHANDBOOK h
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_ALBSTADY (ID, PK_ALBSTADY_ID, CH_ALBSTADY_S_NAME, NAME, CH_ALBSTADY_SF_NAME, N_ROW_VERSION) AS
+SELECT s.ID, s.ID, s.CH_ALBSTADY_S_NAME, s.CH_ALBSTADY_F_NAME,
+       '(' || s.CH_ALBSTADY_S_NAME || ') ' || COALESCE(s.CH_ALBSTADY_F_NAME, ''), s.N_ROW_VERSION
+FROM RALBSTADY s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_GROUP (
+    PK_GROUP_ID, CH_SNAME, CH_FNAME, FK_POS_ID, CH_POSNAME, FK_PARENTGROUP_ID, CH_PARENTGROUP_SNAME, N_ROW_VERSION
+) AS
+SELECT g.PK_GROUP_ID, g.CH_SNAME, g.CH_FNAME, g.FK_POS_ID, p.CH_POSNAME, g.FK_PARENTGROUP_ID, pg.CH_SNAME,
+       g.N_ROW_VERSION
+FROM RGROUP g
+LEFT JOIN RPOSITION p ON p.PK_POSITION_ID = g.FK_POS_ID
+LEFT JOIN RGROUP pg ON pg.PK_GROUP_ID = g.FK_PARENTGROUP_ID
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_POSITION (PK_POSITION_ID, CH_POSNAME, N_ROW_VERSION) AS
+SELECT p.PK_POSITION_ID, p.CH_POSNAME, p.N_ROW_VERSION
+FROM RPOSITION p
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_REPNAME (PK_REPNAME_ID, REPCODENAME, REPNAME, CH_DESC) AS
+SELECT n.PK_REPNAME_ID, n.REPCODENAME, n.REPNAME, n.CH_DESC
+FROM RREPNAME n
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV11_OPERATION (PK_OPER_ID, CH_OPERCODE, CH_OPERNAME, CH_OPERDESC, B_OPER_AVAILABLE, N_ROW_VERSION) AS
+SELECT o.PK_OPER_ID, o.CH_OPERCODE, o.CH_OPERNAME, o.CH_OPERDESC, o.B_OPER_AVAILABLE, o.N_ROW_VERSION
+FROM ROPERATION o
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_ERROR_STATUS (ID, NAME) AS
+SELECT s.ID, s.NAME FROM RERROR_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+CREATE OR ALTER VIEW RV_SOLUTION_STATUS (ID, NAME) AS
+SELECT s.ID, s.NAME FROM RSOLUTION_STATUS s
+CROSS JOIN RV11_SESSION ses
+WHERE ses.USER_ID IS NOT NULL OR ses.B_ADMIN = 1;
+
+COMMIT WORK;
+
+/* ---- Rules that read other rows before they write lock what they read first: a day's hours lock the user's row
+   (the same text as db/server/240_worktime.sql, for databases made before) ---- */
+
+SET TERM ^ ;
+
+/* Books hours of the signed-in user on a task of a visible issue that is not archived: more than 0 and at most 24
+   a report, at most 24 a day over all tasks. Every call is one more report. The user's row is locked before the
+   day is summed, so that two bookings of one user follow one another: the second sees the hours of the first, or
+   meets the lock and is told to try again. */
+CREATE OR ALTER PROCEDURE RSP04_UPD_RTASKDATE (
+    FK_TASK_ID    DM_TABLEID,
+    D_QUANT_DATE  DATE,
+    F_TASK_QUANT  NUMERIC(9, 2)
+) AS
+DECLARE VARIABLE user_id DM_TABLEID;
+DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE issue_status DM_TABLEID;
+DECLARE VARIABLE object_status DM_TABLEID;
+DECLARE VARIABLE day_sum NUMERIC(18, 2);
+BEGIN
+  SELECT s.USER_ID FROM RV11_SESSION s INTO :user_id;
+  IF (user_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
+  SELECT t.FK_ISSUED_ID, i.FK_STATUS_ID, o.FK_STATUS_ID
+  FROM RTASK t
+  JOIN RISSUED i ON i.ID = t.FK_ISSUED_ID
+  JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
+  JOIN ROBJECT o ON o.ID = v.OBJECT_ID
+  WHERE t.PK_TASK_ID = :FK_TASK_ID
+  INTO :issue_id, :issue_status, :object_status;
+  IF (issue_id IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND '{Задача не найдена}';
+  IF (issue_status = 3) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+  IF (object_status = 2) THEN EXCEPTION REX_OBJECT_ARCHIVED;
+  IF (D_QUANT_DATE IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED '{Не указана дата}';
+  IF (F_TASK_QUANT IS NULL OR F_TASK_QUANT <= 0 OR F_TASK_QUANT > 24) THEN
+    EXCEPTION REX_TASK_HOURS '{Количество часов должно быть больше 0 и не больше 24}';
+  BEGIN
+    SELECT u.ID FROM RUSERS u WHERE u.ID = :user_id WITH LOCK INTO :user_id;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+      EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
+  END
+  SELECT COALESCE(SUM(q.F_TASK_QUANT), 0) FROM RTASKDATE q
+  WHERE q.FK_USER_ID = :user_id AND q.D_QUANT_DATE = :D_QUANT_DATE
+  INTO :day_sum;
+  IF (day_sum + F_TASK_QUANT > 24) THEN
+    EXCEPTION REX_TASK_HOURS '{За один день можно внести не больше 24 часов}';
+  INSERT INTO RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, F_TASK_QUANT, D_DATEMOD)
+  VALUES (NEXT VALUE FOR GEN_RTASKDATE_ID, :FK_TASK_ID, :user_id, :D_QUANT_DATE, :F_TASK_QUANT, CURRENT_TIMESTAMP);
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
 /* Views, triggers and routines receive the privileges on what they use (Firebird 3 checks the routine, not its
    caller): once, after everything above is defined. */
 SET TERM ^ ;
@@ -3744,3 +4131,4 @@ END^
 SET TERM ; ^
 
 COMMIT WORK;
+

@@ -17,13 +17,14 @@ namespace gdata {
 
 namespace {
 
-// Every table used in the building (or buildings) of the issues with that inventory number that the user sees.
+// Every table used in the building (or buildings) of the issues with that inventory number that the user sees. Only
+// views: the users' role reads no table.
 const QString kAvailableSelect = QStringLiteral(
     "SELECT DISTINCT ltm.FK_LOADTABLE_ID, ltm.CH_CAPTION, ltm.N_ENTRY_COUNT FROM RV0201_LOADSTABLE_MEMO ltm "
     "WHERE ltm.PK_BUILDING_ID IN (SELECT ltm2.PK_BUILDING_ID FROM RV0201_LOADSTABLE_MEMO ltm2 "
     "WHERE ltm2.N_ISSUED_INUMBER = :ISSUE_INUMBER) "
-    "OR ltm.PK_BUILDING_ID IN (SELECT i.PK_BUILDING_ID FROM RV01_ISSUED_ID i JOIN RISSUED r ON r.ID = i.PK_ISSUED_ID "
-    "WHERE r.N_ISSUED_INUMBER = :ISSUE_INUMBER) ORDER BY 2");
+    "OR ltm.PK_BUILDING_ID IN (SELECT i.PK_BUILDING_ID FROM RV01_ISSUED_ID i "
+    "JOIN RV_RISSUED r ON r.ID = i.PK_ISSUED_ID WHERE r.N_ISSUED_INUMBER = :ISSUE_INUMBER) ORDER BY 2");
 
 } // namespace
 

@@ -18,10 +18,13 @@ namespace workflow {
 namespace {
 
 const QString kErrorsSelect = QStringLiteral("select * from RV_ERROR");
-const QString kErrorsModify =
-    QStringLiteral("EXECUTE PROCEDURE RSP_INS_ERROR ( :PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , "
-                   ":FK_ANS_USER_ID, :CH_HEADER, :FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE, "
-                   ":ERROR_ROW_VERSION )");
+const QString kErrorsValues =
+    QStringLiteral(":PK_ERROR_ID, :FK_ISSUED_ID, :N_PRIORITY, :FK_ERROR_STATUS_ID , :FK_ANS_USER_ID, :CH_HEADER, "
+                   ":FK_SOLUTION_STATUS_ID, :CH_MESSAGE_TEXT, :D_DEADLINE, :ERROR_ROW_VERSION");
+// A new error goes without a key: the server makes it and the row takes the one it returns.
+const QString kErrorsInsert =
+    QStringLiteral("SELECT NEW_ERROR_ID AS PK_ERROR_ID, N_ORDER_NUM FROM RSP_INS_ERROR ( %1 )").arg(kErrorsValues);
+const QString kErrorsModify = QStringLiteral("EXECUTE PROCEDURE RSP_INS_ERROR ( %1 )").arg(kErrorsValues);
 const QString kErrorsRefresh = QStringLiteral("select * from RV_ERROR where RV_ERROR.PK_ERROR_ID = :OLD_PK_ERROR_ID");
 const QString kLoeSelect = QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID");
 // The error and the answer are parameters of their own: under the names of the error list's fields they would take
@@ -70,10 +73,9 @@ void TdmErrorsAndTasks::setUpDataSets()
 {
     db::Transaction& update = m_context.manager->Components().pFIBUpdateTransaction;
     dsetErrors.setSelectSql(kErrorsSelect);
-    dsetErrors.setInsertSql(kErrorsModify);
+    dsetErrors.setInsertSql(kErrorsInsert);
     dsetErrors.setUpdateSql(kErrorsModify);
     dsetErrors.setRefreshSql(kErrorsRefresh);
-    dsetErrors.setGenerator(QStringLiteral("GEN_RERROR_ID"), QStringLiteral("PK_ERROR_ID"));
     dsetLoe.setSelectSql(kLoeSelect);
     dsetLoe.setInsertSql(kLoeInsert);
     dsetLoe.setRefreshSql(kLoeRefresh);

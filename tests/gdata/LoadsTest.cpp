@@ -225,6 +225,17 @@ TEST_F(LoadsTest, ThePickerListsTheBuildingsTablesAndCopiesOthers)
     EXPECT_EQ(picker.ResultOfSelect.AddAction, gdata::TAddAction::aAddCopy);
 }
 
+// The picker reads only what the users' role may read: the ordinary user opens it with the tables of his issue.
+TEST_F(LoadsTest, TheOrdinaryUserOpensThePicker)
+{
+    signInAs(QStringLiteral("IVANOV"));
+    dm->OpenDataSets(2);
+    const qint64 own = dm->DataSets().Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64();
+    gdata::TfrmAvailbleLoadTables picker(*module, own, nullptr);
+    EXPECT_EQ(picker.List().recordCount(), 1);
+    EXPECT_TRUE(picker.btnUse->isEnabled());
+}
+
 TEST_F(LoadsTest, ACopiedTableIsTheFragmentsOwn)
 {
     auto editor = openLoads(3, 801);

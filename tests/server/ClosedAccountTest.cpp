@@ -96,4 +96,30 @@ TEST_F(ClosedAccountTest, AClosedAdministratorIsNoAdministrator)
                                  std::end(kAdminProbes));
 }
 
+// Every view the users' role may read answers nothing once the account is closed; the session view alone stays
+// open, as it is how a session learns whether it is open.
+TEST_F(ClosedAccountTest, EveryViewOfTheRoleAnswersNothingToAClosedAccount)
+{
+    const QStringList views = database.column(QStringLiteral(
+        "select trim(p.RDB$RELATION_NAME) from RDB$USER_PRIVILEGES p "
+        "join RDB$RELATIONS r on r.RDB$RELATION_NAME = p.RDB$RELATION_NAME "
+        "where p.RDB$USER = 'VN_USERS' and p.RDB$PRIVILEGE = 'S' and r.RDB$VIEW_BLR is not null "
+        "and p.RDB$RELATION_NAME <> 'RV11_SESSION' order by 1"));
+    const auto rows = [&](const QString& view) {
+        return user().column(QStringLiteral("select count(*) from %1").arg(view)).value(0).toInt();
+    };
+    QStringList answering; // the control: what the open account reads
+    for (const QString& view : views) {
+        if (rows(view) > 0)
+            answering << view;
+    }
+    ASSERT_TRUE(answering.contains(QStringLiteral("RV01_OBJECT")));
+    ASSERT_TRUE(answering.contains(QStringLiteral("RV_RCONTRACTORS")));
+    database.administer(QStringLiteral("update RUSERS set D_DEND = current_date - 1 where NAME = 'IVANOV'"));
+    for (const QString& view : answering) {
+        SCOPED_TRACE(view.toStdString());
+        EXPECT_EQ(rows(view), 0);
+    }
+}
+
 } // namespace

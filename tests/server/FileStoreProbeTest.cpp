@@ -54,6 +54,19 @@ const PathCase kWrites[] = {
     {"an object folder without its organisation", "\\1\\x.txt", false, true, "Нет доступа"},
     {"an object read only", "\\VARNEL\\2\\a.txt", false, true, "Недостаточно полномочий"},
     {"a parent folder", "\\VARNEL\\1\\..\\2\\a.txt", false, false, "Недопустимое имя файла"},
+    // Other spellings of a folder are the folder they name; a folder of an issue or assignment that does not exist
+    // takes nothing from the user (it is the administrator's, like every path outside the issues and assignments).
+    {"a denied issue's folder behind a slash", "\\VARNEL\\1\\ISSUEDS/2\\a.txt", false, true,
+     "Недостаточно полномочий"},
+    {"a denied issue's folder with a leading zero", "\\VARNEL\\1\\ISSUEDS\\02\\a.txt", false, true,
+     "Недостаточно полномочий"},
+    {"a denied issue's folder behind a double separator", "\\VARNEL\\1\\ISSUEDS\\\\2\\a.txt", false, true,
+     "Недостаточно полномочий"},
+    {"the folder of an issue that does not exist", "\\VARNEL\\1\\ISSUEDS\\99\\a.txt", false, true,
+     "Нет выпуска или задания с такой папкой"},
+    {"the folder of an assignment that does not exist", "\\VARNEL\\1\\ASSIGNMENTS\\99\\a.txt", false, true,
+     "Нет выпуска или задания с такой папкой"},
+    {"the own issue's folder with a leading zero", "\\VARNEL\\1\\ISSUEDS\\04\\d.txt", true, true, ""},
 };
 
 TEST_F(FileStoreProbeTest, WritesFollowTheLetterAndArchiveStateOfThePlaceFromTheStartOfThePath)

@@ -53,15 +53,12 @@ struct ErrorsUser {
     qint64 raise(qint64 issue, qint64 assignee, const QString& header = QStringLiteral("Замечание"),
                  const db::Value& deadline = db::Value::null())
     {
-        const qint64 id = manager->Components()
-                              .ExecProc(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RERROR_ID')"))
-                              .value(0)
-                              .toInt64();
-        manager->Components().ExecProc(
-            QStringLiteral(
-                "execute procedure RSP_INS_ERROR(:ID, :ISSUE, 5, 1, :USER_ID, :HEADER, 7, 'Текст', :DEADLINE)"),
-            {id, issue, assignee, header, deadline});
-        return id;
+        return manager->Components()
+            .ExecProc(QStringLiteral("select NEW_ERROR_ID from RSP_INS_ERROR(null, :ISSUE, 5, 1, :USER_ID, :HEADER, 7, "
+                                     "'Текст', :DEADLINE)"),
+                      {issue, assignee, header, deadline})
+            .value(0)
+            .toInt64();
     }
     void answer(qint64 error, qint64 solution = 4, const QString& text = QStringLiteral("Исправлено"))
     {

@@ -70,8 +70,8 @@ TEST_F(ErrorsServerRulesTest, BypassedCallsOfTheWrongUserAreRefused)
          QStringLiteral("execute procedure RSP_SOLVE_ERROR(:ID, 4, 'x')"),
          {closed},
          "Действие недопустимо"},
-        {"a new error on an issue he may not see", reopen, {9999, kHiddenIssue, kAdmin}, "Нет доступа"},
-        {"a new error without assignee", reopen, {9998, kIssue, db::Value::null()}, "Не заполнено"},
+        {"a new error on an issue he may not see", reopen, {db::Value::null(), kHiddenIssue, kAdmin}, "Нет доступа"},
+        {"a new error without assignee", reopen, {db::Value::null(), kIssue, db::Value::null()}, "Не заполнено"},
         {"a priority out of range",
          QStringLiteral("execute procedure RSP_INS_ERROR(9997, 1, 11, 1, 1, 'x', 7, 'x', null)"),
          {},
@@ -130,8 +130,9 @@ TEST_F(ErrorsServerRulesTest, ErrorsOnAnIssueTheUserMayNotSeeAreNeitherListedNor
     EXPECT_EQ(admin->dm->dsetErrors.recordCount(), 2);
 }
 
-// A new error takes only a key the server handed out, so keys drawn ahead cannot turn another user's raise into a
-// change of a planted error; numbers stay unique within the issue; the assignee must see the issue.
+// A new error takes the key the server makes, and a key that names no error is refused, so keys taken ahead cannot
+// turn another user's raise into a change of a planted error; numbers stay unique within the issue; the assignee
+// must see the issue.
 TEST_F(ErrorsServerRulesTest, KeysComeFromTheServerNumbersAreUniqueAndTheAssigneeSeesTheIssue)
 {
     const QString raise =
@@ -159,14 +160,17 @@ TEST_F(ErrorsServerRulesTest, KeysComeFromTheServerNumbersAreUniqueAndTheAssigne
     }();
     EXPECT_FALSE(twice.isEmpty()) << "two errors of one issue never share a number";
 
+    // A key the generator hands out next is no error yet: refused as well.
+    const qint64 next =
+        column(QStringLiteral("select gen_id(GEN_RERROR_ID, 0) + 1 from rdb$database")).value(0).toLongLong();
+    const QString taken = asIvanov(raise, {next, kIssue, kAdmin});
+    EXPECT_TRUE(taken.contains(QStringLiteral("Ключ новой ошибки не выдан сервером"))) << taken.toStdString();
+
     // IVANOV does not see the hidden issue: an error there cannot be assigned to him, and not reassigned to him.
-    const qint64 key = admin->manager->Components()
-                           .ExecProc(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RERROR_ID')"))
-                           .value(0)
-                           .toInt64();
-    const QString blind = asAdmin(raise, {key, kHiddenIssue, kIvanov});
+    const QString blind = asAdmin(raise, {db::Value::null(), kHiddenIssue, kIvanov});
     EXPECT_TRUE(blind.contains(QStringLiteral("не видит выпуск"))) << blind.toStdString();
-    EXPECT_TRUE(asAdmin(raise, {key, kHiddenIssue, kAdmin}).isEmpty()) << "the control: an assignee who sees it";
+    const qint64 key = admin->raise(kHiddenIssue, kAdmin); // the control: an assignee who sees it
+    EXPECT_GT(key, second);
     const QString reassigned = asAdmin(raise, {key, kHiddenIssue, kIvanov});
     EXPECT_TRUE(reassigned.contains(QStringLiteral("не видит выпуск"))) << reassigned.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "support/report/PageWords.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,7 +20,10 @@
 #include <QXmlStreamReader>
 
 #include <array>
+#include <csignal>
+#include <functional>
 #include <map>
+#include <sys/resource.h>
 #include <poppler-qt6.h>
 
 namespace {
@@ -154,6 +158,25 @@ QString leftOf(const QString& ref)
     return QChar(ref[0].unicode() - 1) + ref.mid(1);
 }
 
+// While it lives, files of this process cannot grow past `bytes`: a write beyond fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
 } // namespace
 
 class ExportTest : public ReportTest {
@@ -220,6 +243,53 @@ TEST_F(ExportTest, RtfOfNoPagesOrAnUnwritablePathFails)
     report.clearPrepared();
     EXPECT_EQ(report::RtfExporter::write(report.document(), path("empty.rtf")).error(),
               QStringLiteral("Нет подготовленных страниц"));
+}
+
+// A disk that fills up while an export is written (the file size limit stands in for it: writes past it fail):
+// each export says so in Russian and leaves the file it was to replace as it was, and no temporary file stays
+// beside it; with room again, the same call writes the whole file.
+TEST_F(ExportTest, AnExportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
+{
+    using Writer = std::function<vn::Status(const QString&)>;
+    const struct {
+        const char* name;
+        Writer write;
+        QByteArray magic;
+    } exports[] = {
+        {"list.pdf", [&](const QString& to) { return report::PdfExporter::write(report.document(), to); }, "%PDF"},
+        {"list.rtf", [&](const QString& to) { return report::RtfExporter::write(report.document(), to); }, "{\\rtf1"},
+        {"list.xlsx", [&](const QString& to) { return report::XlsxExporter::write(report.document(), to); }, "PK"},
+    };
+    const QByteArray old = "the file of an earlier export";
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        const QString target = path(e.name);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        vn::Status status;
+        {
+            const FileSizeLimit limit(1024);
+            status = e.write(target);
+        }
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), QStringLiteral("Не удалось записать файл \"%1\"").arg(target));
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        file.close();
+        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const auto& written : exports)
+            others.removeAll(QLatin1String(written.name));
+        EXPECT_EQ(others, QStringList());
+
+        ASSERT_TRUE(e.write(target).ok());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(e.magic));
+        EXPECT_GT(file.size(), 1024);
+    }
 }
 
 class SheetExportTest : public ExportTest {

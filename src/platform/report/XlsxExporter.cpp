@@ -3,6 +3,8 @@
 #include "report/PreparedDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,9 @@
 #include <set>
 #include <tuple>
 #include <vector>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -192,15 +197,49 @@ struct Merge {
     const PreparedPage::Text* text;
 };
 
+vn::Status writeFailure(const QString& path, const QString& detail = {})
+{
+    return vn::Status::fail(QStringLiteral("Не удалось записать файл \"%1\"").arg(path), detail);
+}
+
+// Puts the finished workbook in the target's place: on the disk first, then renamed over the target, so that the
+// target is either its old self or the complete new file.
+vn::Status replaceTarget(QTemporaryFile& written, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(written.fileName());
+    const int handle = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = handle >= 0 && ::fsync(handle) == 0;
+    if (handle >= 0 && ::close(handle) != 0)
+        return writeFailure(path);
+    if (!synced)
+        return writeFailure(path);
+    // The temporary file is private; the workbook gets the old file's permissions or the usual ones.
+    const QFileInfo old(path);
+    written.setPermissions(old.exists() ? old.permissions()
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther);
+    if (std::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+        return vn::Status::fail(QStringLiteral("Не удалось заменить файл \"%1\"").arg(path));
+    written.setAutoRemove(false);
+    return {};
+}
+
 } // namespace
 
 vn::Status XlsxExporter::write(const PreparedDocument& document, const QString& path)
 {
     if (document.isEmpty())
         return vn::Status::fail(QStringLiteral("Нет подготовленных страниц"));
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    // The workbook is written under a temporary name beside the target (removed again unless it replaces it).
+    const QFileInfo target(path);
+    QTemporaryFile written(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX.part"));
+    if (!written.open())
+        return writeFailure(path, written.errorString());
+    written.close();
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(written.fileName()).constData());
     if (!workbook)
-        return vn::Status::fail(QStringLiteral("Не удалось записать файл \"%1\"").arg(path));
+        return writeFailure(path);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     worksheet_set_margins(sheet, 0.2, 0.2, 0.2, 0.2);
     if (document.page(0).width > document.page(0).height)
@@ -315,9 +354,8 @@ vn::Status XlsxExporter::write(const PreparedDocument& document, const QString& 
     }
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        return vn::Status::fail(QStringLiteral("Не удалось записать файл \"%1\"").arg(path),
-                                QString::fromUtf8(lxw_strerror(error)));
-    return {};
+        return writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
+    return replaceTarget(written, path);
 }
 
 } // namespace report

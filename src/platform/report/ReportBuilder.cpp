@@ -223,8 +223,50 @@ void ReportBuilder::runRow(const Band& band, DataSource& source)
         const double height = measure([&] { rowContent(band, source); });
         if (height > m_bottom - m_y + tolerance)
             newPage();
+    } else if (!band.details.empty() && !m_measuring && !m_pageEmpty) {
+        keepWithDetails(band, source);
     }
     rowContent(band, source);
+}
+
+// A band that prints over its details is their heading (a fragment's title over its load table): the row goes to
+// the next page whole when it does not fit in what is left of this one but does on a fresh page; a row taller than
+// a page starts on the next page when not even the band with the first rows of its details fits here.
+void ReportBuilder::keepWithDetails(const Band& band, DataSource& source)
+{
+    const double room = m_bottom - m_y + tolerance;
+    const double whole = measure([&] { rowContent(band, source); });
+    if (whole <= room)
+        return;
+    const double own = measure([&] { emitBand(band); });
+    if (own <= tolerance || whole - own <= tolerance)
+        return;
+    const double fresh = m_bottom - m_freshTop + tolerance;
+    if (whole <= fresh) {
+        newPage();
+        return;
+    }
+    const double start = measureStart(band);
+    if (start > room && start <= fresh)
+        newPage();
+}
+
+// The band with its first details' header and first row, and theirs in turn: what a heading keeps with.
+double ReportBuilder::measureStart(const Band& band)
+{
+    double height = measure([&] { emitBand(band); });
+    if (band.details.empty())
+        return height;
+    const Band& detail = *band.details.front();
+    DataSource& data = *source(detail.dataset);
+    if (data.master())
+        data.masterMoved();
+    data.first();
+    if (data.eof())
+        return height;
+    if (detail.header)
+        height += measure([&] { emitBand(*detail.header); });
+    return height + measureStart(detail);
 }
 
 void ReportBuilder::rowContent(const Band& band, DataSource& /*source*/)
@@ -479,6 +521,7 @@ void ReportBuilder::newPage()
         emitBand(*band);
     m_inPageSetup = false;
     m_pageEmpty = true;
+    m_freshTop = m_y;
 }
 
 void ReportBuilder::finishPage()
@@ -527,7 +570,8 @@ void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
                 continue;
             const double room = m_bottom - top - (first ? item.rect.top() : 0);
             if (room > 0)
-                ends[i] = item.rich->sliceEnd(consumed[i], consumed[i] + units::toDots(room));
+                ends[i] = item.rich->sliceEnd(consumed[i], consumed[i] + units::toDots(room),
+                                              m_pageEmpty ? 0 : units::toDots(m_bottom - m_freshTop));
             progressed = progressed || ends[i] > consumed[i];
             unfinished = unfinished || !item.rich->endsBy(ends[i]);
         }

@@ -105,6 +105,8 @@ private:
     void runData(const Band& band);
     void runRow(const Band& band, DataSource& source);
     void rowContent(const Band& band, DataSource& source);
+    void keepWithDetails(const Band& band, DataSource& source);
+    double measureStart(const Band& band);
     void openGroups(const Band& band, size_t from, std::vector<QVariant>& values);
     void closeGroups(const Band& band, size_t from);
     size_t firstChangedGroup(const Band& band, const std::vector<QVariant>& values) const;
@@ -153,6 +155,8 @@ private:
     int m_pageNumber = 0;
     double m_y = 0;
     double m_bottom = 0;
+    // Where the content of the current page begins, below its page header and repeated headers.
+    double m_freshTop = 0;
     bool m_pageEmpty = true;
     bool m_inPageSetup = false;
     bool m_measuring = false;

@@ -147,7 +147,7 @@ bool RichTextParts::endsBy(double dots) const
     return m_tops.size() > m_parts.size() && dots >= height() - 0.5;
 }
 
-double RichTextParts::sliceEnd(double from, double limit)
+double RichTextParts::sliceEnd(double from, double limit, double keepTables)
 {
     layOutTo(limit + 1);
     double best = from;
@@ -168,7 +168,24 @@ double RichTextParts::sliceEnd(double from, double limit)
             }
         }
     }
-    return best;
+    return keepTables > 0 ? beforeTable(from, best, keepTables) : best;
+}
+
+// A slice ending inside a table that a page could hold whole ends before the table instead.
+double RichTextParts::beforeTable(double from, double end, double keepTables)
+{
+    for (size_t i = 0; i + 1 < m_tops.size(); ++i) {
+        if (m_tops[i + 1] <= from || m_tops[i] >= end)
+            continue;
+        QAbstractTextDocumentLayout* layout = m_parts[i]->documentLayout();
+        for (QTextFrame* frame : m_parts[i]->rootFrame()->childFrames()) {
+            const QRectF box = layout->frameBoundingRect(frame);
+            const double top = m_tops[i] + box.top();
+            if (top >= from - 0.5 && top < end && end < m_tops[i] + box.bottom() - 0.5 && box.height() <= keepTables)
+                return sliceEnd(from, top);
+        }
+    }
+    return end;
 }
 
 std::vector<RichTextParts::Piece> RichTextParts::pieces(double from, double to) const

@@ -27,8 +27,9 @@ public:
     double height() const;
     // True when the text ends at or before `dots` (every part laid out).
     bool endsBy(double dots) const;
-    // The bottom of the last line that ends at or before limit, past from; from when none does.
-    double sliceEnd(double from, double limit);
+    // The bottom of the last line that ends at or before limit, past from; from when none does. A table no taller
+    // than keepTables that starts at or after from is not cut: the slice ends before it.
+    double sliceEnd(double from, double limit, double keepTables = 0);
 
     // The stretch from..to as pieces of the parts' documents: where each starts in the stretch and in its document.
     struct Piece {
@@ -44,6 +45,7 @@ public:
 private:
     void cut(QTextDocument& source);
     void addPart(QTextDocument& source, int from, int to);
+    double beforeTable(double from, double end, double keepTables);
 
     std::shared_ptr<QTextDocument> m_whole;
     std::vector<std::shared_ptr<QTextDocument>> m_parts;

@@ -659,3 +659,32 @@ TEST_F(ExportTest, TableSplitOverPagesKeepsEachPagesRows)
         EXPECT_EQ(marks, counts[i] + (i == 0 ? 1 : 0)) << "page " << i + 1 << ", the header row on the first";
     }
 }
+
+// A framed text keeps a small margin off its rules: the right-aligned total and the left-aligned name of a framed
+// row stand clear of the frame in the PDF and in LibreOffice's reading of the RTF alike.
+TEST_F(ExportTest, FramedTextsKeepOffTheirRulesInPdfAndRtf)
+{
+    load(page(QStringLiteral("<reportTitle height=\"20\"><text left=\"10\" width=\"60\" height=\"8\" frame=\"all\" "
+                             "valign=\"center\">Итого</text><text left=\"70\" width=\"40\" height=\"8\" frame=\"all\" "
+                             "align=\"right\" valign=\"center\">12345,678</text></reportTitle>"),
+              QString()));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::PdfExporter::write(report.document(), path("framed.pdf")).ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("framed.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("framed.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    for (const QString& pdf : {path("framed.pdf"), converted}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const std::vector<testsupport::PdfPage> pages = testsupport::pdfWords(pdf, &error);
+        ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+        std::map<QString, testsupport::PdfWord> words;
+        for (const testsupport::PdfWord& word : pages[0].words)
+            words.emplace(word.text, word);
+        ASSERT_TRUE(words.count(QStringLiteral("Итого")) && words.count(QStringLiteral("12345,678")));
+        // The page margin is 10 mm: the rules stand at 20, 80 and 120 mm.
+        EXPECT_GT(words.at(QStringLiteral("Итого")).left - 20, 0.4);
+        EXPECT_GT(120 - words.at(QStringLiteral("12345,678")).right, 0.4);
+        EXPECT_LT(120 - words.at(QStringLiteral("12345,678")).right, 1.2);
+    }
+}

@@ -43,6 +43,14 @@ QString objectLabel(const Band& band, size_t index, const ReportObject& object)
         .arg(bandLabel(band), QString::number(object.geometry.left()), QString::number(object.geometry.top()));
 }
 
+// Millimetres a framed text keeps free between its lines and the rules at either end.
+constexpr double framedTextInset = 0.5;
+
+double insetOf(const ReportObject& object)
+{
+    return object.kind == ReportObject::Kind::Text && object.frame != FrameNone ? framedTextInset : 0;
+}
+
 TextStyle styleOf(const ReportObject& object)
 {
     TextStyle style;
@@ -401,11 +409,15 @@ void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& imag
     double height = object.geometry.height();
     switch (object.kind) {
     case ReportObject::Kind::Text:
+    {
         item.text = compiled.text.evaluate(m_resolver, compiled.formatter);
-        item.style = object.shrinkToFit ? fittingStyle(item.text, compiled.style, object.geometry) : compiled.style;
+        const double inset = insetOf(object);
+        const QRectF lines = object.geometry.adjusted(inset, inset, -inset, -inset);
+        item.style = object.shrinkToFit ? fittingStyle(item.text, compiled.style, lines) : compiled.style;
         if (object.canGrow && !item.text.isEmpty())
-            height = std::max(height, textHeight(item.text, item.style, object.geometry.width()));
+            height = std::max(height, textHeight(item.text, item.style, lines.width()));
         break;
+    }
     case ReportObject::Kind::Picture: {
         const QVariant value = compiled.text.parts().empty() ? QVariant() : resolve(compiled.text.parts().front());
         item.image = QImage::fromData(value.toByteArray());
@@ -640,8 +652,8 @@ void ReportBuilder::placeItem(const Pending& item, const QRectF& bandRect)
                 text.replace(pagePlaceholder, QString::number(m_pageNumber));
             if (item.source->usesTotalPages)
                 m_totalPagesTexts.emplace_back(m_pageIndex, page.texts.size());
-            page.texts.push_back(
-                {std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), item.style});
+            page.texts.push_back({std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()),
+                                  item.style, f(insetOf(object))});
         }
         break;
     case ReportObject::Kind::Line:

@@ -114,7 +114,7 @@ public:
     {
         const QFontMetricsF metrics(style.dotFont);
         const QString shown = QString(text.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        const QRectF box(text.x, text.y, text.width, text.height);
+        const QRectF box = text.lineBox(style.rotation);
         const bool sideways = style.rotation == 90 || style.rotation == 270;
         // Where the preview sets the lines inside the box, measured across the lines (along them the paragraph's
         // alignment places the text): the box's own top for an upright text, its left or right for a sideways one.

@@ -23,8 +23,8 @@
 #include <csignal>
 #include <functional>
 #include <map>
-#include <sys/resource.h>
 #include <poppler-qt6.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -221,7 +221,8 @@ TEST_F(ExportTest, PdfOfAnUnwritablePathOrNoPagesFails)
               QStringLiteral("Нет подготовленных страниц"));
 }
 
-TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsWithPageBreaks)
+// Each page is a worksheet of its own ("Стр. 1", "Стр. 2"), its texts in rows and columns at their edges.
+TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsAPageASheet)
 {
     ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("list.xlsx")).ok());
     const QString sheet = unzipEntry(path("list.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -229,12 +230,17 @@ TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsWithPageBreaks)
     ASSERT_FALSE(sheet.isEmpty());
     for (const char* expected : {"Перечень листов", "row 1", "row 30", "Лист 1 из 2", "Лист 2 из 2"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
-    // Page 1: header, 21 rows, footer; page 2 starts on row 24 (1-based) with its header.
-    EXPECT_TRUE(sheet.contains(QStringLiteral("<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"23\"")))
-        << sheet.toStdString();
+    // Page 1: header, 21 rows, footer: 23 rows; page 2 on the second sheet with its header.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"23\"")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"24\"")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("rowBreaks")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"A2\"")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B2\"")));
     EXPECT_FALSE(sheet.contains(QStringLiteral("<c r=\"C2\"")));
+    const QString workbook = unzipEntry(path("list.xlsx"), QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<sheet name=\"Стр. 1\"")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<sheet name=\"Стр. 2\"")));
+    EXPECT_FALSE(unzipEntry(path("list.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")).isEmpty());
 }
 
 TEST_F(ExportTest, RtfOfNoPagesOrAnUnwritablePathFails)
@@ -687,4 +693,88 @@ TEST_F(ExportTest, FramedTextsKeepOffTheirRulesInPdfAndRtf)
         EXPECT_GT(120 - words.at(QStringLiteral("12345,678")).right, 0.4);
         EXPECT_LT(120 - words.at(QStringLiteral("12345,678")).right, 1.2);
     }
+}
+
+// The workbook keeps the page: A3 landscape paper, the margins at the sheet's own edges, and each page's worksheet
+// fitted to one sheet of paper, so LibreOffice Calc prints the two pages as two A3 landscape pages with their texts.
+TEST_F(SheetExportTest, XlsxKeepsThePageSetupAndPrintsEachPageOnOneSheetOfItsSize)
+{
+    ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("sheet.xlsx")).ok());
+    const QString sheet = unzipEntry(path("sheet.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << sheet.left(400).toStdString();
+    const QRegularExpressionMatch setup = QRegularExpression(QStringLiteral("<pageSetup [^>]*>")).match(sheet);
+    ASSERT_TRUE(setup.hasMatch());
+    for (const char* attribute : {"paperSize=\"8\"", "orientation=\"landscape\""})
+        EXPECT_TRUE(setup.captured().contains(QLatin1String(attribute))) << setup.captured().toStdString();
+    // The sideways text by the frame is the leftmost thing on the page, 8 mm from its edge; the frame ends 5 mm
+    // from the right and the bottom edges.
+    const QRegularExpressionMatch margins =
+        QRegularExpression(
+            QStringLiteral(
+                "<pageMargins left=\"([\\d.]+)\" right=\"([\\d.]+)\" top=\"([\\d.]+)\" bottom=\"([\\d.]+)\""))
+            .match(sheet);
+    ASSERT_TRUE(margins.hasMatch()) << sheet.toStdString();
+    EXPECT_NEAR(margins.captured(1).toDouble() * 25.4, 8, 0.6);
+    EXPECT_NEAR(margins.captured(2).toDouble() * 25.4, 5, 0.6);
+    EXPECT_NEAR(margins.captured(4).toDouble() * 25.4, 5, 0.6);
+
+    QString error;
+    const QString converted =
+        testsupport::convertWithOffice(path("sheet.xlsx"), path("office"), QStringLiteral("pdf"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> pages = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(pages.size(), 2u) << error.toStdString();
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(pages[p].width, 420, 1);
+        EXPECT_NEAR(pages[p].height, 297, 1);
+        QStringList words;
+        for (const testsupport::PdfWord& word : pages[p].words)
+            words << word.text;
+        EXPECT_TRUE(words.contains(QStringLiteral("КЖ1-2024")));
+        EXPECT_TRUE(words.contains(p == 0 ? QStringLiteral("1") : QStringLiteral("30")));
+    }
+}
+
+// Rich texts come into the workbook as their paragraphs and the cells of their tables, fills as the background of
+// the cells they cover, pictures as pictures.
+TEST_F(ExportTest, XlsxCarriesRichTextsFillsAndPictures)
+{
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    report::MemoryDataSource notes({QStringLiteral("IMAGE"), QStringLiteral("BODY")});
+    notes.addRow({png, QStringLiteral("<p>Отметка 0,000 соответствует абсолютной отметке 152,40.</p>"
+                                      "<table border=\"1\"><tr><td>Марка бетона</td><td>B25 W6 F150</td></tr>"
+                                      "<tr><td>Защитный слой</td><td>30 мм</td></tr></table>")
+                           .toUtf8()});
+    registry.add(QStringLiteral("Notes"), &notes);
+    report.setRichTextDecoder([](const QByteArray& data, QTextDocument* into) {
+        into->setHtml(QString::fromUtf8(data));
+        return true;
+    });
+    load(QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
+                        "<dataset name=\"Notes\"/><data dataset=\"Notes\" height=\"120\">"
+                        "<picture left=\"10\" top=\"10\" width=\"40\" height=\"30\" field=\"Notes.IMAGE\"/>"
+                        "<text left=\"100\" top=\"10\" width=\"50\" height=\"20\" fill=\"#00ff00\"></text>"
+                        "<richText left=\"0\" top=\"50\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/>"
+                        "</data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("notes.xlsx")).ok());
+    const Sheet sheet = readSheet(path("notes.xlsx"));
+    for (const QString& text :
+         {QStringLiteral("Отметка 0,000 соответствует абсолютной отметке 152,40."), QStringLiteral("Марка бетона"),
+          QStringLiteral("B25 W6 F150"), QStringLiteral("Защитный слой"), QStringLiteral("30 мм")})
+        EXPECT_FALSE(sheet.find(text).isEmpty()) << text.toStdString();
+    const QString mark = sheet.find(QStringLiteral("Марка бетона"));
+    const QString layer = sheet.find(QStringLiteral("Защитный слой"));
+    EXPECT_EQ(mark.left(1), layer.left(1)) << "a table column is a sheet column";
+    EXPECT_LT(mark.mid(1).toInt(), layer.mid(1).toInt()) << "and its rows follow each other";
+    EXPECT_TRUE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/styles.xml"))
+                    .contains(QStringLiteral("<fgColor rgb=\"FF00FF00\"/>")));
+    EXPECT_FALSE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/media/image1.png")).isEmpty());
+    EXPECT_TRUE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/drawings/drawing1.xml")).contains(u"<xdr:pic>"));
 }

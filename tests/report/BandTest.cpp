@@ -44,19 +44,22 @@ TEST_F(ReportTest, AHeadingGoesToTheNextPageWithItsTable)
     registry.add(QStringLiteral("Line"), &lines);
     const struct {
         const char* name;
-        int rows;
         QString detail;
         QString album;
         QStringList secondPage;
     } cases[] = {
-        {"a table a page holds", 26, QStringLiteral("Sheet"), QStringLiteral("Фундаменты"),
+        {"a table a page holds",
+         QStringLiteral("Sheet"),
+         QStringLiteral("Фундаменты"),
          {"Фундаменты", "Лист", "План", "Разрез", "Узлы"}},
-        {"a table longer than a page", 26, QStringLiteral("Line"), QStringLiteral("Лестницы"),
+        {"a table longer than a page",
+         QStringLiteral("Line"),
+         QStringLiteral("Лестницы"),
          {"Лестницы", "Лист", "1", "2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        addRows(c.rows);
+        addRows(26);
         load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\">%1</data>"
                                  "<data dataset=\"Album\" height=\"10\" printIf=\"[Album.NAME] = '%2'\">%3"
                                  "<data dataset=\"%4\" height=\"10\"><header height=\"10\">%5</header>%6</data></data>")
@@ -67,7 +70,7 @@ TEST_F(ReportTest, AHeadingGoesToTheNextPageWithItsTable)
                   QStringLiteral("Rows,Album,Sheet,Line")));
         const std::vector<QStringList> pages = prepareTexts();
         ASSERT_GE(pages.size(), 2u);
-        EXPECT_EQ(pages[0].size(), c.rows) << pages[0].join(u'|').toStdString();
+        EXPECT_EQ(pages[0].size(), 26) << pages[0].join(u'|').toStdString();
         EXPECT_EQ(pages[1].mid(0, static_cast<int>(c.secondPage.size())), c.secondPage);
     }
 

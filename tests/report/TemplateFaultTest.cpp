@@ -103,7 +103,7 @@ TEST_F(TemplateFaultTest, NestingDeeperThanTheBoundIsRefusedWithItsLine)
     EXPECT_TRUE(prepared.ok()) << prepared.error().toStdString();
 }
 
-// Rich texts taller than Qt lays out in one piece (its layout stops advancing past about 177 m of text): 200 lines
+// Rich texts taller than Qt lays out in one piece (its layout stops advancing past about 177 m of text): 300 lines
 // at size 200 in a 150 mm box, and four million characters in one paragraph. In a split band they run on over
 // pages, every line once; in a band that does not split they are cut at the page with the warning of any band
 // taller than a page. Each prepare ends (before the change, these never returned).
@@ -119,7 +119,7 @@ TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime
         QString body;
         int size;
     } texts[] = {
-        {"200 lines at size 200", memoLines(200), 200},
+        {"300 lines at size 200", memoLines(300), 200},
         {"four million characters", huge, 10},
     };
     for (const auto& text : texts) {
@@ -138,9 +138,7 @@ TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime
             const report::PreparedDocument& document = report.document();
             ASSERT_FALSE(document.page(0).richTexts.empty());
             // Lines at size 200 hold a few letters each: texts are compared without their spaces and line ends.
-            const auto squeezed = [](QString words) {
-                return words.remove(QRegularExpression(QStringLiteral("\\s")));
-            };
+            const auto squeezed = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
             const QString first = squeezed(report::PreparedDocument::sliceText(document.page(0).richTexts.front()));
             EXPECT_TRUE(first.startsWith(squeezed(text.body.left(6)))) << first.left(40).toStdString();
             if (!split) {
@@ -149,7 +147,8 @@ TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime
                           QStringList{QStringLiteral("Полоса data \"Memo\" выше страницы и обрезана")});
                 continue;
             }
-            EXPECT_GT(document.pageCount(), 600);
+            // More than the 640 pages of 277 mm that make up Qt's limit.
+            EXPECT_GT(document.pageCount(), 700);
             EXPECT_TRUE(report.warnings().isEmpty()) << report.warnings().join(u'|').toStdString();
             // The slices follow each other without a gap or an overlap up to the text's end.
             QString all;
@@ -160,7 +159,7 @@ TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime
             EXPECT_EQ(all.size(), squeezed(text.body).size());
             EXPECT_TRUE(all.endsWith(squeezed(text.body.right(40)))) << all.right(40).toStdString();
             if (text.size == 200) {
-                for (const int line : {1, 100, 199, 200})
+                for (const int line : {1, 100, 299, 300})
                     EXPECT_EQ(all.count(QStringLiteral("Строка%1пояснительной").arg(line)), 1) << line;
             }
         }

@@ -408,8 +408,7 @@ void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& imag
     item.rect = object.geometry;
     double height = object.geometry.height();
     switch (object.kind) {
-    case ReportObject::Kind::Text:
-    {
+    case ReportObject::Kind::Text: {
         item.text = compiled.text.evaluate(m_resolver, compiled.formatter);
         const double inset = insetOf(object);
         const QRectF lines = object.geometry.adjusted(inset, inset, -inset, -inset);
@@ -700,8 +699,8 @@ void ReportBuilder::placeRichSlice(const Pending& item, const QRectF& bandRect, 
     const double sourceBottom = sourceTop + units::toDots(rect.height());
     item.rich->layOutTo(sourceBottom);
     for (const RichTextParts::Piece& piece : item.rich->pieces(sourceTop, sourceBottom)) {
-        page.richTexts.push_back({piece.document, f(rect.x()), f(rect.y() + units::toMm(piece.offset)),
-                                  f(rect.width()), f(units::toMm(piece.height)), f(units::toMm(piece.sourceTop))});
+        page.richTexts.push_back({piece.document, f(rect.x()), f(rect.y() + units::toMm(piece.offset)), f(rect.width()),
+                                  f(units::toMm(piece.height)), f(units::toMm(piece.sourceTop))});
     }
     placeFrame(*item.source->object, rect);
 }

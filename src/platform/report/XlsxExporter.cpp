@@ -191,6 +191,14 @@ QPointF pageExtent(const PreparedPage& page, const std::vector<Item>& items)
     return {right, bottom};
 }
 
+// A column width in Excel's units for millimetres: widths of the digit zero of the default font (7 pixels of 96 dpi)
+// plus 5 pixels of padding, or twelfths of the first 12 pixels for narrower columns.
+double columnWidth(double mm)
+{
+    const double pixels = mm * 96 / 25.4;
+    return pixels <= 12 ? pixels / 12 : (pixels - 5) / 7;
+}
+
 // Excel's paper number of the page's size (either way round); 0 leaves the printer's.
 uint8_t paperType(const PreparedPage& page)
 {
@@ -392,8 +400,8 @@ void writePage(lxw_workbook* workbook, Formats& formats, const PreparedDocument&
         const double left = static_cast<double>(columns.keys[c]) * gridStep;
         const double next = c + 1 < columns.keys.size() ? static_cast<double>(columns.keys[c + 1]) * gridStep
                                                         : std::max(extent.x(), left + gridStep);
-        // Excel measures columns in widths of the digit zero, about 1.9 mm in its default font.
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), (next - left) / 1.9, nullptr);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), columnWidth(next - left),
+                             nullptr);
     }
     for (size_t r = 0; r < rows.keys.size(); ++r) {
         const double top = static_cast<double>(rows.keys[r]) * gridStep;

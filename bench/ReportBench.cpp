@@ -152,9 +152,9 @@ const report::Report& preparedReport()
     return *report;
 }
 
-template <typename Write> void exportBenchmark(benchmark::State& state, const char* file, Write write)
+template <typename Write>
+void exportBenchmark(benchmark::State& state, const report::Report& report, const char* file, Write write)
 {
-    const report::Report& report = preparedReport();
     const QString path = fixture().dir.filePath(QLatin1String(file));
     for (auto _ : state) {
         if (!write(report.document(), path).ok()) {
@@ -246,46 +246,34 @@ const report::Report& generalData()
     return sheet->report;
 }
 
-template <typename Write> void generalDataBenchmark(benchmark::State& state, const char* file, Write write)
+vn::Status writePdf(const report::PreparedDocument& document, const QString& path)
 {
-    const report::Report& report = generalData();
-    const QString path = fixture().dir.filePath(QLatin1String(file));
-    for (auto _ : state) {
-        if (!write(report.document(), path).ok()) {
-            state.SkipWithError("export failed");
-            return;
-        }
-    }
-    state.counters["pages"] = report.pageCount();
+    return report::PdfExporter::write(document, path);
 }
 
 void BM_GeneralDataPdf(benchmark::State& state)
 {
-    generalDataBenchmark(state, "gendata.pdf", [](const report::PreparedDocument& document, const QString& path) {
-        return report::PdfExporter::write(document, path);
-    });
+    exportBenchmark(state, generalData(), "gendata.pdf", &writePdf);
 }
 
 void BM_GeneralDataXlsx(benchmark::State& state)
 {
-    generalDataBenchmark(state, "gendata.xlsx", &report::XlsxExporter::write);
+    exportBenchmark(state, generalData(), "gendata.xlsx", &report::XlsxExporter::write);
 }
 
 void BM_ExportPdf(benchmark::State& state)
 {
-    exportBenchmark(state, "export.pdf", [](const report::PreparedDocument& document, const QString& path) {
-        return report::PdfExporter::write(document, path);
-    });
+    exportBenchmark(state, preparedReport(), "export.pdf", &writePdf);
 }
 
 void BM_ExportRtf(benchmark::State& state)
 {
-    exportBenchmark(state, "export.rtf", &report::RtfExporter::write);
+    exportBenchmark(state, preparedReport(), "export.rtf", &report::RtfExporter::write);
 }
 
 void BM_ExportXlsx(benchmark::State& state)
 {
-    exportBenchmark(state, "export.xlsx", &report::XlsxExporter::write);
+    exportBenchmark(state, preparedReport(), "export.xlsx", &report::XlsxExporter::write);
 }
 
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);

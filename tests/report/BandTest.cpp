@@ -252,12 +252,7 @@ TEST_F(ReportTest, CodeFindsObjectsByNameToHideThemOrChangeTheirFont)
 
 TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
 {
-    QImage stamp(40, 20, QImage::Format_RGB32);
-    stamp.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    const QByteArray png = redStampPng();
     report::MemoryDataSource images({QStringLiteral("IMAGE")});
     images.addRow({png});
     images.addRow({QVariant()});
@@ -269,7 +264,7 @@ TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
     prepareTexts();
     const report::PreparedPage& sheet = report.document().page(0);
     ASSERT_EQ(sheet.pictures.size(), 1u);
-    EXPECT_EQ(sheet.pictures[0].image.size(), stamp.size());
+    EXPECT_EQ(sheet.pictures[0].image.size(), QSize(40, 20));
     EXPECT_FLOAT_EQ(sheet.pictures[0].x, 10 + 5);
     EXPECT_EQ(sheet.lines.size(), 3u * 4) << "frames are drawn for every row";
 }

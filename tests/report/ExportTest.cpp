@@ -424,12 +424,7 @@ TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
 // picture (kept in its proportions) and the green fill at their places and nothing around them.
 TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
 {
-    QImage stamp(40, 20, QImage::Format_RGB32);
-    stamp.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    const QByteArray png = redStampPng();
     report::MemoryDataSource images({QStringLiteral("IMAGE")});
     images.addRow({png});
     registry.add(QStringLiteral("Images"), &images);
@@ -740,12 +735,7 @@ TEST_F(SheetExportTest, XlsxKeepsThePageSetupAndPrintsEachPageOnOneSheetOfItsSiz
 // the cells they cover, pictures as pictures.
 TEST_F(ExportTest, XlsxCarriesRichTextsFillsAndPictures)
 {
-    QImage stamp(40, 20, QImage::Format_RGB32);
-    stamp.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    const QByteArray png = redStampPng();
     report::MemoryDataSource notes({QStringLiteral("IMAGE"), QStringLiteral("BODY")});
     notes.addRow({png, QStringLiteral("<p>Отметка 0,000 соответствует абсолютной отметке 152,40.</p>"
                                       "<table border=\"1\"><tr><td>Марка бетона</td><td>B25 W6 F150</td></tr>"

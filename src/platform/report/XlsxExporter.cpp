@@ -126,40 +126,20 @@ std::vector<Item> pageItems(const PreparedDocument& document, const PreparedPage
     return items;
 }
 
-// Columns begin at the left edges of texts, fills and lines.
-Edges columnEdges(const PreparedPage& page, const std::vector<Item>& items)
+// Columns begin at the left edges of texts, fills and lines, rows at their tops (`down`).
+Edges gridEdges(const PreparedPage& page, const std::vector<Item>& items, bool down)
 {
     std::set<long> edges;
     for (const Item& item : items)
-        edges.insert(gridKey(item.x));
+        edges.insert(gridKey(down ? item.y : item.x));
     for (const PreparedPage::Fill& fill : page.fills) {
-        edges.insert(gridKey(fill.x));
-        edges.insert(gridKey(fill.x + fill.width));
+        edges.insert(gridKey(down ? fill.y : fill.x));
+        edges.insert(gridKey(down ? fill.y + fill.height : fill.x + fill.width));
     }
     for (const PreparedPage::Line& line : page.lines) {
         if (isVertical(line) || isHorizontal(line)) {
-            edges.insert(gridKey(line.x1));
-            edges.insert(gridKey(line.x2));
-        }
-    }
-    Edges result;
-    result.build(edges);
-    return result;
-}
-
-Edges rowEdges(const PreparedPage& page, const std::vector<Item>& items)
-{
-    std::set<long> edges;
-    for (const Item& item : items)
-        edges.insert(gridKey(item.y));
-    for (const PreparedPage::Fill& fill : page.fills) {
-        edges.insert(gridKey(fill.y));
-        edges.insert(gridKey(fill.y + fill.height));
-    }
-    for (const PreparedPage::Line& line : page.lines) {
-        if (isVertical(line) || isHorizontal(line)) {
-            edges.insert(gridKey(line.y1));
-            edges.insert(gridKey(line.y2));
+            edges.insert(gridKey(down ? line.y1 : line.x1));
+            edges.insert(gridKey(down ? line.y2 : line.x2));
         }
     }
     Edges result;
@@ -393,8 +373,8 @@ void writePage(lxw_workbook* workbook, Formats& formats, const PreparedDocument&
     const std::vector<Item> shown = pageItems(document, page, richStyles);
     lxw_worksheet* sheet =
         workbook_add_worksheet(workbook, QStringLiteral("Стр. %1").arg(index + 1).toUtf8().constData());
-    const Edges columns = columnEdges(page, shown);
-    const Edges rows = rowEdges(page, shown);
+    const Edges columns = gridEdges(page, shown, false);
+    const Edges rows = gridEdges(page, shown, true);
     const QPointF extent = pageExtent(page, shown);
     for (size_t c = 0; c < columns.keys.size(); ++c) {
         const double left = static_cast<double>(columns.keys[c]) * gridStep;

@@ -1,20 +1,24 @@
 // A list report of 20,000 rows prepared and written to PDF, against a plain QPdfWriter loop drawing the same
 // strings at the same positions. Prints the time ratio (target: within 2x) and the memory of the prepared pages
 // against the memory of the raw strings (target: under 3x). The prepared report is also written to PDF, RTF and
-// XLSX alone: each of RTF and XLSX within 2x of the PDF export.
+// XLSX alone: each of RTF and XLSX within 2x of the PDF export. The general-data sheet (the shipped A3 template over
+// sheets, reference documents and general instructions with tables and a load table) is written to PDF and XLSX:
+// its XLSX within 2x of its PDF as well.
 #include "report/DataRegistry.h"
 #include "report/MemoryDataSource.h"
 #include "report/PdfExporter.h"
 #include "report/Report.h"
 #include "report/RtfExporter.h"
-#include "report/XlsxExporter.h"
 #include "report/Units.h"
+#include "report/XlsxExporter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -149,9 +153,8 @@ const report::Report& preparedReport()
 }
 
 template <typename Write>
-void exportBenchmark(benchmark::State& state, const char* file, Write write)
+void exportBenchmark(benchmark::State& state, const report::Report& report, const char* file, Write write)
 {
-    const report::Report& report = preparedReport();
     const QString path = fixture().dir.filePath(QLatin1String(file));
     for (auto _ : state) {
         if (!write(report.document(), path).ok()) {
@@ -162,21 +165,115 @@ void exportBenchmark(benchmark::State& state, const char* file, Write write)
     state.counters["pages"] = report.pageCount();
 }
 
+// The general-data sheet of an issue, from the shipped template: 40 sheets, 20 reference documents and eight
+// fragments of general instructions, each a few paragraphs with a table, the second with a load table.
+struct GeneralData {
+    GeneralData()
+        : issued({QStringLiteral("N_ISSUED_NUMBER"), QStringLiteral("N_ISSUED_INUMBER"),
+                  QStringLiteral("CH_OBJECT_F_NAME"), QStringLiteral("CH_ALBUM_F_NAME"), QStringLiteral("ALBUM_SHIFR"),
+                  QStringLiteral("CH_BRANCHE_F_NAME"), QStringLiteral("CH_BUILDING_F_NAME"),
+                  QStringLiteral("CH_ALBSTADY_S_NAME"), QStringLiteral("CH_REP_USER_FAMILY"),
+                  QStringLiteral("CH_CHECKER_FAMILY"), QStringLiteral("CH_NORM_CHECKER_FAMILY"),
+                  QStringLiteral("CH_ORG_S_NAME"), QStringLiteral("D_ISSUED")})
+        , layouts({QStringLiteral("ID"), QStringLiteral("CH_LAYOUT_NUMBER"), QStringLiteral("CH_LAYOUT_F_NAME"),
+                   QStringLiteral("FK_CHANGESTATUS"), QStringLiteral("CHANGESTATUS_NAME")})
+        , specs({QStringLiteral("LAYOUT_ID"), QStringLiteral("CH_SPEC_F_NAME")})
+        , refDocs({QStringLiteral("CH_REFDOC_TYPENAME"), QStringLiteral("CH_REFDOC_SHIFT"),
+                   QStringLiteral("CH_REFDOC_NAME"), QStringLiteral("N_ATTACHED")})
+        , memos({QStringLiteral("ID"), QStringLiteral("B_PRINTHEADER"), QStringLiteral("CH_FULLNUM"),
+                 QStringLiteral("CH_MEMOHEADER"), QStringLiteral("M_MEMOBODY")})
+        , tables({QStringLiteral("ID"), QStringLiteral("MEMO_ID"), QStringLiteral("CH_CAPTION"),
+                  QStringLiteral("CH_PREF"), QStringLiteral("CH_MEMOPREF"), QStringLiteral("CH_SUF"),
+                  QStringLiteral("CH_MEMOSUF")})
+        , loads({QStringLiteral("TABLE_ID"), QStringLiteral("N_ORDER"), QStringLiteral("CH_NAME"),
+                 QStringLiteral("F_NORM_FULLVALUE"), QStringLiteral("F_KOEF"), QStringLiteral("F_CALC_FULLVALUE")})
+    {
+        issued.addRow({2, 117, QStringLiteral("Жилой корпус 1"), QStringLiteral("Фундаменты"), QStringLiteral("КЖ1"),
+                       QStringLiteral("Первая очередь"), QStringLiteral("Корпус 1"), QStringLiteral("Р"),
+                       QStringLiteral("Петров"), QStringLiteral("Сидоров"), QStringLiteral("Иванов"),
+                       QStringLiteral("ПБ «Варнель»"), QStringLiteral("01.06.2024")});
+        for (int i = 1; i <= 40; ++i)
+            layouts.addRow({i, QString::number(i),
+                            QStringLiteral("Лист %1 рабочих чертежей основного комплекта").arg(i), 8, QString()});
+        for (int i = 1; i <= 20; ++i)
+            refDocs.addRow({i <= 12 ? QStringLiteral("Ссылочные документы") : QStringLiteral("Прилагаемые документы"),
+                            QStringLiteral("ГОСТ %1-2016").arg(34000 + i), QStringLiteral("Документ номер %1").arg(i),
+                            i % 3 ? 1 : 0});
+        for (int i = 1; i <= 8; ++i) {
+            QString body;
+            for (int p = 0; p < 4; ++p)
+                body += QStringLiteral("<p>Отметка 0,000 соответствует абсолютной отметке 152,40. Бетон конструкций "
+                                       "принят по прочности на сжатие, водонепроницаемости и морозостойкости.</p>");
+            body += QStringLiteral("<table border=\"1\">");
+            for (int r = 1; r <= 6; ++r)
+                body += QStringLiteral("<tr><td>Конструкция %1</td><td>B30 W6 F150</td><td>30 мм</td></tr>").arg(r);
+            memos.addRow({i, 1, QString::number(i), QStringLiteral("Общие указания, раздел %1").arg(i),
+                          (body + QStringLiteral("</table>")).toUtf8()});
+        }
+        tables.addRow({1, 2, QStringLiteral("Нагрузки на перекрытие"), QString(), QString(), QString(), QString()});
+        for (int i = 1; i <= 6; ++i)
+            loads.addRow({1, i, QStringLiteral("Нагрузка %1").arg(i), 1.5 * i, 1.2, 1.8 * i});
+        specs.setMaster(&layouts, {{QStringLiteral("LAYOUT_ID"), QStringLiteral("ID")}});
+        tables.setMaster(&memos, {{QStringLiteral("MEMO_ID"), QStringLiteral("ID")}});
+        loads.setMaster(&tables, {{QStringLiteral("TABLE_ID"), QStringLiteral("ID")}});
+        registry.add(QStringLiteral("Issued"), &issued);
+        registry.add(QStringLiteral("Layout"), &layouts);
+        registry.add(QStringLiteral("Spec"), &specs);
+        registry.add(QStringLiteral("RefDoc"), &refDocs);
+        registry.add(QStringLiteral("ISSMEMO"), &memos);
+        registry.add(QStringLiteral("LoadsTable"), &tables);
+        registry.add(QStringLiteral("Loads"), &loads);
+        report.setRichTextDecoder([](const QByteArray& data, QTextDocument* into) {
+            into->setHtml(QString::fromUtf8(data));
+            return true;
+        });
+        QFile file(QStringLiteral(VN_REPORTS_DIR "/GenData_A3.xml"));
+        const vn::Status loaded =
+            file.open(QIODevice::ReadOnly) ? report.loadXml(file.readAll()) : vn::Status::fail(file.errorString());
+        const vn::Status prepared = loaded.ok() ? report.prepare() : loaded;
+        if (!prepared.ok())
+            std::fprintf(stderr, "the general-data benchmarks have no report: %s\n", qPrintable(prepared.error()));
+    }
+
+    report::MemoryDataSource issued, layouts, specs, refDocs, memos, tables, loads;
+    report::DataRegistry registry;
+    report::Report report{registry};
+};
+
+const report::Report& generalData()
+{
+    static GeneralData* sheet = new GeneralData;
+    return sheet->report;
+}
+
+vn::Status writePdf(const report::PreparedDocument& document, const QString& path)
+{
+    return report::PdfExporter::write(document, path);
+}
+
+void BM_GeneralDataPdf(benchmark::State& state)
+{
+    exportBenchmark(state, generalData(), "gendata.pdf", &writePdf);
+}
+
+void BM_GeneralDataXlsx(benchmark::State& state)
+{
+    exportBenchmark(state, generalData(), "gendata.xlsx", &report::XlsxExporter::write);
+}
+
 void BM_ExportPdf(benchmark::State& state)
 {
-    exportBenchmark(state, "export.pdf", [](const report::PreparedDocument& document, const QString& path) {
-        return report::PdfExporter::write(document, path);
-    });
+    exportBenchmark(state, preparedReport(), "export.pdf", &writePdf);
 }
 
 void BM_ExportRtf(benchmark::State& state)
 {
-    exportBenchmark(state, "export.rtf", &report::RtfExporter::write);
+    exportBenchmark(state, preparedReport(), "export.rtf", &report::RtfExporter::write);
 }
 
 void BM_ExportXlsx(benchmark::State& state)
 {
-    exportBenchmark(state, "export.xlsx", &report::XlsxExporter::write);
+    exportBenchmark(state, preparedReport(), "export.xlsx", &report::XlsxExporter::write);
 }
 
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -184,6 +281,8 @@ BENCHMARK(BM_ExportRtf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PlainPdfLoop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GeneralDataPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GeneralDataXlsx)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Keeps the time per iteration and the counters of each benchmark so that main() can print the ratios.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -226,6 +325,10 @@ int main(int argc, char** argv)
             std::printf("%s / PDF export of the prepared report: %.2fx (target: at most 2x)\n", name + 9,
                         time / pdfExport);
     }
+    const double generalPdf = reporter.times["BM_GeneralDataPdf"];
+    const double generalXlsx = reporter.times["BM_GeneralDataXlsx"];
+    if (generalPdf > 0 && generalXlsx > 0)
+        std::printf("general-data sheet XLSX / its PDF: %.2fx (target: at most 2x)\n", generalXlsx / generalPdf);
     if (reporter.memoryRatio > 0)
         std::printf("prepared pages / raw strings memory: %.2fx (target: under 3x)\n", reporter.memoryRatio);
     benchmark::Shutdown();

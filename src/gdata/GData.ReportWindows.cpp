@@ -36,7 +36,7 @@ TGDataReportWindows::~TGDataReportWindows()
 // The progress window is made on first need and only shown and closed afterwards.
 report::ProgressHandler TGDataReportWindows::progressHandler()
 {
-    return [this](const report::Progress& progress) {
+    return [this](report::Progress& progress) {
         if (!m_progressWindow)
             m_progressWindow = new report::ProgressWindow(m_mainWindow);
         m_progressWindow->handler()(progress);

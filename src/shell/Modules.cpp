@@ -284,7 +284,7 @@ public:
     TWayBillIssueReport(std::unique_ptr<gdata::TIssueReport> print, QWidget* mainWindow)
         : m_print(std::move(print))
     {
-        m_print->Report().SetProgressHandler([this, mainWindow](const report::Progress& progress) {
+        m_print->Report().SetProgressHandler([this, mainWindow](report::Progress& progress) {
             if (!m_progress)
                 m_progress = new report::ProgressWindow(mainWindow);
             m_progress->handler()(progress);

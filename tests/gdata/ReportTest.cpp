@@ -9,9 +9,11 @@
 #include "report/ReportObject.h"
 #include "report/RtfExporter.h"
 #include "report/Units.h"
+#include "report/XlsxExporter.h"
 #include "support/report/PageWords.h"
 
 #include <QFontMetricsF>
+#include <QProcess>
 
 #include <poppler-qt6.h>
 
@@ -287,6 +289,42 @@ TEST_F(ReportTest, TheGeneralDataSheetAsRtfLooksInLibreOfficeAsItsPdf)
     EXPECT_GT(expected[0].words.size(), 100u);
     const QStringList faults = testsupport::misplacedWords(expected, actual, 1.5);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The general-data sheet saved as XLSX: the workbook holds every text of the page, the general instructions and
+// their tables included, keeps the A3 landscape paper, and LibreOffice Calc prints each page on one A3 page.
+TEST_F(ReportTest, TheGeneralDataSheetAsXlsxKeepsItsTextsAndPrintsAsItsPages)
+{
+    dm->OpenDataSets(2);
+    ASSERT_TRUE(dm->PrepareReport(shipped(QStringLiteral("GenData_A3.fr3")), true, 1, false).ok());
+    const QString xlsxPath = folder.filePath(QStringLiteral("gendata.xlsx"));
+    ASSERT_TRUE(report::XlsxExporter::write(dm->Report().Document(), xlsxPath).ok());
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsxPath, QStringLiteral("xl/sharedStrings.xml"),
+                 QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/worksheets/sheet2.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000) && unzip.exitCode() == 0);
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const QString& expected :
+         {QStringLiteral("Общие указания"), QStringLiteral("Отметка 0,000 соответствует абсолютной отметке"),
+          QStringLiteral("B30 W6 F150"), QStringLiteral("Защитный слой бетона"),
+          QStringLiteral("Нагрузки на перекрытие"), QStringLiteral("Полезная нагрузка"),
+          QStringLiteral("Ведомость ссылочных и прилагаемых документов"), QStringLiteral("Каркас Кр1"),
+          QStringLiteral("paperSize=\"8\""), QStringLiteral("orientation=\"landscape\""),
+          QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")})
+        EXPECT_TRUE(xml.contains(expected)) << expected.toStdString();
+
+    QString error;
+    const QString converted = testsupport::convertWithOffice(xlsxPath, folder.filePath(QStringLiteral("office")),
+                                                             QStringLiteral("pdf"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> pages = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(pages.size(), 2u) << error.toStdString();
+    for (const testsupport::PdfPage& page : pages) {
+        EXPECT_NEAR(page.width, 420, 1);
+        EXPECT_NEAR(page.height, 297, 1);
+    }
 }
 
 // The change register's header: the upper row holds only the title over the four sheet-number columns; every other

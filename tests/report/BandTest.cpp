@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextDocument>
 
 namespace {
 
@@ -29,6 +30,91 @@ TEST_F(ReportTest, GroupsOpenAndCloseWhereTheFieldChangesWithTheirOwnSums)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], (QStringList{"Вид КЖ", "Фундаменты", "Стены", "альбомов 2, экз. 5", "Вид КМ", "Кровля",
                                      "Лестницы", "альбомов 2, экз. 5", "всего 10"}));
+}
+
+// A band over its details is their heading: with 17 mm left under 26 rows, a title whose table does not fit there
+// goes to the next page with its table, both for a table a page holds (the album "Фундаменты": a header and three
+// sheets) and for one longer than a page (40 lines); a title whose table fits stays where it is.
+TEST_F(ReportTest, AHeadingGoesToTheNextPageWithItsTable)
+{
+    report::MemoryDataSource lines({QStringLiteral("ALBUM_ID"), QStringLiteral("N")});
+    for (int n = 1; n <= 40; ++n)
+        lines.addRow({4, n});
+    lines.setMaster(&albums, {{QStringLiteral("ALBUM_ID"), QStringLiteral("ID")}});
+    registry.add(QStringLiteral("Line"), &lines);
+    const struct {
+        const char* name;
+        QString detail;
+        QString album;
+        QStringList secondPage;
+    } cases[] = {
+        {"a table a page holds",
+         QStringLiteral("Sheet"),
+         QStringLiteral("Фундаменты"),
+         {"Фундаменты", "Лист", "План", "Разрез", "Узлы"}},
+        {"a table longer than a page",
+         QStringLiteral("Line"),
+         QStringLiteral("Лестницы"),
+         {"Лестницы", "Лист", "1", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addRows(26);
+        load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\">%1</data>"
+                                 "<data dataset=\"Album\" height=\"10\" printIf=\"[Album.NAME] = '%2'\">%3"
+                                 "<data dataset=\"%4\" height=\"10\"><header height=\"10\">%5</header>%6</data></data>")
+                      .arg(text(QStringLiteral("[Rows.TEXT]")), c.album, text(QStringLiteral("[Album.NAME]")), c.detail,
+                           text(QStringLiteral("Лист")),
+                           text(c.detail == QStringLiteral("Sheet") ? QStringLiteral("[Sheet.TITLE]")
+                                                                    : QStringLiteral("[Line.N]"))),
+                  QStringLiteral("Rows,Album,Sheet,Line")));
+        const std::vector<QStringList> pages = prepareTexts();
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_EQ(pages[0].size(), 26) << pages[0].join(u'|').toStdString();
+        EXPECT_EQ(pages[1].mid(0, static_cast<int>(c.secondPage.size())), c.secondPage);
+    }
+
+    // With room for the whole table the title stays on the first page.
+    addRows(20);
+    load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\">%1</data>"
+                             "<data dataset=\"Album\" height=\"10\" printIf=\"[Album.NAME] = 'Фундаменты'\">%2"
+                             "<data dataset=\"Sheet\" height=\"10\"><header height=\"10\">%3</header>%4</data></data>")
+                  .arg(text(QStringLiteral("[Rows.TEXT]")), text(QStringLiteral("[Album.NAME]")),
+                       text(QStringLiteral("Лист")), text(QStringLiteral("[Sheet.TITLE]"))),
+              QStringLiteral("Rows,Album,Sheet")));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].mid(20), (QStringList{"Фундаменты", "Лист", "План", "Разрез", "Узлы"}));
+}
+
+// A table in a split band's rich text is not cut while a page holds it: a fragment whose body is a table goes to
+// the next page with its title when the table does not fit under it; a text after the table runs on as before.
+TEST_F(ReportTest, ATableInARichTextGoesToTheNextPageWithItsTitle)
+{
+    report::MemoryDataSource memos({QStringLiteral("TITLE"), QStringLiteral("BODY")});
+    QString table = QStringLiteral("<table border=\"1\">");
+    for (int row = 1; row <= 10; ++row)
+        table += QStringLiteral("<tr><td>Марка %1</td><td>%1</td></tr>").arg(row);
+    memos.addRow({QStringLiteral("1.1 Материалы"), (table + QStringLiteral("</table><p>После таблицы</p>")).toUtf8()});
+    registry.add(QStringLiteral("Memo"), &memos);
+    report.setRichTextDecoder([](const QByteArray& data, QTextDocument* into) {
+        into->setHtml(QString::fromUtf8(data));
+        return true;
+    });
+    addRows(25);
+    load(page(QStringLiteral("<data dataset=\"Rows\" height=\"10\">%1</data>"
+                             "<data dataset=\"Memo\" height=\"20\" split=\"true\">%2"
+                             "<richText top=\"10\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/></data>")
+                  .arg(text(QStringLiteral("[Rows.TEXT]")), text(QStringLiteral("[TITLE]"))),
+              QStringLiteral("Rows,Memo")));
+    const std::vector<QStringList> pages = prepareTexts();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 25) << pages[0].join(u'|').toStdString();
+    ASSERT_EQ(pages[1].size(), 2);
+    EXPECT_EQ(pages[1][0], QStringLiteral("1.1 Материалы"));
+    EXPECT_TRUE(pages[1][1].trimmed().startsWith(QStringLiteral("Марка 1"))) << pages[1][1].toStdString();
+    EXPECT_TRUE(pages[1][1].contains(QStringLiteral("Марка 10")));
+    EXPECT_TRUE(pages[1][1].endsWith(QStringLiteral("После таблицы")));
 }
 
 TEST_F(ReportTest, DetailBandsFollowTheMasterChainToAnyDepth)
@@ -166,12 +252,7 @@ TEST_F(ReportTest, CodeFindsObjectsByNameToHideThemOrChangeTheirFont)
 
 TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
 {
-    QImage stamp(40, 20, QImage::Format_RGB32);
-    stamp.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    const QByteArray png = redStampPng();
     report::MemoryDataSource images({QStringLiteral("IMAGE")});
     images.addRow({png});
     images.addRow({QVariant()});
@@ -183,7 +264,7 @@ TEST_F(ReportTest, PicturesComeFromBlobFieldsAndEmptyOnesPrintNothing)
     prepareTexts();
     const report::PreparedPage& sheet = report.document().page(0);
     ASSERT_EQ(sheet.pictures.size(), 1u);
-    EXPECT_EQ(sheet.pictures[0].image.size(), stamp.size());
+    EXPECT_EQ(sheet.pictures[0].image.size(), QSize(40, 20));
     EXPECT_FLOAT_EQ(sheet.pictures[0].x, 10 + 5);
     EXPECT_EQ(sheet.lines.size(), 3u * 4) << "frames are drawn for every row";
 }

@@ -9,6 +9,7 @@
 #include "support/report/PageWords.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,8 +20,11 @@
 #include <QXmlStreamReader>
 
 #include <array>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <poppler-qt6.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -154,6 +158,25 @@ QString leftOf(const QString& ref)
     return QChar(ref[0].unicode() - 1) + ref.mid(1);
 }
 
+// While it lives, files of this process cannot grow past `bytes`: a write beyond fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
 } // namespace
 
 class ExportTest : public ReportTest {
@@ -198,7 +221,8 @@ TEST_F(ExportTest, PdfOfAnUnwritablePathOrNoPagesFails)
               QStringLiteral("Нет подготовленных страниц"));
 }
 
-TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsWithPageBreaks)
+// Each page is a worksheet of its own ("Стр. 1", "Стр. 2"), its texts in rows and columns at their edges.
+TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsAPageASheet)
 {
     ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("list.xlsx")).ok());
     const QString sheet = unzipEntry(path("list.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -206,12 +230,17 @@ TEST_F(ExportTest, XlsxPutsTextsInRowsAndColumnsWithPageBreaks)
     ASSERT_FALSE(sheet.isEmpty());
     for (const char* expected : {"Перечень листов", "row 1", "row 30", "Лист 1 из 2", "Лист 2 из 2"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
-    // Page 1: header, 21 rows, footer; page 2 starts on row 24 (1-based) with its header.
-    EXPECT_TRUE(sheet.contains(QStringLiteral("<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"23\"")))
-        << sheet.toStdString();
+    // Page 1: header, 21 rows, footer: 23 rows; page 2 on the second sheet with its header.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"23\"")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"24\"")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("rowBreaks")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"A2\"")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B2\"")));
     EXPECT_FALSE(sheet.contains(QStringLiteral("<c r=\"C2\"")));
+    const QString workbook = unzipEntry(path("list.xlsx"), QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<sheet name=\"Стр. 1\"")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("<sheet name=\"Стр. 2\"")));
+    EXPECT_FALSE(unzipEntry(path("list.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")).isEmpty());
 }
 
 TEST_F(ExportTest, RtfOfNoPagesOrAnUnwritablePathFails)
@@ -220,6 +249,53 @@ TEST_F(ExportTest, RtfOfNoPagesOrAnUnwritablePathFails)
     report.clearPrepared();
     EXPECT_EQ(report::RtfExporter::write(report.document(), path("empty.rtf")).error(),
               QStringLiteral("Нет подготовленных страниц"));
+}
+
+// A disk that fills up while an export is written (the file size limit stands in for it: writes past it fail):
+// each export says so in Russian and leaves the file it was to replace as it was, and no temporary file stays
+// beside it; with room again, the same call writes the whole file.
+TEST_F(ExportTest, AnExportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
+{
+    using Writer = std::function<vn::Status(const QString&)>;
+    const struct {
+        const char* name;
+        Writer write;
+        QByteArray magic;
+    } exports[] = {
+        {"list.pdf", [&](const QString& to) { return report::PdfExporter::write(report.document(), to); }, "%PDF"},
+        {"list.rtf", [&](const QString& to) { return report::RtfExporter::write(report.document(), to); }, "{\\rtf1"},
+        {"list.xlsx", [&](const QString& to) { return report::XlsxExporter::write(report.document(), to); }, "PK"},
+    };
+    const QByteArray old = "the file of an earlier export";
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        const QString target = path(e.name);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        vn::Status status;
+        {
+            const FileSizeLimit limit(1024);
+            status = e.write(target);
+        }
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), QStringLiteral("Не удалось записать файл \"%1\"").arg(target));
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        file.close();
+        QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const auto& written : exports)
+            others.removeAll(QLatin1String(written.name));
+        EXPECT_EQ(others, QStringList());
+
+        ASSERT_TRUE(e.write(target).ok());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(e.magic));
+        EXPECT_GT(file.size(), 1024);
+    }
 }
 
 class SheetExportTest : public ExportTest {
@@ -348,12 +424,7 @@ TEST_F(ExportTest, RichTextsInRtfRunOnOverPagesAsInThePdf)
 // picture (kept in its proportions) and the green fill at their places and nothing around them.
 TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
 {
-    QImage stamp(40, 20, QImage::Format_RGB32);
-    stamp.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    stamp.save(&buffer, "PNG");
+    const QByteArray png = redStampPng();
     report::MemoryDataSource images({QStringLiteral("IMAGE")});
     images.addRow({png});
     registry.add(QStringLiteral("Images"), &images);
@@ -588,4 +659,112 @@ TEST_F(ExportTest, TableSplitOverPagesKeepsEachPagesRows)
                                          [](const auto& word) { return word.text == QStringLiteral("Марка"); });
         EXPECT_EQ(marks, counts[i] + (i == 0 ? 1 : 0)) << "page " << i + 1 << ", the header row on the first";
     }
+}
+
+// A framed text keeps a small margin off its rules: the right-aligned total and the left-aligned name of a framed
+// row stand clear of the frame in the PDF and in LibreOffice's reading of the RTF alike.
+TEST_F(ExportTest, FramedTextsKeepOffTheirRulesInPdfAndRtf)
+{
+    load(page(QStringLiteral("<reportTitle height=\"20\"><text left=\"10\" width=\"60\" height=\"8\" frame=\"all\" "
+                             "valign=\"center\">Итого</text><text left=\"70\" width=\"40\" height=\"8\" frame=\"all\" "
+                             "align=\"right\" valign=\"center\">12345,678</text></reportTitle>"),
+              QString()));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::PdfExporter::write(report.document(), path("framed.pdf")).ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("framed.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("framed.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    for (const QString& pdf : {path("framed.pdf"), converted}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const std::vector<testsupport::PdfPage> pages = testsupport::pdfWords(pdf, &error);
+        ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+        std::map<QString, testsupport::PdfWord> words;
+        for (const testsupport::PdfWord& word : pages[0].words)
+            words.emplace(word.text, word);
+        ASSERT_TRUE(words.count(QStringLiteral("Итого")) && words.count(QStringLiteral("12345,678")));
+        // The page margin is 10 mm: the rules stand at 20, 80 and 120 mm.
+        EXPECT_GT(words.at(QStringLiteral("Итого")).left - 20, 0.4);
+        EXPECT_GT(120 - words.at(QStringLiteral("12345,678")).right, 0.4);
+        EXPECT_LT(120 - words.at(QStringLiteral("12345,678")).right, 1.2);
+    }
+}
+
+// The workbook keeps the page: A3 landscape paper, the margins at the sheet's own edges, and each page's worksheet
+// fitted to one sheet of paper, so LibreOffice Calc prints the two pages as two A3 landscape pages with their texts.
+TEST_F(SheetExportTest, XlsxKeepsThePageSetupAndPrintsEachPageOnOneSheetOfItsSize)
+{
+    ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("sheet.xlsx")).ok());
+    const QString sheet = unzipEntry(path("sheet.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>"))) << sheet.left(400).toStdString();
+    const QRegularExpressionMatch setup = QRegularExpression(QStringLiteral("<pageSetup [^>]*>")).match(sheet);
+    ASSERT_TRUE(setup.hasMatch());
+    for (const char* attribute : {"paperSize=\"8\"", "orientation=\"landscape\""})
+        EXPECT_TRUE(setup.captured().contains(QLatin1String(attribute))) << setup.captured().toStdString();
+    // The sideways text by the frame is the leftmost thing on the page, 8 mm from its edge; the frame ends 5 mm
+    // from the right and the bottom edges.
+    const QRegularExpressionMatch margins =
+        QRegularExpression(
+            QStringLiteral(
+                "<pageMargins left=\"([\\d.]+)\" right=\"([\\d.]+)\" top=\"([\\d.]+)\" bottom=\"([\\d.]+)\""))
+            .match(sheet);
+    ASSERT_TRUE(margins.hasMatch()) << sheet.toStdString();
+    EXPECT_NEAR(margins.captured(1).toDouble() * 25.4, 8, 0.6);
+    EXPECT_NEAR(margins.captured(2).toDouble() * 25.4, 5, 0.6);
+    EXPECT_NEAR(margins.captured(4).toDouble() * 25.4, 5, 0.6);
+
+    QString error;
+    const QString converted =
+        testsupport::convertWithOffice(path("sheet.xlsx"), path("office"), QStringLiteral("pdf"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    const std::vector<testsupport::PdfPage> pages = testsupport::pdfWords(converted, &error);
+    ASSERT_EQ(pages.size(), 2u) << error.toStdString();
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(pages[p].width, 420, 1);
+        EXPECT_NEAR(pages[p].height, 297, 1);
+        QStringList words;
+        for (const testsupport::PdfWord& word : pages[p].words)
+            words << word.text;
+        EXPECT_TRUE(words.contains(QStringLiteral("КЖ1-2024")));
+        EXPECT_TRUE(words.contains(p == 0 ? QStringLiteral("1") : QStringLiteral("30")));
+    }
+}
+
+// Rich texts come into the workbook as their paragraphs and the cells of their tables, fills as the background of
+// the cells they cover, pictures as pictures.
+TEST_F(ExportTest, XlsxCarriesRichTextsFillsAndPictures)
+{
+    const QByteArray png = redStampPng();
+    report::MemoryDataSource notes({QStringLiteral("IMAGE"), QStringLiteral("BODY")});
+    notes.addRow({png, QStringLiteral("<p>Отметка 0,000 соответствует абсолютной отметке 152,40.</p>"
+                                      "<table border=\"1\"><tr><td>Марка бетона</td><td>B25 W6 F150</td></tr>"
+                                      "<tr><td>Защитный слой</td><td>30 мм</td></tr></table>")
+                           .toUtf8()});
+    registry.add(QStringLiteral("Notes"), &notes);
+    report.setRichTextDecoder([](const QByteArray& data, QTextDocument* into) {
+        into->setHtml(QString::fromUtf8(data));
+        return true;
+    });
+    load(QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
+                        "<dataset name=\"Notes\"/><data dataset=\"Notes\" height=\"120\">"
+                        "<picture left=\"10\" top=\"10\" width=\"40\" height=\"30\" field=\"Notes.IMAGE\"/>"
+                        "<text left=\"100\" top=\"10\" width=\"50\" height=\"20\" fill=\"#00ff00\"></text>"
+                        "<richText left=\"0\" top=\"50\" width=\"150\" height=\"10\" grow=\"true\" field=\"BODY\"/>"
+                        "</data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::XlsxExporter::write(report.document(), path("notes.xlsx")).ok());
+    const Sheet sheet = readSheet(path("notes.xlsx"));
+    for (const QString& text :
+         {QStringLiteral("Отметка 0,000 соответствует абсолютной отметке 152,40."), QStringLiteral("Марка бетона"),
+          QStringLiteral("B25 W6 F150"), QStringLiteral("Защитный слой"), QStringLiteral("30 мм")})
+        EXPECT_FALSE(sheet.find(text).isEmpty()) << text.toStdString();
+    const QString mark = sheet.find(QStringLiteral("Марка бетона"));
+    const QString layer = sheet.find(QStringLiteral("Защитный слой"));
+    EXPECT_EQ(mark.left(1), layer.left(1)) << "a table column is a sheet column";
+    EXPECT_LT(mark.mid(1).toInt(), layer.mid(1).toInt()) << "and its rows follow each other";
+    EXPECT_TRUE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/styles.xml"))
+                    .contains(QStringLiteral("<fgColor rgb=\"FF00FF00\"/>")));
+    EXPECT_FALSE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/media/image1.png")).isEmpty());
+    EXPECT_TRUE(unzipEntry(path("notes.xlsx"), QStringLiteral("xl/drawings/drawing1.xml")).contains(u"<xdr:pic>"));
 }

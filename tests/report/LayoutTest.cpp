@@ -144,10 +144,16 @@ TEST_F(ReportTest, FailedPrepareKeepsThePagesAndSaysWhatIsMissing)
          QStringLiteral("Объект \"T\": в наборе данных \"Rows\" нет поля \"NOPE\"")},
         {QStringLiteral("<reportTitle><text name=\"T\">[Album.NAME]</text></reportTitle>"),
          QStringLiteral("Объект \"T\": набор данных \"Album\" не указан в списке наборов отчета")},
+        // An object without a name is named by its band and its place there.
+        {QStringLiteral("<data dataset=\"Rows\" height=\"8\"><text width=\"10\" height=\"5\">[N]</text>"
+                        "<text left=\"15\" top=\"2.5\" width=\"20\" height=\"5\">[Rows.NOPE]</text></data>"),
+         QStringLiteral("Объект 2 полосы data \"Rows\" (слева 15 мм, сверху 2.5 мм): в наборе данных \"Rows\" нет "
+                        "поля \"NOPE\"")},
         {QStringLiteral("<reportTitle printIf=\"[Rows.N] = 'x\"/>"),
          QStringLiteral("Полоса reportTitle: Незакрытая кавычка в условии \"[Rows.N] = 'x\"")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
         load(page(c.body, QStringLiteral("Rows")));
         EXPECT_EQ(report.prepare().error(), c.error);
         EXPECT_EQ(report.pageCount(), 1);

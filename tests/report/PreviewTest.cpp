@@ -7,6 +7,7 @@
 #include "report/ProgressWindow.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QSpinBox>
@@ -142,7 +143,7 @@ TEST_F(PreviewTest, ProgressWindowShowsWhilePreparing)
     EXPECT_EQ(progress.width(), 460);
     bool shownWhilePreparing = false;
     const report::ProgressHandler show = progress.handler();
-    report.setProgressHandler([&](const report::Progress& step) {
+    report.setProgressHandler([&](report::Progress& step) {
         show(step);
         if (step.stage == report::Progress::Stage::Page)
             shownWhilePreparing = progress.isVisible();
@@ -150,4 +151,34 @@ TEST_F(PreviewTest, ProgressWindowShowsWhilePreparing)
     ASSERT_TRUE(report.prepare().ok());
     EXPECT_TRUE(shownWhilePreparing);
     EXPECT_FALSE(progress.isVisible());
+}
+
+// The progress window's "Отмена" stops a prepare at the next page: the prepare says so, the pages prepared before
+// stay, the window closes, and the next prepare runs to its end again.
+TEST_F(PreviewTest, ProgressWindowsCancelStopsThePrepareAndKeepsThePagesBefore)
+{
+    report::ProgressWindow progress;
+    auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+    const report::ProgressHandler show = progress.handler();
+    int pages = 0;
+    int cancelAt = 2;
+    report.setProgressHandler([&](report::Progress& step) {
+        if (step.stage == report::Progress::Stage::Page && ++pages == cancelAt)
+            cancel->click();
+        show(step);
+    });
+    const QString before = report.document().pageTexts(0).join(u' ');
+    const vn::Status cancelled = report.prepare({.clearLast = false, .copies = 3});
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error(), QStringLiteral("Формирование отчета прервано"));
+    EXPECT_EQ(pages, 2) << "no page begun after the click";
+    EXPECT_EQ(report.pageCount(), 3);
+    EXPECT_EQ(report.document().pageTexts(0).join(u' '), before);
+    EXPECT_FALSE(progress.isVisible());
+
+    cancelAt = 0;
+    ASSERT_TRUE(report.prepare({.clearLast = false, .copies = 1}).ok());
+    EXPECT_EQ(report.pageCount(), 6);
 }

@@ -1,6 +1,8 @@
 #include "ReportFixture.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 
 ReportTest::ReportTest()
     : albums({QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("KIND"), QStringLiteral("COPIES")})
@@ -42,6 +44,17 @@ QString ReportTest::page(const QString& body, const QString& datasets)
         list += QStringLiteral("<dataset name=\"%1\"/>").arg(name);
     return QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>%1%2</report>")
         .arg(list, body);
+}
+
+QByteArray ReportTest::redStampPng()
+{
+    QImage stamp(40, 20, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    return png;
 }
 
 report::MemoryDataSource& ReportTest::addRows(int count)

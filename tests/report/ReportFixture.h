@@ -24,6 +24,8 @@ protected:
     void load(const QString& xml);
     // A template of A4 pages with 10 mm margins wrapped around the body.
     static QString page(const QString& body, const QString& datasets = QStringLiteral("Album,Sheet,Part"));
+    // A red picture of 40 x 20 pixels as PNG bytes, as a picture field holds it.
+    static QByteArray redStampPng();
     // A list of `rows` rows in a source named "Rows" with the field N (1..rows) and TEXT ("row N").
     report::MemoryDataSource& addRows(int rows);
 

@@ -121,5 +121,6 @@ TEST_F(RichTextTest, UnreadableBodyIsLeftOutWithAWarning)
     prepareTexts();
     EXPECT_EQ(report.pageCount(), 1);
     EXPECT_TRUE(report.document().page(0).richTexts.empty());
-    EXPECT_EQ(report.warnings(), QStringList{QStringLiteral("Объект \"\": текст не прочитан")});
+    EXPECT_EQ(report.warnings(),
+              QStringList{QStringLiteral("Объект 2 полосы data \"Memo\" (слева 0 мм, сверху 10 мм): текст не прочитан")});
 }

@@ -3,6 +3,7 @@
 #include "report/TemplateReader.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -100,4 +101,67 @@ TEST_F(TemplateFaultTest, NestingDeeperThanTheBoundIsRefusedWithItsLine)
     ASSERT_TRUE(report.loadXml(nestedData(bound)).ok());
     const vn::Status prepared = report.prepare();
     EXPECT_TRUE(prepared.ok()) << prepared.error().toStdString();
+}
+
+// Rich texts taller than Qt lays out in one piece (its layout stops advancing past about 177 m of text): 300 lines
+// at size 200 in a 150 mm box, and four million characters in one paragraph. In a split band they run on over
+// pages, every line once; in a band that does not split they are cut at the page with the warning of any band
+// taller than a page. Each prepare ends (before the change, these never returned).
+TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime)
+{
+    QString huge;
+    huge.reserve(4'000'000);
+    for (int i = 1; huge.size() < 4'000'000; ++i)
+        huge += QStringLiteral("Слово%1 ").arg(i);
+    huge += QStringLiteral("Последнее");
+    const struct {
+        const char* name;
+        QString body;
+        int size;
+    } texts[] = {
+        {"300 lines at size 200", memoLines(300), 200},
+        {"four million characters", huge, 10},
+    };
+    for (const auto& text : texts) {
+        for (const bool split : {true, false}) {
+            SCOPED_TRACE(std::string(text.name) + (split ? ", split" : ", not split"));
+            memos.clear();
+            memos.addRow({QStringLiteral("Записка"), text.body.toUtf8()});
+            load(page(QStringLiteral("<data dataset=\"Memo\" height=\"20\" split=\"%1\"><text width=\"100\" "
+                                     "height=\"8\">[TITLE]</text><richText top=\"10\" width=\"150\" height=\"10\" "
+                                     "size=\"%2\" grow=\"true\" field=\"BODY\"/></data>")
+                          .arg(split ? QStringLiteral("true") : QStringLiteral("false"))
+                          .arg(text.size),
+                      QStringLiteral("Memo")));
+            const vn::Status prepared = report.prepare();
+            ASSERT_TRUE(prepared.ok()) << prepared.error().toStdString();
+            const report::PreparedDocument& document = report.document();
+            ASSERT_FALSE(document.page(0).richTexts.empty());
+            // Lines at size 200 hold a few letters each: texts are compared without their spaces and line ends.
+            const auto squeezed = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+            const QString first = squeezed(report::PreparedDocument::sliceText(document.page(0).richTexts.front()));
+            EXPECT_TRUE(first.startsWith(squeezed(text.body.left(6)))) << first.left(40).toStdString();
+            if (!split) {
+                EXPECT_EQ(document.pageCount(), 1);
+                EXPECT_EQ(report.warnings(),
+                          QStringList{QStringLiteral("Полоса data \"Memo\" выше страницы и обрезана")});
+                continue;
+            }
+            // More than the 640 pages of 277 mm that make up Qt's limit.
+            EXPECT_GT(document.pageCount(), 700);
+            EXPECT_TRUE(report.warnings().isEmpty()) << report.warnings().join(u'|').toStdString();
+            // The slices follow each other without a gap or an overlap up to the text's end.
+            QString all;
+            for (int i = 0; i < document.pageCount(); ++i) {
+                for (const report::PreparedPage::RichText& slice : document.page(i).richTexts)
+                    all += squeezed(report::PreparedDocument::sliceText(slice));
+            }
+            EXPECT_EQ(all.size(), squeezed(text.body).size());
+            EXPECT_TRUE(all.endsWith(squeezed(text.body.right(40)))) << all.right(40).toStdString();
+            if (text.size == 200) {
+                for (const int line : {1, 100, 299, 300})
+                    EXPECT_EQ(all.count(QStringLiteral("Строка%1пояснительной").arg(line)), 1) << line;
+            }
+        }
+    }
 }

@@ -44,7 +44,8 @@ void paintRichText(QPainter& painter, const PreparedPage::RichText& rich)
 
 void paintText(QPainter& painter, const PreparedPage::Text& text, const TextStyle& style)
 {
-    QRectF box = dots(text.x, text.y, text.width, text.height);
+    const QRectF lines = text.lineBox(style.rotation);
+    QRectF box = dots(lines.x(), lines.y(), lines.width(), lines.height());
     if (style.rotation == 0) {
         painter.drawText(box, style.flags, text.text);
         return;

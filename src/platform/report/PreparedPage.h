@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QRgb>
 #include <QString>
 
@@ -33,6 +34,15 @@ struct PreparedPage {
         QString text;
         float x, y, width, height;
         quint32 style;
+        // Millimetres the lines keep free at either end (a framed text keeps off its rules).
+        float inset = 0;
+        // The box the lines are set in: the text's box less the inset along its lines.
+        QRectF lineBox(int rotation) const
+        {
+            const bool sideways = rotation == 90 || rotation == 270;
+            return sideways ? QRectF(x, y + inset, width, height - 2 * inset)
+                            : QRectF(x + inset, y, width - 2 * inset, height);
+        }
     };
     struct Line {
         float x1, y1, x2, y2;

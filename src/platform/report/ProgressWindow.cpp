@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace report {
@@ -17,6 +18,7 @@ void ProgressWindow::setupUi()
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(QStringLiteral(" Отчеты"));
     setFixedWidth(460);
+    setWindowModality(Qt::ApplicationModal);
     auto* label = new QLabel(QStringLiteral("Идет формирование отчета....."));
     label->setObjectName(QStringLiteral("progressLabel"));
     label->setAlignment(Qt::AlignCenter);
@@ -27,18 +29,25 @@ void ProgressWindow::setupUi()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 24, 16, 24);
     layout->addWidget(label);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
 }
 
 ProgressHandler ProgressWindow::handler()
 {
-    return [this](const Progress& progress) {
+    return [this](Progress& progress) {
         switch (progress.stage) {
         case Progress::Stage::Started:
+            m_cancelled = false;
             showCentred();
             break;
         case Progress::Stage::Page:
-            // Preparing runs on the GUI thread: let the windows paint between pages.
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // Preparing runs on the GUI thread: let the windows paint and the button take its click between
+            // pages (the window is modal, so nothing else takes input meanwhile).
+            QApplication::processEvents();
+            progress.cancel = m_cancelled;
             break;
         case Progress::Stage::Finished:
             close();

@@ -74,9 +74,12 @@ vn::Status Report::prepare(PrepareOptions options)
 
     // Build into a copy so that a failed run leaves the pages as they were.
     PreparedDocument document = options.clearLast ? PreparedDocument() : m_document;
+    Progress started{Progress::Stage::Started, document.pageCount()};
     if (m_progress)
-        m_progress({Progress::Stage::Started, document.pageCount()});
+        m_progress(started);
     vn::Status status;
+    if (started.cancel)
+        status = vn::Status::fail(ReportBuilder::cancelledMessage());
     for (int copy = 0; copy < options.copies && status.ok(); ++copy) {
         ReportBuilder builder(*m_template, inputs, document);
         status = builder.run();
@@ -85,8 +88,9 @@ vn::Status Report::prepare(PrepareOptions options)
                 m_warnings << warning;
         }
     }
+    Progress finished{Progress::Stage::Finished, document.pageCount()};
     if (m_progress)
-        m_progress({Progress::Stage::Finished, document.pageCount()});
+        m_progress(finished);
     if (!status.ok())
         return status;
     m_document = std::move(document);

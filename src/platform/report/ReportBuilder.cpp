@@ -4,14 +4,12 @@
 #include "report/DataSource.h"
 #include "report/PreparedDocument.h"
 #include "report/ReportTemplate.h"
+#include "report/RichTextParts.h"
 #include "report/Units.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QFontMetricsF>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +33,24 @@ QString bandLabel(const Band& band)
     return label;
 }
 
+// How errors and warnings name an object: by its name, or, for one without, by its place in its band.
+QString objectLabel(const Band& band, size_t index, const ReportObject& object)
+{
+    if (!object.name.isEmpty())
+        return QStringLiteral("Объект \"%1\"").arg(object.name);
+    return QStringLiteral("Объект %1 полосы %2 (слева %3 мм, сверху %4 мм)")
+        .arg(index + 1)
+        .arg(bandLabel(band), QString::number(object.geometry.left()), QString::number(object.geometry.top()));
+}
+
+// Millimetres a framed text keeps free between its lines and the rules at either end.
+constexpr double framedTextInset = 0.5;
+
+double insetOf(const ReportObject& object)
+{
+    return object.kind == ReportObject::Kind::Text && object.frame != FrameNone ? framedTextInset : 0;
+}
+
 TextStyle styleOf(const ReportObject& object)
 {
     TextStyle style;
@@ -43,26 +59,6 @@ TextStyle styleOf(const ReportObject& object)
     style.flags = static_cast<int>(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     style.rotation = object.rotation;
     return style;
-}
-
-// The bottom of the last line of the document that ends at or before limit (dots), past from; from when none fits.
-double sliceEnd(QTextDocument& document, double from, double limit)
-{
-    double best = from;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block);
-        const QTextLayout* lines = block.layout();
-        for (int i = 0; lines && i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const double bottom = box.top() + line.y() + line.height();
-            if (bottom <= from + 0.5)
-                continue;
-            if (bottom <= limit)
-                best = std::max(best, bottom);
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -134,9 +130,10 @@ vn::Status ReportBuilder::compileBand(const Band& band)
             return known;
     }
     for (const ReportObject& object : band.objects) {
-        const QString owner = QStringLiteral("Объект \"%1\"").arg(object.name);
         CompiledObject item;
         item.object = &object;
+        item.label = objectLabel(band, compiled.objects.size(), object);
+        const QString& owner = item.label;
         item.text = Expression::compile(object.text);
         item.formatter = ValueFormatter(object.format);
         if (!Condition::parse(object.printIf, item.condition, &error))
@@ -234,8 +231,50 @@ void ReportBuilder::runRow(const Band& band, DataSource& source)
         const double height = measure([&] { rowContent(band, source); });
         if (height > m_bottom - m_y + tolerance)
             newPage();
+    } else if (!band.details.empty() && !m_measuring && !m_pageEmpty) {
+        keepWithDetails(band, source);
     }
     rowContent(band, source);
+}
+
+// A band that prints over its details is their heading (a fragment's title over its load table): the row goes to
+// the next page whole when it does not fit in what is left of this one but does on a fresh page; a row taller than
+// a page starts on the next page when not even the band with the first rows of its details fits here.
+void ReportBuilder::keepWithDetails(const Band& band, DataSource& source)
+{
+    const double room = m_bottom - m_y + tolerance;
+    const double whole = measure([&] { rowContent(band, source); });
+    if (whole <= room)
+        return;
+    const double own = measure([&] { emitBand(band); });
+    if (own <= tolerance || whole - own <= tolerance)
+        return;
+    const double fresh = m_bottom - m_freshTop + tolerance;
+    if (whole <= fresh) {
+        newPage();
+        return;
+    }
+    const double start = measureStart(band);
+    if (start > room && start <= fresh)
+        newPage();
+}
+
+// The band with its first details' header and first row, and theirs in turn: what a heading keeps with.
+double ReportBuilder::measureStart(const Band& band)
+{
+    double height = measure([&] { emitBand(band); });
+    if (band.details.empty())
+        return height;
+    const Band& detail = *band.details.front();
+    DataSource& data = *source(detail.dataset);
+    if (data.master())
+        data.masterMoved();
+    data.first();
+    if (data.eof())
+        return height;
+    if (detail.header)
+        height += measure([&] { emitBand(*detail.header); });
+    return height + measureStart(detail);
 }
 
 void ReportBuilder::rowContent(const Band& band, DataSource& /*source*/)
@@ -369,22 +408,26 @@ void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& imag
     item.rect = object.geometry;
     double height = object.geometry.height();
     switch (object.kind) {
-    case ReportObject::Kind::Text:
+    case ReportObject::Kind::Text: {
         item.text = compiled.text.evaluate(m_resolver, compiled.formatter);
-        item.style = object.shrinkToFit ? fittingStyle(item.text, compiled.style, object.geometry) : compiled.style;
+        const double inset = insetOf(object);
+        const QRectF lines = object.geometry.adjusted(inset, inset, -inset, -inset);
+        item.style = object.shrinkToFit ? fittingStyle(item.text, compiled.style, lines) : compiled.style;
         if (object.canGrow && !item.text.isEmpty())
-            height = std::max(height, textHeight(item.text, item.style, object.geometry.width()));
+            height = std::max(height, textHeight(item.text, item.style, lines.width()));
         break;
+    }
     case ReportObject::Kind::Picture: {
         const QVariant value = compiled.text.parts().empty() ? QVariant() : resolve(compiled.text.parts().front());
         item.image = QImage::fromData(value.toByteArray());
         break;
     }
     case ReportObject::Kind::RichText:
-        item.document = richDocument(compiled, object.geometry.width());
-        if (object.canGrow && item.document)
-            height = std::max(height, units::toMm(item.document->size().height()));
-        image.hasRichText = image.hasRichText || item.document != nullptr;
+        item.rich = richText(compiled, object.geometry.width());
+        // Laid out as far as a page holds: a taller text is split over pages or cut at the page anyway.
+        if (object.canGrow && item.rich)
+            height = std::max(height, units::toMm(item.rich->layOutTo(units::toDots(pageRoom()) + 1)));
+        image.hasRichText = image.hasRichText || item.rich != nullptr;
         break;
     case ReportObject::Kind::Line:
     case ReportObject::Kind::Rect:
@@ -395,7 +438,7 @@ void ReportBuilder::renderObject(const CompiledObject& compiled, BandImage& imag
     image.items.push_back(std::move(item));
 }
 
-std::shared_ptr<QTextDocument> ReportBuilder::richDocument(const CompiledObject& compiled, double width)
+std::shared_ptr<RichTextParts> ReportBuilder::richText(const CompiledObject& compiled, double width)
 {
     if (compiled.text.parts().empty())
         return {};
@@ -403,18 +446,16 @@ std::shared_ptr<QTextDocument> ReportBuilder::richDocument(const CompiledObject&
     if (!value.isValid() || value.isNull())
         return {};
     const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-    auto document = std::make_shared<QTextDocument>();
+    auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     document->setDefaultFont(compiled.object->font);
     const bool decoded = m_inputs.decodeRichText ? m_inputs.decodeRichText(bytes, document.get())
                                                  : (document->setPlainText(QString::fromUtf8(bytes)), true);
     if (!decoded) {
-        warn(QStringLiteral("Объект \"%1\": текст не прочитан").arg(compiled.object->name));
+        warn(compiled.label + QStringLiteral(": текст не прочитан"));
         return {};
     }
-    document->documentLayout()->setPaintDevice(units::referenceDevice());
-    document->setTextWidth(units::toDots(width));
-    return document;
+    return std::make_shared<RichTextParts>(std::move(document), units::toDots(width), units::referenceDevice());
 }
 
 quint32 ReportBuilder::fittingStyle(const QString& text, quint32 style, const QRectF& box)
@@ -455,6 +496,11 @@ double ReportBuilder::textHeight(const QString& text, quint32 style, double widt
 
 // --- Pages ---------------------------------------------------------------------------------------------------------
 
+double ReportBuilder::pageRoom() const
+{
+    return m_bottom - m_template.page.marginTop;
+}
+
 void ReportBuilder::newPage()
 {
     if (m_pageIndex >= 0)
@@ -470,8 +516,12 @@ void ReportBuilder::newPage()
         m_firstPage = m_pageIndex;
     ++m_pageNumber;
     m_y = page.marginTop;
-    if (m_inputs.progress)
-        m_inputs.progress({Progress::Stage::Page, m_pageIndex + 1});
+    if (m_inputs.progress) {
+        Progress step{Progress::Stage::Page, m_pageIndex + 1};
+        m_inputs.progress(step);
+        if (step.cancel && m_failure.isEmpty())
+            m_failure = cancelledMessage();
+    }
 
     m_inPageSetup = true;
     const Band* header = m_template.pageHeader.get();
@@ -482,6 +532,7 @@ void ReportBuilder::newPage()
         emitBand(*band);
     m_inPageSetup = false;
     m_pageEmpty = true;
+    m_freshTop = m_y;
 }
 
 void ReportBuilder::finishPage()
@@ -526,13 +577,14 @@ void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
         for (size_t i = 0; i < image.items.size(); ++i) {
             const Pending& item = image.items[i];
             ends[i] = consumed[i];
-            if (!item.document)
+            if (!item.rich)
                 continue;
             const double room = m_bottom - top - (first ? item.rect.top() : 0);
             if (room > 0)
-                ends[i] = sliceEnd(*item.document, consumed[i], consumed[i] + units::toDots(room));
+                ends[i] = item.rich->sliceEnd(consumed[i], consumed[i] + units::toDots(room),
+                                              m_pageEmpty ? 0 : units::toDots(m_bottom - m_freshTop));
             progressed = progressed || ends[i] > consumed[i];
-            unfinished = unfinished || ends[i] < item.document->size().height() - 0.5;
+            unfinished = unfinished || !item.rich->endsBy(ends[i]);
         }
         if (!progressed && unfinished) {
             // On a page that holds nothing but its headers another page would do no better.
@@ -543,19 +595,20 @@ void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
                 return;
             }
             newPage();
+            if (!m_failure.isEmpty())
+                return;
             continue;
         }
         double used = 0;
         for (size_t i = 0; i < image.items.size(); ++i) {
             const Pending& item = image.items[i];
             const double offset = first ? item.rect.top() : 0;
-            if (!item.document && first) {
+            if (!item.rich && first) {
                 placeItem(item, item.rect.translated(0, top));
                 used = std::max(used, std::min(item.rect.bottom(), m_bottom - top));
-            } else if (item.document && ends[i] > consumed[i]) {
+            } else if (item.rich && ends[i] > consumed[i]) {
                 const double height = units::toMm(ends[i] - consumed[i]);
-                placeRichSlice(item, QRectF(item.rect.left(), top + offset, item.rect.width(), height),
-                               units::toMm(consumed[i]));
+                placeRichSlice(item, QRectF(item.rect.left(), top + offset, item.rect.width(), height), consumed[i]);
                 used = std::max(used, offset + height);
                 consumed[i] = ends[i];
             }
@@ -566,6 +619,8 @@ void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
         if (!unfinished)
             return;
         newPage();
+        if (!m_failure.isEmpty())
+            return;
     }
 }
 
@@ -573,7 +628,7 @@ void ReportBuilder::place(const BandImage& image, double top)
 {
     for (const Pending& item : image.items) {
         const QRectF rect = item.rect.translated(0, top);
-        if (item.document)
+        if (item.rich)
             placeRichSlice(item, rect, 0);
         else
             placeItem(item, rect);
@@ -596,8 +651,8 @@ void ReportBuilder::placeItem(const Pending& item, const QRectF& bandRect)
                 text.replace(pagePlaceholder, QString::number(m_pageNumber));
             if (item.source->usesTotalPages)
                 m_totalPagesTexts.emplace_back(m_pageIndex, page.texts.size());
-            page.texts.push_back(
-                {std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), item.style});
+            page.texts.push_back({std::move(text), f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()),
+                                  item.style, f(insetOf(object))});
         }
         break;
     case ReportObject::Kind::Line:
@@ -635,13 +690,18 @@ void ReportBuilder::placeFrame(const ReportObject& object, const QRectF& rect)
         line(rect.topRight(), rect.bottomRight());
 }
 
+// sourceTop in dots of the rich text; one item for each of its parts the slice shows.
 void ReportBuilder::placeRichSlice(const Pending& item, const QRectF& bandRect, double sourceTop)
 {
     const QRectF rect = bandRect.translated(m_template.page.marginLeft, 0);
     const auto f = [](double value) { return static_cast<float>(value); };
-    m_document.page(m_pageIndex)
-        .richTexts.push_back(
-            {item.document, f(rect.x()), f(rect.y()), f(rect.width()), f(rect.height()), f(sourceTop)});
+    PreparedPage& page = m_document.page(m_pageIndex);
+    const double sourceBottom = sourceTop + units::toDots(rect.height());
+    item.rich->layOutTo(sourceBottom);
+    for (const RichTextParts::Piece& piece : item.rich->pieces(sourceTop, sourceBottom)) {
+        page.richTexts.push_back({piece.document, f(rect.x()), f(rect.y() + units::toMm(piece.offset)), f(rect.width()),
+                                  f(units::toMm(piece.height)), f(units::toMm(piece.sourceTop))});
+    }
     placeFrame(*item.source->object, rect);
 }
 

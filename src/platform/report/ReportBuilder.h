@@ -17,8 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QTextDocument;
-
 namespace vn {
 class Clock;
 }
@@ -28,6 +26,7 @@ namespace report {
 struct Band;
 struct ReportObject;
 class DataSource;
+class RichTextParts;
 class PreparedDocument;
 class ReportTemplate;
 
@@ -53,6 +52,8 @@ public:
     ReportBuilder& operator=(const ReportBuilder&) = delete;
 
     vn::Status run();
+    // What a run stopped through the progress handler says.
+    static QString cancelledMessage() { return QStringLiteral("Формирование отчета прервано"); }
     // Names the template asks for that nothing knows, and similar things worth a look.
     const QStringList& warnings() const { return m_warnings; }
 
@@ -66,6 +67,8 @@ private:
     };
     struct CompiledObject {
         const ReportObject* object = nullptr;
+        // "Объект ..." in errors and warnings.
+        QString label;
         Expression text;
         Condition condition;
         ValueFormatter formatter;
@@ -84,7 +87,7 @@ private:
         QString text;
         quint32 style = 0;
         QImage image;
-        std::shared_ptr<QTextDocument> document;
+        std::shared_ptr<RichTextParts> rich;
     };
     struct BandImage {
         double height = 0;
@@ -102,6 +105,8 @@ private:
     void runData(const Band& band);
     void runRow(const Band& band, DataSource& source);
     void rowContent(const Band& band, DataSource& source);
+    void keepWithDetails(const Band& band, DataSource& source);
+    double measureStart(const Band& band);
     void openGroups(const Band& band, size_t from, std::vector<QVariant>& values);
     void closeGroups(const Band& band, size_t from);
     size_t firstChangedGroup(const Band& band, const std::vector<QVariant>& values) const;
@@ -115,7 +120,7 @@ private:
     // Band images.
     BandImage render(const Band& band);
     void renderObject(const CompiledObject& compiled, BandImage& image);
-    std::shared_ptr<QTextDocument> richDocument(const CompiledObject& compiled, double width);
+    std::shared_ptr<RichTextParts> richText(const CompiledObject& compiled, double width);
     quint32 fittingStyle(const QString& text, quint32 style, const QRectF& box);
     double textHeight(const QString& text, quint32 style, double width) const;
 
@@ -128,6 +133,8 @@ private:
     void placeItem(const Pending& item, const QRectF& rect);
     void placeFrame(const ReportObject& object, const QRectF& rect);
     void placeRichSlice(const Pending& item, const QRectF& rect, double sourceTop);
+    // The most a page's content holds, in millimetres (below its top margin, above the page footer).
+    double pageRoom() const;
 
     // Values.
     QVariant resolve(const ExpressionPart& part) const;
@@ -148,6 +155,8 @@ private:
     int m_pageNumber = 0;
     double m_y = 0;
     double m_bottom = 0;
+    // Where the content of the current page begins, below its page header and repeated headers.
+    double m_freshTop = 0;
     bool m_pageEmpty = true;
     bool m_inPageSetup = false;
     bool m_measuring = false;

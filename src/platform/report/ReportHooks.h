@@ -23,7 +23,10 @@ struct Progress {
     enum class Stage { Started, Page, Finished };
     Stage stage = Stage::Started;
     int page = 0;
+    // Set by the handler to stop the run: the prepare then fails with "Формирование отчета прервано" and the
+    // pages prepared before stay.
+    bool cancel = false;
 };
-using ProgressHandler = std::function<void(const Progress&)>;
+using ProgressHandler = std::function<void(Progress&)>;
 
 } // namespace report

@@ -114,7 +114,7 @@ public:
     {
         const QFontMetricsF metrics(style.dotFont);
         const QString shown = QString(text.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        const QRectF box(text.x, text.y, text.width, text.height);
+        const QRectF box = text.lineBox(style.rotation);
         const bool sideways = style.rotation == 90 || style.rotation == 270;
         // Where the preview sets the lines inside the box, measured across the lines (along them the paragraph's
         // alignment places the text): the box's own top for an upright text, its left or right for a sideways one.
@@ -307,9 +307,11 @@ vn::Status RtfExporter::write(const PreparedDocument& document, const QString& p
                       QByteArray::number(twips(first.marginTop)) + "\\margb" +
                       QByteArray::number(twips(first.marginBottom)) +
                       (first.width > first.height ? "\\landscape" : "") + "\\viewkind1\n";
+    // A temporary file beside the target replaces it only when complete. The last buffered bytes reach the disk
+    // only on the flush, whose failure the commit would not see: it is checked on its own.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(head) < 0 || file.write(body) < 0 || file.write("}\n") < 0 ||
-        !file.commit())
+        !file.flush() || !file.commit())
         return vn::Status::fail(QStringLiteral("Не удалось записать файл \"%1\"").arg(path), file.errorString());
     return {};
 }

@@ -160,14 +160,14 @@ bool FtpStore::timeRefused(int code, const QString& text, const QString& path)
     return false;
 }
 
-QStringList FtpStore::renameCommands(const QString& from, const QString& to) const
+vn::Status FtpStore::renameFile(const QString& from, const QString& to)
 {
-    return {QStringLiteral("RNFR ") + fromLogin(from), QStringLiteral("RNTO ") + fromLogin(to)};
+    return runCommands({QStringLiteral("RNFR ") + fromLogin(from), QStringLiteral("RNTO ") + fromLogin(to)});
 }
 
-QString FtpStore::removeCommand(const QString& path) const
+vn::Status FtpStore::removeFile(const QString& path)
 {
-    return QStringLiteral("DELE ") + fromLogin(path);
+    return runCommands({QStringLiteral("DELE ") + fromLogin(path)});
 }
 
 } // namespace transfer

@@ -451,6 +451,37 @@ protected:
 
 } // namespace
 
+// A listing reads each folder with the sizes and times of its files, to the second, and asks nothing per file.
+TEST(SftpListingTest, EachFolderIsReadOnceWithSizesAndTimesAndNothingIsAskedPerFile)
+{
+    std::optional<transfer::RemoteServer> server = sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    const QString folder =
+        env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-list-%1").arg(QRandomGenerator::global()->generate());
+    for (int i = 0; i < 5; ++i)
+        writeFile(folder + QStringLiteral("/sub/f%1.txt").arg(i), QByteArray(i + 1, 'x'), someTime(i).addSecs(17 + i));
+    transfer::SftpStore store(*server);
+    QStringList sent;
+    store.setCallbacks({[&](transfer::LogDirection direction, const QString& line) {
+                            if (direction == transfer::LogDirection::Sent)
+                                sent << line;
+                        },
+                        {},
+                        {}});
+    auto listed = store.list(folder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    EXPECT_EQ(sent,
+              (QStringList{QStringLiteral("ls ") + folder, QStringLiteral("ls ") + folder + QStringLiteral("/sub")}));
+    ASSERT_EQ(listed->size(), 5u);
+    for (const transfer::FileEntry& file : *listed) {
+        const int i = file.name.mid(5, 1).toInt();
+        SCOPED_TRACE(qPrintable(file.name));
+        EXPECT_EQ(file.size, i + 1);
+        EXPECT_EQ(file.modified, someTime(i).addSecs(17 + i));
+    }
+}
+
 TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceTheNewOneIsIn)
 {
     std::optional<transfer::RemoteServer> server = sftpServer();

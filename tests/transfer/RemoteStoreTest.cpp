@@ -664,3 +664,47 @@ TEST(ListingTest, AFileGoneAfterTheFolderWasReadIsLeftOutOfTheListing)
     if (ran == 0)
         GTEST_SKIP() << "no vsftpd or SFTP test server (scripts/start-test-servers)";
 }
+
+// A name starting with a blank is stored as it is, also by a server that skips the blanks before an argument
+// (pure-ftpd): in the login folder and below it, in active mode (libcurl's commands after the upload) and passive
+// mode (the store's own connection).
+TEST(FtpNamesTest, ANameStartingWithABlankIsStoredAsItIs)
+{
+    QTemporaryDir dir;
+    OwnFtpServer skipping(dir.filePath(QStringLiteral("root")), OwnFtpServer::Blanks::Skipped);
+    ASSERT_TRUE(skipping.start());
+    struct Case {
+        const char* name;
+        std::optional<transfer::RemoteServer> server;
+        QString root;
+        bool passive;
+    };
+    const Case cases[] = {
+        {"blank-skipping server, active", skipping.server(), dir.filePath(QStringLiteral("root")), false},
+        {"blank-skipping server, passive", skipping.server(), dir.filePath(QStringLiteral("root")), true},
+        {"vsftpd, active", vsftpdServer(), env("VARNEL_TEST_VSFTPD_ROOT"), false},
+    };
+    const QString local = dir.filePath(QStringLiteral("local.txt"));
+    writeFile(local, "blank");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.server)
+            continue;
+        transfer::RemoteServer server = *c.server;
+        server.passive = c.passive;
+        transfer::FtpStore store(server);
+        const QString mark = QString::number(QRandomGenerator::global()->generate());
+        for (const QString& name :
+             {QStringLiteral(" blank-%1.txt").arg(mark), QStringLiteral("vn-%1/ blank.txt").arg(mark)}) {
+            SCOPED_TRACE(qPrintable(name));
+            vn::Status uploaded = store.upload(local, QLatin1Char('/') + name, someTime(1));
+            ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
+            const QString onDisk = c.root + QLatin1Char('/') + name;
+            EXPECT_EQ(readFile(onDisk), "blank");
+            if (store.keepsTimes())
+                EXPECT_EQ(modifiedOf(onDisk), someTime(1));
+            QFile::remove(onDisk);
+        }
+        QDir(c.root + QStringLiteral("/vn-%1").arg(mark)).removeRecursively();
+    }
+}

@@ -89,6 +89,12 @@ TEST_P(SftpHostKeyTest, TheKeyOfEveryTypeTheServerOffersIsAcceptedByItsEntryOrFi
         server.knownHostsFile = knownHostsWith(key);
         vn::Status known = tryIt();
         EXPECT_TRUE(known.ok()) << qPrintable(known.error());
+        // Host names hashed, as Debian's ssh writes them.
+        QProcess::execute(QStringLiteral("ssh-keygen"),
+                          {QStringLiteral("-q"), QStringLiteral("-H"), QStringLiteral("-f"), server.knownHostsFile});
+        ASSERT_FALSE(readFile(server.knownHostsFile).contains(server.host.toUtf8()));
+        vn::Status hashed = tryIt();
+        EXPECT_TRUE(hashed.ok()) << qPrintable(hashed.error());
         server.knownHostsFile.clear();
         const QByteArray blob = QByteArray::fromBase64(readFile(key).split(' ').value(1));
         server.hostKeySha256 = QString::fromLatin1(

@@ -180,22 +180,20 @@ QByteArray SshConnection::knownKeyMethods(const RemoteServer& server)
         return {};
     QByteArrayList methods;
     {
+        // libssh2 finds the entries of the host and port, hashed names included, only by checking a key: a key no
+        // entry holds answers "mismatch" exactly when the file has an entry of that type for the server.
         KnownHosts known(session, server.knownHostsFile);
-        const QString plain = server.host;
-        const QString withPort = QStringLiteral("[%1]:%2").arg(server.host).arg(portOf(server));
-        libssh2_knownhost* entry = nullptr;
-        libssh2_knownhost* previous = nullptr;
-        while (known.hosts && libssh2_knownhost_get(known.hosts, &entry, previous) == 0) {
-            previous = entry;
-            if (!entry->name)
-                continue;
-            const QString name = QString::fromUtf8(entry->name);
-            if (!(name == withPort || (portOf(server) == 22 && name == plain)))
-                continue;
-            for (const KeyType& type : kKeyTypes)
-                if ((entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK) == type.knownHostType &&
-                    !methods.contains(type.methods))
-                    methods << type.methods;
+        const QByteArray host = server.host.toUtf8();
+        constexpr char noKey[] = "-";
+        for (const KeyType& type : kKeyTypes) {
+            const int found = known.hosts
+                                  ? libssh2_knownhost_checkp(known.hosts, host.constData(), portOf(server), noKey, 1,
+                                                             LIBSSH2_KNOWNHOST_TYPE_PLAIN |
+                                                                 LIBSSH2_KNOWNHOST_KEYENC_RAW | type.knownHostType,
+                                                             nullptr)
+                                  : LIBSSH2_KNOWNHOST_CHECK_FAILURE;
+            if (found == LIBSSH2_KNOWNHOST_CHECK_MISMATCH || found == LIBSSH2_KNOWNHOST_CHECK_MATCH)
+                methods << type.methods;
         }
     }
     libssh2_session_free(session);

@@ -75,6 +75,18 @@ Data& data()
 
 enum class Kind { Ftp, Sftp };
 
+// The SFTP test server with key login, its host key not set yet.
+transfer::RemoteServer sftpServer()
+{
+    transfer::RemoteServer s;
+    s.host = env("VARNEL_TEST_SFTP_HOST");
+    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
+    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
+    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
+    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    return s;
+}
+
 std::unique_ptr<transfer::CurlStore> makeStore(Kind kind)
 {
     transfer::RemoteServer s;
@@ -85,11 +97,7 @@ std::unique_ptr<transfer::CurlStore> makeStore(Kind kind)
         s.password = env("VARNEL_TEST_FTP_PASSWORD");
         return std::make_unique<transfer::FtpStore>(s);
     }
-    s.host = env("VARNEL_TEST_SFTP_HOST");
-    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
-    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
-    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
-    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    s = sftpServer();
     s.hostKeySha256 = env("VARNEL_TEST_SFTP_HOST_KEY_SHA256");
     return std::make_unique<transfer::SftpStore>(s);
 }
@@ -258,12 +266,7 @@ void runSftpListing()
 
 void runStoreListing()
 {
-    transfer::RemoteServer s;
-    s.host = env("VARNEL_TEST_SFTP_HOST");
-    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
-    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
-    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
-    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    transfer::RemoteServer s = sftpServer();
     s.knownHostsFile = env("VARNEL_TEST_SFTP_KNOWN_HOSTS");
     transfer::SftpStore store(s);
     vn::Result<transfer::FileList> listed =

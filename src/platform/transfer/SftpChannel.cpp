@@ -76,6 +76,14 @@ QByteArray pathBytes(const QString& path)
     return path.toUtf8();
 }
 
+// The body of a request that takes one string (a path or a handle).
+QByteArray stringBody(const QByteArray& text)
+{
+    QByteArray body;
+    putString(body, text);
+    return body;
+}
+
 // Reads the fields of one packet; any read past its end marks it damaged.
 class PacketReader {
 public:
@@ -286,16 +294,12 @@ quint32 SftpChannel::read(const QByteArray& handle, quint64 offset, quint32 size
 
 quint32 SftpChannel::size(const QByteArray& handle)
 {
-    QByteArray body;
-    putString(body, handle);
-    return request(FxpFstat, body);
+    return request(FxpFstat, stringBody(handle));
 }
 
 quint32 SftpChannel::stat(const QString& path)
 {
-    QByteArray body;
-    putString(body, pathBytes(path));
-    return request(FxpStat, body);
+    return request(FxpStat, stringBody(pathBytes(path)));
 }
 
 void SftpChannel::forget(quint32 id)
@@ -317,9 +321,7 @@ quint32 SftpChannel::setTime(const QString& path, const QDateTime& time)
 
 quint32 SftpChannel::close(const QByteArray& handle)
 {
-    QByteArray body;
-    putString(body, handle);
-    return request(FxpClose, body);
+    return request(FxpClose, stringBody(handle));
 }
 
 quint32 SftpChannel::rename(const QString& from, const QString& to)
@@ -341,9 +343,7 @@ quint32 SftpChannel::atomicRename(const QString& from, const QString& to)
 
 quint32 SftpChannel::remove(const QString& path)
 {
-    QByteArray body;
-    putString(body, pathBytes(path));
-    return request(FxpRemove, body);
+    return request(FxpRemove, stringBody(pathBytes(path)));
 }
 
 quint32 SftpChannel::makeFolder(const QString& path)
@@ -356,16 +356,12 @@ quint32 SftpChannel::makeFolder(const QString& path)
 
 quint32 SftpChannel::openFolder(const QString& path)
 {
-    QByteArray body;
-    putString(body, pathBytes(path));
-    return request(FxpOpendir, body);
+    return request(FxpOpendir, stringBody(pathBytes(path)));
 }
 
 quint32 SftpChannel::readFolder(const QByteArray& handle)
 {
-    QByteArray body;
-    putString(body, handle);
-    return request(FxpReaddir, body);
+    return request(FxpReaddir, stringBody(handle));
 }
 
 vn::Result<SftpChannel::Reply> SftpChannel::reply(quint32 id)

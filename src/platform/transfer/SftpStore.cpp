@@ -42,7 +42,7 @@ SftpStore::SftpStore(RemoteServer server)
 
 SftpStore::~SftpStore()
 {
-    dropUploadChannel();
+    dropChannel();
 }
 
 vn::Status SftpStore::configure(CURL*)
@@ -59,13 +59,13 @@ vn::Result<SftpChannel::Reply> SftpStore::ask(const std::function<quint32(SftpCh
     // A connection kept from an earlier request may have been closed by the server or the network meanwhile: then
     // the request is sent once more on a new one.
     const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = uploadChannel();
+    vn::Result<SftpChannel*> channel = openChannel();
     if (!channel)
         return channel.failure();
     vn::Result<SftpChannel::Reply> answer = (*channel)->reply(request(**channel));
     if (!answer && reused && (*channel)->broken() && !cancelled()) {
-        dropUploadChannel();
-        channel = uploadChannel();
+        dropChannel();
+        channel = openChannel();
         if (!channel)
             return channel.failure();
         answer = (*channel)->reply(request(**channel));
@@ -73,6 +73,17 @@ vn::Result<SftpChannel::Reply> SftpStore::ask(const std::function<quint32(SftpCh
     if (!answer)
         return transferFailure(answer.failure()).failure();
     return answer;
+}
+
+vn::Result<FileList> SftpStore::list(const QString& folder, bool recursive)
+{
+    // A connection that cannot be opened (a refused key or login) fails the listing at once, instead of each
+    // folder above being read to tell whether the folder is missing.
+    if (cancelled())
+        return cancelledFailure().failure();
+    if (vn::Result<SftpChannel*> channel = openChannel(); !channel)
+        return channel.failure();
+    return CurlStore::list(folder, recursive);
 }
 
 vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folder)
@@ -159,21 +170,21 @@ std::vector<SftpStore::ReplaceStep> SftpStore::replaceSteps(bool atomicRenameOff
 
 void SftpStore::disconnect()
 {
-    dropUploadChannel();
+    dropChannel();
     CurlStore::disconnect();
 }
 
-void SftpStore::dropUploadChannel()
+void SftpStore::dropChannel()
 {
     m_channel.reset();
     m_ssh.reset();
 }
 
-vn::Result<SftpChannel*> SftpStore::uploadChannel()
+vn::Result<SftpChannel*> SftpStore::openChannel()
 {
     if (m_channel && !m_channel->broken())
         return m_channel.get();
-    dropUploadChannel();
+    dropChannel();
     const RemoteServer& s = server();
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
         return vn::Status::fail(keyMissingText(s.host)).failure();
@@ -187,7 +198,7 @@ vn::Result<SftpChannel*> SftpStore::uploadChannel()
     }
     if (!opened) {
         const bool stopped = m_ssh->stopped();
-        dropUploadChannel();
+        dropChannel();
         if (stopped || cancelled())
             return cancelledFailure().failure();
         return vn::Status::fail(explain(opened.error())).failure();
@@ -206,14 +217,14 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
     // A connection kept from an earlier upload may have been closed by the server or the network meanwhile: then
     // the upload is tried once more on a new one.
     const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = uploadChannel();
+    vn::Result<SftpChannel*> channel = openChannel();
     if (!channel)
         return channel.failure();
     const QString tempPath = absolute(paths->temporary);
     vn::Result<QByteArray> handle = openForWriting(**channel, tempPath);
     if (!handle && reused && (*channel)->broken() && !cancelled()) {
-        dropUploadChannel();
-        channel = uploadChannel();
+        dropChannel();
+        channel = openChannel();
         if (!channel)
             return channel.failure();
         handle = openForWriting(**channel, tempPath);
@@ -234,11 +245,11 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
 vn::Status SftpStore::transferFailure(const vn::Status& status)
 {
     if (cancelled() || (m_ssh && m_ssh->stopped())) {
-        dropUploadChannel();
+        dropChannel();
         return cancelledFailure();
     }
     if (m_channel && m_channel->broken())
-        dropUploadChannel();
+        dropChannel();
     return vn::Status::fail(explain(status.error()));
 }
 
@@ -251,15 +262,15 @@ vn::Status SftpStore::download(const QString& storeFile, const QString& localFil
     if (vn::Status opened = writer.open(); !opened)
         return opened;
     const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = uploadChannel();
+    vn::Result<SftpChannel*> channel = openChannel();
     if (!channel)
         return channel.failure();
     const QString path = absolute(storeFile);
     log(LogDirection::Sent, QStringLiteral("get ") + path);
     vn::Result<SftpChannel::Reply> opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));
     if (!opened && reused && (*channel)->broken() && !cancelled()) {
-        dropUploadChannel();
-        channel = uploadChannel();
+        dropChannel();
+        channel = openChannel();
         if (!channel)
             return channel.failure();
         opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));

@@ -24,6 +24,7 @@ public:
 
     vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
     vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) override;
+    vn::Result<FileList> list(const QString& folder, bool recursive) override;
     vn::Result<std::optional<FileEntry>> stat(const QString& storeFile) override;
     void disconnect() override;
 
@@ -46,8 +47,8 @@ private:
     // Sends one request on the connection and waits for its answer; a kept connection found lost is replaced once.
     vn::Result<SftpChannel::Reply> ask(const std::function<quint32(SftpChannel&)>& request);
     // The connection for every request, opened on first use and kept for the run.
-    vn::Result<SftpChannel*> uploadChannel();
-    void dropUploadChannel();
+    vn::Result<SftpChannel*> openChannel();
+    void dropChannel();
     // After a failed transfer: a stop or a lost connection drops the connection (the next transfer makes a new
     // one); the failure as the user reads it.
     vn::Status transferFailure(const vn::Status& status);

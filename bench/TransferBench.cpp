@@ -1,5 +1,6 @@
 // Transfers through the document stores against the same transfers done by the `curl` command (FTP, SFTP) and by
-// `cp -r` (network folder): 1,000 small files and one 200 MB file, each way. Needs the loopback servers of
+// `cp -r` (network folder): 1,000 small files and one 200 MB file, each way; and an SFTP listing of 2,000 files in
+// 50 folders against OpenSSH's `sftp -b` doing `ls -l` of each folder. Needs the loopback servers of
 // scripts/start-test-servers (source the env file it writes); prints the ratio of each pair at the end.
 #include "transfer/FtpStore.h"
 #include "transfer/NetworkFolderStore.h"
@@ -14,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int smallFileCount = 1000;
+constexpr int listedFolderCount = 50;
+constexpr int listedFileCount = 2000;
 constexpr qint64 bigFileSize = 200LL << 20;
 
 QString env(const char* name)
@@ -72,6 +75,18 @@ Data& data()
 
 enum class Kind { Ftp, Sftp };
 
+// The SFTP test server with key login, its host key not set yet.
+transfer::RemoteServer sftpServer()
+{
+    transfer::RemoteServer s;
+    s.host = env("VARNEL_TEST_SFTP_HOST");
+    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
+    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
+    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
+    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    return s;
+}
+
 std::unique_ptr<transfer::CurlStore> makeStore(Kind kind)
 {
     transfer::RemoteServer s;
@@ -82,11 +97,7 @@ std::unique_ptr<transfer::CurlStore> makeStore(Kind kind)
         s.password = env("VARNEL_TEST_FTP_PASSWORD");
         return std::make_unique<transfer::FtpStore>(s);
     }
-    s.host = env("VARNEL_TEST_SFTP_HOST");
-    s.port = env("VARNEL_TEST_SFTP_PORT").toInt();
-    s.user = env("VARNEL_TEST_SFTP_KEY_USER");
-    s.privateKeyFile = env("VARNEL_TEST_SFTP_PRIVATE_KEY");
-    s.publicKeyFile = env("VARNEL_TEST_SFTP_PUBLIC_KEY");
+    s = sftpServer();
     s.hostKeySha256 = env("VARNEL_TEST_SFTP_HOST_KEY_SHA256");
     return std::make_unique<transfer::SftpStore>(s);
 }
@@ -131,7 +142,7 @@ void runCurl(Kind kind, const QStringList& names, bool upload)
     } else {
         config.write(QStringLiteral("user = \"%1:\"\nkey = \"%2\"\npubkey = \"%3\"\nhostpubsha256 = \"%4\"\n")
                          .arg(env("VARNEL_TEST_SFTP_KEY_USER"), env("VARNEL_TEST_SFTP_PRIVATE_KEY"),
-                              env("VARNEL_TEST_SFTP_PUBLIC_KEY"), env("VARNEL_TEST_SFTP_HOST_KEY_SHA256"))
+                              env("VARNEL_TEST_SFTP_PUBLIC_KEY"), env("VARNEL_TEST_SFTP_CURL_HOST_KEY_SHA256"))
                          .toUtf8());
     }
     for (const QString& name : names) {
@@ -211,6 +222,69 @@ void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload)
         state, stem, "curl", [&] { runCurl(kind, names, upload); }, [&] { runStore(kind, names, upload); });
 }
 
+// The folders the listing benchmark reads, written straight into the SFTP server's folder: 40 files in each.
+QStringList listedFolders()
+{
+    static const QStringList folders = [] {
+        const QString root = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench-list");
+        QStringList made;
+        for (int folder = 0; folder < listedFolderCount; ++folder)
+            made << root + QStringLiteral("/folder %1").arg(folder);
+        for (int i = 0; i < listedFileCount; ++i) {
+            const QString folder = made[i % listedFolderCount];
+            QDir().mkpath(folder);
+            QFile f(folder + QStringLiteral("/document %1.pdf").arg(i));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(100 + i, 'l'));
+        }
+        return made;
+    }();
+    return folders;
+}
+
+// One sftp process reads every folder with `ls -l`, checking the host key against the same known_hosts file.
+void runSftpListing()
+{
+    QTemporaryDir batchDir;
+    QFile batch(batchDir.filePath(QStringLiteral("batch")));
+    if (!batch.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& folder : listedFolders())
+        batch.write(QStringLiteral("ls -l \"%1\"\n").arg(folder).toUtf8());
+    batch.close();
+    QProcess sftp;
+    sftp.setStandardOutputFile(QProcess::nullDevice());
+    sftp.start(QStringLiteral("sftp"),
+               {QStringLiteral("-q"), QStringLiteral("-b"), batch.fileName(), QStringLiteral("-P"),
+                env("VARNEL_TEST_SFTP_PORT"), QStringLiteral("-i"), env("VARNEL_TEST_SFTP_PRIVATE_KEY"),
+                QStringLiteral("-o"), QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
+                QStringLiteral("IdentitiesOnly=yes"), QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
+                QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + env("VARNEL_TEST_SFTP_KNOWN_HOSTS"),
+                env("VARNEL_TEST_SFTP_KEY_USER") + QStringLiteral("@") + env("VARNEL_TEST_SFTP_HOST")});
+    sftp.waitForFinished(-1);
+}
+
+void runStoreListing()
+{
+    transfer::RemoteServer s = sftpServer();
+    s.knownHostsFile = env("VARNEL_TEST_SFTP_KNOWN_HOSTS");
+    transfer::SftpStore store(s);
+    vn::Result<transfer::FileList> listed =
+        store.list(env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench-list"), true);
+    if (!listed)
+        std::fprintf(stderr, "%s\n", qPrintable(listed.error()));
+    else if (listed->size() != listedFileCount)
+        std::fprintf(stderr, "listed %zu files instead of %d\n", listed->size(), listedFileCount);
+}
+
+void BM_SftpListing(benchmark::State& state)
+{
+    if (!serversRun(state))
+        return;
+    (void)listedFolders();
+    measurePair(state, "sftp list 2000 in 50 folders", "sftp -b", runSftpListing, runStoreListing);
+}
+
 void BM_NetworkFolder(benchmark::State& state)
 {
     const QString from = data().dir.filePath(QStringLiteral("src"));
@@ -237,13 +311,17 @@ void registerAll()
     for (Kind kind : {Kind::Ftp, Kind::Sftp})
         for (bool small : {true, false})
             for (bool upload : {true, false}) {
-                const std::string name = std::string(kind == Kind::Ftp ? "Ftp" : "Sftp") +
-                                         (small ? "/Small" : "/Big") + (upload ? "/Upload" : "/Download");
+                const std::string name = std::string(kind == Kind::Ftp ? "Ftp" : "Sftp") + (small ? "/Small" : "/Big") +
+                                         (upload ? "/Upload" : "/Download");
                 benchmark::RegisterBenchmark(name.c_str(), BM_Remote, kind, small, upload)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(small ? 5 : 3)
                     ->UseRealTime();
             }
+    benchmark::RegisterBenchmark("Sftp/List", BM_SftpListing)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(9)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("NetworkFolder", BM_NetworkFolder)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5)
@@ -258,8 +336,11 @@ void printRatios()
         if (!isStore)
             continue;
         const std::string stem = name.substr(0, name.size() - 6);
-        const auto reference = timings().find(stem + (stem == "network folder" ? " cp -r" : " curl"));
-        if (reference == timings().end() || reference->second <= 0)
+        // The reference is the other time of the same stem.
+        auto reference = timings().lower_bound(stem + " ");
+        while (reference != timings().end() && (reference->first == name || reference->first.rfind(stem + " ", 0) != 0))
+            ++reference;
+        if (reference == timings().end() || reference->first.rfind(stem + " ", 0) != 0 || reference->second <= 0)
             continue;
         std::printf("  %-32s %7.3f s vs %7.3f s  ratio %.2f\n", stem.c_str(), seconds, reference->second,
                     seconds / reference->second);

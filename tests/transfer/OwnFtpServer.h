@@ -9,10 +9,14 @@
 namespace transfertest {
 
 // A pyftpdlib server of the test's own, which the test may kill; it serves the same folder when started again.
+// It may skip the blanks before a command's argument, as pure-ftpd does.
 class OwnFtpServer {
 public:
-    explicit OwnFtpServer(QString root)
+    enum class Blanks { Kept, Skipped };
+
+    explicit OwnFtpServer(QString root, Blanks blanks = Blanks::Kept)
         : m_root(std::move(root))
+        , m_blanks(blanks)
     {
     }
     ~OwnFtpServer() { kill(); }
@@ -29,6 +33,8 @@ public:
         environment.insert(QStringLiteral("FTP_PASSWORD"), password());
         environment.insert(QStringLiteral("FTP_PORT_FILE"), portFile);
         environment.insert(QStringLiteral("FTP_PORT"), QString::number(m_port));
+        environment.insert(QStringLiteral("FTP_SKIP_BLANKS"),
+                           m_blanks == Blanks::Skipped ? QStringLiteral("1") : QString());
         m_process.setProcessEnvironment(environment);
         m_process.start(python(), {QStringLiteral("-c"), QStringLiteral(R"(
 import os
@@ -37,8 +43,12 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 authorizer = DummyAuthorizer()
 authorizer.add_user("vn", os.environ.pop("FTP_PASSWORD"), os.environ["FTP_ROOT"], perm="elradfmwMT")
-FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", int(os.environ["FTP_PORT"])), FTPHandler)
+skip_blanks = os.environ.get("FTP_SKIP_BLANKS") == "1"
+class Handler(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        return super().pre_process_command(line, cmd, arg.lstrip(" ") if skip_blanks else arg)
+Handler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", int(os.environ["FTP_PORT"])), Handler)
 with open(os.environ["FTP_PORT_FILE"] + ".tmp", "w") as f:
     f.write(str(server.socket.getsockname()[1]))
 os.rename(os.environ["FTP_PORT_FILE"] + ".tmp", os.environ["FTP_PORT_FILE"])
@@ -81,6 +91,7 @@ private:
     static QString password() { return QStringLiteral("interrupt-test"); }
 
     QString m_root;
+    Blanks m_blanks;
     QProcess m_process;
     int m_port = 0;
 };

@@ -451,6 +451,37 @@ protected:
 
 } // namespace
 
+// A listing reads each folder with the sizes and times of its files, to the second, and asks nothing per file.
+TEST(SftpListingTest, EachFolderIsReadOnceWithSizesAndTimesAndNothingIsAskedPerFile)
+{
+    std::optional<transfer::RemoteServer> server = sftpServer();
+    if (!server)
+        GTEST_SKIP() << "no SFTP test server (scripts/start-test-servers)";
+    const QString folder =
+        env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/vn-list-%1").arg(QRandomGenerator::global()->generate());
+    for (int i = 0; i < 5; ++i)
+        writeFile(folder + QStringLiteral("/sub/f%1.txt").arg(i), QByteArray(i + 1, 'x'), someTime(i).addSecs(17 + i));
+    transfer::SftpStore store(*server);
+    QStringList sent;
+    store.setCallbacks({[&](transfer::LogDirection direction, const QString& line) {
+                            if (direction == transfer::LogDirection::Sent)
+                                sent << line;
+                        },
+                        {},
+                        {}});
+    auto listed = store.list(folder, true);
+    ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+    EXPECT_EQ(sent,
+              (QStringList{QStringLiteral("ls ") + folder, QStringLiteral("ls ") + folder + QStringLiteral("/sub")}));
+    ASSERT_EQ(listed->size(), 5u);
+    for (const transfer::FileEntry& file : *listed) {
+        const int i = file.name.mid(5, 1).toInt();
+        SCOPED_TRACE(qPrintable(file.name));
+        EXPECT_EQ(file.size, i + 1);
+        EXPECT_EQ(file.modified, someTime(i).addSecs(17 + i));
+    }
+}
+
 TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceTheNewOneIsIn)
 {
     std::optional<transfer::RemoteServer> server = sftpServer();
@@ -623,10 +654,57 @@ TEST(ListingTest, AFileGoneAfterTheFolderWasReadIsLeftOutOfTheListing)
                 *c.server, disk + QStringLiteral("/lost.txt"));
         auto listed = store->list(folder, true);
         ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
-        ASSERT_EQ(listed->size(), 1u);
-        EXPECT_EQ(listed->front().name, QStringLiteral("kept.txt"));
-        EXPECT_EQ(listed->front().modified, someTime(1));
+        // SFTP reads the times with the folder and looks nothing up afterwards: the file is listed as it was read.
+        transfer::FileList files = *listed;
+        ASSERT_EQ(files.size(), c.sftp ? 2u : 1u);
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        EXPECT_EQ(files.front().name, QStringLiteral("kept.txt"));
+        EXPECT_EQ(files.front().modified, someTime(1));
     }
     if (ran == 0)
         GTEST_SKIP() << "no vsftpd or SFTP test server (scripts/start-test-servers)";
+}
+
+// A name starting with a blank is stored as it is, also by a server that skips the blanks before an argument
+// (pure-ftpd): in the login folder and below it, in active mode (libcurl's commands after the upload) and passive
+// mode (the store's own connection).
+TEST(FtpNamesTest, ANameStartingWithABlankIsStoredAsItIs)
+{
+    QTemporaryDir dir;
+    OwnFtpServer skipping(dir.filePath(QStringLiteral("root")), OwnFtpServer::Blanks::Skipped);
+    ASSERT_TRUE(skipping.start());
+    struct Case {
+        const char* name;
+        std::optional<transfer::RemoteServer> server;
+        QString root;
+        bool passive;
+    };
+    const Case cases[] = {
+        {"blank-skipping server, active", skipping.server(), dir.filePath(QStringLiteral("root")), false},
+        {"blank-skipping server, passive", skipping.server(), dir.filePath(QStringLiteral("root")), true},
+        {"vsftpd, active", vsftpdServer(), env("VARNEL_TEST_VSFTPD_ROOT"), false},
+    };
+    const QString local = dir.filePath(QStringLiteral("local.txt"));
+    writeFile(local, "blank");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.server)
+            continue;
+        transfer::RemoteServer server = *c.server;
+        server.passive = c.passive;
+        transfer::FtpStore store(server);
+        const QString mark = QString::number(QRandomGenerator::global()->generate());
+        for (const QString& name :
+             {QStringLiteral(" blank-%1.txt").arg(mark), QStringLiteral("vn-%1/ blank.txt").arg(mark)}) {
+            SCOPED_TRACE(qPrintable(name));
+            vn::Status uploaded = store.upload(local, QLatin1Char('/') + name, someTime(1));
+            ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
+            const QString onDisk = c.root + QLatin1Char('/') + name;
+            EXPECT_EQ(readFile(onDisk), "blank");
+            if (store.keepsTimes())
+                EXPECT_EQ(modifiedOf(onDisk), someTime(1));
+            QFile::remove(onDisk);
+        }
+        QDir(c.root + QStringLiteral("/vn-%1").arg(mark)).removeRecursively();
+    }
 }

@@ -1,6 +1,7 @@
 #include "TransferTestSupport.h"
 #include "transfer/SftpStore.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -12,7 +13,7 @@ using namespace transfertest;
 
 namespace {
 
-// Listings and downloads go through libcurl, uploads through the store's own connection: both check the key.
+// Listings and uploads: both check the key.
 enum class Operation { List, Upload };
 
 class SftpHostKeyTest : public testing::TestWithParam<Operation> {
@@ -34,6 +35,15 @@ protected:
                            QString(), QStringLiteral("-f"), key});
         const QByteArray publicKey = readFile(key + QStringLiteral(".pub")).split(' ').mid(0, 2).join(' ');
         const QString file = dir.filePath(QStringLiteral("known_hosts"));
+        writeFile(file, QStringLiteral("[%1]:%2 ").arg(server.host).arg(server.port).toUtf8() + publicKey + "\n");
+        return file;
+    }
+
+    // A known_hosts file holding the public key of a file ("type base64 comment") for the server.
+    QString knownHostsWith(const QString& publicKeyFile)
+    {
+        const QByteArray publicKey = readFile(publicKeyFile).split(' ').mid(0, 2).join(' ').trimmed();
+        const QString file = dir.filePath(QFileInfo(publicKeyFile).fileName() + QStringLiteral(".known_hosts"));
         writeFile(file, QStringLiteral("[%1]:%2 ").arg(server.host).arg(server.port).toUtf8() + publicKey + "\n");
         return file;
     }
@@ -65,6 +75,46 @@ TEST_P(SftpHostKeyTest, TheKnownKeyOrFingerprintIsAccepted)
     server.knownHostsFile.clear();
     server.hostKeySha256 = env("VARNEL_TEST_SFTP_HOST_KEY_SHA256");
     EXPECT_TRUE(tryIt().ok()) << qPrintable(tryIt().error());
+}
+
+// The server offers keys of several types: the one known_hosts holds or the fingerprint names is asked for.
+TEST_P(SftpHostKeyTest, TheKeyOfEveryTypeTheServerOffersIsAcceptedByItsEntryOrFingerprintAlone)
+{
+    const QStringList keys = env("VARNEL_TEST_SFTP_HOST_KEYS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (keys.size() < 2)
+        GTEST_SKIP() << "the SFTP test server has one host key";
+    for (const QString& key : keys) {
+        SCOPED_TRACE(qPrintable(QFileInfo(key).fileName()));
+        server.hostKeySha256.clear();
+        server.knownHostsFile = knownHostsWith(key);
+        vn::Status known = tryIt();
+        EXPECT_TRUE(known.ok()) << qPrintable(known.error());
+        // Host names hashed, as Debian's ssh writes them.
+        QProcess::execute(QStringLiteral("ssh-keygen"),
+                          {QStringLiteral("-q"), QStringLiteral("-H"), QStringLiteral("-f"), server.knownHostsFile});
+        ASSERT_FALSE(readFile(server.knownHostsFile).contains(server.host.toUtf8()));
+        vn::Status hashed = tryIt();
+        EXPECT_TRUE(hashed.ok()) << qPrintable(hashed.error());
+        server.knownHostsFile.clear();
+        const QByteArray blob = QByteArray::fromBase64(readFile(key).split(' ').value(1));
+        server.hostKeySha256 = QString::fromLatin1(
+            QCryptographicHash::hash(blob, QCryptographicHash::Sha256).toBase64(QByteArray::OmitTrailingEquals));
+        vn::Status fingerprinted = tryIt();
+        EXPECT_TRUE(fingerprinted.ok()) << qPrintable(fingerprinted.error());
+    }
+}
+
+// The server no longer has a key of the type known_hosts holds for it: its key changed.
+TEST_P(SftpHostKeyTest, AKnownKeyOfATypeTheServerNoLongerOffersIsAChangedKey)
+{
+    const QString key = dir.filePath(QStringLiteral("nistp384"));
+    QProcess::execute(QStringLiteral("ssh-keygen"),
+                      {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ecdsa"), QStringLiteral("-b"),
+                       QStringLiteral("384"), QStringLiteral("-N"), QString(), QStringLiteral("-f"), key});
+    server.knownHostsFile = knownHostsWith(key + QStringLiteral(".pub"));
+    vn::Status tried = tryIt();
+    ASSERT_FALSE(tried.ok());
+    EXPECT_TRUE(tried.error().contains(QStringLiteral("изменился"))) << qPrintable(tried.error());
 }
 
 TEST_P(SftpHostKeyTest, AChangedHostKeyIsRefused)
@@ -127,6 +177,7 @@ TEST(SftpPortTest, AFailedConnectionOnTheFtpPortSaysWhereSftpUsuallyListens)
         writeFile(dir.filePath(QStringLiteral("x")), "x");
         transfer::SftpStore uploading(s);
         vn::Status uploaded = uploading.upload(dir.filePath(QStringLiteral("x")), QStringLiteral("/tmp/x"), {});
-        EXPECT_TRUE(!uploaded.ok() && uploaded.error().contains(QStringLiteral("порту 22"))) << qPrintable(uploaded.error());
+        EXPECT_TRUE(!uploaded.ok() && uploaded.error().contains(QStringLiteral("порту 22")))
+            << qPrintable(uploaded.error());
     }
 }

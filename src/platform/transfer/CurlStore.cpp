@@ -245,7 +245,7 @@ void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, co
         } else if (!entry.modified.isValid() || entry.modified >= staleBefore) {
             continue;
         }
-        if (vn::Status removed = runCommands({removeCommand(path)}); !removed)
+        if (vn::Status removed = removeFile(path); !removed)
             log(LogDirection::Info,
                 QStringLiteral("Не удалось удалить %1: %2").arg(printableName(path), removed.error()));
         else
@@ -259,7 +259,7 @@ void CurlStore::putBack(const QString& folder, const QString& prefix, const List
     // The old file was set aside and its replacement never renamed in: the old one goes back.
     const QString path = join(folder, {}) + entry.name;
     const QString target = join(folder, {}) + original;
-    if (vn::Status back = runCommands(renameCommands(path, target)); !back) {
+    if (vn::Status back = renameFile(path, target); !back) {
         log(LogDirection::Info,
             QStringLiteral("Не удалось вернуть файл %1: %2").arg(printableName(path), back.error()));
         return;
@@ -470,8 +470,7 @@ vn::Status CurlStore::upload(const QString& localFile, const QString& storeFile,
     }
     if (!cancelled()) {
         // What a failed upload left is removed now; what a stop or a lost connection left, the next listing does.
-        QStringList cleanup{QLatin1Char('*') + removeCommand(tempPath)};
-        (void)runCommands(cleanup);
+        (void)removeFile(tempPath);
     }
     return status;
 }

@@ -38,9 +38,9 @@ protected:
     virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified);
     // Explains a failure of the last request better than libcurl does, when the store knows more.
     virtual QString explain(const QString& curlMessage) const { return curlMessage; }
-    // Server commands that rename a file and that remove one (store paths).
-    virtual QStringList renameCommands(const QString& from, const QString& to) const = 0;
-    virtual QString removeCommand(const QString& path) const = 0;
+    // Renames a file on the server and removes one (store paths).
+    virtual vn::Status renameFile(const QString& from, const QString& to) = 0;
+    virtual vn::Status removeFile(const QString& path) = 0;
 
     // Where an upload goes ('/' between names) and the temporary name beside it it is written under first; a name
     // no stored file may have is refused.

@@ -10,13 +10,20 @@ namespace transfer {
 
 namespace {
 
+// A relative path as the argument of a command, exactly as named: some servers (pure-ftpd) skip the blanks before
+// an argument, so a path starting with a blank is given from the current folder ("./ name").
+QString argument(const QString& relative)
+{
+    return relative.startsWith(QLatin1Char(' ')) ? QStringLiteral("./") + relative : relative;
+}
+
 // Commands sent before libcurl changes folder take paths from the login folder, as the URLs do.
 QString fromLogin(const QString& path)
 {
     QString relative = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (relative.startsWith(QLatin1Char('/')))
         relative.remove(0, 1);
-    return relative;
+    return argument(relative);
 }
 
 } // namespace
@@ -71,8 +78,9 @@ QStringList FtpStore::finishUpload(const QString& tempPath, const QString& final
 {
     // libcurl has changed into the file's folder for the upload: the commands take bare names. The time may be
     // refused ("*"): the file is in place by then, and uploadFinished() looks at the answer.
-    QStringList commands{QStringLiteral("RNFR ") + nameOf(tempPath), QStringLiteral("RNTO ") + nameOf(finalPath)};
-    if (const QString time = timeCommand(nameOf(finalPath), modified); !time.isEmpty())
+    QStringList commands{QStringLiteral("RNFR ") + argument(nameOf(tempPath)),
+                         QStringLiteral("RNTO ") + argument(nameOf(finalPath))};
+    if (const QString time = timeCommand(argument(nameOf(finalPath)), modified); !time.isEmpty())
         commands << QLatin1Char('*') + time;
     return commands;
 }
@@ -160,14 +168,14 @@ bool FtpStore::timeRefused(int code, const QString& text, const QString& path)
     return false;
 }
 
-QStringList FtpStore::renameCommands(const QString& from, const QString& to) const
+vn::Status FtpStore::renameFile(const QString& from, const QString& to)
 {
-    return {QStringLiteral("RNFR ") + fromLogin(from), QStringLiteral("RNTO ") + fromLogin(to)};
+    return runCommands({QStringLiteral("RNFR ") + fromLogin(from), QStringLiteral("RNTO ") + fromLogin(to)});
 }
 
-QString FtpStore::removeCommand(const QString& path) const
+vn::Status FtpStore::removeFile(const QString& path)
 {
-    return QStringLiteral("DELE ") + fromLogin(path);
+    return runCommands({QStringLiteral("DELE ") + fromLogin(path)});
 }
 
 } // namespace transfer

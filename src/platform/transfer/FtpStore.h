@@ -30,8 +30,8 @@ protected:
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
     QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
-    QStringList renameCommands(const QString& from, const QString& to) const override;
-    QString removeCommand(const QString& path) const override;
+    vn::Status renameFile(const QString& from, const QString& to) override;
+    vn::Status removeFile(const QString& path) override;
     void uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply) override;
 
 private:

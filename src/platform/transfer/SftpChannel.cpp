@@ -2,6 +2,7 @@
 
 #include "transfer/SshConnection.h"
 
+#include <QTimeZone>
 #include <QtEndian>
 
 #include <libssh2.h>
@@ -20,17 +21,27 @@ enum : quint8 {
     FxpWrite = 6,
     FxpFstat = 8,
     FxpSetstat = 9,
+    FxpOpendir = 11,
+    FxpReaddir = 12,
     FxpRemove = 13,
     FxpMkdir = 14,
+    FxpStat = 17,
     FxpRename = 18,
     FxpStatus = 101,
     FxpHandle = 102,
     FxpData = 103,
+    FxpName = 104,
     FxpAttrs = 105,
     FxpExtended = 200,
 };
 constexpr quint32 kAttrSize = 0x1;
+constexpr quint32 kAttrOwner = 0x2;
+constexpr quint32 kAttrPermissions = 0x4;
 constexpr quint32 kAttrTimes = 0x8;
+constexpr quint32 kAttrExtended = 0x80000000;
+constexpr quint32 kTypeMask = 0170000;
+constexpr quint32 kTypeFolder = 0040000;
+constexpr quint32 kTypeFile = 0100000;
 // The longest answer a server sends to the requests made here (OpenSSH allows 256 KiB packets).
 constexpr quint32 kLongestPacket = 1u << 20;
 constexpr char kAtomicRename[] = "posix-rename@openssh.com";
@@ -63,6 +74,14 @@ void putString(QByteArray& out, const QByteArray& text)
 QByteArray pathBytes(const QString& path)
 {
     return path.toUtf8();
+}
+
+// The body of a request that takes one string (a path or a handle).
+QByteArray stringBody(const QByteArray& text)
+{
+    QByteArray body;
+    putString(body, text);
+    return body;
 }
 
 // Reads the fields of one packet; any read past its end marks it damaged.
@@ -113,6 +132,59 @@ private:
     qsizetype m_pos = 0;
     bool m_damaged = false;
 };
+
+// The attributes of a file as far as they are used here; the ones skipped are read past.
+struct Attributes {
+    qint64 size = -1;
+    bool hasType = false;
+    quint32 permissions = 0;
+    QDateTime modified;
+};
+
+Attributes readAttributes(PacketReader& packet)
+{
+    Attributes attributes;
+    const quint32 flags = packet.u32();
+    if (flags & kAttrSize) {
+        const quint64 high = packet.u32();
+        attributes.size = static_cast<qint64>((high << 32) | packet.u32());
+    }
+    if (flags & kAttrOwner) {
+        packet.u32();
+        packet.u32();
+    }
+    if (flags & kAttrPermissions) {
+        attributes.hasType = true;
+        attributes.permissions = packet.u32();
+    }
+    if (flags & kAttrTimes) {
+        packet.u32();
+        attributes.modified = QDateTime::fromSecsSinceEpoch(packet.u32(), QTimeZone::utc());
+    }
+    if (flags & kAttrExtended) {
+        const quint32 count = packet.u32();
+        for (quint32 i = 0; i < count && !packet.damaged(); ++i) {
+            packet.string();
+            packet.string();
+        }
+    }
+    return attributes;
+}
+
+// One entry of a folder: its name, the ls-style line (the type, where the attributes do not say it) and attributes.
+SftpChannel::Name readName(PacketReader& packet)
+{
+    SftpChannel::Name entry;
+    entry.name = QString::fromUtf8(packet.string());
+    const QByteArray longName = packet.string();
+    const Attributes attributes = readAttributes(packet);
+    const quint32 type = attributes.permissions & kTypeMask;
+    entry.isFolder = attributes.hasType ? type == kTypeFolder : longName.startsWith('d');
+    entry.isFile = attributes.hasType ? type == kTypeFile : longName.startsWith('-');
+    entry.size = attributes.size;
+    entry.modified = attributes.modified;
+    return entry;
+}
 
 } // namespace
 
@@ -222,9 +294,12 @@ quint32 SftpChannel::read(const QByteArray& handle, quint64 offset, quint32 size
 
 quint32 SftpChannel::size(const QByteArray& handle)
 {
-    QByteArray body;
-    putString(body, handle);
-    return request(FxpFstat, body);
+    return request(FxpFstat, stringBody(handle));
+}
+
+quint32 SftpChannel::stat(const QString& path)
+{
+    return request(FxpStat, stringBody(pathBytes(path)));
 }
 
 void SftpChannel::forget(quint32 id)
@@ -246,9 +321,7 @@ quint32 SftpChannel::setTime(const QString& path, const QDateTime& time)
 
 quint32 SftpChannel::close(const QByteArray& handle)
 {
-    QByteArray body;
-    putString(body, handle);
-    return request(FxpClose, body);
+    return request(FxpClose, stringBody(handle));
 }
 
 quint32 SftpChannel::rename(const QString& from, const QString& to)
@@ -270,9 +343,7 @@ quint32 SftpChannel::atomicRename(const QString& from, const QString& to)
 
 quint32 SftpChannel::remove(const QString& path)
 {
-    QByteArray body;
-    putString(body, pathBytes(path));
-    return request(FxpRemove, body);
+    return request(FxpRemove, stringBody(pathBytes(path)));
 }
 
 quint32 SftpChannel::makeFolder(const QString& path)
@@ -281,6 +352,16 @@ quint32 SftpChannel::makeFolder(const QString& path)
     putString(body, pathBytes(path));
     putU32(body, 0);
     return request(FxpMkdir, body);
+}
+
+quint32 SftpChannel::openFolder(const QString& path)
+{
+    return request(FxpOpendir, stringBody(pathBytes(path)));
+}
+
+quint32 SftpChannel::readFolder(const QByteArray& handle)
+{
+    return request(FxpReaddir, stringBody(handle));
 }
 
 vn::Result<SftpChannel::Reply> SftpChannel::reply(quint32 id)
@@ -369,10 +450,14 @@ void SftpChannel::parseReplies()
             answer.handle = packet.string();
             answer.code = packet.damaged() ? Failure : Ok;
         } else if (answer.type == FxpAttrs) {
-            if (packet.u32() & kAttrSize) {
-                const quint64 high = packet.u32();
-                answer.size = static_cast<qint64>((high << 32) | packet.u32());
-            }
+            const Attributes attributes = readAttributes(packet);
+            answer.size = attributes.size;
+            answer.modified = attributes.modified;
+            answer.code = packet.damaged() ? Failure : Ok;
+        } else if (answer.type == FxpName) {
+            const quint32 count = packet.u32();
+            for (quint32 i = 0; i < count && !packet.damaged(); ++i)
+                answer.names.push_back(readName(packet));
             answer.code = packet.damaged() ? Failure : Ok;
         } else if (answer.type == FxpData) {
             answer.data = packet.string();

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 typedef struct _LIBSSH2_CHANNEL LIBSSH2_CHANNEL;
 
@@ -26,13 +27,24 @@ public:
     // SSH_FXF flags of open().
     enum OpenFlag : quint32 { Read = 0x1, Write = 0x2, Create = 0x8, Truncate = 0x10 };
 
+    // One entry of a folder as the server reads it; times and sizes are missing when the server does not tell them.
+    struct Name {
+        QString name;
+        bool isFolder = false;
+        bool isFile = false;
+        qint64 size = -1;
+        QDateTime modified;
+    };
+
     struct Reply {
         quint8 type = 0;
-        quint32 code = Failure; // the status, for a status answer
-        QString message;        // the server's text, for a status answer
-        QByteArray handle;      // for the answer to open()
-        QByteArray data;        // for the answer to read()
-        qint64 size = -1;       // for the answer to size(), when the server tells it
+        quint32 code = Failure;  // the status, for a status answer
+        QString message;         // the server's text, for a status answer
+        QByteArray handle;       // for the answer to open()
+        QByteArray data;         // for the answer to read()
+        qint64 size = -1;        // for the answer to size() and stat(), when the server tells it
+        QDateTime modified;      // for the answer to stat(), when the server tells it
+        std::vector<Name> names; // for the answer to readFolder()
         bool ok() const { return code == Ok; }
     };
 
@@ -53,6 +65,8 @@ public:
     quint32 read(const QByteArray& handle, quint64 offset, quint32 size);
     // The size of an open file.
     quint32 size(const QByteArray& handle);
+    // The size and time of a file by its path.
+    quint32 stat(const QString& path);
     // Sets the access and modification time of a file.
     quint32 setTime(const QString& path, const QDateTime& time);
     quint32 close(const QByteArray& handle);
@@ -60,6 +74,9 @@ public:
     quint32 atomicRename(const QString& from, const QString& to);
     quint32 remove(const QString& path);
     quint32 makeFolder(const QString& path);
+    quint32 openFolder(const QString& path);
+    // The next entries of an open folder; the end answers EndOfFile.
+    quint32 readFolder(const QByteArray& handle);
 
     // The answer to request id, waiting for it. A failure here is one of the connection (the answer's own status
     // is in the reply).

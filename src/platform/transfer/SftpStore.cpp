@@ -7,32 +7,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <curl/curl.h>
+#include <algorithm>
 #include <deque>
 
 namespace transfer {
 
-struct SftpKeyCheck {
-    static int check(CURL*, const curl_khkey*, const curl_khkey*, enum curl_khmatch match, void* user)
-    {
-        auto* store = static_cast<SftpStore*>(user);
-        switch (match) {
-        case CURLKHMATCH_OK:
-            store->m_keyCheck = SshConnection::KeyCheck::Matched;
-            return CURLKHSTAT_FINE;
-        case CURLKHMATCH_MISMATCH:
-            store->m_keyCheck = SshConnection::KeyCheck::Changed;
-            return CURLKHSTAT_REJECT;
-        default:
-            store->m_keyCheck = SshConnection::KeyCheck::Unknown;
-            return CURLKHSTAT_REJECT;
-        }
-    }
-};
-
 namespace {
 
-constexpr long requestLimitSeconds = 20L * 24 * 3600;
 // Pieces of an upload and how many of them may be on their way unanswered (about 2 MB).
 constexpr int kPieceSize = 30000;
 constexpr size_t kPiecesInFlight = 64;
@@ -45,17 +26,11 @@ QString keyMissingText(const QString& host)
         .arg(host);
 }
 
-// An argument of libcurl's SFTP commands: quoted, with quotes and backslashes escaped.
-QString quoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
+// A store path as the server takes it: absolute, '/' between names.
 QString absolute(const QString& path)
 {
-    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return slashed.startsWith(QLatin1Char('/')) ? slashed : QLatin1Char('/') + slashed;
 }
 
 } // namespace
@@ -67,57 +42,123 @@ SftpStore::SftpStore(RemoteServer server)
 
 SftpStore::~SftpStore()
 {
-    dropUploadChannel();
+    dropChannel();
 }
 
-vn::Status SftpStore::configure(CURL* curl)
+vn::Status SftpStore::configure(CURL*)
 {
-    const RemoteServer& s = server();
-    if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
-        return vn::Status::fail(keyMissingText(s.host));
-    m_keyCheck = SshConnection::KeyCheck::NotChecked;
-    if (!s.hostKeySha256.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, s.hostKeySha256.toUtf8().constData());
-    if (!s.knownHostsFile.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, s.knownHostsFile.toLocal8Bit().constData());
-        curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, &SftpKeyCheck::check);
-        curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, this);
+    // Every request goes through the store's own connection, which asks for the key type known_hosts or the
+    // fingerprint names; libcurl could only ask for the one known_hosts names.
+    return vn::Status::fail(QStringLiteral("SFTP requests go through the store's own connection"));
+}
+
+vn::Result<SftpChannel::Reply> SftpStore::ask(const std::function<quint32(SftpChannel&)>& request)
+{
+    if (cancelled())
+        return cancelledFailure().failure();
+    // A connection kept from an earlier request may have been closed by the server or the network meanwhile: then
+    // the request is sent once more on a new one.
+    const bool reused = m_channel && !m_channel->broken();
+    vn::Result<SftpChannel*> channel = openChannel();
+    if (!channel)
+        return channel.failure();
+    vn::Result<SftpChannel::Reply> answer = (*channel)->reply(request(**channel));
+    if (!answer && reused && (*channel)->broken() && !cancelled()) {
+        dropChannel();
+        channel = openChannel();
+        if (!channel)
+            return channel.failure();
+        answer = (*channel)->reply(request(**channel));
     }
-    long auth = CURLSSH_AUTH_PASSWORD;
-    if (!s.privateKeyFile.isEmpty()) {
-        auth |= CURLSSH_AUTH_PUBLICKEY;
-        curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, s.privateKeyFile.toLocal8Bit().constData());
-        if (!s.publicKeyFile.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, s.publicKeyFile.toLocal8Bit().constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, auth);
-    // libcurl runs server commands (the repairs of a listing) in a loop of its own that waits for the server's answer
-    // at most as long as the request may still take; with no limit at all it does not wait but spins on the socket,
-    // a whole processor core for every command. A limit no real transfer reaches makes it wait
-    // (a second at most, then it looks at the stop flag and the stall limit again).
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, requestLimitSeconds);
-    return {};
+    if (!answer)
+        return transferFailure(answer.failure()).failure();
+    return answer;
+}
+
+vn::Result<FileList> SftpStore::list(const QString& folder, bool recursive)
+{
+    // A connection that cannot be opened (a refused key or login) fails the listing at once, instead of each
+    // folder above being read to tell whether the folder is missing.
+    if (cancelled())
+        return cancelledFailure().failure();
+    if (vn::Result<SftpChannel*> channel = openChannel(); !channel)
+        return channel.failure();
+    return CurlStore::list(folder, recursive);
 }
 
 vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folder)
 {
-    vn::Result<CURL*> curl = begin(urlOf(absolute(folder), true));
-    if (!curl)
-        return curl.failure();
-    vn::Result<QByteArray> body = fetch(*curl);
-    if (!body)
-        return body.failure();
-    return parseListing(*body, ListingFormat::Long);
+    // The server reads the folder's entries with their sizes and times to the second: nothing is asked per file.
+    const QString path = absolute(folder);
+    log(LogDirection::Sent, QStringLiteral("ls ") + printableName(path));
+    vn::Result<SftpChannel::Reply> opened = ask([&](SftpChannel& channel) { return channel.openFolder(path); });
+    if (!opened)
+        return opened.failure();
+    if (!opened->ok())
+        return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(opened->message, path)).failure();
+    SftpChannel& channel = *m_channel;
+    std::vector<ListingEntry> entries;
+    for (;;) {
+        if (cancelled()) {
+            channel.forget(channel.close(opened->handle));
+            return cancelledFailure().failure();
+        }
+        vn::Result<SftpChannel::Reply> read = channel.reply(channel.readFolder(opened->handle));
+        if (!read)
+            return transferFailure(read.failure()).failure();
+        if (read->code == SftpChannel::EndOfFile)
+            break;
+        if (!read->ok()) {
+            channel.forget(channel.close(opened->handle));
+            return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(read->message, path)).failure();
+        }
+        for (const SftpChannel::Name& name : read->names) {
+            // Links and special files are left out, as in every other listing.
+            if (name.name == QLatin1String(".") || name.name == QLatin1String("..") || !(name.isFile || name.isFolder))
+                continue;
+            entries.push_back({name.name, name.isFolder, std::max<qint64>(name.size, 0), name.modified, true});
+        }
+    }
+    channel.forget(channel.close(opened->handle));
+    return entries;
 }
 
-QStringList SftpStore::renameCommands(const QString& from, const QString& to) const
+vn::Result<std::optional<FileEntry>> SftpStore::stat(const QString& storeFile)
 {
-    return {QStringLiteral("rename %1 %2").arg(quoted(absolute(from)), quoted(absolute(to)))};
+    const QString path = absolute(storeFile);
+    log(LogDirection::Sent, QStringLiteral("stat ") + printableName(path));
+    vn::Result<SftpChannel::Reply> answer = ask([&](SftpChannel& channel) { return channel.stat(path); });
+    if (!answer)
+        return answer.failure();
+    if (answer->code == SftpChannel::NoSuchFile)
+        return std::optional<FileEntry>();
+    if (!answer->ok())
+        return vn::Status::fail(QStringLiteral("%1 (%2)").arg(answer->message, path)).failure();
+    return std::optional<FileEntry>(FileEntry{nameOf(path), std::max<qint64>(answer->size, 0), answer->modified});
 }
 
-QString SftpStore::removeCommand(const QString& path) const
+vn::Status SftpStore::renameFile(const QString& from, const QString& to)
 {
-    return QStringLiteral("rm ") + quoted(absolute(path));
+    log(LogDirection::Sent,
+        QStringLiteral("rename %1 %2").arg(printableName(absolute(from)), printableName(absolute(to))));
+    vn::Result<SftpChannel::Reply> answer =
+        ask([&](SftpChannel& channel) { return channel.rename(absolute(from), absolute(to)); });
+    if (!answer)
+        return answer.failure();
+    if (!answer->ok())
+        return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(answer->message, absolute(to)));
+    return {};
+}
+
+vn::Status SftpStore::removeFile(const QString& path)
+{
+    log(LogDirection::Sent, QStringLiteral("rm ") + printableName(absolute(path)));
+    vn::Result<SftpChannel::Reply> answer = ask([&](SftpChannel& channel) { return channel.remove(absolute(path)); });
+    if (!answer)
+        return answer.failure();
+    if (!answer->ok())
+        return vn::Status::fail(QStringLiteral("%1 (%2)").arg(answer->message, absolute(path)));
+    return {};
 }
 
 std::vector<SftpStore::ReplaceStep> SftpStore::replaceSteps(bool atomicRenameOffered) const
@@ -129,21 +170,21 @@ std::vector<SftpStore::ReplaceStep> SftpStore::replaceSteps(bool atomicRenameOff
 
 void SftpStore::disconnect()
 {
-    dropUploadChannel();
+    dropChannel();
     CurlStore::disconnect();
 }
 
-void SftpStore::dropUploadChannel()
+void SftpStore::dropChannel()
 {
     m_channel.reset();
     m_ssh.reset();
 }
 
-vn::Result<SftpChannel*> SftpStore::uploadChannel()
+vn::Result<SftpChannel*> SftpStore::openChannel()
 {
     if (m_channel && !m_channel->broken())
         return m_channel.get();
-    dropUploadChannel();
+    dropChannel();
     const RemoteServer& s = server();
     if (s.knownHostsFile.isEmpty() && s.hostKeySha256.isEmpty())
         return vn::Status::fail(keyMissingText(s.host)).failure();
@@ -157,7 +198,7 @@ vn::Result<SftpChannel*> SftpStore::uploadChannel()
     }
     if (!opened) {
         const bool stopped = m_ssh->stopped();
-        dropUploadChannel();
+        dropChannel();
         if (stopped || cancelled())
             return cancelledFailure().failure();
         return vn::Status::fail(explain(opened.error())).failure();
@@ -176,14 +217,14 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
     // A connection kept from an earlier upload may have been closed by the server or the network meanwhile: then
     // the upload is tried once more on a new one.
     const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = uploadChannel();
+    vn::Result<SftpChannel*> channel = openChannel();
     if (!channel)
         return channel.failure();
     const QString tempPath = absolute(paths->temporary);
     vn::Result<QByteArray> handle = openForWriting(**channel, tempPath);
     if (!handle && reused && (*channel)->broken() && !cancelled()) {
-        dropUploadChannel();
-        channel = uploadChannel();
+        dropChannel();
+        channel = openChannel();
         if (!channel)
             return channel.failure();
         handle = openForWriting(**channel, tempPath);
@@ -204,11 +245,11 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
 vn::Status SftpStore::transferFailure(const vn::Status& status)
 {
     if (cancelled() || (m_ssh && m_ssh->stopped())) {
-        dropUploadChannel();
+        dropChannel();
         return cancelledFailure();
     }
     if (m_channel && m_channel->broken())
-        dropUploadChannel();
+        dropChannel();
     return vn::Status::fail(explain(status.error()));
 }
 
@@ -221,15 +262,15 @@ vn::Status SftpStore::download(const QString& storeFile, const QString& localFil
     if (vn::Status opened = writer.open(); !opened)
         return opened;
     const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = uploadChannel();
+    vn::Result<SftpChannel*> channel = openChannel();
     if (!channel)
         return channel.failure();
-    const QString path = absolute(QString(storeFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString path = absolute(storeFile);
     log(LogDirection::Sent, QStringLiteral("get ") + path);
     vn::Result<SftpChannel::Reply> opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));
     if (!opened && reused && (*channel)->broken() && !cancelled()) {
-        dropUploadChannel();
-        channel = uploadChannel();
+        dropChannel();
+        channel = openChannel();
         if (!channel)
             return channel.failure();
         opened = (*channel)->reply((*channel)->open(path, SftpChannel::Read));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "transfer/CurlStore.h"
+#include "transfer/SftpChannel.h"
 #include "transfer/SshConnection.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,13 +12,11 @@ class QFile;
 
 namespace transfer {
 
-class SftpChannel;
-
 // A store on an SSH server through SFTP. The server's host key must match the known_hosts file or the SHA-256
 // fingerprint of the settings: an unknown or changed key is refused before anything is sent. Paths are absolute.
-// Listings go through libcurl; uploads and downloads through a connection of our own, which sends the reads or
-// writes of a file (and its closing) without waiting for each answer, puts an upload in place with the server's
-// atomic rename and then gives it its time.
+// Every request goes through one connection of our own (not libcurl): a listing reads each folder with its sizes
+// and times, asking nothing per file; a transfer sends the reads or writes of a file (and its closing) without
+// waiting for each answer, puts an upload in place with the server's atomic rename and then gives it its time.
 class SftpStore : public CurlStore {
 public:
     explicit SftpStore(RemoteServer server);
@@ -24,6 +24,8 @@ public:
 
     vn::Status upload(const QString& localFile, const QString& storeFile, const QDateTime& modified) override;
     vn::Status download(const QString& storeFile, const QString& localFile, const QDateTime& modified) override;
+    vn::Result<FileList> list(const QString& folder, bool recursive) override;
+    vn::Result<std::optional<FileEntry>> stat(const QString& storeFile) override;
     void disconnect() override;
 
 protected:
@@ -38,15 +40,15 @@ protected:
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
     QString explain(const QString& curlMessage) const override;
-    QStringList renameCommands(const QString& from, const QString& to) const override;
-    QString removeCommand(const QString& path) const override;
+    vn::Status renameFile(const QString& from, const QString& to) override;
+    vn::Status removeFile(const QString& path) override;
 
 private:
-    friend struct SftpKeyCheck;
-
-    // The connection for uploads and downloads, opened on first use and kept for the run.
-    vn::Result<SftpChannel*> uploadChannel();
-    void dropUploadChannel();
+    // Sends one request on the connection and waits for its answer; a kept connection found lost is replaced once.
+    vn::Result<SftpChannel::Reply> ask(const std::function<quint32(SftpChannel&)>& request);
+    // The connection for every request, opened on first use and kept for the run.
+    vn::Result<SftpChannel*> openChannel();
+    void dropChannel();
     // After a failed transfer: a stop or a lost connection drops the connection (the next transfer makes a new
     // one); the failure as the user reads it.
     vn::Status transferFailure(const vn::Status& status);

@@ -4,6 +4,7 @@
 #include "transfer/RemoteServer.h"
 #include "transfer/SocketWait.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,9 +14,9 @@ typedef struct _LIBSSH2_SESSION LIBSSH2_SESSION;
 namespace transfer {
 
 // One SSH connection of our own (libssh2), for the SFTP requests libcurl can only send one at a time. The server's
-// key is checked as libcurl checks it (the known_hosts entry of the host and port, the SHA-256 fingerprint) before
-// any login is sent; the login is by key, then by password. Everything runs without blocking, waiting as SocketWait
-// does (stop flag, stall limit).
+// key is checked (the known_hosts entry of the host and port, the SHA-256 fingerprint) before any login is sent; the
+// key asked for is of a type known_hosts holds for the server, or the one the fingerprint names. The login is by
+// key, then by password. Everything runs without blocking, waiting as SocketWait does (stop flag, stall limit).
 class SshConnection {
 public:
     enum class KeyCheck { NotChecked, Matched, Unknown, Changed, FingerprintMismatch };
@@ -50,15 +51,24 @@ public:
     QString lastError() const;
 
 private:
+    // A fresh connection and handshake asking for the host key methods given (libssh2's own order when empty).
+    vn::Status handshake(const RemoteServer& server, const QByteArray& hostKeyMethods);
+    void closeSession();
+    // The host key methods of the key types known_hosts holds for the server, comma-separated.
+    static QByteArray knownKeyMethods(const RemoteServer& server);
+    bool fingerprintMatches(const RemoteServer& server) const;
+    // Asks for each other key type until the server shows the key of the fingerprint.
+    vn::Status findKeyOfFingerprint(const RemoteServer& server);
     vn::Status checkHostKey(const RemoteServer& server);
     vn::Status logIn(const RemoteServer& server);
-    void preferKnownKeyType(const RemoteServer& server);
 
     SocketWait::Hooks m_hooks;
     std::optional<SocketWait> m_wait;
     int m_socket = -1;
     LIBSSH2_SESSION* m_session = nullptr;
     KeyCheck m_keyCheck = KeyCheck::NotChecked;
+    // The last handshake failed because the server offers none of the host key methods asked for.
+    bool m_kexFailed = false;
 };
 
 } // namespace transfer

@@ -72,6 +72,11 @@ void TfrmWayBill::setupUi()
     });
     aclConfirmPB = newAction("aclConfirmPB", QStringLiteral("Подтвердить"), QStringLiteral("Сохранить изменения заявки"),
                              [this] { m_dm->ConfirmPrintBill(); });
+    aclCancelEditPB = newAction("aclCancelEditPB", QStringLiteral("Отменить"),
+                                QStringLiteral("Отменить изменения заявки"), [this] { m_dm->CancelPrintBillEdit(); });
+    aclCancelEditPB->setShortcut(QKeySequence(Qt::Key_Escape));
+    aclCancelEditPB->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(aclCancelEditPB);
     aclCancelPB = newAction("aclCancelPB", QStringLiteral("Отказать в заявке"), QString(), [this] {
         if (ask(kRefuseQuestion.arg(m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString())))
             m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
@@ -207,7 +212,7 @@ QWidget* TfrmWayBill::createPrintBillBox()
     pnlPrintBillButtons->setObjectName(QStringLiteral("pnlPrintBillButtons"));
     auto* buttons = new QVBoxLayout(pnlPrintBillButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction* action : {aclConfirmPB, aclCancelPB, aclRetunPB})
+    for (QAction* action : {aclConfirmPB, aclCancelEditPB, aclCancelPB, aclRetunPB})
         buttons->addWidget(actionButton(action, pnlPrintBillButtons));
     sideLayout->addWidget(pnlPrintBillButtons);
     sideLayout->addStretch(1);
@@ -263,6 +268,7 @@ void TfrmWayBill::connectSignals()
     };
     connect(&requests, &db::DataSet::afterScroll, this, follow);
     connect(&requests, &db::DataSet::recordChanged, this, follow);
+    connect(&requests, &db::DataSet::stateChanged, this, [this] { UpdateActions(); });
     connect(&m_dm->dsetWayBill, &db::DataSet::afterScroll, this, [this] { UpdateActions(); });
 }
 

@@ -2,6 +2,7 @@
 #include "DataSetFixture.h"
 
 #include "db/Error.h"
+#include "db/SilentAbort.h"
 #include "db/TextCollator.h"
 
 #include <QSignalSpy>
@@ -134,6 +135,30 @@ TEST_F(DataSetBrowseTest, DetailPostsItsEditBeforeFollowingTheMaster)
     orders->setFieldValue(u"TITLE", QStringLiteral("a1!"));
     people->next();
     EXPECT_EQ(committedValue("select TITLE from PERSON_ORDER where ID = 1").toString(), "a1!");
+    EXPECT_TRUE(orders->isEmpty());
+}
+
+// A detail edit that cannot be posted keeps the master on its row, so the detail never shows another row's
+// children; once the edit is given up the master moves.
+TEST_F(DataSetBrowseTest, ADetailEditThatCannotBePostedKeepsTheMasterOnItsRow)
+{
+    const std::vector<qint64> keys = addPeople({"А", "Б"});
+    addOrder(1, keys[0], 1, "a1");
+    auto people = personList();
+    auto orders = orderList(people.get());
+    people->open();
+    orders->open();
+    orders->setOnBeforePost([](db::DataSet&) { return false; });
+    orders->edit();
+    orders->setFieldValue(u"TITLE", QStringLiteral("a1!"));
+    EXPECT_THROW(people->next(), db::SilentAbort);
+    EXPECT_EQ(people->currentRow(), 0);
+    EXPECT_EQ(people->fieldValue(u"ID").toInt64(), keys[0]);
+    EXPECT_EQ(orders->state(), db::DataSet::State::Edit);
+    EXPECT_EQ(orders->fieldValue(u"TITLE").toString(), QStringLiteral("a1!"));
+    orders->cancel();
+    people->next();
+    EXPECT_EQ(people->fieldValue(u"ID").toInt64(), keys[1]);
     EXPECT_TRUE(orders->isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -90,6 +91,41 @@ TEST_F(BomFormulaTest, LeavingAFormulaEditEvaluatesIt)
     EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
+}
+
+// The values beside the formulas and the own mass are the server's: they cannot be typed into, also after the module
+// made its editors editable for a writable issue, and they show the locale's decimal point as the grid does.
+TEST_F(BomFormulaTest, TheValuesBesideTheFormulasAndTheMassAreReadOnlyWithTheLocalePoint)
+{
+    TfrmSpec& frame = editBar();
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("1000+500"));
+    struct Case {
+        const char* box;
+        const char* field;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"DBEditEhN_LENGTH", "N_LENGTH", "1500"},
+        {"DBEditEhN_QUANTITY", "N_QUANTITY", "6,00"},
+        {"DBEditEhF_TOTAL", "F_TOTAL", "0,93"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* box = edit(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        const QString stored = levelSet().fieldValue(QString::fromLatin1(c.field)).toString();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("99"));
+        EXPECT_EQ(levelSet().fieldValue(QString::fromLatin1(c.field)).toString(), stored);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    }
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_EQ(column(QStringLiteral("select e.N_LENGTH || ' ' || e.CH_LENGTH from R06ELEMENTREL r join R06ELEMENT e on "
+                                    "e.PK_ELEMENT_ID = r.FK_ELEMENT_ID where r.PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"1500 1000+500"});
 }
 
 // Ctrl+Enter while still in the edit evaluates the formula before the save, once.

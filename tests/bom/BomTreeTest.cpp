@@ -146,6 +146,18 @@ TEST_F(BomTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
     EXPECT_EQ(cage.text, QLocale().toString(107.84, 'f', 3));
 }
 
+// The mass columns show a mass of a tonne and more whole at their default width.
+TEST_F(BomTreeTest, TheMassColumnsShowATonneWhole)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    const QFontMetrics metrics = frame.LevelGrid().view()->fontMetrics();
+    const int needed = metrics.horizontalAdvance(QLocale().toString(1061.625, 'f', 3)) + 8;
+    for (const char16_t* field : {u"F_TOTAL_INCLUDE_CHILD", u"F_TOTAL_POSITION"}) {
+        SCOPED_TRACE(QString::fromUtf16(field).toStdString());
+        EXPECT_GE(frame.LevelGrid().columnWidth(QStringView(field)), needed);
+    }
+}
+
 // The first four columns stay in place while the grid scrolls sideways; a click there chooses the row.
 TEST_F(BomTreeTest, TheFirstFourColumnsAreFrozen)
 {

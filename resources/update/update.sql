@@ -910,7 +910,9 @@ WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
    name, with CH_GROUPNAME_CALC) and the occurrence's quantity and parent. CH_SHIFR_CALC: the designation
    entered, else for an attached document the album's cipher + ".И-" + short (or position) name, else the profile
    standard, followed by the class standard when that differs. N_CHILDCOUNT 1 when something lies inside the
-   element, N_USINGCOUNT 2 when the element occurs more than once, -1 otherwise. N_ROW_VERSION: the
+   element, N_USINGCOUNT 2 when the element occurs more than once, -1 otherwise. The masses with the children and
+   of the position stay empty when the element's own mass should be computed and could not be (a profile without a
+   unit mass): the grid shows those rows red instead of a mass of 0. N_ROW_VERSION: the
    occurrence's version and its element's together, as RSP06_ELEMENT_IUD checks it. */
 CREATE OR ALTER VIEW RV06_ELEMENTREL (
     PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_CONFIG_ID, FK_ELEMENT_ID, CH_CAPTION, CH_SHIFR_CALC,
@@ -943,8 +945,10 @@ SELECT r.PK_ELEMENTREL_ID, r.FK_ISSUE_ID, i.FK_CONFIG_ID, r.FK_ELEMENT_ID, e.CH_
        r.N_QUANTITY, r.CH_QUANTITY, r.FK_PARENT_ELEM_ID,
        IIF(EXISTS (SELECT 1 FROM R06ELEMENTREL ch WHERE ch.FK_PARENT_ELEM_ID = r.FK_ELEMENT_ID), 1, -1),
        IIF((SELECT COUNT(*) FROM R06ELEMENTREL u WHERE u.FK_ELEMENT_ID = r.FK_ELEMENT_ID) > 1, 2, -1),
-       COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0),
-       (COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0)) * r.N_QUANTITY,
+       IIF(e.F_TOTAL IS NULL AND e.B_TOTAL_CALCULATION = 1, NULL,
+           COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0)),
+       IIF(e.F_TOTAL IS NULL AND e.B_TOTAL_CALCULATION = 1, NULL,
+           (COALESCE(e.F_TOTAL, 0) + COALESCE(e.F_TOTAL_INCLUDED, 0)) * r.N_QUANTITY),
        e.CH_CLASS_PREF, e.CH_CLASS_SUF,
        r.N_ROW_VERSION + (SELECT x.N_ROW_VERSION FROM R06ELEMENT x WHERE x.PK_ELEMENT_ID = r.FK_ELEMENT_ID)
 FROM R06ELEMENTREL r

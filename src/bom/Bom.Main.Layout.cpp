@@ -1,4 +1,5 @@
 #include "bom/Bom.CellLook.h"
+#include "bom/Bom.Formula.h"
 #include "bom/Bom.FrozenColumns.h"
 #include "bom/Bom.Images.h"
 #include "bom/Bom.Main.h"
@@ -439,6 +440,7 @@ QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName
     if (captionLabel)
         *captionLabel = label;
     QLineEdit* edit = boundEdit(*m_binder, row, editName, textField);
+    edit->setMaxLength(kMaxFormulaLength);
     edit->setProperty("HelpKeyword", valueField);
     edit->installEventFilter(this);
     m_formulaEdits << edit;

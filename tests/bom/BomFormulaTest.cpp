@@ -227,6 +227,42 @@ TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
+// A formula longer than the server keeps (255 characters) never reaches the save: the edit takes 255 characters and
+// the formula dialog refuses a longer text with a message, staying open with it.
+TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
+{
+    TfrmSpec& frame = editBar();
+    const QString longFormula = QStringLiteral("1+").repeated(127) + QStringLiteral("1"); // 255 characters
+    typeFormula("DBEditEhCH_QUANTITY", longFormula + QStringLiteral("+1"));
+    EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), longFormula);
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || char_length(CH_QUANTITY) from R06ELEMENTREL where "
+                                    "PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"128.00 255"});
+
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    bool keptOpen = false;
+    frame.SetExecDialog([&](QDialog& dialog) {
+        auto* formula = dynamic_cast<bom::TfrmFormula*>(&dialog);
+        EXPECT_NE(formula, nullptr);
+        if (!formula)
+            return 0;
+        dialog.show();
+        formula->Text().setPlainText(longFormula + QStringLiteral("+1"));
+        dialogs.expectError(QStringLiteral("Формула длиннее 255 знаков."));
+        formula->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        dialogs.verify();
+        keptOpen = dialog.isVisible();
+        EXPECT_EQ(formula->Text().toPlainText().size(), 257);
+        formula->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        return formula->result();
+    });
+    frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_QUANTITYButton"))->click();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(levelSet().fieldValue(u"CH_QUANTITY").toString(), longFormula);
+}
+
 // A formula whose evaluation fails because the connection failed is a database error, not an undefined formula.
 TEST_F(BomFormulaTest, ALostConnectionIsADatabaseErrorNotAnUndefinedFormula)
 {

@@ -46,6 +46,9 @@ QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette,
 class TfrmWorkTime : public session::TModuleFrame {
     Q_OBJECT
 public:
+    // The issue tree's width until the user drags it.
+    static constexpr int kTreeWidth = 320;
+
     explicit TfrmWorkTime(TWorkTimeContext context, QWidget* parent = nullptr);
     ~TfrmWorkTime() override;
 

@@ -13,6 +13,32 @@ namespace ui {
 
 namespace {
 
+// A size in Russian: bytes with their plural (1 байт, 2 байта, 5 байт), larger sizes in КБ, МБ, ГБ, ТБ of 1024 with
+// two decimals in the locale's writing (Qt's own texts say "66 байты" and "1,46 KiB").
+QString fileSizeText(qint64 bytes)
+{
+    constexpr double kStep = 1024.0;
+    if (bytes < 0)
+        return {};
+    if (bytes < 1024) {
+        const qint64 lastTwo = bytes % 100;
+        const qint64 last = bytes % 10;
+        const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+        return QStringLiteral("%1 %2").arg(bytes).arg(few ? QStringLiteral("байта") : QStringLiteral("байт"));
+    }
+    static const QStringList units = {QStringLiteral("КБ"), QStringLiteral("МБ"), QStringLiteral("ГБ"),
+                                      QStringLiteral("ТБ")};
+    double size = static_cast<double>(bytes) / kStep;
+    qsizetype unit = 0;
+    while (size >= kStep && unit + 1 < units.size()) {
+        size /= kStep;
+        ++unit;
+    }
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(size, 'f', 2) + u' ' + units.at(unit);
+}
+
 // Sizes and dates as the program's locale writes them (Qt's model writes them in the machine's).
 class LocalisedFileModel : public QFileSystemModel {
 public:
@@ -22,7 +48,7 @@ public:
     {
         if (role == Qt::DisplayRole && index.isValid()) {
             if (index.column() == kSizeColumn && !isDir(index))
-                return QLocale().formattedDataSize(size(index));
+                return fileSizeText(size(index));
             if (index.column() == kDateColumn)
                 return QLocale().toString(lastModified(index), QLocale::ShortFormat);
         }

@@ -13,6 +13,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -246,9 +248,11 @@ void TfrmSpec::setUpGrid()
     };
     GridColumn mass = GridColumn::text(QStringLiteral("F_TOTAL_INCLUDE_CHILD"), QStringLiteral("Масса, кг\nНа единицу"));
     GridColumn total = GridColumn::text(QStringLiteral("F_TOTAL_POSITION"), QStringLiteral("Масса, кг\nВсего"));
-    // Masses up to a hundred tonnes in full, as the cells write them ("1 061,625").
-    const int massWidth =
-        dbgdLevelSpec->fontMetrics().horizontalAdvance(QLocale().toString(99999.999, 'f', 3)) + kCellPadding;
+    // Masses up to a hundred tonnes in full, as the cells write them ("1 061,625"), also in the bold of the
+    // selected row.
+    QFont bold = dbgdLevelSpec->font();
+    bold.setBold(true);
+    const int massWidth = QFontMetrics(bold).horizontalAdvance(QLocale().toString(99999.999, 'f', 3)) + kCellPadding;
     mass.width = massWidth;
     total.width = massWidth;
     GridColumn usage =

@@ -169,12 +169,13 @@ TEST_F(BomTreeTest, ABarWithoutAComputedMassIsRedNotZero)
     EXPECT_FALSE(look->MassMissing(levelSet.currentRow()));
 }
 
-// The mass columns show a mass of a tonne and more whole at their default width.
+// The mass columns show a mass of ten tonnes and more whole at their default width, also in the selected row's bold.
 TEST_F(BomTreeTest, TheMassColumnsShowATonneWhole)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
-    const QFontMetrics metrics = frame.LevelGrid().view()->fontMetrics();
-    const int needed = metrics.horizontalAdvance(QLocale().toString(1061.625, 'f', 3)) + 8;
+    QFont bold = frame.LevelGrid().view()->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(QLocale().toString(10061.625, 'f', 3)) + 8;
     for (const char16_t* field : {u"F_TOTAL_INCLUDE_CHILD", u"F_TOTAL_POSITION"}) {
         SCOPED_TRACE(QString::fromUtf16(field).toStdString());
         EXPECT_GE(frame.LevelGrid().columnWidth(QStringView(field)), needed);

@@ -90,6 +90,24 @@ TEST_F(ShellListViewTest, SizesAreWrittenInRussianWithPluralForms)
     }
 }
 
+// Until the user's widths are applied, size, type and date are as wide as their usual texts and the name takes the
+// rest of the list: nothing runs past the list's edge.
+TEST_F(ShellListViewTest, TheNameTakesTheWidthTheOtherColumnsLeave)
+{
+    for (const int width : {600, 900}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 300);
+        view.show();
+        QCoreApplication::processEvents();
+        const QHeaderView* header = view.header();
+        const QFontMetrics metrics = view.fontMetrics();
+        EXPECT_GE(header->sectionSize(2), metrics.horizontalAdvance(QStringLiteral("Документ Microsoft Word")));
+        EXPECT_GE(header->sectionSize(3), metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59")));
+        EXPECT_EQ(header->length(), view.viewport()->width());
+        EXPECT_GE(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("лист 01.pdf")) + 20);
+    }
+}
+
 TEST_F(ShellListViewTest, DoubleClickOpensFilesAndEntersFolders)
 {
     emit view.doubleClicked(QModelIndex());

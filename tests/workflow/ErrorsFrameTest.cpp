@@ -115,6 +115,28 @@ TEST_F(ErrorsFrameTest, TitleDeadlineAndAssigneeGetTheirWidthBeforeTheAlbum)
     }
 }
 
+// At 1366x768 the times an error was read and solved show whole, with their titles.
+TEST_F(ErrorsFrameTest, TheReadAndSolvedTimesAreWholeAt1366)
+{
+    auto frame = std::make_unique<TErrorsAndTasksFrame>(*admin->dm);
+    frame->resize(1270, 690);
+    frame->show();
+    frame->showingChanged(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const ui::DbGrid& grid = frame->Grid();
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int stamp = metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59")) + 8;
+    const struct {
+        const char16_t* field;
+        const char* title;
+    } columns[] = {{u"D_I_READ", "Прочитано"}, {u"D_I_SOLVE", "Решено"}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.title);
+        EXPECT_GE(grid.columnWidth(QStringView(c.field)), stamp);
+        EXPECT_GE(grid.columnWidth(QStringView(c.field)), metrics.horizontalAdvance(QString::fromUtf8(c.title)) + 8);
+    }
+}
+
 TEST_F(ErrorsFrameTest, AssignedToMeShowsWhatWaitsForAnAnswerAndStampsWhatTheUserDwellsOn)
 {
     const qint64 waiting = admin->raise(kIssue, kIvanov);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 
@@ -73,8 +74,23 @@ ShellListView::ShellListView(QWidget* parent)
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
     header()->viewport()->installEventFilter(this);
+    setDefaultColumnWidths();
     connect(this, &QAbstractItemView::doubleClicked, this, &ShellListView::openItem);
     connect(header(), &QHeaderView::sectionResized, this, &ShellListView::onSectionResized);
+}
+
+// Until widths the user left are applied: size, type and date as wide as their usual texts, the name taking the
+// rest of the list's width (Qt's 100 pixels each cut names and types).
+void ShellListView::setDefaultColumnWidths()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + kColumnPadding; };
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    header()->setMinimumSectionSize(width(QStringLiteral("Имя")));
+    setColumnWidth(kSizeColumn, width(QStringLiteral("1 023,99 КБ")));
+    setColumnWidth(kTypeColumn, width(QStringLiteral("Документ Microsoft Word")));
+    setColumnWidth(kDateColumn, width(QStringLiteral("00.00.0000 00:00")));
 }
 
 void ShellListView::setRoot(const QString& folder)
@@ -132,7 +148,8 @@ bool ShellListView::eventFilter(QObject* watched, QEvent* event)
 
 void ShellListView::onSectionResized(int column, int oldWidth, int newWidth)
 {
-    if (!m_headerPressed)
+    // A column that takes the width the others leave follows their drag; it is not dragged itself.
+    if (!m_headerPressed || header()->sectionResizeMode(column) == QHeaderView::Stretch)
         return;
     if (m_resizingColumn != column) {
         finishColumnResize();

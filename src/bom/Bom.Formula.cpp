@@ -100,6 +100,12 @@ void TfrmFormula::Compute()
 
 void TfrmFormula::accept()
 {
+    // A longer text would be refused by the server only at the save, with the row left in edit.
+    if (mmText->toPlainText().size() > kMaxFormulaLength) {
+        common::ErrorBox(QStringLiteral("Формула длиннее %1 знаков.").arg(kMaxFormulaLength));
+        mmText->setFocus();
+        return;
+    }
     const bool done = ui::runAction(this, [this] {
         db::DataSet& level = m_dm.dsetLevelSpec;
         if (!level.hasCurrentRow())

@@ -15,6 +15,9 @@ namespace bom {
 
 class TdmSpec;
 
+// The longest formula text the server keeps (its columns are VARCHAR(255)).
+constexpr int kMaxFormulaLength = 255;
+
 // The value of a formula as the server computes it. An undefined formula says "Значение по формуле неопределено"
 // once and gives nothing; a failed call (a lost connection) is a database error and goes on to the error dialog.
 std::optional<db::Decimal> ComputeExpression(TdmSpec& dm, const QString& text);

@@ -1,4 +1,5 @@
 #include "bom/Bom.CellLook.h"
+#include "bom/Bom.Formula.h"
 #include "bom/Bom.FrozenColumns.h"
 #include "bom/Bom.Images.h"
 #include "bom/Bom.Main.h"
@@ -12,6 +13,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -41,6 +45,8 @@ const char* const kInsertHints[] = {"Добавить контейнер",      
                                     "Добавить фундаментальный болт"};
 // The pictures of the seven insert buttons, by element type.
 const int kInsertPictures[] = {1, 2, 4, 5, 3, 6, 7};
+// Room around a cell's text: the cell's margins and the grid line.
+constexpr int kCellPadding = 16;
 
 QLineEdit* boundEdit(ui::FieldBinder& binder, QWidget* parent, const char* name, const QString& field)
 {
@@ -242,6 +248,13 @@ void TfrmSpec::setUpGrid()
     };
     GridColumn mass = GridColumn::text(QStringLiteral("F_TOTAL_INCLUDE_CHILD"), QStringLiteral("Масса, кг\nНа единицу"));
     GridColumn total = GridColumn::text(QStringLiteral("F_TOTAL_POSITION"), QStringLiteral("Масса, кг\nВсего"));
+    // Masses up to a hundred tonnes in full, as the cells write them ("1 061,625"), also in the bold of the
+    // selected row.
+    QFont bold = dbgdLevelSpec->font();
+    bold.setBold(true);
+    const int massWidth = QFontMetrics(bold).horizontalAdvance(QLocale().toString(99999.999, 'f', 3)) + kCellPadding;
+    mass.width = massWidth;
+    total.width = massWidth;
     GridColumn usage =
         GridColumn::image(QStringLiteral("N_USINGCOUNT"), QStringLiteral("Исп."), UsingCountIcons(), 34);
     usage.hint = QStringLiteral("Количество использований элемента");
@@ -368,8 +381,10 @@ QWidget* TfrmSpec::createMainPage()
     auto* massRow = new QHBoxLayout;
     auto* massCaption = new QLabel(QStringLiteral("Собственная масса, кг"), formulas);
     massCaption->setMinimumWidth(130);
-    auto* massEdit = boundEdit(*m_binder, formulas, "DBEditEhF_TOTAL", "F_TOTAL");
-    massEdit->setReadOnly(true);
+    // The own mass is computed, never typed.
+    auto* massEdit = new QLineEdit(formulas);
+    massEdit->setObjectName(QStringLiteral("DBEditEhF_TOTAL"));
+    m_binder->bindDisplay(massEdit, QStringLiteral("F_TOTAL"));
     massEdit->setMaximumWidth(110);
     lbFormula = new QLabel(formulas);
     lbFormula->setObjectName(QStringLiteral("lbFormula"));
@@ -429,6 +444,7 @@ QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName
     if (captionLabel)
         *captionLabel = label;
     QLineEdit* edit = boundEdit(*m_binder, row, editName, textField);
+    edit->setMaxLength(kMaxFormulaLength);
     edit->setProperty("HelpKeyword", valueField);
     edit->installEventFilter(this);
     m_formulaEdits << edit;
@@ -445,9 +461,10 @@ QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName
         if (!m_dirtyFormulas.contains(edit))
             m_dirtyFormulas << edit;
     });
-    auto* value = boundEdit(*m_binder, row, "", valueField);
+    // The value is the formula's: shown, never typed.
+    auto* value = new QLineEdit(row);
     value->setObjectName(QStringLiteral("DBEditEh") + valueField);
-    value->setReadOnly(true);
+    m_binder->bindDisplay(value, valueField);
     value->setMaximumWidth(110);
     layout->addWidget(label);
     layout->addWidget(edit, 1);

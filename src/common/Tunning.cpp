@@ -549,6 +549,22 @@ void TTunningForm::acChangeModeExecute()
     m_showsLocalFolder = remote;
     m_workFolderEdit->setText(remote ? m_localFolderDraft : m_netFolderDraft);
     setShown(remote, {m_remoteGroup, m_remoteModeNote});
+    fitHeight();
+}
+
+// Parts come and go with the mode and the server type: the window takes the height its parts need now, not the
+// largest they ever needed.
+void TTunningForm::fitHeight()
+{
+    constexpr int kLayoutLevels = 4;
+    if (!isVisible())
+        return;
+    // The parts' new sizes reach the window's layout through layout requests, one level at a time.
+    for (int level = 0; level < kLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* own = layout())
+        own->activate();
+    resize(width(), sizeHint().height());
 }
 
 void TTunningForm::acChangeServerTypeExecute()
@@ -560,6 +576,7 @@ void TTunningForm::acChangeServerTypeExecute()
     // Passive mode is a matter of FTP only.
     setShown(type == session::tFTPServer, {m_ftpPlainNote, m_passiveModeCheck});
     setShown(type == session::tSFTPServer, {m_knownHostsLabel, m_knownHostsEdit, m_hostKeyLabel, m_hostKeyEdit});
+    fitHeight();
 }
 
 void TTunningForm::acChangeCompareModeExecute()

@@ -106,6 +106,7 @@ private:
     void acCancelExecute();
     void chooseWorkFolder();
     void acChangeModeExecute();
+    void fitHeight();
     void acChangeServerTypeExecute();
     void acChangeCompareModeExecute();
 

@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 #include "db/SilentAbort.h"
 #include "projdoc/ProjDoc.NumberUpDown.h"
+#include "ui/FieldBinder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,6 +43,8 @@ TLevelEditor::TLevelEditor(TProjDoc2_DM& dm, db::DataSet& dataSet, const QString
     auto* numberRow = new QHBoxLayout;
     QLineEdit* number = boundEdit(m_numberField);
     numberLabel->setBuddy(number);
+    // Emptied, the number would reach the server as null: OK is refused with a message naming the field.
+    Binder().setRequired(number);
     number->setMaximumWidth(80);
     m_numberArrows = new TNumberUpDown(body);
     numberRow->addWidget(number);

@@ -15,6 +15,8 @@
 #include "projdoc/ProjDoc.Services.h"
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 #include "ui/Desktop.h"
 
 #include <QAction>
@@ -92,10 +94,15 @@ void TProjDoc::createObjectActions()
               QStringLiteral("unarchive"), &TProjDoc::acBackObjectFromArchiveExecute);
     newAction(QStringLiteral("acGetObjectCopies"), QStringLiteral("Получить копии по обьекту..."), kObjectGrid,
               QStringLiteral("copies"), &TProjDoc::acGetCopiesExecute);
-    newAction(QStringLiteral("actOpenObjectDirectory"), QStringLiteral("Открыть папку обьекта ..."),
-              kObjectGrid + u'|' + kBrancheGrid + u'|' + kBuildingGrid, QStringLiteral("folder"),
-              &TProjDoc::actOpenDirectoryExecute)
-        ->setShortcut(Qt::Key_Return);
+    QAction* open = newAction(QStringLiteral("actOpenObjectDirectory"), QStringLiteral("Открыть папку обьекта ..."),
+                              kObjectGrid + u'|' + kBrancheGrid + u'|' + kBuildingGrid, QStringLiteral("folder"),
+                              &TProjDoc::actOpenDirectoryExecute);
+    open->setShortcut(Qt::Key_Return);
+    // Enter opens the folder from these grids only: in any other box of the frame (the filters' name box) it is
+    // that box's own key.
+    open->setShortcutContext(Qt::WidgetShortcut);
+    for (TProjdocGridTag tag : {gObject, gBranche, gBuilding})
+        m_grids[tag]->view()->addAction(open);
 }
 
 void TProjDoc::createBrancheBuildingActions()

@@ -7,7 +7,10 @@
 #include "db/SilentAbort.h"
 #include "db/Statement.h"
 #include "session/ClientManager.Components.h"
+#include "session/DatabaseFileCheck.h"
 #include "session/ParseErrors.h"
+
+#include <optional>
 
 namespace session {
 
@@ -66,7 +69,7 @@ bool TConnectionManager::Connect(const TDBConnectSetting& dbParam)
     if (Connected())
         Disconnect();
     m_dbParam.SetEqual(dbParam);
-    const bool result = DoConnect();
+    const bool result = DoFirstConnect();
     if (Connected()) {
         if (m_dbParam.AsSysdba && !ActsAsAdministrator()) {
             Disconnect();
@@ -87,6 +90,28 @@ bool TConnectionManager::Connect(const TDBConnectSetting& dbParam)
         RestartTaskCheckTimer();
     }
     return result;
+}
+
+bool TConnectionManager::DoFirstConnect()
+{
+    if (!m_dbParam.PrimaryDBServer.trimmed().isEmpty())
+        return DoConnect();
+    // A local file the engine cannot open: when the file is there, the error dialog says what is wrong with it and
+    // names it (as a server text in braces, which the dialog shows instead of its own), not the engine's "not
+    // found" or "no permission". The failure goes through the error handler once either way.
+    std::optional<db::Error> failure;
+    {
+        const db::ErrorHandler::Suspension quiet;
+        try {
+            return DoConnect();
+        } catch (const db::Error& error) {
+            failure = error;
+        }
+    }
+    const QString problem = DatabaseFileProblem(m_dbParam.Database);
+    if (!problem.isEmpty())
+        failure->setServerMessage(u'{' + problem + QStringLiteral("}\n") + failure->serverMessage());
+    db::ErrorHandler::raise(std::move(*failure), &m_components.pFIBDatabase);
 }
 
 bool TConnectionManager::DoConnect()

@@ -95,6 +95,9 @@ signals:
 
 private:
     bool DoConnect();
+    // The connect of a sign-in: as DoConnect, but the failure to open a local database file that is there says
+    // what is wrong with the file.
+    bool DoFirstConnect();
     void InitUserContext();
     void Reconnect();
     void RestartTaskCheckTimer();

@@ -7,6 +7,8 @@
 #include <QLocale>
 
 #include <clocale>
+#include <initializer_list>
+#include <utility>
 
 namespace shell {
 
@@ -24,7 +26,19 @@ std::unique_ptr<QTranslator> InstallQtTranslations()
 
 namespace {
 
-// The texts of Qt's file-type names that its Russian catalogue does not have.
+using TextPairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Qt's file-type names that its Russian catalogue does not have.
+const TextPairs kFileTypeTexts = {
+    {"Folder", "Папка"}, {"File Folder", "Папка"}, {"Drive", "Диск"},     {"File", "Файл"},
+    {"%1 File", "Файл %1"}, {"Alias", "Ссылка"},   {"Shortcut", "Ярлык"},
+};
+
+// Key names the menus show beside their shortcuts that the catalogue leaves in English.
+const TextPairs kKeyTexts = {
+    {"Return", "Ввод"}, {"Enter", "Ввод"}, {"Ins", "Вставка"}, {"Del", "Удаление"},
+};
+
 class MissingQtTexts : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -32,13 +46,12 @@ public:
     QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
                       int /*n*/) const override
     {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0)
+        const bool fileTypes =
+            qstrcmp(context, "QAbstractFileIconProvider") == 0 || qstrcmp(context, "QFileIconProvider") == 0;
+        const bool keys = qstrcmp(context, "QShortcut") == 0;
+        if (!fileTypes && !keys)
             return {};
-        static const std::pair<const char*, const char*> texts[] = {
-            {"Folder", "Папка"}, {"File Folder", "Папка"}, {"Drive", "Диск"},     {"File", "Файл"},
-            {"%1 File", "Файл %1"}, {"Alias", "Ссылка"},   {"Shortcut", "Ярлык"},
-        };
-        for (const auto& [english, russian] : texts) {
+        for (const auto& [english, russian] : fileTypes ? kFileTypeTexts : kKeyTexts) {
             if (qstrcmp(sourceText, english) == 0)
                 return QString::fromUtf8(russian);
         }

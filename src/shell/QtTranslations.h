@@ -16,8 +16,9 @@ namespace shell {
 // program then goes on with Qt's English texts and says so in the log.
 std::unique_ptr<QTranslator> InstallQtTranslations();
 
-// Texts Qt's catalogue leaves out (the file types of file lists and the file dialog: "Folder", "Drive"), installed
-// in the application while the returned translator lives.
+// Texts Qt's catalogue leaves out (the file types of file lists and the file dialog: "Folder", "Drive"; the names
+// of the keys Enter, Insert and Delete that menus show beside their shortcuts), installed in the application while
+// the returned translator lives.
 std::unique_ptr<QTranslator> InstallMissingQtTranslations();
 
 // The machine's locale as Qt reads it is Russian for this run whatever the machine has set up (file dialogs and

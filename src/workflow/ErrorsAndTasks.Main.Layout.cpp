@@ -84,6 +84,8 @@ void TErrorsAndTasksFrame::setUpGrid()
     const int nameWidth = letter * 22 + 12;
     const int titleWidth = letter * 32 + 12;
     const int dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 12;
+    // When it was read and solved: a date with its time.
+    const int stampWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 12;
     ehgdErrors->setColumns({
         GridColumn::text(QStringLiteral("N_ORDER_NUM"), QStringLiteral("Номер"), 30),
         GridColumn::image(QStringLiteral("FK_ERROR_STATUS_ID"), QStringLiteral("Статус"),
@@ -94,8 +96,8 @@ void TErrorsAndTasksFrame::setUpGrid()
         GridColumn::text(QStringLiteral("SOLUTION_STATUS"), QStringLiteral("Состояние")),
         GridColumn::text(QStringLiteral("CH_HEADER"), QStringLiteral("Заголовок"), titleWidth),
         GridColumn::text(QStringLiteral("D_DEADLINE"), QStringLiteral("Срок"), dateWidth),
-        GridColumn::text(QStringLiteral("D_I_READ"), QStringLiteral("Прочитано")),
-        GridColumn::text(QStringLiteral("D_I_SOLVE"), QStringLiteral("Решено")),
+        GridColumn::text(QStringLiteral("D_I_READ"), QStringLiteral("Прочитано"), stampWidth),
+        GridColumn::text(QStringLiteral("D_I_SOLVE"), QStringLiteral("Решено"), stampWidth),
         GridColumn::text(QStringLiteral("ISSUED_DESC_NAME"), QStringLiteral("Альбом")),
     });
     ehgdErrors->setSearchPanelVisible(true);

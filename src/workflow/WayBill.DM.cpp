@@ -37,6 +37,8 @@ const QString kPrintBillsText = QStringLiteral(
 const QString kOperationsSql = QStringLiteral(
     "select RSF_CAN_I_DO('PB_SOLVE'), RSF_CAN_I_DO('WB_STATUS'), RSF_CAN_I_DO('WB_DELETE') from RDB$DATABASE");
 const QString kStatusStep = QStringLiteral("execute procedure rsp_upd_rwaybill_status (:wb_id, :wbs_flag)");
+// REX_ROW_CHANGED: the schema keeps its number fixed.
+constexpr int kRowChangedException = 28;
 
 } // namespace
 
@@ -94,6 +96,27 @@ void TdmWayBill::setUpDataSets()
         dataSet->setAutoCommit(true);
     }
     dsetPrintBills.setRefreshSql(kPrintBillsRefresh);
+    dsetPrintBills.setOnPostError(
+        [this](db::DataSet& requests, const db::Error& error) { return printBillPostError(requests, error); });
+}
+
+// A request changed by another user since it was read: left in its edit, the row would be posted again with its
+// stale version at every move and refused each time. It is read again instead, and the copies and archive choice
+// the user typed are put back into an edit of the new version. The refusal itself has been shown.
+db::DataSet::PostErrorAction TdmWayBill::printBillPostError(db::DataSet& requests, const db::Error& error)
+{
+    if (error.exceptionNumber() != kRowChangedException || requests.state() != db::DataSet::State::Edit)
+        return db::DataSet::PostErrorAction::Fail;
+    const db::Value copies = requests.fieldValue(u"WB_ISSUED_QUANT");
+    const db::Value archive = requests.fieldValue(u"PRINT_ARCHIVE");
+    requests.cancel();
+    requests.refreshRecord();
+    if (requests.hasCurrentRow()) {
+        requests.edit();
+        requests.setFieldValue(u"WB_ISSUED_QUANT", copies);
+        requests.setFieldValue(u"PRINT_ARCHIVE", archive);
+    }
+    return db::DataSet::PostErrorAction::Abort;
 }
 
 QString TdmWayBill::ReportsPath(const QString& fileName) const
@@ -208,6 +231,15 @@ void TdmWayBill::ConfirmPrintBill()
 {
     if (dsetPrintBills.isEditing())
         dsetPrintBills.post();
+}
+
+void TdmWayBill::CancelPrintBillEdit()
+{
+    if (!dsetPrintBills.isEditing())
+        return;
+    dsetPrintBills.cancel();
+    if (dsetPrintBills.hasCurrentRow())
+        dsetPrintBills.refreshRecord();
 }
 
 void TdmWayBill::SetPrintBillStatus(int status)

@@ -72,8 +72,13 @@ public:
     void StepWayBillStatus(int flag);
     // Deletes the current waybill (its requests return to waiting on the server).
     void DeleteWayBill();
-    // Posts the pending edit of the current request (copies, archive copy).
+    // Posts the pending edit of the current request (copies, archive copy). When another user changed the request
+    // since it was read, the post is refused (the error was shown), the row is read again with its new version and
+    // what the user typed stays in an edit of it, to be confirmed again or given up.
     void ConfirmPrintBill();
+    // Gives up the pending edit of the current request and reads the row again, so that what another user stored
+    // meanwhile shows.
+    void CancelPrintBillEdit();
     // Refuses (kRefused) or returns to waiting (kWaiting) the current request; it leaves the waybill's list.
     void SetPrintBillStatus(int status);
 
@@ -100,6 +105,7 @@ public:
 
 private:
     void setUpDataSets();
+    db::DataSet::PostErrorAction printBillPostError(db::DataSet& requests, const db::Error& error);
     void solve(const QString& sql, const std::vector<db::Value>& values);
 
     TWayBillContext m_context;

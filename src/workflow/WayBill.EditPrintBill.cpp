@@ -18,18 +18,77 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
+#include <QtMath>
+
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace workflow {
+
+const QString TEditPrintBill::kCopiesCaption = QStringLiteral("Количество экземпляров");
 
 namespace {
 
 const QString kInsertSql =
     QStringLiteral("execute procedure rsp_ins_printbill (:ISSUED_ID, :ISSUED_QUANT, :PB_TEXT, :PB_SOLVE_TIME, :PB_GROUP)");
 
+// A spin box that keeps what was typed: a sign, a letter or an emptied box stay in it (the OK check refuses them
+// with a message) instead of being dropped or quietly turned back into the last number. Digits beyond the range
+// are still not taken.
+class TTypedSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid || onlyDigits(text.trimmed()))
+            return state;
+        return QValidator::Intermediate;
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        bool number = false;
+        cleanText().toInt(&number);
+        if (number) {
+            QSpinBox::focusOutEvent(event);
+            return;
+        }
+        QCoreApplication::sendEvent(lineEdit(), event);
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    static bool onlyDigits(const QString& text)
+    {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+};
+
+// A copies or minutes text that is no whole number of the box's range: the message naming the box, else none.
+QString typedNumberError(const QSpinBox& box, const QString& caption)
+{
+    const QString text = box.cleanText().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Поле «%1» должно быть заполнено.").arg(caption);
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (number && value >= box.minimum() && value <= box.maximum())
+        return {};
+    return QStringLiteral("В поле «%1» должно быть целое число от %2 до %3, а не «%4».")
+        .arg(caption)
+        .arg(box.minimum())
+        .arg(box.maximum())
+        .arg(text);
+}
+
 QSpinBox* newSpinBox(QWidget* parent, const char* name)
 {
-    auto* box = new QSpinBox(parent);
+    auto* box = new TTypedSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 100);
     box->setSingleStep(1);
@@ -83,7 +142,9 @@ void TEditPrintBill::setupUi()
     reAlbumName = new QTextEdit(this);
     reAlbumName->setObjectName(QStringLiteral("reAlbumName"));
     reAlbumName->setReadOnly(true);
-    reAlbumName->setMaximumHeight(90);
+    // Five lines at most (object, branche, building, album, issue), all in view.
+    reAlbumName->setFixedHeight(reAlbumName->fontMetrics().lineSpacing() * 5 +
+                                2 * qCeil(reAlbumName->document()->documentMargin()) + 2 * reAlbumName->frameWidth() + 2);
     layout->addWidget(reAlbumName);
 
     layout->addWidget(new QLabel(QStringLiteral("Пояснение к печати (необязательно)"), this));
@@ -94,7 +155,7 @@ void TEditPrintBill::setupUi()
     auto* row = new QHBoxLayout;
     auto* fields = new QFormLayout;
     seCopies = newSpinBox(this, "seCopies");
-    fields->addRow(QStringLiteral("Количество экземпляров"), seCopies);
+    fields->addRow(kCopiesCaption, seCopies);
     edGroup = new QLineEdit(this);
     edGroup->setObjectName(QStringLiteral("edGroup"));
     edGroup->setMaxLength(kMaxGroupLength);
@@ -163,8 +224,27 @@ TPrintBillDraft TEditPrintBill::Draft() const
     return draft;
 }
 
+bool TEditPrintBill::numbersTyped() const
+{
+    std::vector<std::pair<QSpinBox*, QString>> boxes{{seCopies, kCopiesCaption}};
+    if (rbWait->isChecked())
+        boxes.emplace_back(seMinutes, rbWait->text());
+    for (const auto& [box, caption] : boxes) {
+        const QString error = typedNumberError(*box, caption);
+        if (error.isEmpty())
+            continue;
+        common::ErrorBox(error);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TEditPrintBill::aclCreatePrintBillExecute()
 {
+    if (!numbersTyped())
+        return;
     if (vn::Status created = CreatePrintBill(m_common, Draft()); !created) {
         common::ErrorBox(created.error());
         return;

@@ -57,6 +57,7 @@ class TEditPrintBill : public QDialog {
 public:
     static constexpr int kMaxNoteLength = 4000;
     static constexpr int kMaxGroupLength = 100;
+    static const QString kCopiesCaption;
 
     TEditPrintBill(common::TdmCommonDatasets& common, TPrintBillIssue issue, QWidget* parent = nullptr);
     ~TEditPrintBill() override;
@@ -79,6 +80,9 @@ public:
 private:
     void setupUi();
     void aclCreatePrintBillExecute();
+    // False, with a message naming the box, while the copies (or, when waiting, the minutes) are no whole number
+    // of the box's range: nothing is created from a value that does not convert.
+    bool numbersTyped() const;
 
     common::TdmCommonDatasets& m_common;
     TPrintBillIssue m_issue;

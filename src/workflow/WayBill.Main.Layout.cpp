@@ -85,6 +85,12 @@ void TfrmWayBill::setUpActions()
                                              .text = QStringLiteral("Подтвердить"),
                                              .hint = QStringLiteral("Сохранить изменения заявки"),
                                              .handler = [this] { m_dm->ConfirmPrintBill(); }});
+    aclCancelEditPB = ui::addAction(m_actions, {.name = "aclCancelEditPB",
+                                                .text = QStringLiteral("Отменить"),
+                                                .hint = QStringLiteral("Отменить изменения заявки"),
+                                                .shortcut = QKeySequence(Qt::Key_Escape),
+                                                .handler = [this] { m_dm->CancelPrintBillEdit(); }});
+    addAction(aclCancelEditPB);
     aclCancelPB = ui::addAction(m_actions,
                                 {.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
                                      const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
@@ -231,7 +237,7 @@ QWidget* TfrmWayBill::createPrintBillBox()
     pnlPrintBillButtons->setObjectName(QStringLiteral("pnlPrintBillButtons"));
     auto* buttons = new QVBoxLayout(pnlPrintBillButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction* action : {aclConfirmPB, aclCancelPB, aclRetunPB})
+    for (QAction* action : {aclConfirmPB, aclCancelEditPB, aclCancelPB, aclRetunPB})
         buttons->addWidget(actionButton(action, pnlPrintBillButtons));
     sideLayout->addWidget(pnlPrintBillButtons);
     sideLayout->addStretch(1);
@@ -287,6 +293,7 @@ void TfrmWayBill::connectSignals()
     };
     connect(&requests, &db::DataSet::afterScroll, this, follow);
     connect(&requests, &db::DataSet::recordChanged, this, follow);
+    connect(&requests, &db::DataSet::stateChanged, this, [this] { UpdateActions(); });
     connect(&m_dm->dsetWayBill, &db::DataSet::afterScroll, this, [this] { UpdateActions(); });
 }
 

@@ -93,7 +93,8 @@ void TfrmWayBill::ApplyOperations()
     m_mayStep = operations.status;
     m_mayDelete = operations.remove;
     aclShowProcessPrintBills->setVisible(true);
-    for (QAction* action : {aclWB_Next_Status, aclWB_Previos_Status, aclConfirmPB, aclCancelPB, aclRetunPB})
+    for (QAction* action :
+         {aclWB_Next_Status, aclWB_Previos_Status, aclConfirmPB, aclCancelEditPB, aclCancelPB, aclRetunPB})
         action->setVisible(m_mayStep);
     aclDelete_WayBill->setVisible(m_mayDelete);
     btnDeleteWayBill->setVisible(m_mayDelete);
@@ -146,6 +147,7 @@ void TfrmWayBill::UpdateActions()
     btnDeleteWayBill->setEnabled(wayBill);
     for (QAction* action : {aclConfirmPB, aclCancelPB, aclRetunPB})
         action->setEnabled(request);
+    aclCancelEditPB->setEnabled(m_dm->dsetPrintBills.isEditing());
 }
 
 bool TfrmWayBill::ask(const QString& question) const

@@ -63,6 +63,7 @@ public:
     QAction* aclWB_Previos_Status = nullptr;
     QAction* aclDelete_WayBill = nullptr;
     QAction* aclConfirmPB = nullptr;
+    QAction* aclCancelEditPB = nullptr;
     QAction* aclCancelPB = nullptr;
     QAction* aclRetunPB = nullptr;
 

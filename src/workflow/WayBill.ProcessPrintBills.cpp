@@ -9,11 +9,15 @@
 #include "workflow/WayBill.Images.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace workflow {
 
@@ -22,6 +26,12 @@ const QString TProcessPrintBills::kSolveAllQuestion =
     QStringLiteral("Разобрать все ожидающие заявки на печать по всем объектам?");
 
 namespace {
+
+// Room around a cell's text; the objects and groups lists; a grid's frame, scroll bar and box; the dialog's edges.
+constexpr int kCellPadding = 16;
+constexpr int kListsWidth = 240;
+constexpr int kGridFrame = 60;
+constexpr int kDialogMargins = 24;
 
 QGroupBox* gridBox(const QString& title, const char* name, ui::DbGrid* grid, QWidget* parent)
 {
@@ -82,7 +92,6 @@ void TProcessPrintBills::setupUi()
 {
     setWindowTitle(QStringLiteral("Заявки на печать"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(900, 520);
     auto* layout = new QVBoxLayout(this);
     tbSolve = new QToolBar(this);
     tbSolve->setObjectName(QStringLiteral("tbSolve"));
@@ -101,14 +110,25 @@ void TProcessPrintBills::setupUi()
     dbgGroups->setColumns({GridColumn::text(QStringLiteral("PB_GROUP"), QStringLiteral("Наименование группы"))});
     dbgPrintBills = new ui::DbGrid(&m_dm.dsetPrintBill4Solve, this);
     dbgPrintBills->setObjectName(QStringLiteral("dbgPrintBills"));
-    dbgPrintBills->setColumns({
-        GridColumn::text(QStringLiteral("ALBUM_S_NAME"), QStringLiteral("Наименование альбома")),
-        GridColumn::text(QStringLiteral("ISSUED_NUMBER"), QStringLiteral("Выпуск")),
-        GridColumn::text(QStringLiteral("ISSUED_QUANT"), QStringLiteral("Кол-во экз.")),
-        GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("Пользователь")),
-        GridColumn::text(QStringLiteral("PB_TIME"), QStringLiteral("Дата")),
-        GridColumn::text(QStringLiteral("PB_SOLVE_TIME"), QStringLiteral("Ждать до...")),
-    });
+    // Each column as wide as its title and what it usually holds: the times whole, with date and hour.
+    const QFontMetrics metrics = dbgPrintBills->fontMetrics();
+    const auto width = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + kCellPadding; };
+    const int stampWidth = std::max(width(QStringLiteral("00.00.0000 00:00")), width(QStringLiteral("Ждать до...")));
+    const std::vector<GridColumn> requestColumns = {
+        GridColumn::text(QStringLiteral("ALBUM_S_NAME"), QStringLiteral("Наименование альбома"),
+                         width(QStringLiteral("Наименование альбома"))),
+        GridColumn::text(QStringLiteral("ISSUED_NUMBER"), QStringLiteral("Выпуск"), width(QStringLiteral("Выпуск"))),
+        GridColumn::text(QStringLiteral("ISSUED_QUANT"), QStringLiteral("Кол-во экз."),
+                         width(QStringLiteral("Кол-во экз."))),
+        GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("Пользователь"),
+                         width(QStringLiteral("Иванов Иван Иванович"))),
+        GridColumn::text(QStringLiteral("PB_TIME"), QStringLiteral("Дата"), stampWidth),
+        GridColumn::text(QStringLiteral("PB_SOLVE_TIME"), QStringLiteral("Ждать до..."), stampWidth),
+    };
+    dbgPrintBills->setColumns(requestColumns);
+    int requestsWidth = 0;
+    for (const GridColumn& column : requestColumns)
+        requestsWidth += column.width;
 
     auto* left = new QSplitter(Qt::Vertical, this);
     left->setObjectName(QStringLiteral("splLeft"));
@@ -120,6 +140,10 @@ void TProcessPrintBills::setupUi()
     main->addWidget(gridBox(QStringLiteral("Заявки на печать"), "gbPrintBills", dbgPrintBills, main));
     main->setStretchFactor(1, 2);
     layout->addWidget(main, 1);
+    // The requests' columns all in view beside the objects and groups.
+    const int requestsBox = requestsWidth + kGridFrame;
+    main->setSizes({kListsWidth, requestsBox});
+    resize(kListsWidth + requestsBox + main->handleWidth() + kDialogMargins, 520);
 
     const bool mayDo = m_dm.QueryOperations().solve;
     for (QAction* action : {aclSolveAll, aclSolveObject, aclSolveGroup})

@@ -193,7 +193,9 @@ QWidget* TfrmWorkTime::createUpperPart()
     dbgdTask->view()->setItemDelegate(new ui::RowLook([&tasks](int row) { return hasHoursLeft(tasks, row); },
                                                       ui::RowLook::SelectedText::Marked, dbgdTask));
     splitter->addWidget(dbgdTask);
-    splitter->setSizes({185, 600});
+    // Wide enough for the tree's names five levels down (185 cut every one); the task grid keeps its columns in
+    // view at 1366 pixels.
+    splitter->setSizes({kTreeWidth, 600});
     splitter->setStretchFactor(1, 1);
     return splitter;
 }

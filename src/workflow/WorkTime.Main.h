@@ -46,6 +46,9 @@ QColor TaskTextColor(const db::DataSet& tasks, int row, const QPalette& palette,
 class TfrmWorkTime : public session::TModuleFrame {
     Q_OBJECT
 public:
+    // The issue tree's width until the user drags it.
+    static constexpr int kTreeWidth = 320;
+
     // The data module is the shell's and outlives the frame; its context brings the issue tree.
     explicit TfrmWorkTime(TdmWorkTime& dm, QWidget* parent = nullptr);
     ~TfrmWorkTime() override;

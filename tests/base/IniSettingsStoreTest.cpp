@@ -119,6 +119,25 @@ TEST_F(IniSettingsStoreTest, ACorruptFileFailsLoadLeavesTheStoreEmptyAndIsKeptAs
     EXPECT_EQ(again.value("Common", "PortNumber"), "2121");
 }
 
+// A second damaged file does not take the place of the first one's copy: each is kept, numbered.
+TEST_F(IniSettingsStoreTest, EveryDamagedFileIsKeptNumbered)
+{
+    QDir().mkpath(path("VarnelTS"));
+    const QList<QByteArray> damaged = {"[Common]\nfirst damage\n", "[Common]\nsecond damage\n",
+                                       "[Common]\nthird damage\n"};
+    for (const QByteArray& content : damaged) {
+        SCOPED_TRACE(content.toStdString());
+        writeFile(path(), content);
+        IniSettingsStore store(path());
+        ASSERT_FALSE(store.load().ok());
+        store.setValue("Common", "PortNumber", "21");
+        ASSERT_TRUE(store.save().ok());
+    }
+    EXPECT_EQ(readFile(path() + ".bad"), damaged[0]);
+    EXPECT_EQ(readFile(path() + ".bad.2"), damaged[1]);
+    EXPECT_EQ(readFile(path() + ".bad.3"), damaged[2]);
+}
+
 TEST_F(IniSettingsStoreTest, AFolderInPlaceOfTheFileFailsWithoutHarm)
 {
     QDir().mkpath(path());

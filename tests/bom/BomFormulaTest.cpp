@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -90,6 +91,41 @@ TEST_F(BomFormulaTest, LeavingAFormulaEditEvaluatesIt)
     EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
+}
+
+// The values beside the formulas and the own mass are the server's: they cannot be typed into, also after the module
+// made its editors editable for a writable issue, and they show the locale's decimal point as the grid does.
+TEST_F(BomFormulaTest, TheValuesBesideTheFormulasAndTheMassAreReadOnlyWithTheLocalePoint)
+{
+    TfrmSpec& frame = editBar();
+    typeFormula("DBEditEhCH_LENGTH", QStringLiteral("1000+500"));
+    struct Case {
+        const char* box;
+        const char* field;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"DBEditEhN_LENGTH", "N_LENGTH", "1500"},
+        {"DBEditEhN_QUANTITY", "N_QUANTITY", "6,00"},
+        {"DBEditEhF_TOTAL", "F_TOTAL", "0,93"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* box = edit(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        const QString stored = levelSet().fieldValue(QString::fromLatin1(c.field)).toString();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("99"));
+        EXPECT_EQ(levelSet().fieldValue(QString::fromLatin1(c.field)).toString(), stored);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    }
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_EQ(column(QStringLiteral("select e.N_LENGTH || ' ' || e.CH_LENGTH from R06ELEMENTREL r join R06ELEMENT e on "
+                                    "e.PK_ELEMENT_ID = r.FK_ELEMENT_ID where r.PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"1500 1000+500"});
 }
 
 // Ctrl+Enter while still in the edit evaluates the formula before the save, once.
@@ -189,6 +225,42 @@ TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     });
     frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_LENGTHButton"))->click();
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+}
+
+// A formula longer than the server keeps (255 characters) never reaches the save: the edit takes 255 characters and
+// the formula dialog refuses a longer text with a message, staying open with it.
+TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
+{
+    TfrmSpec& frame = editBar();
+    const QString longFormula = QStringLiteral("1+").repeated(127) + QStringLiteral("1"); // 255 characters
+    typeFormula("DBEditEhCH_QUANTITY", longFormula + QStringLiteral("+1"));
+    EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), longFormula);
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || char_length(CH_QUANTITY) from R06ELEMENTREL where "
+                                    "PK_ELEMENTREL_ID = 10000002")),
+              QStringList{"128.00 255"});
+
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    bool keptOpen = false;
+    frame.SetExecDialog([&](QDialog& dialog) {
+        auto* formula = dynamic_cast<bom::TfrmFormula*>(&dialog);
+        EXPECT_NE(formula, nullptr);
+        if (!formula)
+            return 0;
+        dialog.show();
+        formula->Text().setPlainText(longFormula + QStringLiteral("+1"));
+        dialogs.expectError(QStringLiteral("Формула длиннее 255 знаков."));
+        formula->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        dialogs.verify();
+        keptOpen = dialog.isVisible();
+        EXPECT_EQ(formula->Text().toPlainText().size(), 257);
+        formula->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        return formula->result();
+    });
+    frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_QUANTITYButton"))->click();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(levelSet().fieldValue(u"CH_QUANTITY").toString(), longFormula);
 }
 
 // A formula whose evaluation fails because the connection failed is a database error, not an undefined formula.

@@ -146,6 +146,42 @@ TEST_F(BomTreeTest, RowsWithoutMassAreRedAndTotalsHaveThreeDecimals)
     EXPECT_EQ(cage.text, QLocale().toString(107.84, 'f', 3));
 }
 
+// A bar whose mass could not be computed (its profile has no unit mass, so no own mass is stored) has no masses
+// in the level, not a mass of 0, and is red; its neighbour with a mass is not.
+TEST_F(BomTreeTest, ABarWithoutAComputedMassIsRedNotZero)
+{
+    administer(QStringLiteral("update R06PROFILE set F_MASS = null where PK_PROFILE_ID = (select FK_PROFILE_ID from "
+                              "R06ELEMENT where PK_ELEMENT_ID = :E)"),
+               {kBar1});
+    administer(QStringLiteral("update R06ELEMENT set F_TOTAL = null where PK_ELEMENT_ID = :E"), {kBar1});
+    TfrmSpec& frame = ivanov->show(kIssue);
+    ASSERT_TRUE(pick(QStringLiteral("Кр1")));
+    ASSERT_TRUE(ivanov->run(frame.acLevelDown));
+    auto* look = qobject_cast<bom::TSpecCellLook*>(frame.LevelGrid().view()->itemDelegate());
+    ASSERT_NE(look, nullptr);
+    db::DataSet& levelSet = ivanov->dm->dsetLevelSpec;
+    ASSERT_TRUE(pick(QStringLiteral("1")));
+    EXPECT_FALSE(levelSet.fieldValue(u"F_TOTAL_INCLUDE_CHILD").hasValue());
+    EXPECT_FALSE(levelSet.fieldValue(u"F_TOTAL_POSITION").hasValue());
+    EXPECT_TRUE(look->MassMissing(levelSet.currentRow()));
+    ASSERT_TRUE(pick(QStringLiteral("2")));
+    EXPECT_TRUE(levelSet.fieldValue(u"F_TOTAL_POSITION").hasValue());
+    EXPECT_FALSE(look->MassMissing(levelSet.currentRow()));
+}
+
+// The mass columns show a mass of ten tonnes and more whole at their default width, also in the selected row's bold.
+TEST_F(BomTreeTest, TheMassColumnsShowATonneWhole)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    QFont bold = frame.LevelGrid().view()->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(QLocale().toString(10061.625, 'f', 3)) + 8;
+    for (const char16_t* field : {u"F_TOTAL_INCLUDE_CHILD", u"F_TOTAL_POSITION"}) {
+        SCOPED_TRACE(QString::fromUtf16(field).toStdString());
+        EXPECT_GE(frame.LevelGrid().columnWidth(QStringView(field)), needed);
+    }
+}
+
 // The first four columns stay in place while the grid scrolls sideways; a click there chooses the row.
 TEST_F(BomTreeTest, TheFirstFourColumnsAreFrozen)
 {

@@ -415,6 +415,23 @@ TEST_F(TunningTest, TheFtpAndRemoteModeNotesReadWholeWhenRemoteModeIsSwitchedOn)
     EXPECT_LE(form->height(), 768);
 }
 
+// Switched off again, remote mode gives back the height its FTP part took.
+TEST_F(TunningTest, SwitchingRemoteModeOffGivesBackTheHeightOfItsPart)
+{
+    const auto form = openDialog();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(50);
+    const int local = form->height();
+    box(*form, "cbRemoteMode")->setChecked(true);
+    combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(session::tFTPServer);
+    QTest::qWait(50);
+    ASSERT_GT(form->height(), local) << "the remote part takes room";
+    box(*form, "cbRemoteMode")->setChecked(false);
+    QTest::qWait(50);
+    EXPECT_EQ(form->height(), local);
+}
+
 TEST_F(TunningTest, PassiveModeAndCompareBoxesLeaveATypedFolderAlone)
 {
     const auto form = openDialog();

@@ -2,6 +2,7 @@
 #include "DataSetFixture.h"
 
 #include "db/Error.h"
+#include "db/SilentAbort.h"
 #include "db/TextCollator.h"
 
 #include <QSignalSpy>
@@ -14,6 +15,22 @@ protected:
         execute("insert into PERSON (ID, NAME, CODE) values (:ID, :NAME, :CODE)", {id, name, code});
         transaction.commit();
     }
+    // Two people, the first with order 1 ("a1"); both lists open on the first, the order's title edited to "a1!".
+    std::vector<qint64> editFirstOrder()
+    {
+        const std::vector<qint64> keys = addPeople({"А", "Б"});
+        addOrder(1, keys[0], 1, "a1");
+        master = personList();
+        detail = orderList(master.get());
+        master->open();
+        detail->open();
+        detail->edit();
+        detail->setFieldValue(u"TITLE", QStringLiteral("a1!"));
+        return keys;
+    }
+
+    std::unique_ptr<db::DataSet> master;
+    std::unique_ptr<db::DataSet> detail;
 };
 
 TEST_F(DataSetBrowseTest, NamedConditionsJoinTheWhereClauseOfTheBaseText)
@@ -124,17 +141,27 @@ TEST_F(DataSetBrowseTest, DetailFollowsItsMaster)
 
 TEST_F(DataSetBrowseTest, DetailPostsItsEditBeforeFollowingTheMaster)
 {
-    const std::vector<qint64> keys = addPeople({"А", "Б"});
-    addOrder(1, keys[0], 1, "a1");
-    auto people = personList();
-    auto orders = orderList(people.get());
-    people->open();
-    orders->open();
-    orders->edit();
-    orders->setFieldValue(u"TITLE", QStringLiteral("a1!"));
-    people->next();
+    editFirstOrder();
+    master->next();
     EXPECT_EQ(committedValue("select TITLE from PERSON_ORDER where ID = 1").toString(), "a1!");
-    EXPECT_TRUE(orders->isEmpty());
+    EXPECT_TRUE(detail->isEmpty());
+}
+
+// A detail edit that cannot be posted keeps the master on its row, so the detail never shows another row's
+// children; once the edit is given up the master moves.
+TEST_F(DataSetBrowseTest, ADetailEditThatCannotBePostedKeepsTheMasterOnItsRow)
+{
+    const std::vector<qint64> keys = editFirstOrder();
+    detail->setOnBeforePost([](db::DataSet&) { return false; });
+    EXPECT_THROW(master->next(), db::SilentAbort);
+    EXPECT_EQ(master->currentRow(), 0);
+    EXPECT_EQ(master->fieldValue(u"ID").toInt64(), keys[0]);
+    EXPECT_EQ(detail->state(), db::DataSet::State::Edit);
+    EXPECT_EQ(detail->fieldValue(u"TITLE").toString(), QStringLiteral("a1!"));
+    detail->cancel();
+    master->next();
+    EXPECT_EQ(master->fieldValue(u"ID").toInt64(), keys[1]);
+    EXPECT_TRUE(detail->isEmpty());
 }
 
 TEST_F(DataSetBrowseTest, LocalSortInRussianOrderIsKeptAcrossReopen)

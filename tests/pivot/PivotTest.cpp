@@ -272,7 +272,10 @@ TEST_F(PivotTest, ExportWritesTheVisibleTableWithMergedHeadersAndNumbers)
     const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_TRUE(strings.contains(QStringLiteral("Трудозатраты")));
-    EXPECT_TRUE(strings.contains(QStringLiteral("▾ 2024")));
+    // The labels without the grid's expand arrows: the sheet cannot expand anything.
+    EXPECT_TRUE(strings.contains(QStringLiteral(">2024<")));
+    EXPECT_FALSE(strings.contains(QStringLiteral("▾"))) << strings.toStdString();
+    EXPECT_FALSE(strings.contains(QStringLiteral("▸"))) << strings.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("<mergeCell ")));
     EXPECT_EQ(sheet.count(QStringLiteral("<mergeCell ")), static_cast<int>(model.spans().size()));
     // The grand total is a number in the last cell.

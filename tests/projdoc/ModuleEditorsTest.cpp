@@ -192,6 +192,49 @@ TEST_F(ModuleEditorsTest, ANumberFieldRefusesTextThatIsNoNumberAndStoresWhatItSh
               QStringList{"5"});
 }
 
+// An emptied number is refused with a message naming the field, the editor stays open, and the stored number stays;
+// a number typed again saves.
+TEST_F(ModuleEditorsTest, AnEmptiedNumberRefusesOKWithAMessageNamingIt)
+{
+    struct Case {
+        const char* what;
+        projdoc::TProjdocGridTag grid;
+        const char* action;
+        const char* field;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"a building", gBuilding, "acEditBuilding", "N_BUILDING_NUMBER",
+         QStringLiteral("select N_BUILDING_NUMBER from RBUILDING where ID = 1")},
+        {"a branche", gBranche, "acEditBranche", "N_BRANCHE_NUMBER",
+         QStringLiteral("select N_BRANCHE_NUMBER from RBRANCHE where ID = 1")},
+    };
+    showStructure();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(goTo(1, 1, 1));
+        enter(c.grid);
+        dialogs.expectError(QStringLiteral("Поле «Номер» должно быть заполнено."));
+        bool keptOpen = false;
+        onNextEditor<TLevelEditor>([&](TLevelEditor& editor) {
+            auto* number = editor.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            number->setFocus();
+            number->selectAll();
+            QTest::keyClick(number, Qt::Key_Delete);
+            ASSERT_TRUE(number->text().isEmpty());
+            keptOpen = !ok(editor);
+            EXPECT_TRUE(number->text().isEmpty());
+            QTest::keyClicks(number, QStringLiteral("7"));
+            EXPECT_TRUE(ok(editor));
+        });
+        ASSERT_TRUE(run(QString::fromLatin1(c.action)));
+        EXPECT_TRUE(keptOpen);
+        dialogs.verify();
+        EXPECT_EQ(column(c.stored), QStringList{"7"});
+        EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
+    }
+}
+
 // A refusal of the server (here the album's section is missing) reaches the error dialog once; the album editor
 // stays open until it is cancelled.
 TEST_F(ModuleEditorsTest, AnAlbumTheServerRefusesStaysOpenWithTheErrorShownOnce)

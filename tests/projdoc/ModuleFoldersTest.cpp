@@ -4,14 +4,18 @@
 #include "projdoc/ProjDoc.PdfView.h"
 #include "session/SettingsCatalogue.h"
 #include "ui/ShellListView.h"
+#include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
@@ -86,6 +90,29 @@ TEST_F(ModuleFoldersTest, OpeningAMissingIssueFolderMakesItAndShowsItInTheList)
     ASSERT_EQ(desktop.requests().size(), 1u);
     EXPECT_EQ(QDir::cleanPath(desktop.requests()[0].target), folder);
     EXPECT_FALSE(list->fileModel()->isReadOnly()) << "C on the object may rename";
+}
+
+// Enter opens the object's folder from the object, branche and building grids; in the object filter's name box it
+// is that box's key and opens nothing, even after a grid was entered.
+TEST_F(ModuleFoldersTest, EnterOpensTheObjectFolderFromTheGridsOnly)
+{
+    QApplication::setActiveWindow(frame.get());
+    showStructure();
+    ASSERT_TRUE(goTo(1, 1, 1));
+    auto* name = child<QLineEdit>(QStringLiteral("edtObjectName"));
+    ASSERT_NE(name, nullptr);
+    int opened = 0;
+    for (TProjdocGridTag grid : {gObject, gBranche, gBuilding}) {
+        SCOPED_TRACE(grid);
+        QWidget* view = frame->Grid(grid)->view();
+        view->setFocus();
+        enter(grid);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(desktop.requests().size(), static_cast<size_t>(++opened));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(desktop.requests().size(), static_cast<size_t>(opened)) << "Enter in the name box";
+    }
 }
 
 TEST_F(ModuleFoldersTest, AReaderNeitherMakesFoldersNorRenamesInThem)

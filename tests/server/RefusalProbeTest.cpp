@@ -23,6 +23,13 @@ struct RefusalCase {
 const QString kUpdateObject =
     QStringLiteral("execute procedure RSP_UPD_ROBJECT(:ID, 1, :BUILDINGS, 'Очереди', :STATUS, "
                    "'Проба', null, null, null)");
+const QString kUpdateBuilding =
+    QStringLiteral("execute procedure RSP_UPD_RBUILDING(1, :BRANCHE, 'Альбомы', :NUM, 'Корпус 1', null)");
+const QString kUpdateBranche =
+    QStringLiteral("execute procedure RSP_UPD_RBRANCHE(1, :OBJECT, 'Здания', :NUM, 'Первая очередь', null)");
+const QString kUpdateAlbum =
+    QStringLiteral("execute procedure RSP_UPD_RALBUM(1, :BUILDING, :TYPE, 1, 'Проба', 'Проба', 2, null, null, null, "
+                   "null, null, null, null, null, null)");
 const QString kUpdateIssue = QStringLiteral("execute procedure RSP_UPD_RISSUED(:ID, :STATUS, 2, null, 1)");
 const QString kFolder = QStringLiteral("select FOLDER from RSP_GETFOLDER_BYID(:KIND, :ID)");
 const QString kNextId = QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID(:NAME)");
@@ -151,6 +158,35 @@ std::vector<RefusalCase> refusalCases()
          {true, QStringLiteral("update RV_RORDERS set FK_ALBUM_ID = 5 where ID = 1")},
          "Очередь, здание и альбом задания должны относиться к его объекту",
          {true, QStringLiteral("update RV_RORDERS set FK_ALBUM_ID = 2 where ID = 1")}},
+        // A required value sent empty to an update is refused, not read as "keep the old one".
+        {"a building's number emptied",
+         {false, kUpdateBuilding, {1, none}},
+         "Не указан номер здания",
+         {false, kUpdateBuilding, {1, 1}}},
+        {"a building's branche emptied",
+         {false, kUpdateBuilding, {none, 1}},
+         "Не указана очередь здания",
+         {false, kUpdateBuilding, {1, 1}}},
+        {"a branche's number emptied",
+         {false, kUpdateBranche, {1, none}},
+         "Не указан номер очереди",
+         {false, kUpdateBranche, {1, 1}}},
+        {"a branche's object emptied",
+         {false, kUpdateBranche, {none, 1}},
+         "Не указан объект очереди",
+         {false, kUpdateBranche, {1, 1}}},
+        {"an album's building emptied",
+         {false, kUpdateAlbum, {none, 5}},
+         "Не указано здание альбома",
+         {false, kUpdateAlbum, {1, 5}}},
+        {"an album's section emptied",
+         {false, kUpdateAlbum, {1, none}},
+         "Не указан раздел альбома",
+         {false, kUpdateAlbum, {1, 5}}},
+        {"an object's buildings flag emptied",
+         {false, kUpdateObject, {1, none, 1}},
+         "Не указано, показывает ли объект здания",
+         {false, kUpdateObject, {1, 1, 1}}},
         // Last, as their controls change the rows above.
         {"an issue archived by an update",
          {false, kUpdateIssue, {2, 3}},

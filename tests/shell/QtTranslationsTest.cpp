@@ -54,6 +54,22 @@ TEST(QtTranslationsTest, FileTypeNamesAreRussianWhileTheirTranslatorLives)
     EXPECT_EQ(provider.type(folder), QStringLiteral("Folder"));
 }
 
+// The key names menus show beside shortcuts, which Qt's catalogue leaves in English.
+TEST(QtTranslationsTest, ShortcutKeyNamesInMenusAreRussianWhileTheirTranslatorLives)
+{
+    const auto text = [](QKeySequence keys) { return keys.toString(QKeySequence::NativeText); };
+    {
+        const std::unique_ptr<QTranslator> qt = shell::InstallQtTranslations();
+        const std::unique_ptr<QTranslator> missing = shell::InstallMissingQtTranslations();
+        EXPECT_EQ(text(QKeySequence(Qt::Key_Return)), QStringLiteral("Ввод"));
+        EXPECT_EQ(text(QKeySequence(Qt::Key_Insert)), QStringLiteral("Вставка"));
+        EXPECT_EQ(text(QKeySequence(Qt::Key_Delete)), QStringLiteral("Удаление"));
+        EXPECT_EQ(text(QKeySequence(Qt::CTRL | Qt::Key_Return)), QStringLiteral("Ctrl+Ввод"));
+        EXPECT_EQ(text(QKeySequence(Qt::Key_Space)), QStringLiteral("Пробел")) << "Qt's own stay";
+    }
+    EXPECT_EQ(text(QKeySequence(Qt::Key_Return)), QStringLiteral("Return"));
+}
+
 // The locale variables say Russian only while the application object is made; the machine's come back after.
 TEST(QtTranslationsTest, TheRussianSystemLocalePutsTheVariablesBack)
 {

@@ -37,6 +37,16 @@ protected:
         frame->showingChanged(true);
         return frame;
     }
+    // The administrator's frame as the main window holds it at 1366x768.
+    std::unique_ptr<TErrorsAndTasksFrame> showAt1366()
+    {
+        auto frame = std::make_unique<TErrorsAndTasksFrame>(*admin->dm);
+        frame->resize(1270, 690);
+        frame->show();
+        frame->showingChanged(true);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        return frame;
+    }
     static QList<qint64> keys(const ErrorsUser& user)
     {
         QList<qint64> found;
@@ -96,11 +106,7 @@ TEST_F(ErrorsFrameTest, FirstShowingListsTheUsersOwnErrorsInWork)
 // takes the rest, with the list still empty as well as with rows.
 TEST_F(ErrorsFrameTest, TitleDeadlineAndAssigneeGetTheirWidthBeforeTheAlbum)
 {
-    auto frame = std::make_unique<TErrorsAndTasksFrame>(*admin->dm);
-    frame->resize(1270, 690);
-    frame->show();
-    frame->showingChanged(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto frame = showAt1366();
     const ui::DbGrid& grid = frame->Grid();
     const struct {
         const char* field;
@@ -112,6 +118,24 @@ TEST_F(ErrorsFrameTest, TitleDeadlineAndAssigneeGetTheirWidthBeforeTheAlbum)
         const QString field = QString::fromLatin1(c.field);
         EXPECT_GE(grid.columnWidth(field), grid.fontMetrics().horizontalAdvance(QString::fromUtf8(c.usual)) + 8)
             << c.field << " is cut";
+    }
+}
+
+// At 1366x768 the times an error was read and solved show whole, with their titles.
+TEST_F(ErrorsFrameTest, TheReadAndSolvedTimesAreWholeAt1366)
+{
+    auto frame = showAt1366();
+    const ui::DbGrid& grid = frame->Grid();
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int stamp = metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59")) + 8;
+    const struct {
+        const char16_t* field;
+        const char* title;
+    } columns[] = {{u"D_I_READ", "Прочитано"}, {u"D_I_SOLVE", "Решено"}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.title);
+        EXPECT_GE(grid.columnWidth(QStringView(c.field)), stamp);
+        EXPECT_GE(grid.columnWidth(QStringView(c.field)), metrics.horizontalAdvance(QString::fromUtf8(c.title)) + 8);
     }
 }
 

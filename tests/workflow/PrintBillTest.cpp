@@ -1,13 +1,18 @@
 // The request dialog "Заявка на печать" and the sorting form "Заявки на печать".
 #include "WayBillFixture.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 #include "workflow/WayBill.EditPrintBill.h"
 #include "workflow/WayBill.ProcessPrintBills.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QtMath>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -147,6 +152,67 @@ TEST_F(PrintBillTest, ARefusedRequestKeepsTheDialogOpenWithWhatWasTyped)
     EXPECT_EQ(raise(*ivanov, [](TEditPrintBill&) { ADD_FAILURE() << "a dialog without an issue"; }), -1);
 }
 
+// A copies or minutes text that does not convert is refused with a message naming the box, the dialog stays open
+// with the text as typed and nothing is created; mended, the request goes.
+TEST_F(PrintBillTest, NumbersThatDoNotConvertAreRefusedWithAMessageAndNothingIsCreated)
+{
+    struct Case {
+        const char* what;
+        bool minutes;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"copies emptied", false, "", "Поле «Количество экземпляров» должно быть заполнено."},
+        {"copies below zero", false, "-5",
+         "В поле «Количество экземпляров» должно быть целое число от 0 до 100, а не «-5»."},
+        {"minutes with a letter", true, "-5x",
+         "В поле «Ждать не более, мин» должно быть целое число от 0 до 100, а не «-5x»."},
+    };
+    ivanov->issue = {2, {QStringLiteral("КЖ1 Фундаменты")}};
+    const QString before = requests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.expectError(QString::fromUtf8(c.message));
+        const int result = raise(*ivanov, [&c](TEditPrintBill& editor) {
+            editor.Wait().setChecked(true);
+            QSpinBox& box = c.minutes ? editor.Minutes() : editor.Copies();
+            box.setFocus();
+            box.clear();
+            QTest::keyClicks(&box, QString::fromUtf8(c.typed));
+            QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(box.text(), QString::fromUtf8(c.typed));
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        dialogs.verify();
+        EXPECT_EQ(requests(), before);
+    }
+    // Mended, the request goes.
+    const int result = raise(*ivanov, [](TEditPrintBill& editor) {
+        editor.Copies().clear();
+        QTest::keyClicks(&editor.Copies(), QStringLiteral("-"));
+        editor.Copies().clear();
+        QTest::keyClicks(&editor.Copies(), QStringLiteral("3"));
+        QTest::mouseClick(&editor.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(newestRequest(), QStringLiteral("2/3/[]/[]/0/1"));
+}
+
+// The name box shows all five lines of an issue whose object shows branches and buildings, without scrolling.
+TEST_F(PrintBillTest, TheNameBoxShowsFiveLinesWhole)
+{
+    ivanov->issue = {2, {QStringLiteral("Объект"), QStringLiteral("Очередь"), QStringLiteral("Корпус"),
+                         QStringLiteral("КЖ1 Фундаменты"), QStringLiteral("Выпуск 2")}};
+    raise(*ivanov, [](TEditPrintBill& editor) {
+        QTextEdit& box = editor.NameBox();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(qCeil(box.document()->size().height()), box.viewport()->height());
+    });
+}
+
 TEST_F(PrintBillTest, TheNameBoxShowsBranchAndBuildingOnlyWhereTheObjectShowsThem)
 {
     struct Case {
@@ -197,6 +263,28 @@ protected:
     std::unique_ptr<workflow::TdmWayBill> adminDm;
     std::unique_ptr<workflow::TdmWayBill> ivanovDm;
 };
+
+// The waiting requests show every column whole, the times with their date and hour, without scrolling sideways.
+TEST_F(SortingFormTest, TheRequestColumnsAreAllInViewWithTheTimesWhole)
+{
+    auto form = show(*adminDm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(adminDm->dsetPrintBillsObject.locate(u"OBJECT_ID", 1));
+    ui::DbGrid& requests = form->Requests();
+    QCoreApplication::processEvents();
+    const QTableView* view = requests.view();
+    EXPECT_LE(view->horizontalHeader()->length(), view->viewport()->width()) << "the request columns are cut";
+    ASSERT_FALSE(adminDm->dsetPrintBill4Solve.isEmpty());
+    const QFontMetrics metrics = view->fontMetrics();
+    for (const char16_t* field : {u"PB_TIME", u"PB_SOLVE_TIME"}) {
+        SCOPED_TRACE(QString::fromUtf16(field).toStdString());
+        const int column = requests.columnOfField(QStringView(field));
+        const QString shown = view->model()->index(0, column).data().toString();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_GE(requests.columnWidth(QStringView(field)), metrics.horizontalAdvance(shown) + 8) << shown.toStdString();
+    }
+    EXPECT_LE(form->width(), 1366);
+}
 
 TEST_F(SortingFormTest, GroupsDifferingInCaseListTheSameRequestsAndAnEmptyGroupIsListed)
 {

@@ -3,11 +3,14 @@
 #include "common/ComboUtils.h"
 #include "session/SettingsCatalogue.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridModel.h"
+#include "ui/DbGridView.h"
 #include "ui/ShellListView.h"
 #include "workflow/WayBill.Main.h"
 #include "workflow/WayBill.ProcessPrintBills.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -224,6 +227,77 @@ TEST_F(WayBillFrameTest, StatusStepsConfirmRefuseReturnAndDeleteTheIrreversibleO
     frame->aclDelete_WayBill->trigger();
     EXPECT_TRUE(dm.dsetWayBill.isEmpty());
     EXPECT_EQ(column(QStringLiteral("select count(*) from RWAYBILL")), QStringList{QStringLiteral("0")});
+}
+
+// A request another user changed since it was read: the save is refused once, the row is read again with what was
+// typed kept in the edit, so the next save lands; moving to another waybill while the save is refused keeps the
+// waybill where it was with its own requests; Esc gives an edit up and shows what is stored.
+TEST_F(WayBillFrameTest, ASaveConflictReadsTheRequestAgainKeepsWhatWasTypedAndTheEditCanBeGivenUp)
+{
+    auto frame = show(*admin);
+    workflow::TdmWayBill& dm = frame->DM();
+    dm.SolveAll(); // the waiting requests make waybills of their own
+    frame->showingChanged(false);
+    frame->showingChanged(true);
+    ASSERT_GE(dm.dsetWayBill.recordCount(), 2);
+    ASSERT_TRUE(dm.dsetWayBill.locate(u"WB_ID", 1));
+    const int wayBillRow = dm.dsetWayBill.currentRow();
+    const auto typeCopies = [&](const QString& copies) {
+        ASSERT_TRUE(dm.dsetPrintBills.locate(u"PB_ID", 1));
+        frame->Copies().setFocus();
+        frame->Copies().selectAll();
+        QTest::keyClicks(&frame->Copies(), copies);
+        ASSERT_TRUE(dm.dsetPrintBills.isEditing());
+    };
+    const auto stored = [&] {
+        return column(QStringLiteral("select WB_ISSUED_QUANT from RPRINTBILL where PB_ID = 1")).value(0);
+    };
+    const auto otherUserSets = [&](int copies) {
+        administer(QStringLiteral("update RPRINTBILL set WB_ISSUED_QUANT = :Q where PB_ID = 1"), {copies});
+    };
+
+    // Confirmed after another user's change: refused once, read again, what was typed kept; confirmed again, it lands.
+    typeCopies(QStringLiteral("5"));
+    otherUserSets(7);
+    shownErrors().clear();
+    frame->aclConfirmPB->trigger();
+    ASSERT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
+    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("одновременно изменена другим пользователем")));
+    EXPECT_EQ(stored(), QStringLiteral("7"));
+    EXPECT_TRUE(dm.dsetPrintBills.isEditing());
+    EXPECT_EQ(frame->Copies().text(), QStringLiteral("5"));
+    EXPECT_TRUE(frame->aclCancelEditPB->isEnabled());
+    frame->aclConfirmPB->trigger();
+    EXPECT_EQ(shownErrors().size(), 1);
+    EXPECT_EQ(stored(), QStringLiteral("5"));
+    EXPECT_FALSE(dm.dsetPrintBills.isEditing());
+    EXPECT_FALSE(frame->aclCancelEditPB->isEnabled());
+
+    // Another waybill chosen meanwhile: the waybill stays, with its own requests, until the save lands.
+    typeCopies(QStringLiteral("6"));
+    otherUserSets(8);
+    shownErrors().clear();
+    const QModelIndex other = frame->WayBills().model()->index(wayBillRow == 0 ? 1 : 0, 0);
+    frame->WayBills().view()->setCurrentIndex(other);
+    EXPECT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
+    EXPECT_EQ(dm.CurrentWayBillId(), 1);
+    EXPECT_EQ(frame->WayBills().view()->currentIndex().row(), wayBillRow);
+    EXPECT_EQ(dm.dsetPrintBills.fieldValue(u"WB_ID").toInt64(), 1);
+    EXPECT_EQ(frame->Copies().text(), QStringLiteral("6"));
+
+    // Esc gives the edit up: the row shows what is stored, and another waybill can be chosen.
+    QApplication::setActiveWindow(frame.get());
+    frame->Copies().setFocus();
+    QTest::keyClick(&frame->Copies(), Qt::Key_Escape);
+    EXPECT_FALSE(dm.dsetPrintBills.isEditing());
+    EXPECT_EQ(frame->Copies().text(), QStringLiteral("8"));
+    EXPECT_EQ(stored(), QStringLiteral("8"));
+    frame->WayBills().view()->setCurrentIndex(other);
+    EXPECT_NE(dm.CurrentWayBillId(), 1);
+    for (int row = 0; row < dm.dsetPrintBills.recordCount(); ++row)
+        EXPECT_EQ(dm.dsetPrintBills.value(row, dm.dsetPrintBills.fieldIndex(u"WB_ID")).toInt64(),
+                  dm.CurrentWayBillId());
+    EXPECT_EQ(shownErrors().size(), 1);
 }
 
 TEST_F(WayBillFrameTest, AUserWithoutTheOperationsSeesTheWayBillsButCannotChangeThem)

@@ -10,6 +10,7 @@
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/ActionList.h"
 #include "ui/DbGrid.h"
+#include "ui/DbGridView.h"
 #include "workflow/WorkTime.DM.h"
 #include "workflow/WorkTime.Main.h"
 #include "workflow/WorkTime.SummaryCube.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -313,6 +315,24 @@ TEST_F(WorkTimeTest, TheGridColumnWidthsAreKeptForTheNextFrame)
     frame = std::make_unique<workflow::TfrmWorkTime>(*workTime);
     EXPECT_EQ(frame->TaskGrid().columnWidth(u"CH_TASK_NAME"), 321);
     EXPECT_EQ(frame->TaskDateGrid().columnWidth(u"FULL_NAME"), 123);
+}
+
+// The issue tree starts wide enough for its names, and the task grid keeps all its columns in view beside it, at
+// both screen sizes.
+TEST_F(WorkTimeTest, TheIssueTreeIsWideEnoughForItsNamesAtBothScreenSizes)
+{
+    signIn(QStringLiteral("IVANOV"));
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        // The frame beside the module bar, under the main window's bars.
+        frame->resize(screen.width() - 120, screen.height() - 150);
+        QCoreApplication::processEvents();
+        auto* tree = frame->findChild<QWidget*>(QStringLiteral("pnlTree"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_GE(tree->width(), 300);
+        QHeaderView* header = frame->TaskGrid().view()->horizontalHeader();
+        EXPECT_LE(header->length(), frame->TaskGrid().view()->viewport()->width()) << "the task columns are cut";
+    }
 }
 
 // --- The summary ---------------------------------------------------------------------------------------------------

@@ -87,12 +87,15 @@ Status IniSettingsStore::save()
 
 Status IniSettingsStore::keepBadCopy()
 {
-    const QString copy = m_filePath + QStringLiteral(".bad");
     // Renamed rather than copied: that also works for a file we may not read. Anything but a regular file stays
-    // where it is (and the save then fails on it).
+    // where it is (and the save then fails on it). Every damaged file is kept: "<name>.bad", then "<name>.bad.2",
+    // "<name>.bad.3" and so on, the first name not taken (a rename never replaces a file).
     if (QFileInfo(m_filePath).isFile()) {
-        QFile::remove(copy);
-        if (!QFile::rename(m_filePath, copy))
+        const QString first = m_filePath + QStringLiteral(".bad");
+        QString copy = first;
+        for (int number = 2; QFileInfo::exists(copy) && number <= kMaxBadCopies; ++number)
+            copy = first + QLatin1Char('.') + QString::number(number);
+        if (QFileInfo::exists(copy) || !QFile::rename(m_filePath, copy))
             return Status::fail(QStringLiteral("Не удалось сохранить копию повреждённого файла настроек %1")
                                     .arg(QDir::toNativeSeparators(copy)));
     }

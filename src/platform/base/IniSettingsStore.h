@@ -11,8 +11,9 @@ namespace vn {
 // atomically, so a crash or a full disk never leaves half a file.
 //
 // A missing file is a first run: the store is empty and load() succeeds. An unreadable or corrupt file also leaves
-// the store empty but load() fails; the next save() moves the old file aside to "<name>.bad", so the
-// user's settings are never silently thrown away.
+// the store empty but load() fails; the next save() moves the old file aside to "<name>.bad" (or, when that is
+// taken by an earlier damaged file, "<name>.bad.2", "<name>.bad.3" and so on), so the user's settings are never
+// silently thrown away.
 class IniSettingsStore : public MemorySettingsStore {
 public:
     explicit IniSettingsStore(QString filePath = defaultFilePath());
@@ -24,6 +25,9 @@ public:
     [[nodiscard]] Status save() override;
 
 private:
+    // How many damaged copies are kept side by side before a save gives up.
+    static constexpr int kMaxBadCopies = 1000;
+
     Status keepBadCopy();
 
     QString m_filePath;

@@ -361,6 +361,7 @@ void DataSet::moveTo(int row)
     if (row == m_current)
         return;
     checkBrowseMode();
+    m_link.postDetails();
     // A refresh after the post may have removed rows.
     row = std::min(row, recordCount() - 1);
     if (row == m_current || row < 0)

@@ -119,15 +119,25 @@ PivotModel::Cell PivotModel::cell(int row, int column) const
     return result;
 }
 
-QString PivotModel::nodeText(Axis axis, int node) const
+QString PivotModel::nodeText(Axis axis, int node, bool arrows) const
 {
     const QString caption = m_slice.caption(axis, node);
-    if (node == 0 || !m_slice.hasChildren(axis, node))
+    if (!arrows || node == 0 || !m_slice.hasChildren(axis, node))
         return caption;
     return (m_slice.node(axis, node).expanded ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + caption;
 }
 
 QString PivotModel::text(int row, int column) const
+{
+    return cellText(row, column, true);
+}
+
+QString PivotModel::plainText(int row, int column) const
+{
+    return cellText(row, column, false);
+}
+
+QString PivotModel::cellText(int row, int column, bool arrows) const
 {
     const Cell c = cell(row, column);
     const Cube& cube = m_slice.cube();
@@ -150,12 +160,12 @@ QString PivotModel::text(int row, int column) const
     case CellKind::ColumnHeader:
         if (c.columnNode < 0)
             return {};
-        return c.total ? QStringLiteral("Итого") : nodeText(Axis::Columns, c.columnNode);
+        return c.total ? QStringLiteral("Итого") : nodeText(Axis::Columns, c.columnNode, arrows);
     case CellKind::RowHeader: {
         if (c.rowNode == 0)
             return column == 0 ? QStringLiteral("Итого") : QString();
         const int depth = m_slice.node(Axis::Rows, c.rowNode).depth;
-        return column == depth - 1 ? nodeText(Axis::Rows, c.rowNode) : QString();
+        return column == depth - 1 ? nodeText(Axis::Rows, c.rowNode, arrows) : QString();
     }
     case CellKind::Value: {
         const std::optional<double> value = number(row, column);

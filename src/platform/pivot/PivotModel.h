@@ -43,7 +43,10 @@ public:
     int headerColumns() const { return m_headerColumns; }
     const std::vector<Span>& spans() const { return m_spans; }
     Cell cell(int row, int column) const;
+    // What the grid shows: a header of a node with children starts with its expand or collapse arrow.
     QString text(int row, int column) const;
+    // The same without the arrows, for a copy of the table that cannot be expanded (the XLSX export).
+    QString plainText(int row, int column) const;
     // The sum of a value cell; nothing for a header or an empty cell.
     std::optional<double> number(int row, int column) const;
     // Expands or collapses the node of a header cell; false when the cell has no node with children.
@@ -65,7 +68,8 @@ private:
     };
     void layoutColumnHeaders();
     void addSpan(int row, int column, int rows, int columns);
-    QString nodeText(Axis axis, int node) const;
+    QString nodeText(Axis axis, int node, bool arrows) const;
+    QString cellText(int row, int column, bool arrows) const;
 
     Slice& m_slice;
     int m_headerRows = 1;

@@ -66,7 +66,7 @@ vn::Status writeXlsx(const PivotModel& model, const QString& path, const QString
             for (int c = span.column; c < span.column + span.columns; ++c)
                 covered[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = 1;
         }
-        const QByteArray text = model.text(span.row, span.column).toUtf8();
+        const QByteArray text = model.plainText(span.row, span.column).toUtf8();
         worksheet_merge_range(sheet, static_cast<lxw_row_t>(span.row), static_cast<lxw_col_t>(span.column),
                               static_cast<lxw_row_t>(span.row + span.rows - 1),
                               static_cast<lxw_col_t>(span.column + span.columns - 1), text.constData(),
@@ -86,7 +86,7 @@ vn::Status writeXlsx(const PivotModel& model, const QString& path, const QString
                 else
                     worksheet_write_blank(sheet, row, col, format);
             } else {
-                const QByteArray text = model.text(r, c).toUtf8();
+                const QByteArray text = model.plainText(r, c).toUtf8();
                 worksheet_write_string(sheet, row, col, text.constData(), formats.header);
             }
         }

@@ -1,6 +1,7 @@
 #include "FieldBinder.h"
 
 #include "ActionBoundary.h"
+#include "CellText.h"
 #include "LookupCombo.h"
 #include "db/DataSet.h"
 
@@ -151,7 +152,10 @@ void FieldBinder::connectDataSet()
     connect(m_dataSet, &db::DataSet::opened, this, &FieldBinder::refresh);
     connect(m_dataSet, &db::DataSet::closed, this, &FieldBinder::refresh);
     connect(m_dataSet, &db::DataSet::fieldChanged, this, &FieldBinder::fieldChanged);
-    m_dataSet->addPostCheck(this, [this](db::DataSet&) { checkTyped(); });
+    m_dataSet->addPostCheck(this, [this](db::DataSet&) {
+        checkTyped();
+        checkRequired();
+    });
 }
 
 // --- Binding ------------------------------------------------------------------------------------------------------
@@ -159,6 +163,13 @@ void FieldBinder::connectDataSet()
 void FieldBinder::bind(QLineEdit* edit, const QString& field)
 {
     add({Kind::Line, edit, field, {}, {}, {}});
+}
+
+void FieldBinder::bindDisplay(QLineEdit* edit, const QString& field)
+{
+    Binding binding{Kind::Line, edit, field, {}, {}, {}};
+    binding.display = true;
+    add(binding);
 }
 
 void FieldBinder::bind(QPlainTextEdit* edit, const QString& field)
@@ -212,6 +223,12 @@ void FieldBinder::unbind(QObject* editor)
     if (auto* box = qobject_cast<QComboBox*>(editor))
         disconnect(box->model(), nullptr, this, nullptr);
     forget(editor);
+}
+
+void FieldBinder::setRequired(QObject* editor, bool required)
+{
+    if (Binding* binding = find(editor))
+        binding->required = required;
 }
 
 void FieldBinder::forget(QObject* editor)
@@ -331,8 +348,10 @@ void FieldBinder::show(const Binding& binding)
     switch (binding.kind) {
     case Kind::Line: {
         auto* edit = static_cast<QLineEdit*>(binding.editor);
-        limitToNumbers(edit, binding.field);
-        const QString text = lineText(m_dataSet, binding.field, value);
+        if (!binding.display)
+            limitToNumbers(edit, binding.field);
+        const QString text =
+            binding.display ? CellText().display(value) : lineText(m_dataSet, binding.field, value);
         if (edit->text() != text)
             edit->setText(text);
         if (Binding* shown = find(edit))
@@ -399,7 +418,7 @@ void FieldBinder::applyReadOnly(const Binding& binding)
     case Kind::Line:
     case Kind::PlainText:
     case Kind::RichText:
-        setReadOnlyLook(static_cast<QWidget*>(binding.editor), m_readOnly);
+        setReadOnlyLook(static_cast<QWidget*>(binding.editor), m_readOnly || binding.display);
         break;
     case Kind::Date:
         static_cast<QDateEdit*>(binding.editor)->setReadOnly(m_readOnly);
@@ -482,7 +501,7 @@ std::optional<db::Value> FieldBinder::typedValue(const QString& field, const QSt
 void FieldBinder::writeLineText(QLineEdit* edit, const QString& text)
 {
     Binding* binding = find(edit);
-    if (!binding)
+    if (!binding || binding->display)
         return;
     const QString field = binding->field;
     const std::optional<db::Value> value = typedValue(field, text);
@@ -518,6 +537,22 @@ void FieldBinder::checkTyped()
         edit->setFocus();
         edit->selectAll();
         throw std::runtime_error(message.toStdString());
+    }
+}
+
+void FieldBinder::checkRequired()
+{
+    for (const Binding& binding : m_bindings) {
+        if (!binding.required)
+            continue;
+        const db::Value value = currentValue(binding.field);
+        if (value.hasValue() && !value.toString().trimmed().isEmpty())
+            continue;
+        QWidget* editor = widgetOf(binding.editor);
+        const QString caption = editor ? captionOf(editor, binding.field) : binding.field;
+        if (editor)
+            editor->setFocus();
+        throw std::runtime_error(QStringLiteral("Поле «%1» должно быть заполнено.").arg(caption).toStdString());
     }
 }
 

@@ -45,6 +45,7 @@ void setReadOnlyLook(QWidget* editor, bool readOnly);
 // shows is what the field holds, a fraction with the locale's decimal point as the grids show it. While its text reads
 // as no number ("-", ","), every post of the row is refused with a message naming the field (the label whose buddy the
 // edit is), and the text stays for the user to mend.
+// A bound editor marked required refuses every post of the row in the same way while its field is empty.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,9 @@ public:
     ~FieldBinder() override;
 
     void bind(QLineEdit* edit, const QString& field);
+    // Shows the field as grids show it (the locale's decimal point) and never writes it: read only, also when the
+    // binder's editors are made editable again.
+    void bindDisplay(QLineEdit* edit, const QString& field);
     void bind(QPlainTextEdit* edit, const QString& field);
     // Plain text.
     void bind(QTextEdit* edit, const QString& field);
@@ -62,6 +66,8 @@ public:
     void bind(QComboBox* box, const QString& keyField, const QString& captionField = {});
     void bind(QButtonGroup* group, const QString& field);
     void unbind(QObject* editor);
+    // The row is not posted while the field of this bound editor is empty (null or blank text).
+    void setRequired(QObject* editor, bool required = true);
     int bindingCount() const { return static_cast<int>(m_bindings.size()); }
 
     // Read only: the editors cannot change anything (line edits and memos read only, the rest disabled).
@@ -87,6 +93,8 @@ private:
         db::Value unchecked;
         // A line edit whose text is no value of its field.
         bool unreadable = false;
+        bool required = false;
+        bool display = false;
     };
 
     void add(Binding binding);
@@ -108,8 +116,10 @@ private:
     bool startEdit();
     void writeLineText(QLineEdit* edit, const QString& text);
     void limitToNumbers(QLineEdit* edit, const QString& field);
-    // Refuses the post (throws, the editor gets the focus) while a line edit holds text that is no value.
+    // Refuses the post (throws, the editor gets the focus) while a line edit holds text that is no value, or a
+    // required field is empty.
     void checkTyped();
+    void checkRequired();
     // The value typed text stands for in the field; empty when it is no value of the field's type yet.
     std::optional<db::Value> typedValue(const QString& field, const QString& text) const;
 

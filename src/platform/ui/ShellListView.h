@@ -33,6 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The columns of QFileSystemModel.
+    static constexpr int kNameColumn = 0;
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+    static constexpr int kColumnPadding = 16;
+
+    void setDefaultColumnWidths();
     void openItem(const QModelIndex& index);
     void onSectionResized(int column, int oldWidth, int newWidth);
     void finishColumnResize();

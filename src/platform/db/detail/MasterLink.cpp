@@ -56,6 +56,17 @@ void MasterLink::rememberBindings()
     m_boundValues = bindings();
 }
 
+void MasterLink::postDetails()
+{
+    const std::vector<MasterLink*> details = m_details;
+    for (MasterLink* detail : details) {
+        if (detail->m_master != this || !detail->m_owner.isOpen())
+            continue;
+        detail->postDetails();
+        detail->m_owner.checkBrowseMode();
+    }
+}
+
 void MasterLink::tellDetails(bool masterReopened)
 {
     // A detail may detach itself while it reopens.

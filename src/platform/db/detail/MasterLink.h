@@ -33,6 +33,9 @@ public:
     // The owner opened or closed by itself, not following its master.
     void forgetMasterClose() { m_closedWithMaster = false; }
 
+    // Before the owner's current row moves: each detail (and theirs) posts its edit, so that a post that fails
+    // leaves the owner where it was instead of on a row whose details still show the old one's.
+    void postDetails();
     // The owner's current row changed (or it reopened): each detail reopens when it has to.
     void tellDetails(bool masterReopened);
     void tellDetailsClosed();

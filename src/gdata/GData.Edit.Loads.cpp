@@ -2,13 +2,11 @@
 // texts, and the loads of the current table.
 #include "common/DataUtils.h"
 #include "db/DataSet.h"
-#include "db/Statement.h"
 #include "gdata/GData.AddLoadsTable.h"
 #include "gdata/GData.DBTreeView.h"
 #include "gdata/GData.DM.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Loads.Edit.h"
-#include "session/ClientManager.Components.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -294,21 +292,7 @@ void TGData_Edit::AddLoadTableFromList()
     const auto [table, action] = m_chooseLoadTable(data.Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64());
     if (action == static_cast<int>(TAddAction::aNoAction) || table == 0)
         return;
-    const QString sql = action == static_cast<int>(TAddAction::aAddLink)
-                            ? QStringLiteral("execute procedure RSP0201_LINK_LOADTABLE (:MEMO_ID, :LOADTABLE_ID)")
-                            : QStringLiteral("execute procedure RSP0201_LINK_COPYLOADTABLE (:MEMO_ID, :LOADTABLE_ID)");
-    db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("AddLoadTableFromList"));
-    call.prepare(sql);
-    call.setParam(u"MEMO_ID", memo);
-    call.setParam(u"LOADTABLE_ID", table);
-    call.execute();
-    call.close();
-    transaction.commit();
-    const db::Value current = data.dsetLoadsTableMemo.hasCurrentRow()
-                                  ? data.dsetLoadsTableMemo.fieldValue(u"PK_LTMEMO_ID")
-                                  : db::Value::null();
-    data.dsetLoadsTableMemo.refreshAndLocate(u"PK_LTMEMO_ID", current);
+    showFailure(m_module.DM().LinkLoadTable(table, action == static_cast<int>(TAddAction::aAddCopy)));
 }
 
 void TGData_Edit::DeleteLoadTable()
@@ -323,31 +307,10 @@ void TGData_Edit::DeleteLoadTable()
         tables.deleteRecord();
 }
 
-namespace {
-
-void runOrder(TGDataModule& module, const QString& sql, qint64 id, int direction)
-{
-    db::Transaction& transaction = module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("Order"));
-    call.prepare(sql);
-    call.setParam(0, id);
-    call.setParam(1, direction);
-    call.execute();
-    call.close();
-    transaction.commit();
-}
-
-} // namespace
-
 void TGData_Edit::MoveLoadTable(int direction)
 {
-    db::DataSet& tables = m_module.DM().DataSets().dsetLoadsTableMemo;
-    const qint64 id = key(tables, u"PK_LTMEMO_ID");
-    if (id == 0)
-        return;
-    const db::DataSet::ControlsDisabled quiet(tables);
-    runOrder(m_module, QStringLiteral("execute procedure RSP0201_LOADTABLE_ORDER (:ID, :DIRECTION)"), id, direction);
-    tables.refreshAndLocate(u"PK_LTMEMO_ID", db::Value(id));
+    if (key(m_module.DM().DataSets().dsetLoadsTableMemo, u"PK_LTMEMO_ID") != 0)
+        showFailure(m_module.DM().MoveLoadTable(direction));
 }
 
 void TGData_Edit::NewLoad()
@@ -364,29 +327,14 @@ void TGData_Edit::EditLoad()
 
 void TGData_Edit::CopyLoad()
 {
-    db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
-    if (!CanEditLoads() || !loads.hasCurrentRow())
-        return;
-    db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("CopyLoad"));
-    call.prepare(QStringLiteral("select NEW_LOAD_ID from RSP0201_LOAD_COPY (:LOAD_ID, null)"));
-    call.setParam(u"LOAD_ID", loads.fieldValue(u"PK_LOAD_ID"));
-    call.execute();
-    const db::Value copy = call.fetch() ? call.value(0) : db::Value::null();
-    call.close();
-    transaction.commit();
-    loads.refreshAndLocate(u"PK_LOAD_ID", copy);
+    if (CanEditLoads() && m_module.DM().DataSets().dsetLoads.hasCurrentRow())
+        showFailure(m_module.DM().CopyLoad());
 }
 
 void TGData_Edit::MoveLoad(int direction)
 {
-    db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
-    const qint64 id = key(loads, u"PK_LOAD_ID");
-    if (id == 0 || !CanEditLoads())
-        return;
-    const db::DataSet::ControlsDisabled quiet(loads);
-    runOrder(m_module, QStringLiteral("execute procedure RSP0201_LOAD_ORDER (:LOAD_ID, :DIRECTION)"), id, direction);
-    loads.refreshAndLocate(u"PK_LOAD_ID", db::Value(id));
+    if (key(m_module.DM().DataSets().dsetLoads, u"PK_LOAD_ID") != 0 && CanEditLoads())
+        showFailure(m_module.DM().MoveLoad(direction));
 }
 
 void TGData_Edit::DeleteLoad()

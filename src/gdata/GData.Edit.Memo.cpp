@@ -2,13 +2,10 @@
 // its rich-text body.
 #include "common/WordConversion.h"
 #include "db/DataSet.h"
-#include "db/Statement.h"
-#include "db/Transaction.h"
 #include "gdata/GData.DBTreeView.h"
 #include "gdata/GData.DM.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.RichEdit.h"
-#include "session/ClientManager.Components.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/Dialogs.h"
@@ -27,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -41,9 +39,6 @@ namespace {
 
 const char* const kTag = "tag";
 const QString kConfirm = QStringLiteral("Подтверждение");
-
-const QString kSetMemoOrder = QStringLiteral(
-    "execute procedure RSP_RISSUED_SET_MEMOORDER (:PK_MEMO_ID, :PARENT_MEMO_ID, :INDEXNUM, :ORDERNUM, :AUTONUM)");
 
 } // namespace
 
@@ -360,48 +355,32 @@ void TGData_Edit::CancelMemo()
     showBody();
 }
 
-void TGData_Edit::SaveMemoOrder()
+bool TGData_Edit::SaveMemoOrder()
 {
     if (!m_memoTreeModified || !m_editable)
-        return;
-    session::TClientManagerComponents& components = *m_module.DM().Context().components;
-    db::Transaction& transaction = components.pFIBUpdateTransaction;
-    try {
-        db::Statement call(transaction, QStringLiteral("SaveMemoOrder"));
-        call.prepare(kSetMemoOrder);
-        const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*twMemoTree);
-        for (int position = 0; position < nodes.size(); ++position)
-            placeMemo(call, *MemoNode(nodes[position]), position);
-        transaction.commit();
-    } catch (...) {
-        if (transaction.isActive())
-            transaction.rollback();
-        throw;
+        return true;
+    std::vector<TMemoPlace> places;
+    const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*twMemoTree);
+    for (int position = 0; position < nodes.size(); ++position)
+        places.push_back(memoPlace(*MemoNode(nodes[position]), position));
+    {
+        // The fragments are read again: the tree follows once they are.
+        const QScopedValueRollback building(m_building, true);
+        if (!showFailure(m_module.DM().SaveMemoOrder(places)))
+            return false;
     }
     m_memoTreeModified = false;
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
-    const qint64 current = ds.hasCurrentRow() ? ds.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
-    m_building = true;
-    ds.reopen();
-    if (current != 0)
-        ds.locate(u"PK_MEMO_ID", db::Value(current));
-    m_building = false;
     BuildMemoTree();
+    return true;
 }
 
-// Stores the node's parent, its index among its siblings, its position in the whole tree (null: the one stored
-// stays) and its number.
-void TGData_Edit::placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const
+// The node's parent, its index among its siblings, its position in the whole tree (none: the one stored stays) and
+// its number.
+TMemoPlace TGData_Edit::memoPlace(TMemoTreeItem& node, std::optional<int> position) const
 {
     const TMemoTreeItem* parent = MemoNode(node.parent());
     const int index = node.parent() ? node.parent()->indexOfChild(&node) : twMemoTree->indexOfTopLevelItem(&node);
-    call.setParam(u"PK_MEMO_ID", node.Data.ID);
-    call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
-    call.setParam(u"INDEXNUM", index);
-    call.setParam(u"ORDERNUM", position);
-    call.setParam(u"AUTONUM", GetNodeNumber(&node));
-    call.execute();
-    call.close();
+    return {node.Data.ID, parent ? parent->Data.ID : qint64{0}, index, position, GetNodeNumber(&node)};
 }
 
 // A new fragment comes last in the tree, after the order the server gave it; the prints read its number from the
@@ -411,18 +390,9 @@ void TGData_Edit::storeNewMemoNumber(TMemoTreeItem& node)
 {
     if (!m_editable)
         return;
-    const bool stored = ui::runAction(this, [this, &node] {
-        db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-        try {
-            db::Statement call(transaction, QStringLiteral("StoreMemoNumber"));
-            call.prepare(kSetMemoOrder);
-            placeMemo(call, node, db::Value::null());
-            transaction.commit();
-        } catch (...) {
-            if (transaction.isActive())
-                transaction.rollback();
-            throw;
-        }
+    bool stored = false;
+    ui::runAction(this, [this, &node, &stored] {
+        stored = showFailure(m_module.DM().StoreMemoPlace(memoPlace(node, std::nullopt)));
     });
     if (!stored)
         m_memoTreeModified = true;
@@ -507,7 +477,8 @@ void TGData_Edit::done(int result)
 {
     if (!ui::runAction(this, [this] { m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode(); }))
         return;
-    if (!ui::runAction(this, [this] { SaveMemoOrder(); }) &&
+    bool saved = false;
+    if ((!ui::runAction(this, [this, &saved] { saved = SaveMemoOrder(); }) || !saved) &&
         ui::currentDialogs().WarningBox(QStringLiteral(
             "Порядок фрагментов не сохранён. Закрыть редактор, отказавшись от нового порядка?")) != ui::Answer::Yes)
         return;

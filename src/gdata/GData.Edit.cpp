@@ -6,6 +6,7 @@
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -92,7 +93,8 @@ void TGData_Edit::pageChanged()
 {
     const int page = PageControl->currentIndex();
     if (m_lastPage == 0 && page != 0) {
-        if (!ui::runAction(this, [this] { SaveMemoOrder(); })) {
+        bool saved = false;
+        if (!ui::runAction(this, [this, &saved] { saved = SaveMemoOrder(); }) || !saved) {
             const QSignalBlocker block(PageControl);
             PageControl->setCurrentIndex(0);
             UpdateActions();
@@ -108,6 +110,13 @@ void TGData_Edit::pageChanged()
 void TGData_Edit::ActivatePage(int page)
 {
     PageControl->setCurrentIndex(page >= 0 && page < PageControl->count() ? page : 0);
+}
+
+bool TGData_Edit::showFailure(const vn::Status& status)
+{
+    if (!status)
+        ui::currentDialogs().ErrorBox(status.error());
+    return status.ok();
 }
 
 void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "base/Result.h"
+#include "gdata/GData.DM.h"
 #include "gdata/GData.Module.h"
 #include "ui/ActionList.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -17,11 +20,6 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-
-namespace db {
-class Statement;
-class Value;
-} // namespace db
 
 namespace ui {
 class DbGrid;
@@ -56,8 +54,9 @@ public:
     // --- Text fragments
     void BuildMemoTree();
     // Writes the tree's order when it was rearranged: every node in display order, in one transaction. A failure
-    // leaves the stored order as it was and is raised to the caller.
-    void SaveMemoOrder();
+    // leaves the stored order as it was: a refusal of the server is raised to the caller, anything else shown.
+    // False when the order was not stored.
+    bool SaveMemoOrder();
     bool MemoTreeModified() const { return m_memoTreeModified; }
     void AddMemo(bool ask = true);
     void DeleteMemo();
@@ -181,7 +180,9 @@ private:
     void memoRecordChanged();
     void showBody();
     void flushBody();
-    void placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const;
+    TMemoPlace memoPlace(TMemoTreeItem& node, std::optional<int> position) const;
+    // Shows a failed Status; true when it succeeded.
+    static bool showFailure(const vn::Status& status);
     void storeNewMemoNumber(TMemoTreeItem& node);
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;

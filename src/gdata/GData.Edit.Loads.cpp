@@ -43,44 +43,44 @@ qint64 key(const db::DataSet& dataSet, QStringView field)
 void TGData_Edit::setupLoadsPage()
 {
     TGDataSets& data = m_module.DM().DataSets();
-    const auto add = [this](const QString& name, const QString& text, const QString& hint, QStyle::StandardPixmap icon,
-                            std::function<void()> handler) {
-        QAction* action = aclLoadTable.addAction(name, text);
-        action->setIcon(style()->standardIcon(icon));
-        action->setToolTip(hint.isEmpty() ? text : hint);
-        aclLoadTable.setExecuteHandler(action, [this, handler = std::move(handler)] {
+    // Every action ends by following the state of the tables and loads.
+    const auto add = [this](ui::ActionSpec spec, QStyle::StandardPixmap icon, std::function<void()> handler) {
+        spec.icon = style()->standardIcon(icon);
+        spec.handler = [this, handler = std::move(handler)] {
             handler();
             UpdateLoadActions();
-        });
-        return action;
+        };
+        return aclLoadTable.add(std::move(spec));
     };
-    acAddLoadTable = add(QStringLiteral("acAddLoadTable"), QStringLiteral("Создать"), {}, QStyle::SP_FileIcon,
+    acAddLoadTable = add({.name = "acAddLoadTable", .text = QStringLiteral("Создать")}, QStyle::SP_FileIcon,
                          [this] { AddLoadTable(); });
-    acAddLoadTableFromList = add(QStringLiteral("acAddLoadTableFromList"), QStringLiteral("Добавить существующую"), {},
+    acAddLoadTableFromList = add({.name = "acAddLoadTableFromList", .text = QStringLiteral("Добавить существующую")},
                                  QStyle::SP_FileLinkIcon, [this] { AddLoadTableFromList(); });
-    acLoadTableMoveUp = add(QStringLiteral("acLoadTableMoveUp"), QStringLiteral("Выше"), {}, QStyle::SP_ArrowUp,
+    acLoadTableMoveUp = add({.name = "acLoadTableMoveUp", .text = QStringLiteral("Выше")}, QStyle::SP_ArrowUp,
                             [this] { MoveLoadTable(0); });
-    acLoadTableMoveDown = add(QStringLiteral("acLoadTableMoveDown"), QStringLiteral("Ниже"), {}, QStyle::SP_ArrowDown,
+    acLoadTableMoveDown = add({.name = "acLoadTableMoveDown", .text = QStringLiteral("Ниже")}, QStyle::SP_ArrowDown,
                               [this] { MoveLoadTable(1); });
-    acDeleteLoadTable = add(QStringLiteral("acDeleteLoadTable"), QStringLiteral("Исключить"), {}, QStyle::SP_TrashIcon,
+    acDeleteLoadTable = add({.name = "acDeleteLoadTable", .text = QStringLiteral("Исключить")}, QStyle::SP_TrashIcon,
                             [this] { DeleteLoadTable(); });
-    acSaveLoadsTable = add(QStringLiteral("acSaveLoadsTable"), QStringLiteral("Ок"), QStringLiteral("Сохранить изменения"),
-                           QStyle::SP_DialogApplyButton,
-                           [this] { m_module.DM().DataSets().dsetLoadsTableMemo.post(); });
-    acCancelLoadsTable = add(QStringLiteral("acCancelLoadsTable"), QStringLiteral("Отмена"),
-                             QStringLiteral("Отменить редактирование"), QStyle::SP_DialogCancelButton,
-                             [this] { m_module.DM().DataSets().dsetLoadsTableMemo.cancel(); });
-    acNewLoad = add(QStringLiteral("acNewLoad"), QStringLiteral("Новая"), {}, QStyle::SP_FileIcon, [this] { NewLoad(); });
-    acEditLoad = add(QStringLiteral("acEditLoad"), QStringLiteral("Изменить"), {}, QStyle::SP_FileDialogContentsView,
+    acSaveLoadsTable =
+        add({.name = "acSaveLoadsTable", .text = QStringLiteral("Ок"), .hint = QStringLiteral("Сохранить изменения")},
+            QStyle::SP_DialogApplyButton, [this] { m_module.DM().DataSets().dsetLoadsTableMemo.post(); });
+    acCancelLoadsTable =
+        add({.name = "acCancelLoadsTable",
+             .text = QStringLiteral("Отмена"),
+             .hint = QStringLiteral("Отменить редактирование")},
+            QStyle::SP_DialogCancelButton, [this] { m_module.DM().DataSets().dsetLoadsTableMemo.cancel(); });
+    acNewLoad = add({.name = "acNewLoad", .text = QStringLiteral("Новая")}, QStyle::SP_FileIcon, [this] { NewLoad(); });
+    acEditLoad = add({.name = "acEditLoad", .text = QStringLiteral("Изменить")}, QStyle::SP_FileDialogContentsView,
                      [this] { EditLoad(); });
-    acCopyLoad = add(QStringLiteral("acCopyLoad"), QStringLiteral("Копия"), {}, QStyle::SP_FileLinkIcon,
-                     [this] { CopyLoad(); });
-    acLoadMoveUp = add(QStringLiteral("acLoadMoveUp"), QStringLiteral("Выше"), {}, QStyle::SP_ArrowUp,
-                       [this] { MoveLoad(0); });
-    acLoadMoveDown = add(QStringLiteral("acLoadMoveDown"), QStringLiteral("Ниже"), {}, QStyle::SP_ArrowDown,
-                         [this] { MoveLoad(1); });
-    acDelLoad = add(QStringLiteral("acDelLoad"), QStringLiteral("Удалить"), {}, QStyle::SP_TrashIcon,
-                    [this] { DeleteLoad(); });
+    acCopyLoad =
+        add({.name = "acCopyLoad", .text = QStringLiteral("Копия")}, QStyle::SP_FileLinkIcon, [this] { CopyLoad(); });
+    acLoadMoveUp =
+        add({.name = "acLoadMoveUp", .text = QStringLiteral("Выше")}, QStyle::SP_ArrowUp, [this] { MoveLoad(0); });
+    acLoadMoveDown =
+        add({.name = "acLoadMoveDown", .text = QStringLiteral("Ниже")}, QStyle::SP_ArrowDown, [this] { MoveLoad(1); });
+    acDelLoad =
+        add({.name = "acDelLoad", .text = QStringLiteral("Удалить")}, QStyle::SP_TrashIcon, [this] { DeleteLoad(); });
     m_chooseLoadTable = [this](qint64 number) {
         const TSelectLoadTablesResult result = SelectLoadTable(m_module, number, this);
         return std::pair<qint64, int>(result.LoadTableID, static_cast<int>(result.AddAction));
@@ -101,8 +101,8 @@ void TGData_Edit::setupLoadsPage()
     auto* bars = new QHBoxLayout;
     auto* tableBar = new QToolBar(right);
     tableBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tableBar->addActions({acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown,
-                          acDeleteLoadTable});
+    tableBar->addActions(
+        {acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown, acDeleteLoadTable});
     auto* saveBar = new QToolBar(right);
     saveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     saveBar->addActions({acSaveLoadsTable, acCancelLoadsTable});
@@ -117,8 +117,8 @@ void TGData_Edit::setupLoadsPage()
          ui::GridColumn::text(QStringLiteral("CH_CAPTION"), QStringLiteral("Заголовок"), 360),
          ui::GridColumn::text(QStringLiteral("N_ENTRY_COUNT"), QStringLiteral("Число использований"), 130)});
     auto* tableMenu = new QMenu(this);
-    tableMenu->addActions({acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown,
-                           acDeleteLoadTable});
+    tableMenu->addActions(
+        {acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown, acDeleteLoadTable});
     dbgdLoadTable->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgdLoadTable->view(), &QWidget::customContextMenuRequested, this, [this, tableMenu](const QPoint& at) {
         tableMenu->popup(dbgdLoadTable->view()->viewport()->mapToGlobal(at));
@@ -148,12 +148,12 @@ void TGData_Edit::setupLoadsPage()
     valuesLayout->addWidget(loadBar);
     dbgdLoads = new ui::DbGrid(&data.dsetLoads, values);
     dbgdLoads->setObjectName(QStringLiteral("dbgdLoads"));
-    const QList<QIcon> kinds = {style()->standardIcon(QStyle::SP_MediaStop), style()->standardIcon(QStyle::SP_MediaPause),
-                                style()->standardIcon(QStyle::SP_MediaPlay),
-                                style()->standardIcon(QStyle::SP_MessageBoxWarning)};
+    const QList<QIcon> kinds = {
+        style()->standardIcon(QStyle::SP_MediaStop), style()->standardIcon(QStyle::SP_MediaPause),
+        style()->standardIcon(QStyle::SP_MediaPlay), style()->standardIcon(QStyle::SP_MessageBoxWarning)};
     dbgdLoads->setColumns(
-        {ui::GridColumn::image(QStringLiteral("N_LOADTYPE"), QStringLiteral("Тип"), ui::GridColumn::imagesByIndex(kinds),
-                               40),
+        {ui::GridColumn::image(QStringLiteral("N_LOADTYPE"), QStringLiteral("Тип"),
+                               ui::GridColumn::imagesByIndex(kinds), 40),
          ui::GridColumn::text(QStringLiteral("N_ORDER"), QStringLiteral("№п/п"), 50),
          ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование нагрузки"), 300),
          ui::GridColumn::text(QStringLiteral("F_NORM_FULLVALUE"), QStringLiteral("Норм. знач"), 90),
@@ -162,16 +162,16 @@ void TGData_Edit::setupLoadsPage()
     auto* loadMenu = new QMenu(this);
     loadMenu->addActions({acNewLoad, acEditLoad, acCopyLoad, acLoadMoveUp, acLoadMoveDown, acDelLoad});
     dbgdLoads->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgdLoads->view(), &QWidget::customContextMenuRequested, this, [this, loadMenu](const QPoint& at) {
-        loadMenu->popup(dbgdLoads->view()->viewport()->mapToGlobal(at));
-    });
+    connect(dbgdLoads->view(), &QWidget::customContextMenuRequested, this,
+            [this, loadMenu](const QPoint& at) { loadMenu->popup(dbgdLoads->view()->viewport()->mapToGlobal(at)); });
     valuesLayout->addWidget(dbgdLoads, 1);
     auto* extra = new QWidget(pages);
     auto* extraLayout = new QFormLayout(extra);
     extraLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
     mmMemoPref = memo(extra, QStringLiteral("mmMemoPref"));
     mmMemoSuf = memo(extra, QStringLiteral("mmMemoSuf"));
-    extraLayout->addRow(QStringLiteral("Дополнительный предварительный текст (только для этого фрагмента):"), mmMemoPref);
+    extraLayout->addRow(QStringLiteral("Дополнительный предварительный текст (только для этого фрагмента):"),
+                        mmMemoPref);
     extraLayout->addRow(QStringLiteral("Дополнительный завершающий текст (только для этого фрагмента):"), mmMemoSuf);
     pages->addTab(texts, QStringLiteral("Тексты"));
     pages->addTab(values, QStringLiteral("Значения"));
@@ -244,8 +244,8 @@ bool TGData_Edit::CanEditLoads()
                             ? m_module.DM().DataSets().dsetLoadsTableMemo.fieldValue(u"N_ENTRY_COUNT").toInt64()
                             : 0;
     if (!m_loadsUnlocked && uses > 1)
-        m_loadsUnlocked = ui::currentDialogs().askQuestion(QStringLiteral("Подтверждение"), kSharedTable) ==
-                          ui::Answer::Yes;
+        m_loadsUnlocked =
+            ui::currentDialogs().askQuestion(QStringLiteral("Подтверждение"), kSharedTable) == ui::Answer::Yes;
     return m_loadsUnlocked || uses == 1;
 }
 
@@ -342,8 +342,8 @@ void TGData_Edit::DeleteLoad()
     db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
     if (!CanEditLoads() || !loads.hasCurrentRow())
         return;
-    if (ui::currentDialogs().WarningBox(QStringLiteral("Удалить нагрузку \"%1\"?")
-                                            .arg(loads.fieldValue(u"CH_NAME").toString())) == ui::Answer::Yes)
+    if (ui::currentDialogs().WarningBox(
+            QStringLiteral("Удалить нагрузку \"%1\"?").arg(loads.fieldValue(u"CH_NAME").toString())) == ui::Answer::Yes)
         loads.deleteRecord();
 }
 

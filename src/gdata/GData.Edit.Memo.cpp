@@ -46,48 +46,59 @@ void TGData_Edit::setupMemoPage()
 {
     TGDataSets& data = m_module.DM().DataSets();
     db::DataSet& memos = data.dsetRISSUEDMEMO;
-    const auto add = [this](const QString& name, const QString& text, QStyle::StandardPixmap icon,
-                            const QKeySequence& key, std::function<void()> handler) {
-        QAction* action = aclRichEdit.addAction(name, text);
-        action->setIcon(style()->standardIcon(icon));
-        action->setToolTip(text);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        aclRichEdit.setExecuteHandler(action, std::move(handler));
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    // Keys work anywhere in the editor while the page's list is active.
+    const auto keyed = [this](QAction* action) {
+        addAction(action);
         return action;
     };
-    acAddMemo = add(QStringLiteral("acAddMemo"), QStringLiteral("Добавить"), QStyle::SP_FileIcon,
-                    QKeySequence(Qt::Key_Insert), [this] { AddMemo(); });
-    acEditMemo = add(QStringLiteral("acEditMemo"), QStringLiteral("Изменить"), QStyle::SP_FileDialogContentsView,
-                     QKeySequence(Qt::Key_F4), [this] {
-                         db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
-                         if (ds.hasCurrentRow())
-                             ds.edit();
-                     });
-    acDeleteMemo = add(QStringLiteral("acDeleteMemo"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon, {},
-                       [this] { DeleteMemo(); });
+    acAddMemo = keyed(aclRichEdit.add({.name = "acAddMemo",
+                                       .text = QStringLiteral("Добавить"),
+                                       .icon = icon(QStyle::SP_FileIcon),
+                                       .shortcut = QKeySequence(Qt::Key_Insert),
+                                       .shortcutContext = Qt::WindowShortcut,
+                                       .handler = [this] { AddMemo(); }}));
+    acEditMemo = keyed(aclRichEdit.add({.name = "acEditMemo",
+                                        .text = QStringLiteral("Изменить"),
+                                        .icon = icon(QStyle::SP_FileDialogContentsView),
+                                        .shortcut = QKeySequence(Qt::Key_F4),
+                                        .shortcutContext = Qt::WindowShortcut,
+                                        .handler = [this] {
+                                            db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+                                            if (ds.hasCurrentRow())
+                                                ds.edit();
+                                        }}));
+    acDeleteMemo = aclRichEdit.add({.name = "acDeleteMemo",
+                                    .text = QStringLiteral("Удалить"),
+                                    .icon = icon(QStyle::SP_TrashIcon),
+                                    .handler = [this] { DeleteMemo(); }});
     acMemoMove = aclRichEdit.addAction(QStringLiteral("acMemoMove"), QStringLiteral("Переместить"));
-    acSaveMemo = add(QStringLiteral("acSaveMemo"), QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, {},
-                     [this] { SaveMemo(); });
-    acCancelMemo = add(QStringLiteral("acCancelMemo"), QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, {},
-                       [this] { CancelMemo(); });
-    acOpen = add(QStringLiteral("acOpen"), QStringLiteral("Загрузить текст из файла"), QStyle::SP_DialogOpenButton, {},
-                 [this] {
-                     const QString file = m_chooseFile ? m_chooseFile(false) : QString();
-                     if (!file.isEmpty())
-                         OpenBodyFile(file);
-                     activateWindow();
-                 });
-    acExport = add(QStringLiteral("acExport"), QStringLiteral("Сохранить текст в файле RTF"),
-                   QStyle::SP_DialogSaveButton, {}, [this] {
-                       const QString file = m_chooseFile ? m_chooseFile(true) : QString();
-                       if (!file.isEmpty())
-                           ExportBody(file);
-                       activateWindow();
-                   });
+    acSaveMemo = aclRichEdit.add({.name = "acSaveMemo",
+                                  .text = QStringLiteral("Сохранить"),
+                                  .icon = icon(QStyle::SP_DialogSaveButton),
+                                  .handler = [this] { SaveMemo(); }});
+    acCancelMemo = aclRichEdit.add({.name = "acCancelMemo",
+                                    .text = QStringLiteral("Отмена"),
+                                    .icon = icon(QStyle::SP_DialogCancelButton),
+                                    .handler = [this] { CancelMemo(); }});
+    acOpen = aclRichEdit.add({.name = "acOpen",
+                              .text = QStringLiteral("Загрузить текст из файла"),
+                              .icon = icon(QStyle::SP_DialogOpenButton),
+                              .handler = [this] {
+                                  const QString file = m_chooseFile ? m_chooseFile(false) : QString();
+                                  if (!file.isEmpty())
+                                      OpenBodyFile(file);
+                                  activateWindow();
+                              }});
+    acExport = aclRichEdit.add({.name = "acExport",
+                                .text = QStringLiteral("Сохранить текст в файле RTF"),
+                                .icon = icon(QStyle::SP_DialogSaveButton),
+                                .handler = [this] {
+                                    const QString file = m_chooseFile ? m_chooseFile(true) : QString();
+                                    if (!file.isEmpty())
+                                        ExportBody(file);
+                                    activateWindow();
+                                }});
     m_chooseFile = [this](bool save) {
         if (save)
             return QFileDialog::getSaveFileName(this, acExport->text(), QString(),
@@ -127,8 +138,7 @@ void TGData_Edit::setupMemoPage()
     tbUp = moveButton(QStringLiteral("tbUp"), QStringLiteral("Переместить вверх"), QStyle::SP_ArrowUp, mmUp);
     tbDown = moveButton(QStringLiteral("tbDown"), QStringLiteral("Переместить вниз"), QStyle::SP_ArrowDown, mmDown);
     tbLeft = moveButton(QStringLiteral("tbLeft"), QStringLiteral("Повысить уровень"), QStyle::SP_ArrowLeft, mmLeft);
-    tbRight =
-        moveButton(QStringLiteral("tbRight"), QStringLiteral("Понизить уровень"), QStyle::SP_ArrowRight, mmRight);
+    tbRight = moveButton(QStringLiteral("tbRight"), QStringLiteral("Понизить уровень"), QStyle::SP_ArrowRight, mmRight);
     leftLayout->addWidget(treeBar);
     twMemoTree = new QTreeWidget(left);
     twMemoTree->setObjectName(QStringLiteral("twMemoTree"));
@@ -206,9 +216,8 @@ void TGData_Edit::BuildMemoTree()
 {
     m_building = true;
     TGDataSets& data = m_module.DM().DataSets();
-    const qint64 current = data.dsetRISSUEDMEMO.hasCurrentRow()
-                               ? data.dsetRISSUEDMEMO.fieldValue(u"PK_MEMO_ID").toInt64()
-                               : 0;
+    const qint64 current =
+        data.dsetRISSUEDMEMO.hasCurrentRow() ? data.dsetRISSUEDMEMO.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
     FillMemoTree(*twMemoTree, data.dsetRISSUEDMEMO);
     if (current != 0)
         data.dsetRISSUEDMEMO.locate(u"PK_MEMO_ID", db::Value(current));
@@ -455,9 +464,8 @@ void TGData_Edit::OpenBodyFile(const QString& fileName)
 void TGData_Edit::ExportBody(const QString& fileName)
 {
     if (QFileInfo::exists(fileName) &&
-        ui::currentDialogs().askQuestion(kConfirm,
-                                         QStringLiteral("Файл \"%1\" уже существует. Перезаписать?").arg(fileName)) !=
-            ui::Answer::Yes)
+        ui::currentDialogs().askQuestion(
+            kConfirm, QStringLiteral("Файл \"%1\" уже существует. Перезаписать?").arg(fileName)) != ui::Answer::Yes)
         return;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(reBody->Rtf()) < 0 || !file.commit())

@@ -1,11 +1,11 @@
 // The sheets and reference-document pages of the general-data editor and the grid actions they share.
 #include "db/DataSet.h"
+#include "gdata/GData.BomName.h"
 #include "gdata/GData.DM.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Layout.h"
 #include "gdata/GData.RecordDialog.h"
 #include "gdata/GData.RefDoc.h"
-#include "gdata/GData.BomName.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -58,23 +58,34 @@ QToolButton* TGData_Edit::addGridButton(QToolBar* bar, const QString& name, QAct
 
 void TGData_Edit::setupTablePages()
 {
-    const auto add = [this](const QString& name, const QString& text, const QKeySequence& key,
-                            QStyle::StandardPixmap icon) {
-        QAction* action = aclTables.addAction(name, text);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setIcon(style()->standardIcon(icon));
+    // The four actions of every grid: keys anywhere in the editor while the list is active, one handler for all.
+    const auto add = [this](ui::ActionSpec spec, QStyle::StandardPixmap icon) {
+        spec.icon = style()->standardIcon(icon);
+        spec.shortcutContext = Qt::WindowShortcut;
+        QAction* action = aclTables.add(std::move(spec));
         addAction(action);
         aclTables.setExecuteHandler(action, [this, action] { runGridAction(nullptr, action); });
         return action;
     };
-    acAdd = add(QStringLiteral("acAdd"), QStringLiteral("Добавить..."), QKeySequence(Qt::Key_Insert),
+    acAdd = add({.name = "acAdd",
+                 .text = QStringLiteral("Добавить..."),
+                 .hint = QStringLiteral("Добавить"),
+                 .shortcut = QKeySequence(Qt::Key_Insert)},
                 QStyle::SP_FileIcon);
-    acCopy = add(QStringLiteral("acCopy"), QStringLiteral("Копировать..."), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    acCopy = add({.name = "acCopy",
+                  .text = QStringLiteral("Копировать..."),
+                  .hint = QStringLiteral("Копировать"),
+                  .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Insert)},
                  QStyle::SP_FileLinkIcon);
-    acEdit = add(QStringLiteral("acEdit"), QStringLiteral("Изменить..."), QKeySequence(Qt::Key_Return),
+    acEdit = add({.name = "acEdit",
+                  .text = QStringLiteral("Изменить..."),
+                  .hint = QStringLiteral("Изменить"),
+                  .shortcut = QKeySequence(Qt::Key_Return)},
                  QStyle::SP_FileDialogContentsView);
-    acDelete = add(QStringLiteral("acDelete"), QStringLiteral("Удалить..."), QKeySequence(Qt::Key_Delete),
+    acDelete = add({.name = "acDelete",
+                    .text = QStringLiteral("Удалить..."),
+                    .hint = QStringLiteral("Удалить"),
+                    .shortcut = QKeySequence(Qt::Key_Delete)},
                    QStyle::SP_TrashIcon);
     ppmTables = new QMenu(this);
     ppmTables->setObjectName(QStringLiteral("ppmTables"));
@@ -154,8 +165,7 @@ void TGData_Edit::setupTablePages()
     refDocPage->addWidget(DBGrid_RefDoc, 1);
 
     connect(&m_module.DM(), &TGData_DM::dataChanged, this, [this] { UpdateToolbars(); });
-    for (db::DataSet* dataSet : {&data.dsetLayout, &data.Spec, &data.RefDoc})
-    {
+    for (db::DataSet* dataSet : {&data.dsetLayout, &data.Spec, &data.RefDoc}) {
         connect(dataSet, &db::DataSet::afterScroll, this, [this] { UpdateToolbars(); });
         connect(dataSet, &db::DataSet::stateChanged, this, [this] { UpdateToolbars(); });
         connect(dataSet, &db::DataSet::rowsInserted, this, [this] { UpdateToolbars(); });

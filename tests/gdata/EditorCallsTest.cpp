@@ -3,6 +3,8 @@
 #include "FrameFixture.h"
 #include "gdata/GData.AddLoadsTable.h"
 #include "gdata/GData.DBTreeView.h"
+#include "gdata/GData.Edit.Loads.h"
+#include "gdata/GData.Edit.Memo.h"
 #include "gdata/GData.Edit.h"
 
 #include <QAction>
@@ -34,7 +36,8 @@ protected:
         dm->OpenDataSets(2);
         auto editor = std::make_unique<gdata::TGData_Edit>(*module);
         editor->ActivatePage(page);
-        QTreeWidget* tree = page == 0 ? editor->twMemoTree : editor->twMemo2Loads;
+        auto* tree =
+            named<QTreeWidget>(*editor, page == 0 ? QStringLiteral("twMemoTree") : QStringLiteral("twMemo2Loads"));
         tree->setCurrentItem(gdata::FindNodeByID(*tree, memo));
         return editor;
     }
@@ -50,14 +53,15 @@ TEST_F(EditorCallsTest, ARefusedCallLeavesNoTransactionOpen)
     using Editor = gdata::TGData_Edit;
     const auto chooseTable = [](gdata::TAddAction action) {
         return [action](Editor& editor, qint64) {
-            editor.SetLoadTableChooser([action](qint64) { return std::pair<qint64, int>(99999, int(action)); });
-            editor.aclLoadTable.execute(editor.acAddLoadTableFromList);
+            editor.LoadsPage().SetLoadTableChooser(
+                [action](qint64) { return std::pair<qint64, int>(99999, int(action)); });
+            execute(editor.LoadsPage(), "acAddLoadTableFromList");
         };
     };
-    const auto loadGone = [this](QAction* Editor::*action) {
+    const auto loadGone = [this](const char* action) {
         return [this, action](Editor& editor, qint64 id) {
             administer(QStringLiteral("delete from RLOADS where PK_LOAD_ID = ?"), {id});
-            editor.aclLoadTable.execute(editor.*action);
+            execute(editor.LoadsPage(), action);
         };
     };
     // Each case makes the server refuse the call (a key another user removed meanwhile, a table that is not there).
@@ -68,20 +72,20 @@ TEST_F(EditorCallsTest, ARefusedCallLeavesNoTransactionOpen)
     } cases[] = {
         {"order of fragments", 0,
          [this](Editor& editor, qint64 id) {
-             editor.MoveMemo(gdata::mmUp);
+             editor.MemoPage().MoveMemo(gdata::mmUp);
              administer(QStringLiteral("delete from RLOADTABLE_MEMO where FK_MEMO_ID = ?"), {id});
              administer(QStringLiteral("delete from RISSUED_MEMO where PK_MEMO_ID = ?"), {id});
-             editor.PageControl->setCurrentIndex(2);
+             editor.ActivatePage(2);
          }},
         {"link of a table", 1, chooseTable(gdata::TAddAction::aAddLink)},
         {"copy of a table", 1, chooseTable(gdata::TAddAction::aAddCopy)},
         {"order of tables", 1,
          [this](Editor& editor, qint64 id) {
              administer(QStringLiteral("delete from RLOADTABLE_MEMO where PK_LTMEMO_ID = ?"), {id});
-             editor.aclLoadTable.execute(editor.acLoadTableMoveUp);
+             execute(editor.LoadsPage(), "acLoadTableMoveUp");
          }},
-        {"order of loads", 1, loadGone(&Editor::acLoadMoveUp)},
-        {"copy of a load", 1, loadGone(&Editor::acCopyLoad)},
+        {"order of loads", 1, loadGone("acLoadMoveUp")},
+        {"copy of a load", 1, loadGone("acCopyLoad")},
     };
     qint64 id = 7000;
     for (const QString& user : {QStringLiteral("VNADMIN"), QStringLiteral("IVANOV")}) {

@@ -22,11 +22,6 @@ const QString kNoFragment = QStringLiteral("Не выбран текстовый
 const QString kNoLoadTable = QStringLiteral("Не выбрана таблица нагрузок.");
 const QString kNoLoad = QStringLiteral("Не выбрана нагрузка.");
 
-qint64 currentKey(const db::DataSet& dataSet, QStringView field)
-{
-    return dataSet.hasCurrentRow() ? dataSet.fieldValue(field).toInt64() : 0;
-}
-
 std::vector<db::Value> placeValues(const TMemoPlace& place)
 {
     return {place.id, place.parentId, place.index, place.order ? db::Value(*place.order) : db::Value::null(),
@@ -43,7 +38,7 @@ vn::Status TGData_DM::SaveMemoOrder(const std::vector<TMemoPlace>& places)
         valueLists.push_back(placeValues(place));
     components().ExecProcEach(kSetMemoOrder, valueLists);
     db::DataSet& memos = m_data.dsetRISSUEDMEMO;
-    const qint64 current = currentKey(memos, u"PK_MEMO_ID");
+    const qint64 current = CurrentKey(memos, u"PK_MEMO_ID");
     memos.reopen();
     if (current != 0)
         memos.locate(u"PK_MEMO_ID", db::Value(current));
@@ -60,7 +55,7 @@ vn::Status TGData_DM::StoreMemoPlace(const TMemoPlace& place)
 
 vn::Status TGData_DM::LinkLoadTable(qint64 tableId, bool copy)
 {
-    const qint64 memo = currentKey(m_data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    const qint64 memo = CurrentKey(m_data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
     if (memo == 0)
         return vn::Status::fail(kNoFragment);
     components().ExecProc(copy ? kLinkLoadTableCopy : kLinkLoadTable, {memo, tableId});
@@ -72,25 +67,24 @@ vn::Status TGData_DM::LinkLoadTable(qint64 tableId, bool copy)
 
 vn::Status TGData_DM::MoveLoadTable(int direction)
 {
-    db::DataSet& tables = m_data.dsetLoadsTableMemo;
-    const qint64 id = currentKey(tables, u"PK_LTMEMO_ID");
-    if (id == 0)
-        return vn::Status::fail(kNoLoadTable);
-    const db::DataSet::ControlsDisabled quiet(tables);
-    components().ExecProc(kLoadTableOrder, {id, direction});
-    tables.refreshAndLocate(u"PK_LTMEMO_ID", db::Value(id));
-    return vn::Status::success();
+    return moveRow(m_data.dsetLoadsTableMemo, u"PK_LTMEMO_ID", kLoadTableOrder, direction, kNoLoadTable);
 }
 
 vn::Status TGData_DM::MoveLoad(int direction)
 {
-    db::DataSet& loads = m_data.dsetLoads;
-    const qint64 id = currentKey(loads, u"PK_LOAD_ID");
+    return moveRow(m_data.dsetLoads, u"PK_LOAD_ID", kLoadOrder, direction, kNoLoad);
+}
+
+// The order procedures take the row's key and the direction; the row stays current where it went.
+vn::Status TGData_DM::moveRow(db::DataSet& rows, QStringView keyField, const QString& sql, int direction,
+                              const QString& noRow)
+{
+    const qint64 id = CurrentKey(rows, keyField);
     if (id == 0)
-        return vn::Status::fail(kNoLoad);
-    const db::DataSet::ControlsDisabled quiet(loads);
-    components().ExecProc(kLoadOrder, {id, direction});
-    loads.refreshAndLocate(u"PK_LOAD_ID", db::Value(id));
+        return vn::Status::fail(noRow);
+    const db::DataSet::ControlsDisabled quiet(rows);
+    components().ExecProc(sql, {id, direction});
+    rows.refreshAndLocate(keyField, db::Value(id));
     return vn::Status::success();
 }
 

@@ -89,6 +89,8 @@ signals:
 private:
     void connectDataChanges();
     session::TClientManagerComponents& components() const { return *m_context.components; }
+    vn::Status moveRow(db::DataSet& rows, QStringView keyField, const QString& sql, int direction,
+                       const QString& noRow);
 
     TGDataContext m_context;
     TGDataSets m_data;

@@ -244,8 +244,7 @@ void TMemoPage::BuildMemoTree()
 {
     m_building = true;
     TGDataSets& data = m_data;
-    const qint64 current =
-        data.dsetRISSUEDMEMO.hasCurrentRow() ? data.dsetRISSUEDMEMO.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
+    const qint64 current = CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
     FillMemoTree(*m_tree, data.dsetRISSUEDMEMO);
     if (current != 0)
         data.dsetRISSUEDMEMO.locate(u"PK_MEMO_ID", db::Value(current));
@@ -263,7 +262,7 @@ void TMemoPage::memoRecordChanged()
     db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (!ds.isEditing())
         showBody();
-    const qint64 id = ds.hasCurrentRow() ? ds.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
+    const qint64 id = CurrentKey(ds, u"PK_MEMO_ID");
     const TMemoTreeItem* selected = MemoNode(m_tree->currentItem());
     if (!selected || selected->Data.ID != id) {
         m_building = true;

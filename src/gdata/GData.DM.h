@@ -10,10 +10,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace gdata {
 
 class TIssueReport;
+
+// A fragment's place in the tree as the server stores it.
+struct TMemoPlace {
+    qint64 id = 0;
+    // 0: a top fragment.
+    qint64 parentId = 0;
+    // Among its siblings.
+    int index = 0;
+    // In the whole tree; none keeps the stored one.
+    std::optional<int> order;
+    QString number;
+};
 
 // The general data of the issue the general-data module shows, and that module's use of the report engine. The
 // datasets are offered to every template of the program through the program's registry of report datasets (the
@@ -43,6 +57,21 @@ public:
 
     QString GetChainString() const { return m_data.GetChainString(); }
 
+    // The editor's changes of the fragments' order and of the loads, each through the server's procedures in a
+    // transaction of its own that a refused call rolls back (the database error goes on to the caller's action
+    // boundary). A Status fails when there is nothing to change.
+    // Stores every fragment's place in one go; the fragments are read again, the current one kept.
+    [[nodiscard]] vn::Status SaveMemoOrder(const std::vector<TMemoPlace>& places);
+    // Stores one fragment's place (a new one's number).
+    [[nodiscard]] vn::Status StoreMemoPlace(const TMemoPlace& place);
+    // Gives the current fragment the load table `tableId`, shared or as a copy of its own.
+    [[nodiscard]] vn::Status LinkLoadTable(qint64 tableId, bool copy);
+    // Moves the current load table or load one place up (direction 0) or down (1).
+    [[nodiscard]] vn::Status MoveLoadTable(int direction);
+    [[nodiscard]] vn::Status MoveLoad(int direction);
+    // A copy of the current load in its table, which becomes current.
+    [[nodiscard]] vn::Status CopyLoad();
+
     TGDataSets& DataSets() { return m_data; }
     TGDataReport& Report() { return m_report; }
     const TGDataContext& Context() const { return m_context; }
@@ -59,6 +88,9 @@ signals:
 
 private:
     void connectDataChanges();
+    session::TClientManagerComponents& components() const { return *m_context.components; }
+    vn::Status moveRow(db::DataSet& rows, QStringView keyField, const QString& sql, int direction,
+                       const QString& noRow);
 
     TGDataContext m_context;
     TGDataSets m_data;

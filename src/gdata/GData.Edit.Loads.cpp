@@ -1,14 +1,13 @@
 // The loads page of the general-data editor: the fragments, the load tables of the current fragment with their
 // texts, and the loads of the current table.
+#include "gdata/GData.Edit.Loads.h"
+
 #include "common/DataUtils.h"
 #include "db/DataSet.h"
-#include "db/Statement.h"
 #include "gdata/GData.AddLoadsTable.h"
 #include "gdata/GData.DBTreeView.h"
 #include "gdata/GData.DM.h"
-#include "gdata/GData.Edit.h"
-#include "gdata/GData.Loads.Edit.h"
-#include "session/ClientManager.Components.h"
+#include "gdata/GData.Edit.Memo.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
@@ -35,96 +34,99 @@ namespace {
 
 const QString kSharedTable = QStringLiteral("Таблица используется в других фрагментах. Продолжить редактирование?");
 
-qint64 key(const db::DataSet& dataSet, QStringView field)
-{
-    return dataSet.hasCurrentRow() ? dataSet.fieldValue(field).toInt64() : 0;
-}
-
 } // namespace
 
-void TGData_Edit::setupLoadsPage()
+TLoadsPage::TLoadsPage(TGData_DM& dm, bool editable, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_data(dm.DataSets())
+    , m_editable(editable)
+    , m_actions(this)
 {
-    TGDataSets& data = m_module.DM().DataSets();
-    const auto add = [this](const QString& name, const QString& text, const QString& hint, QStyle::StandardPixmap icon,
-                            std::function<void()> handler) {
-        QAction* action = aclLoadTable.addAction(name, text);
-        action->setIcon(style()->standardIcon(icon));
-        action->setToolTip(hint.isEmpty() ? text : hint);
-        aclLoadTable.setExecuteHandler(action, [this, handler = std::move(handler)] {
+    setObjectName(QStringLiteral("tshLoads"));
+    m_actions.setObjectName(QStringLiteral("aclLoadTable"));
+    setupActions();
+    setupWidgets();
+    connectData();
+}
+
+void TLoadsPage::setupActions()
+{
+    // Every action ends by following the state of the tables and loads.
+    const auto add = [this](ui::ActionSpec spec, QStyle::StandardPixmap icon, std::function<void()> handler) {
+        spec.icon = style()->standardIcon(icon);
+        spec.handler = [this, handler = std::move(handler)] {
             handler();
             UpdateLoadActions();
-        });
-        return action;
+        };
+        return m_actions.add(std::move(spec));
     };
-    acAddLoadTable = add(QStringLiteral("acAddLoadTable"), QStringLiteral("Создать"), {}, QStyle::SP_FileIcon,
-                         [this] { AddLoadTable(); });
-    acAddLoadTableFromList = add(QStringLiteral("acAddLoadTableFromList"), QStringLiteral("Добавить существующую"), {},
-                                 QStyle::SP_FileLinkIcon, [this] { AddLoadTableFromList(); });
-    acLoadTableMoveUp = add(QStringLiteral("acLoadTableMoveUp"), QStringLiteral("Выше"), {}, QStyle::SP_ArrowUp,
-                            [this] { MoveLoadTable(0); });
-    acLoadTableMoveDown = add(QStringLiteral("acLoadTableMoveDown"), QStringLiteral("Ниже"), {}, QStyle::SP_ArrowDown,
-                              [this] { MoveLoadTable(1); });
-    acDeleteLoadTable = add(QStringLiteral("acDeleteLoadTable"), QStringLiteral("Исключить"), {}, QStyle::SP_TrashIcon,
-                            [this] { DeleteLoadTable(); });
-    acSaveLoadsTable = add(QStringLiteral("acSaveLoadsTable"), QStringLiteral("Ок"), QStringLiteral("Сохранить изменения"),
-                           QStyle::SP_DialogApplyButton,
-                           [this] { m_module.DM().DataSets().dsetLoadsTableMemo.post(); });
-    acCancelLoadsTable = add(QStringLiteral("acCancelLoadsTable"), QStringLiteral("Отмена"),
-                             QStringLiteral("Отменить редактирование"), QStyle::SP_DialogCancelButton,
-                             [this] { m_module.DM().DataSets().dsetLoadsTableMemo.cancel(); });
-    acNewLoad = add(QStringLiteral("acNewLoad"), QStringLiteral("Новая"), {}, QStyle::SP_FileIcon, [this] { NewLoad(); });
-    acEditLoad = add(QStringLiteral("acEditLoad"), QStringLiteral("Изменить"), {}, QStyle::SP_FileDialogContentsView,
-                     [this] { EditLoad(); });
-    acCopyLoad = add(QStringLiteral("acCopyLoad"), QStringLiteral("Копия"), {}, QStyle::SP_FileLinkIcon,
-                     [this] { CopyLoad(); });
-    acLoadMoveUp = add(QStringLiteral("acLoadMoveUp"), QStringLiteral("Выше"), {}, QStyle::SP_ArrowUp,
-                       [this] { MoveLoad(0); });
-    acLoadMoveDown = add(QStringLiteral("acLoadMoveDown"), QStringLiteral("Ниже"), {}, QStyle::SP_ArrowDown,
-                         [this] { MoveLoad(1); });
-    acDelLoad = add(QStringLiteral("acDelLoad"), QStringLiteral("Удалить"), {}, QStyle::SP_TrashIcon,
-                    [this] { DeleteLoad(); });
-    m_chooseLoadTable = [this](qint64 number) {
-        const TSelectLoadTablesResult result = SelectLoadTable(m_module, number, this);
-        return std::pair<qint64, int>(result.LoadTableID, static_cast<int>(result.AddAction));
-    };
-    m_editLoad = [this](int mode) { ShowLoadEditor(m_module, mode, this); };
+    m_addTable = add({.name = "acAddLoadTable", .text = QStringLiteral("Создать")}, QStyle::SP_FileIcon,
+                     [this] { AddLoadTable(); });
+    m_linkTable = add({.name = "acAddLoadTableFromList", .text = QStringLiteral("Добавить существующую")},
+                      QStyle::SP_FileLinkIcon, [this] { AddLoadTableFromList(); });
+    m_tableUp = add({.name = "acLoadTableMoveUp", .text = QStringLiteral("Выше")}, QStyle::SP_ArrowUp,
+                    [this] { MoveLoadTable(0); });
+    m_tableDown = add({.name = "acLoadTableMoveDown", .text = QStringLiteral("Ниже")}, QStyle::SP_ArrowDown,
+                      [this] { MoveLoadTable(1); });
+    m_deleteTable = add({.name = "acDeleteLoadTable", .text = QStringLiteral("Исключить")}, QStyle::SP_TrashIcon,
+                        [this] { DeleteLoadTable(); });
+    m_saveTable =
+        add({.name = "acSaveLoadsTable", .text = QStringLiteral("Ок"), .hint = QStringLiteral("Сохранить изменения")},
+            QStyle::SP_DialogApplyButton, [this] { m_data.dsetLoadsTableMemo.post(); });
+    m_cancelTable = add({.name = "acCancelLoadsTable",
+                         .text = QStringLiteral("Отмена"),
+                         .hint = QStringLiteral("Отменить редактирование")},
+                        QStyle::SP_DialogCancelButton, [this] { m_data.dsetLoadsTableMemo.cancel(); });
+    m_newLoad = add({.name = "acNewLoad", .text = QStringLiteral("Новая")}, QStyle::SP_FileIcon, [this] { NewLoad(); });
+    m_editLoadAction = add({.name = "acEditLoad", .text = QStringLiteral("Изменить")},
+                           QStyle::SP_FileDialogContentsView, [this] { EditLoad(); });
+    m_copyLoad =
+        add({.name = "acCopyLoad", .text = QStringLiteral("Копия")}, QStyle::SP_FileLinkIcon, [this] { CopyLoad(); });
+    m_loadUp =
+        add({.name = "acLoadMoveUp", .text = QStringLiteral("Выше")}, QStyle::SP_ArrowUp, [this] { MoveLoad(0); });
+    m_loadDown =
+        add({.name = "acLoadMoveDown", .text = QStringLiteral("Ниже")}, QStyle::SP_ArrowDown, [this] { MoveLoad(1); });
+    m_deleteLoad =
+        add({.name = "acDelLoad", .text = QStringLiteral("Удалить")}, QStyle::SP_TrashIcon, [this] { DeleteLoad(); });
+}
 
-    auto* page = new QHBoxLayout(tshLoads);
-    auto* splitter = new QSplitter(Qt::Horizontal, tshLoads);
+void TLoadsPage::setupWidgets()
+{
+    TGDataSets& data = m_data;
+    auto* page = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
     page->addWidget(splitter);
     auto* left = new QGroupBox(QStringLiteral(" Текстовые фрагменты "), splitter);
-    twMemo2Loads = new QTreeWidget(left);
-    twMemo2Loads->setObjectName(QStringLiteral("twMemo2Loads"));
-    twMemo2Loads->setHeaderHidden(true);
-    (new QVBoxLayout(left))->addWidget(twMemo2Loads);
+    m_fragments = new QTreeWidget(left);
+    m_fragments->setObjectName(QStringLiteral("twMemo2Loads"));
+    m_fragments->setHeaderHidden(true);
+    (new QVBoxLayout(left))->addWidget(m_fragments);
 
     auto* right = new QGroupBox(QStringLiteral(" Таблицы нагрузок к фрагменту "), splitter);
     auto* rightLayout = new QVBoxLayout(right);
     auto* bars = new QHBoxLayout;
     auto* tableBar = new QToolBar(right);
     tableBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tableBar->addActions({acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown,
-                          acDeleteLoadTable});
+    tableBar->addActions({m_addTable, m_linkTable, m_tableUp, m_tableDown, m_deleteTable});
     auto* saveBar = new QToolBar(right);
     saveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    saveBar->addActions({acSaveLoadsTable, acCancelLoadsTable});
+    saveBar->addActions({m_saveTable, m_cancelTable});
     bars->addWidget(tableBar, 1);
     bars->addWidget(saveBar);
     rightLayout->addLayout(bars);
     auto* vertical = new QSplitter(Qt::Vertical, right);
-    dbgdLoadTable = new ui::DbGrid(&data.dsetLoadsTableMemo, vertical);
-    dbgdLoadTable->setObjectName(QStringLiteral("dbgdLoadTable"));
-    dbgdLoadTable->setColumns(
+    m_tables = new ui::DbGrid(&data.dsetLoadsTableMemo, vertical);
+    m_tables->setObjectName(QStringLiteral("dbgdLoadTable"));
+    m_tables->setColumns(
         {ui::GridColumn::text(QStringLiteral("N_ORDER"), QStringLiteral("№п/п"), 50),
          ui::GridColumn::text(QStringLiteral("CH_CAPTION"), QStringLiteral("Заголовок"), 360),
          ui::GridColumn::text(QStringLiteral("N_ENTRY_COUNT"), QStringLiteral("Число использований"), 130)});
     auto* tableMenu = new QMenu(this);
-    tableMenu->addActions({acAddLoadTable, acAddLoadTableFromList, acLoadTableMoveUp, acLoadTableMoveDown,
-                           acDeleteLoadTable});
-    dbgdLoadTable->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgdLoadTable->view(), &QWidget::customContextMenuRequested, this, [this, tableMenu](const QPoint& at) {
-        tableMenu->popup(dbgdLoadTable->view()->viewport()->mapToGlobal(at));
-    });
+    tableMenu->addActions({m_addTable, m_linkTable, m_tableUp, m_tableDown, m_deleteTable});
+    m_tables->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tables->view(), &QWidget::customContextMenuRequested, this,
+            [this, tableMenu](const QPoint& at) { tableMenu->popup(m_tables->view()->viewport()->mapToGlobal(at)); });
 
     auto* pages = new QTabWidget(vertical);
     pages->setObjectName(QStringLiteral("pcLoads"));
@@ -136,45 +138,45 @@ void TGData_Edit::setupLoadsPage()
     };
     auto* texts = new QWidget(pages);
     auto* textsLayout = new QFormLayout(texts);
-    mmCaption = memo(texts, QStringLiteral("mmCaption"));
-    mmPref = memo(texts, QStringLiteral("mmPref"));
-    mmSuf = memo(texts, QStringLiteral("mmSuf"));
-    textsLayout->addRow(QStringLiteral("Заголовок:"), mmCaption);
-    textsLayout->addRow(QStringLiteral("Предварительный текст:"), mmPref);
-    textsLayout->addRow(QStringLiteral("Завершающий текст:"), mmSuf);
+    m_caption = memo(texts, QStringLiteral("mmCaption"));
+    m_prefix = memo(texts, QStringLiteral("mmPref"));
+    m_suffix = memo(texts, QStringLiteral("mmSuf"));
+    textsLayout->addRow(QStringLiteral("Заголовок:"), m_caption);
+    textsLayout->addRow(QStringLiteral("Предварительный текст:"), m_prefix);
+    textsLayout->addRow(QStringLiteral("Завершающий текст:"), m_suffix);
     auto* values = new QWidget(pages);
     auto* valuesLayout = new QVBoxLayout(values);
     auto* loadBar = new QToolBar(values);
     loadBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    loadBar->addActions({acNewLoad, acEditLoad, acCopyLoad, acLoadMoveUp, acLoadMoveDown, acDelLoad});
+    loadBar->addActions({m_newLoad, m_editLoadAction, m_copyLoad, m_loadUp, m_loadDown, m_deleteLoad});
     valuesLayout->addWidget(loadBar);
-    dbgdLoads = new ui::DbGrid(&data.dsetLoads, values);
-    dbgdLoads->setObjectName(QStringLiteral("dbgdLoads"));
-    const QList<QIcon> kinds = {style()->standardIcon(QStyle::SP_MediaStop), style()->standardIcon(QStyle::SP_MediaPause),
-                                style()->standardIcon(QStyle::SP_MediaPlay),
-                                style()->standardIcon(QStyle::SP_MessageBoxWarning)};
-    dbgdLoads->setColumns(
-        {ui::GridColumn::image(QStringLiteral("N_LOADTYPE"), QStringLiteral("Тип"), ui::GridColumn::imagesByIndex(kinds),
-                               40),
-         ui::GridColumn::text(QStringLiteral("N_ORDER"), QStringLiteral("№п/п"), 50),
-         ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование нагрузки"), 300),
-         ui::GridColumn::text(QStringLiteral("F_NORM_FULLVALUE"), QStringLiteral("Норм. знач"), 90),
-         ui::GridColumn::text(QStringLiteral("F_KOEF"), QStringLiteral("Коэф.над."), 80),
-         ui::GridColumn::text(QStringLiteral("F_CALC_FULLVALUE"), QStringLiteral("Расч. знач."), 90)});
+    m_loads = new ui::DbGrid(&data.dsetLoads, values);
+    m_loads->setObjectName(QStringLiteral("dbgdLoads"));
+    const QList<QIcon> kinds = {
+        style()->standardIcon(QStyle::SP_MediaStop), style()->standardIcon(QStyle::SP_MediaPause),
+        style()->standardIcon(QStyle::SP_MediaPlay), style()->standardIcon(QStyle::SP_MessageBoxWarning)};
+    m_loads->setColumns({ui::GridColumn::image(QStringLiteral("N_LOADTYPE"), QStringLiteral("Тип"),
+                                               ui::GridColumn::imagesByIndex(kinds), 40),
+                         ui::GridColumn::text(QStringLiteral("N_ORDER"), QStringLiteral("№п/п"), 50),
+                         ui::GridColumn::text(QStringLiteral("CH_NAME"), QStringLiteral("Наименование нагрузки"), 300),
+                         ui::GridColumn::text(QStringLiteral("F_NORM_FULLVALUE"), QStringLiteral("Норм. знач"), 90),
+                         ui::GridColumn::text(QStringLiteral("F_KOEF"), QStringLiteral("Коэф.над."), 80),
+                         ui::GridColumn::text(QStringLiteral("F_CALC_FULLVALUE"), QStringLiteral("Расч. знач."), 90)});
     auto* loadMenu = new QMenu(this);
-    loadMenu->addActions({acNewLoad, acEditLoad, acCopyLoad, acLoadMoveUp, acLoadMoveDown, acDelLoad});
-    dbgdLoads->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgdLoads->view(), &QWidget::customContextMenuRequested, this, [this, loadMenu](const QPoint& at) {
-        loadMenu->popup(dbgdLoads->view()->viewport()->mapToGlobal(at));
-    });
-    valuesLayout->addWidget(dbgdLoads, 1);
+    loadMenu->addActions({m_newLoad, m_editLoadAction, m_copyLoad, m_loadUp, m_loadDown, m_deleteLoad});
+    m_loads->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_loads->view(), &QWidget::customContextMenuRequested, this,
+            [this, loadMenu](const QPoint& at) { loadMenu->popup(m_loads->view()->viewport()->mapToGlobal(at)); });
+    valuesLayout->addWidget(m_loads, 1);
     auto* extra = new QWidget(pages);
     auto* extraLayout = new QFormLayout(extra);
     extraLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    mmMemoPref = memo(extra, QStringLiteral("mmMemoPref"));
-    mmMemoSuf = memo(extra, QStringLiteral("mmMemoSuf"));
-    extraLayout->addRow(QStringLiteral("Дополнительный предварительный текст (только для этого фрагмента):"), mmMemoPref);
-    extraLayout->addRow(QStringLiteral("Дополнительный завершающий текст (только для этого фрагмента):"), mmMemoSuf);
+    m_fragmentPrefix = memo(extra, QStringLiteral("mmMemoPref"));
+    m_fragmentSuffix = memo(extra, QStringLiteral("mmMemoSuf"));
+    extraLayout->addRow(QStringLiteral("Дополнительный предварительный текст (только для этого фрагмента):"),
+                        m_fragmentPrefix);
+    extraLayout->addRow(QStringLiteral("Дополнительный завершающий текст (только для этого фрагмента):"),
+                        m_fragmentSuffix);
     pages->addTab(texts, QStringLiteral("Тексты"));
     pages->addTab(values, QStringLiteral("Значения"));
     pages->addTab(extra, QStringLiteral("Тексты к фрагменту(доп)"));
@@ -182,29 +184,33 @@ void TGData_Edit::setupLoadsPage()
     rightLayout->addWidget(vertical, 1);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+}
 
+void TLoadsPage::connectData()
+{
+    TGDataSets& data = m_data;
     auto* binder = new ui::FieldBinder(data.dsetLoadsTableMemo, this);
-    binder->bind(mmCaption, QStringLiteral("CH_CAPTION"));
-    binder->bind(mmPref, QStringLiteral("CH_PREF"));
-    binder->bind(mmSuf, QStringLiteral("CH_SUF"));
-    binder->bind(mmMemoPref, QStringLiteral("CH_MEMOPREF"));
-    binder->bind(mmMemoSuf, QStringLiteral("CH_MEMOSUF"));
+    binder->bind(m_caption, QStringLiteral("CH_CAPTION"));
+    binder->bind(m_prefix, QStringLiteral("CH_PREF"));
+    binder->bind(m_suffix, QStringLiteral("CH_SUF"));
+    binder->bind(m_fragmentPrefix, QStringLiteral("CH_MEMOPREF"));
+    binder->bind(m_fragmentSuffix, QStringLiteral("CH_MEMOSUF"));
     binder->setReadOnly(!m_editable);
 
-    connect(twMemo2Loads, &QTreeWidget::currentItemChanged, this, [this] {
+    connect(m_fragments, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_building)
             return;
         ui::runAction(this, [this] {
-            db::DataSet& memos = m_module.DM().DataSets().dsetRISSUEDMEMO;
+            db::DataSet& memos = m_data.dsetRISSUEDMEMO;
             memos.checkBrowseMode();
-            LocateSelectedNode(*twMemo2Loads, memos, QStringLiteral("PK_MEMO_ID"));
+            LocateSelectedNode(*m_fragments, memos, QStringLiteral("PK_MEMO_ID"));
         });
         UpdateLoadActions();
     });
     db::DataSet& tables = data.dsetLoadsTableMemo;
     // A table whose texts the user starts to change while other fragments use it asks first.
     connect(&tables, &db::DataSet::stateChanged, this, [this] {
-        db::DataSet& ds = m_module.DM().DataSets().dsetLoadsTableMemo;
+        db::DataSet& ds = m_data.dsetLoadsTableMemo;
         if (ds.state() == db::DataSet::State::Edit && !m_askingTable && ds.fieldValue(u"N_ENTRY_COUNT").toInt64() > 1) {
             m_askingTable = true;
             const ui::Answer answer = ui::currentDialogs().askQuestion(QStringLiteral("Подтверждение"), kSharedTable);
@@ -216,7 +222,7 @@ void TGData_Edit::setupLoadsPage()
     });
     for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::resetDone}) {
         connect(&tables, signal, this, [this] {
-            if (!m_module.DM().DataSets().dsetLoadsTableMemo.isEditing())
+            if (!m_data.dsetLoadsTableMemo.isEditing())
                 m_loadsUnlocked = false;
             UpdateLoadActions();
         });
@@ -225,95 +231,90 @@ void TGData_Edit::setupLoadsPage()
     connect(&data.dsetLoads, &db::DataSet::stateChanged, this, [this] { UpdateLoadActions(); });
 }
 
-void TGData_Edit::BuildLoadsTree()
+void TLoadsPage::BuildLoadsTree()
 {
     m_building = true;
-    db::DataSet& memos = m_module.DM().DataSets().dsetRISSUEDMEMO;
-    const qint64 current = key(memos, u"PK_MEMO_ID");
-    FillMemoTree(*twMemo2Loads, memos);
+    db::DataSet& memos = m_data.dsetRISSUEDMEMO;
+    const qint64 current = CurrentKey(memos, u"PK_MEMO_ID");
+    FillMemoTree(*m_fragments, memos);
     if (current != 0)
         memos.locate(u"PK_MEMO_ID", db::Value(current));
-    twMemo2Loads->setCurrentItem(FindNodeByID(*twMemo2Loads, current));
+    m_fragments->setCurrentItem(FindNodeByID(*m_fragments, current));
     m_building = false;
     UpdateLoadActions();
 }
 
-bool TGData_Edit::CanEditLoads()
+bool TLoadsPage::CanEditLoads()
 {
     if (!m_editable)
         return false;
-    const qint64 uses = m_module.DM().DataSets().dsetLoadsTableMemo.hasCurrentRow()
-                            ? m_module.DM().DataSets().dsetLoadsTableMemo.fieldValue(u"N_ENTRY_COUNT").toInt64()
+    const qint64 uses = m_data.dsetLoadsTableMemo.hasCurrentRow()
+                            ? m_data.dsetLoadsTableMemo.fieldValue(u"N_ENTRY_COUNT").toInt64()
                             : 0;
     if (!m_loadsUnlocked && uses > 1)
-        m_loadsUnlocked = ui::currentDialogs().askQuestion(QStringLiteral("Подтверждение"), kSharedTable) ==
-                          ui::Answer::Yes;
+        m_loadsUnlocked =
+            ui::currentDialogs().askQuestion(QStringLiteral("Подтверждение"), kSharedTable) == ui::Answer::Yes;
     return m_loadsUnlocked || uses == 1;
 }
 
-void TGData_Edit::UpdateLoadActions()
+void TLoadsPage::SetActive(bool active)
 {
-    if (!acAddLoadTable)
+    m_active = active;
+    ui::SetActionListActive(m_actions, active);
+    if (active)
+        BuildLoadsTree();
+    UpdateLoadActions();
+}
+
+void TLoadsPage::UpdateLoadActions()
+{
+    if (!m_addTable)
         return;
-    TGDataSets& data = m_module.DM().DataSets();
-    const bool page = PageControl->currentIndex() == 1;
+    TGDataSets& data = m_data;
+    const bool page = m_active;
     const bool tableBusy = data.dsetLoadsTableMemo.isEditing();
     const bool loadBusy = data.dsetLoads.isEditing();
-    const bool fragment = twMemo2Loads->currentItem() != nullptr && data.dsetRISSUEDMEMO.hasCurrentRow();
+    const bool fragment = m_fragments->currentItem() != nullptr && data.dsetRISSUEDMEMO.hasCurrentRow();
     const bool tables = data.dsetLoadsTableMemo.isOpen() && !data.dsetLoadsTableMemo.isEmpty();
     const bool loads = data.dsetLoads.isOpen() && !data.dsetLoads.isEmpty();
     const auto set = [this](QAction* action, bool on) { ui::SetActionEnabled(action, m_editable && on); };
-    set(acAddLoadTable, page && !tableBusy && fragment);
-    set(acAddLoadTableFromList, page && !tableBusy && fragment);
-    set(acLoadTableMoveUp, !tableBusy && tables);
-    set(acLoadTableMoveDown, !tableBusy && tables);
-    set(acDeleteLoadTable, page && !tableBusy && tables);
-    set(acSaveLoadsTable, page && tableBusy);
-    set(acCancelLoadsTable, page && tableBusy);
-    set(acNewLoad, page && !loadBusy && tables);
-    set(acCopyLoad, page && !loadBusy && loads);
-    set(acEditLoad, page && !loadBusy && loads);
-    set(acDelLoad, page && !loadBusy && loads);
-    set(acLoadMoveUp, !loadBusy && loads);
-    set(acLoadMoveDown, !loadBusy && loads);
+    set(m_addTable, page && !tableBusy && fragment);
+    set(m_linkTable, page && !tableBusy && fragment);
+    set(m_tableUp, !tableBusy && tables);
+    set(m_tableDown, !tableBusy && tables);
+    set(m_deleteTable, page && !tableBusy && tables);
+    set(m_saveTable, page && tableBusy);
+    set(m_cancelTable, page && tableBusy);
+    set(m_newLoad, page && !loadBusy && tables);
+    set(m_copyLoad, page && !loadBusy && loads);
+    set(m_editLoadAction, page && !loadBusy && loads);
+    set(m_deleteLoad, page && !loadBusy && loads);
+    set(m_loadUp, !loadBusy && loads);
+    set(m_loadDown, !loadBusy && loads);
 }
 
-void TGData_Edit::AddLoadTable()
+void TLoadsPage::AddLoadTable()
 {
-    db::DataSet& tables = m_module.DM().DataSets().dsetLoadsTableMemo;
+    db::DataSet& tables = m_data.dsetLoadsTableMemo;
     tables.append();
     tables.post();
 }
 
-void TGData_Edit::AddLoadTableFromList()
+void TLoadsPage::AddLoadTableFromList()
 {
-    TGDataSets& data = m_module.DM().DataSets();
-    const qint64 memo = key(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    TGDataSets& data = m_data;
+    const qint64 memo = CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
     if (memo == 0 || !m_chooseLoadTable)
         return;
     const auto [table, action] = m_chooseLoadTable(data.Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64());
     if (action == static_cast<int>(TAddAction::aNoAction) || table == 0)
         return;
-    const QString sql = action == static_cast<int>(TAddAction::aAddLink)
-                            ? QStringLiteral("execute procedure RSP0201_LINK_LOADTABLE (:MEMO_ID, :LOADTABLE_ID)")
-                            : QStringLiteral("execute procedure RSP0201_LINK_COPYLOADTABLE (:MEMO_ID, :LOADTABLE_ID)");
-    db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("AddLoadTableFromList"));
-    call.prepare(sql);
-    call.setParam(u"MEMO_ID", memo);
-    call.setParam(u"LOADTABLE_ID", table);
-    call.execute();
-    call.close();
-    transaction.commit();
-    const db::Value current = data.dsetLoadsTableMemo.hasCurrentRow()
-                                  ? data.dsetLoadsTableMemo.fieldValue(u"PK_LTMEMO_ID")
-                                  : db::Value::null();
-    data.dsetLoadsTableMemo.refreshAndLocate(u"PK_LTMEMO_ID", current);
+    ShowFailure(m_dm.LinkLoadTable(table, action == static_cast<int>(TAddAction::aAddCopy)));
 }
 
-void TGData_Edit::DeleteLoadTable()
+void TLoadsPage::DeleteLoadTable()
 {
-    db::DataSet& tables = m_module.DM().DataSets().dsetLoadsTableMemo;
+    db::DataSet& tables = m_data.dsetLoadsTableMemo;
     if (!tables.hasCurrentRow())
         return;
     const QString question = tables.fieldValue(u"N_ENTRY_COUNT").toInt64() == 1
@@ -323,79 +324,43 @@ void TGData_Edit::DeleteLoadTable()
         tables.deleteRecord();
 }
 
-namespace {
-
-void runOrder(TGDataModule& module, const QString& sql, qint64 id, int direction)
+void TLoadsPage::MoveLoadTable(int direction)
 {
-    db::Transaction& transaction = module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("Order"));
-    call.prepare(sql);
-    call.setParam(0, id);
-    call.setParam(1, direction);
-    call.execute();
-    call.close();
-    transaction.commit();
+    if (CurrentKey(m_data.dsetLoadsTableMemo, u"PK_LTMEMO_ID") != 0)
+        ShowFailure(m_dm.MoveLoadTable(direction));
 }
 
-} // namespace
-
-void TGData_Edit::MoveLoadTable(int direction)
-{
-    db::DataSet& tables = m_module.DM().DataSets().dsetLoadsTableMemo;
-    const qint64 id = key(tables, u"PK_LTMEMO_ID");
-    if (id == 0)
-        return;
-    const db::DataSet::ControlsDisabled quiet(tables);
-    runOrder(m_module, QStringLiteral("execute procedure RSP0201_LOADTABLE_ORDER (:ID, :DIRECTION)"), id, direction);
-    tables.refreshAndLocate(u"PK_LTMEMO_ID", db::Value(id));
-}
-
-void TGData_Edit::NewLoad()
+void TLoadsPage::NewLoad()
 {
     if (CanEditLoads() && m_editLoad)
         m_editLoad(0);
 }
 
-void TGData_Edit::EditLoad()
+void TLoadsPage::EditLoad()
 {
-    if (CanEditLoads() && m_editLoad && m_module.DM().DataSets().dsetLoads.hasCurrentRow())
+    if (CanEditLoads() && m_editLoad && m_data.dsetLoads.hasCurrentRow())
         m_editLoad(2);
 }
 
-void TGData_Edit::CopyLoad()
+void TLoadsPage::CopyLoad()
 {
-    db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
-    if (!CanEditLoads() || !loads.hasCurrentRow())
-        return;
-    db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-    db::Statement call(transaction, QStringLiteral("CopyLoad"));
-    call.prepare(QStringLiteral("select NEW_LOAD_ID from RSP0201_LOAD_COPY (:LOAD_ID, null)"));
-    call.setParam(u"LOAD_ID", loads.fieldValue(u"PK_LOAD_ID"));
-    call.execute();
-    const db::Value copy = call.fetch() ? call.value(0) : db::Value::null();
-    call.close();
-    transaction.commit();
-    loads.refreshAndLocate(u"PK_LOAD_ID", copy);
+    if (CanEditLoads() && m_data.dsetLoads.hasCurrentRow())
+        ShowFailure(m_dm.CopyLoad());
 }
 
-void TGData_Edit::MoveLoad(int direction)
+void TLoadsPage::MoveLoad(int direction)
 {
-    db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
-    const qint64 id = key(loads, u"PK_LOAD_ID");
-    if (id == 0 || !CanEditLoads())
-        return;
-    const db::DataSet::ControlsDisabled quiet(loads);
-    runOrder(m_module, QStringLiteral("execute procedure RSP0201_LOAD_ORDER (:LOAD_ID, :DIRECTION)"), id, direction);
-    loads.refreshAndLocate(u"PK_LOAD_ID", db::Value(id));
+    if (CurrentKey(m_data.dsetLoads, u"PK_LOAD_ID") != 0 && CanEditLoads())
+        ShowFailure(m_dm.MoveLoad(direction));
 }
 
-void TGData_Edit::DeleteLoad()
+void TLoadsPage::DeleteLoad()
 {
-    db::DataSet& loads = m_module.DM().DataSets().dsetLoads;
+    db::DataSet& loads = m_data.dsetLoads;
     if (!CanEditLoads() || !loads.hasCurrentRow())
         return;
-    if (ui::currentDialogs().WarningBox(QStringLiteral("Удалить нагрузку \"%1\"?")
-                                            .arg(loads.fieldValue(u"CH_NAME").toString())) == ui::Answer::Yes)
+    if (ui::currentDialogs().WarningBox(
+            QStringLiteral("Удалить нагрузку \"%1\"?").arg(loads.fieldValue(u"CH_NAME").toString())) == ui::Answer::Yes)
         loads.deleteRecord();
 }
 

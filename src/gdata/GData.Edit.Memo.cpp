@@ -1,14 +1,12 @@
 // The text-fragment page of the general-data editor: the numbered tree, the fragment's number, header and flag, and
 // its rich-text body.
+#include "gdata/GData.Edit.Memo.h"
+
 #include "common/WordConversion.h"
 #include "db/DataSet.h"
-#include "db/Statement.h"
-#include "db/Transaction.h"
 #include "gdata/GData.DBTreeView.h"
 #include "gdata/GData.DM.h"
-#include "gdata/GData.Edit.h"
 #include "gdata/GData.RichEdit.h"
-#include "session/ClientManager.Components.h"
 #include "ui/ActionBoundary.h"
 #include "ui/ActionUtils.h"
 #include "ui/Dialogs.h"
@@ -16,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,9 +24,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -42,67 +39,95 @@ namespace {
 const char* const kTag = "tag";
 const QString kConfirm = QStringLiteral("Подтверждение");
 
-const QString kSetMemoOrder = QStringLiteral(
-    "execute procedure RSP_RISSUED_SET_MEMOORDER (:PK_MEMO_ID, :PARENT_MEMO_ID, :INDEXNUM, :ORDERNUM, :AUTONUM)");
-
 } // namespace
 
-void TGData_Edit::setupMemoPage()
+TMemoPage::TMemoPage(TGData_DM& dm, bool editable, QWidget* parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_data(dm.DataSets())
+    , m_editable(editable)
+    , m_actions(this)
 {
-    TGDataSets& data = m_module.DM().DataSets();
-    db::DataSet& memos = data.dsetRISSUEDMEMO;
-    const auto add = [this](const QString& name, const QString& text, QStyle::StandardPixmap icon,
-                            const QKeySequence& key, std::function<void()> handler) {
-        QAction* action = aclRichEdit.addAction(name, text);
-        action->setIcon(style()->standardIcon(icon));
-        action->setToolTip(text);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        aclRichEdit.setExecuteHandler(action, std::move(handler));
+    setObjectName(QStringLiteral("TabSheet_EditGDataText"));
+    m_actions.setObjectName(QStringLiteral("aclRichEdit"));
+    setupActions();
+    setupWidgets();
+    connectData();
+}
+
+TMemoPage::~TMemoPage()
+{
+    m_data.dsetRISSUEDMEMO.setOnBeforePost({});
+}
+
+void TMemoPage::setupActions()
+{
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    // Keys work anywhere in the editor while the page's list is active.
+    const auto keyed = [this](QAction* action) {
+        addAction(action);
         return action;
     };
-    acAddMemo = add(QStringLiteral("acAddMemo"), QStringLiteral("Добавить"), QStyle::SP_FileIcon,
-                    QKeySequence(Qt::Key_Insert), [this] { AddMemo(); });
-    acEditMemo = add(QStringLiteral("acEditMemo"), QStringLiteral("Изменить"), QStyle::SP_FileDialogContentsView,
-                     QKeySequence(Qt::Key_F4), [this] {
-                         db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
-                         if (ds.hasCurrentRow())
-                             ds.edit();
-                     });
-    acDeleteMemo = add(QStringLiteral("acDeleteMemo"), QStringLiteral("Удалить"), QStyle::SP_TrashIcon, {},
-                       [this] { DeleteMemo(); });
-    acMemoMove = aclRichEdit.addAction(QStringLiteral("acMemoMove"), QStringLiteral("Переместить"));
-    acSaveMemo = add(QStringLiteral("acSaveMemo"), QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, {},
-                     [this] { SaveMemo(); });
-    acCancelMemo = add(QStringLiteral("acCancelMemo"), QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, {},
-                       [this] { CancelMemo(); });
-    acOpen = add(QStringLiteral("acOpen"), QStringLiteral("Загрузить текст из файла"), QStyle::SP_DialogOpenButton, {},
-                 [this] {
-                     const QString file = m_chooseFile ? m_chooseFile(false) : QString();
-                     if (!file.isEmpty())
-                         OpenBodyFile(file);
-                     activateWindow();
-                 });
-    acExport = add(QStringLiteral("acExport"), QStringLiteral("Сохранить текст в файле RTF"),
-                   QStyle::SP_DialogSaveButton, {}, [this] {
-                       const QString file = m_chooseFile ? m_chooseFile(true) : QString();
-                       if (!file.isEmpty())
-                           ExportBody(file);
-                       activateWindow();
-                   });
+    m_add = keyed(m_actions.add({.name = "acAddMemo",
+                                 .text = QStringLiteral("Добавить"),
+                                 .icon = icon(QStyle::SP_FileIcon),
+                                 .shortcut = QKeySequence(Qt::Key_Insert),
+                                 .shortcutContext = Qt::WindowShortcut,
+                                 .handler = [this] { AddMemo(); }}));
+    m_edit = keyed(m_actions.add({.name = "acEditMemo",
+                                  .text = QStringLiteral("Изменить"),
+                                  .icon = icon(QStyle::SP_FileDialogContentsView),
+                                  .shortcut = QKeySequence(Qt::Key_F4),
+                                  .shortcutContext = Qt::WindowShortcut,
+                                  .handler = [this] {
+                                      db::DataSet& ds = m_data.dsetRISSUEDMEMO;
+                                      if (ds.hasCurrentRow())
+                                          ds.edit();
+                                  }}));
+    m_delete = m_actions.add({.name = "acDeleteMemo",
+                              .text = QStringLiteral("Удалить"),
+                              .icon = icon(QStyle::SP_TrashIcon),
+                              .handler = [this] { DeleteMemo(); }});
+    m_move = m_actions.addAction(QStringLiteral("acMemoMove"), QStringLiteral("Переместить"));
+    m_save = m_actions.add({.name = "acSaveMemo",
+                            .text = QStringLiteral("Сохранить"),
+                            .icon = icon(QStyle::SP_DialogSaveButton),
+                            .handler = [this] { SaveMemo(); }});
+    m_cancel = m_actions.add({.name = "acCancelMemo",
+                              .text = QStringLiteral("Отмена"),
+                              .icon = icon(QStyle::SP_DialogCancelButton),
+                              .handler = [this] { CancelMemo(); }});
+    m_open = m_actions.add({.name = "acOpen",
+                            .text = QStringLiteral("Загрузить текст из файла"),
+                            .icon = icon(QStyle::SP_DialogOpenButton),
+                            .handler = [this] {
+                                const QString file = m_chooseFile ? m_chooseFile(false) : QString();
+                                if (!file.isEmpty())
+                                    OpenBodyFile(file);
+                                activateWindow();
+                            }});
+    m_export = m_actions.add({.name = "acExport",
+                              .text = QStringLiteral("Сохранить текст в файле RTF"),
+                              .icon = icon(QStyle::SP_DialogSaveButton),
+                              .handler = [this] {
+                                  const QString file = m_chooseFile ? m_chooseFile(true) : QString();
+                                  if (!file.isEmpty())
+                                      ExportBody(file);
+                                  activateWindow();
+                              }});
     m_chooseFile = [this](bool save) {
         if (save)
-            return QFileDialog::getSaveFileName(this, acExport->text(), QString(),
+            return QFileDialog::getSaveFileName(this, m_export->text(), QString(),
                                                 QStringLiteral("Текст в формате RTF (*.rtf)"));
-        return QFileDialog::getOpenFileName(this, acOpen->text(), QString(),
+        return QFileDialog::getOpenFileName(this, m_open->text(), QString(),
                                             QStringLiteral("Документы Word, RTF (*.doc *.docx *.rtf)"));
     };
+}
 
-    auto* page = new QHBoxLayout(TabSheet_EditGDataText);
-    auto* splitter = new QSplitter(Qt::Horizontal, TabSheet_EditGDataText);
+void TMemoPage::setupWidgets()
+{
+    auto* page = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
     page->addWidget(splitter);
 
     auto* left = new QGroupBox(QStringLiteral(" Текстовые фрагменты "), splitter);
@@ -112,35 +137,23 @@ void TGData_Edit::setupMemoPage()
     treeBar->setObjectName(QStringLiteral("tbMemoTree"));
     treeBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     treeBar->setIconSize(QSize(20, 20));
-    treeBar->addActions({acAddMemo, acEditMemo, acDeleteMemo});
+    treeBar->addActions({m_add, m_edit, m_delete});
     treeBar->addSeparator();
-    const auto moveButton = [this, treeBar](const QString& name, const QString& hint, QStyle::StandardPixmap icon,
-                                            int tag) {
-        auto* button = new QToolButton(treeBar);
-        button->setObjectName(name);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        button->setAutoRaise(true);
-        button->setProperty(kTag, tag);
-        treeBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, tag] {
-            if (!aclRichEdit.isSuspended() && ui::GetActionEnabled(acMemoMove))
-                ui::runAction(this, [this, tag] { MoveMemo(tag); });
-        });
-        return button;
-    };
-    tbUp = moveButton(QStringLiteral("tbUp"), QStringLiteral("Переместить вверх"), QStyle::SP_ArrowUp, mmUp);
-    tbDown = moveButton(QStringLiteral("tbDown"), QStringLiteral("Переместить вниз"), QStyle::SP_ArrowDown, mmDown);
-    tbLeft = moveButton(QStringLiteral("tbLeft"), QStringLiteral("Повысить уровень"), QStyle::SP_ArrowLeft, mmLeft);
-    tbRight =
-        moveButton(QStringLiteral("tbRight"), QStringLiteral("Понизить уровень"), QStyle::SP_ArrowRight, mmRight);
+    m_moveButtons = {
+        addMoveButton(treeBar, QStringLiteral("tbUp"), QStringLiteral("Переместить вверх"), QStyle::SP_ArrowUp, mmUp),
+        addMoveButton(treeBar, QStringLiteral("tbDown"), QStringLiteral("Переместить вниз"), QStyle::SP_ArrowDown,
+                      mmDown),
+        addMoveButton(treeBar, QStringLiteral("tbLeft"), QStringLiteral("Повысить уровень"), QStyle::SP_ArrowLeft,
+                      mmLeft),
+        addMoveButton(treeBar, QStringLiteral("tbRight"), QStringLiteral("Понизить уровень"), QStyle::SP_ArrowRight,
+                      mmRight)};
     leftLayout->addWidget(treeBar);
-    twMemoTree = new QTreeWidget(left);
-    twMemoTree->setObjectName(QStringLiteral("twMemoTree"));
-    twMemoTree->setHeaderHidden(true);
-    twMemoTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    twMemoTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(twMemoTree, 1);
+    m_tree = new QTreeWidget(left);
+    m_tree->setObjectName(QStringLiteral("twMemoTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    leftLayout->addWidget(m_tree, 1);
 
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
@@ -148,58 +161,62 @@ void TGData_Edit::setupMemoPage()
     auto* saveBar = new QToolBar(right);
     saveBar->setObjectName(QStringLiteral("tbMemoSave"));
     saveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    saveBar->addActions({acSaveMemo, acCancelMemo});
+    saveBar->addActions({m_save, m_cancel});
     rightLayout->addWidget(saveBar);
     auto* fields = new QFormLayout;
-    edUserNum = new QLineEdit(right);
-    edUserNum->setObjectName(QStringLiteral("edUserNum"));
-    edUserNum->setMaximumWidth(120);
-    mmHeader = new QPlainTextEdit(right);
-    mmHeader->setObjectName(QStringLiteral("mmHeader"));
-    mmHeader->setFixedHeight(48);
-    chkPrintHeader = new QCheckBox(QStringLiteral("Печатать заголовок"), right);
-    chkPrintHeader->setObjectName(QStringLiteral("chkPrintHeader"));
-    fields->addRow(QStringLiteral("№"), edUserNum);
-    fields->addRow(QStringLiteral("Заголовок"), mmHeader);
-    fields->addRow(chkPrintHeader);
+    m_number = new QLineEdit(right);
+    m_number->setObjectName(QStringLiteral("edUserNum"));
+    m_number->setMaximumWidth(120);
+    m_header = new QPlainTextEdit(right);
+    m_header->setObjectName(QStringLiteral("mmHeader"));
+    m_header->setFixedHeight(48);
+    m_printHeader = new QCheckBox(QStringLiteral("Печатать заголовок"), right);
+    m_printHeader->setObjectName(QStringLiteral("chkPrintHeader"));
+    fields->addRow(QStringLiteral("№"), m_number);
+    fields->addRow(QStringLiteral("Заголовок"), m_header);
+    fields->addRow(m_printHeader);
     rightLayout->addLayout(fields);
-    reBody = new TRichBodyEditor(right);
-    reBody->tbFile->insertActions(reBody->tbFile->actions().value(0), {acOpen, acExport});
-    rightLayout->addWidget(reBody, 1);
+    m_body = new TRichBodyEditor(right);
+    m_body->tbFile->insertActions(m_body->tbFile->actions().value(0), {m_open, m_export});
+    rightLayout->addWidget(m_body, 1);
     left->setMinimumWidth(300);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({320, 960});
+}
 
-    m_memoBinder = new ui::FieldBinder(memos, this);
-    m_memoBinder->bind(edUserNum, QStringLiteral("CH_USERNUM"));
-    m_memoBinder->bind(mmHeader, QStringLiteral("CH_MEMOHEADER"));
-    m_memoBinder->bind(chkPrintHeader, QStringLiteral("B_PRINTHEADER"), 1, 0);
-    m_memoBinder->setReadOnly(!m_editable);
-    reBody->SetReadOnly(!m_editable);
+void TMemoPage::connectData()
+{
+    db::DataSet& memos = m_data.dsetRISSUEDMEMO;
+    m_binder = new ui::FieldBinder(memos, this);
+    m_binder->bind(m_number, QStringLiteral("CH_USERNUM"));
+    m_binder->bind(m_header, QStringLiteral("CH_MEMOHEADER"));
+    m_binder->bind(m_printHeader, QStringLiteral("B_PRINTHEADER"), 1, 0);
+    m_binder->setReadOnly(!m_editable);
+    m_body->SetReadOnly(!m_editable);
 
     memos.setOnBeforePost([this](db::DataSet&) {
         flushBody();
         return true;
     });
-    connect(reBody, &TRichBodyEditor::changed, this, [this] {
-        db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    connect(m_body, &TRichBodyEditor::changed, this, [this] {
+        db::DataSet& ds = m_data.dsetRISSUEDMEMO;
         if (!m_editable || !ds.hasCurrentRow())
             return;
         m_bodyDirty = true;
         if (!ds.isEditing())
             ui::runAction(this, [&ds] { ds.edit(); });
     });
-    connect(twMemoTree, &QTreeWidget::currentItemChanged, this, [this] {
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_building)
             return;
         ui::runAction(this, [this] {
-            db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
-            const TMemoTreeItem* node = MemoNode(twMemoTree->currentItem());
+            db::DataSet& ds = m_data.dsetRISSUEDMEMO;
+            const TMemoTreeItem* node = MemoNode(m_tree->currentItem());
             if (!node || (ds.hasCurrentRow() && ds.fieldValue(u"PK_MEMO_ID").toInt64() == node->Data.ID))
                 return;
             ds.checkBrowseMode();
-            LocateSelectedNode(*twMemoTree, ds, QStringLiteral("PK_MEMO_ID"));
+            LocateSelectedNode(*m_tree, ds, QStringLiteral("PK_MEMO_ID"));
         });
     });
     connect(&memos, &db::DataSet::stateChanged, this, [this] { memoStateChanged(); });
@@ -207,76 +224,90 @@ void TGData_Edit::setupMemoPage()
     connect(&memos, &db::DataSet::resetDone, this, [this] { memoRecordChanged(); });
 }
 
-void TGData_Edit::BuildMemoTree()
+QToolButton* TMemoPage::addMoveButton(QWidget* bar, const QString& name, const QString& hint, int icon, int direction)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    button->setAutoRaise(true);
+    button->setProperty(kTag, direction);
+    static_cast<QToolBar*>(bar)->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, direction] {
+        if (!m_actions.isSuspended() && ui::GetActionEnabled(m_move))
+            ui::runAction(this, [this, direction] { MoveMemo(direction); });
+    });
+    return button;
+}
+
+void TMemoPage::BuildMemoTree()
 {
     m_building = true;
-    TGDataSets& data = m_module.DM().DataSets();
-    const qint64 current = data.dsetRISSUEDMEMO.hasCurrentRow()
-                               ? data.dsetRISSUEDMEMO.fieldValue(u"PK_MEMO_ID").toInt64()
-                               : 0;
-    FillMemoTree(*twMemoTree, data.dsetRISSUEDMEMO);
+    TGDataSets& data = m_data;
+    const qint64 current = CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    FillMemoTree(*m_tree, data.dsetRISSUEDMEMO);
     if (current != 0)
         data.dsetRISSUEDMEMO.locate(u"PK_MEMO_ID", db::Value(current));
     else if (data.dsetRISSUEDMEMO.isOpen())
         data.dsetRISSUEDMEMO.first();
     m_building = false;
     memoRecordChanged();
-    m_memoTreeModified = false;
+    m_treeModified = false;
 }
 
-void TGData_Edit::memoRecordChanged()
+void TMemoPage::memoRecordChanged()
 {
-    if (m_building || !twMemoTree)
+    if (m_building || !m_tree)
         return;
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (!ds.isEditing())
         showBody();
-    const qint64 id = ds.hasCurrentRow() ? ds.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
-    const TMemoTreeItem* selected = MemoNode(twMemoTree->currentItem());
+    const qint64 id = CurrentKey(ds, u"PK_MEMO_ID");
+    const TMemoTreeItem* selected = MemoNode(m_tree->currentItem());
     if (!selected || selected->Data.ID != id) {
         m_building = true;
-        twMemoTree->setCurrentItem(FindNodeByID(*twMemoTree, id));
+        m_tree->setCurrentItem(FindNodeByID(*m_tree, id));
         m_building = false;
     }
     UpdateActions();
 }
 
-void TGData_Edit::showBody()
+void TMemoPage::showBody()
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     const QByteArray body = ds.hasCurrentRow() ? ds.fieldValue(u"M_MEMOBODY").toBytes() : QByteArray();
-    const vn::Result<QString> loaded = reBody->LoadRtf(body);
+    const vn::Result<QString> loaded = m_body->LoadRtf(body);
     if (!loaded)
-        reBody->Editor()->setPlainText(QString::fromLocal8Bit(body));
+        m_body->Editor()->setPlainText(QString::fromLocal8Bit(body));
     m_bodyDirty = false;
 }
 
-void TGData_Edit::flushBody()
+void TMemoPage::flushBody()
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (m_bodyDirty && ds.isEditing())
-        ds.setFieldValue(u"M_MEMOBODY", reBody->Rtf());
+        ds.setFieldValue(u"M_MEMOBODY", m_body->Rtf());
 }
 
-void TGData_Edit::memoStateChanged()
+void TMemoPage::memoStateChanged()
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     const int state = static_cast<int>(ds.state());
     const int last = m_lastMemoState;
     if (ds.state() == db::DataSet::State::Browse && !m_building) {
         if (last == static_cast<int>(db::DataSet::State::Insert) && ds.hasCurrentRow() &&
             ds.fieldValue(u"PK_MEMO_ID").toInt64() > 0 &&
-            !FindNodeByID(*twMemoTree, ds.fieldValue(u"PK_MEMO_ID").toInt64())) {
+            !FindNodeByID(*m_tree, ds.fieldValue(u"PK_MEMO_ID").toInt64())) {
             m_building = true;
-            TMemoTreeItem* node = AddMemoNode(*twMemoTree, ds);
-            UpdateAllNodeTexts(*twMemoTree);
-            twMemoTree->setCurrentItem(node);
+            TMemoTreeItem* node = AddMemoNode(*m_tree, ds);
+            UpdateAllNodeTexts(*m_tree);
+            m_tree->setCurrentItem(node);
             m_building = false;
             storeNewMemoNumber(*node);
         } else if (last == static_cast<int>(db::DataSet::State::Edit)) {
-            if (TMemoTreeItem* node = MemoNode(twMemoTree->currentItem()); node && ds.hasCurrentRow()) {
+            if (TMemoTreeItem* node = MemoNode(m_tree->currentItem()); node && ds.hasCurrentRow()) {
                 FillMemoNode(*node, ds);
-                UpdateAllNodeTexts(*twMemoTree);
+                UpdateAllNodeTexts(*m_tree);
             }
         }
         showBody();
@@ -286,39 +317,41 @@ void TGData_Edit::memoStateChanged()
     UpdateActions();
 }
 
-void TGData_Edit::UpdateActions()
+void TMemoPage::SetActive(bool active)
 {
-    if (!acAddMemo)
-        return;
-    const int page = PageControl->currentIndex();
-    ui::SetActionListActive(aclRichEdit, page == 0);
-    ui::SetActionListActive(aclTables, page == 2 || page == 3);
-    ui::SetActionListActive(aclLoadTable, page == 1);
-    UpdateLoadActions();
-    const bool editing = m_module.DM().DataSets().dsetRISSUEDMEMO.isEditing();
-    ui::SetActionEnabled(acSaveMemo, m_editable && editing);
-    ui::SetActionEnabled(acCancelMemo, m_editable && editing);
-    for (QAction* action : {acAddMemo, acEditMemo, acDeleteMemo, acMemoMove, acOpen})
-        ui::SetActionEnabled(action, m_editable && !editing);
-    for (QToolButton* button : {tbUp, tbDown, tbLeft, tbRight})
-        button->setEnabled(m_editable && !editing && page == 0);
-    ui::SetActionEnabled(acExport, true);
+    m_active = active;
+    ui::SetActionListActive(m_actions, active);
+    UpdateActions();
 }
 
-void TGData_Edit::AddMemo(bool ask)
+void TMemoPage::UpdateActions()
+{
+    if (!m_add)
+        return;
+    const bool editing = m_data.dsetRISSUEDMEMO.isEditing();
+    ui::SetActionEnabled(m_save, m_editable && editing);
+    ui::SetActionEnabled(m_cancel, m_editable && editing);
+    for (QAction* action : {m_add, m_edit, m_delete, m_move, m_open})
+        ui::SetActionEnabled(action, m_editable && !editing);
+    for (QToolButton* button : m_moveButtons)
+        button->setEnabled(m_editable && !editing && m_active);
+    ui::SetActionEnabled(m_export, true);
+}
+
+void TMemoPage::AddMemo(bool ask)
 {
     if (ask && ui::currentDialogs().askQuestion(kConfirm, QStringLiteral("Новый фрагмент?")) != ui::Answer::Yes)
         return;
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     ds.append();
-    reBody->LoadRtf({}).ok();
+    m_body->LoadRtf({}).ok();
     m_bodyDirty = false;
-    mmHeader->setFocus();
+    m_header->setFocus();
 }
 
-void TGData_Edit::DeleteMemo()
+void TMemoPage::DeleteMemo()
 {
-    TMemoTreeItem* node = MemoNode(twMemoTree->currentItem());
+    TMemoTreeItem* node = MemoNode(m_tree->currentItem());
     if (!node)
         return;
     if (node->childCount() > 0) {
@@ -327,115 +360,89 @@ void TGData_Edit::DeleteMemo()
     }
     if (ui::currentDialogs().askQuestion(kConfirm, QStringLiteral("Удалить фрагмент?")) != ui::Answer::Yes)
         return;
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (!ds.locate(u"PK_MEMO_ID", db::Value(node->Data.ID)))
         return;
     ds.deleteRecord();
     m_building = true;
     delete node;
-    UpdateAllNodeTexts(*twMemoTree);
+    UpdateAllNodeTexts(*m_tree);
     m_building = false;
     memoRecordChanged();
 }
 
-void TGData_Edit::MoveMemo(int direction)
+void TMemoPage::MoveMemo(int direction)
 {
-    if (MoveMemoNode(MemoNode(twMemoTree->currentItem()), direction))
-        m_memoTreeModified = true;
+    if (MoveMemoNode(MemoNode(m_tree->currentItem()), direction))
+        m_treeModified = true;
 }
 
-void TGData_Edit::SaveMemo()
+void TMemoPage::SaveMemo()
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (ds.isEditing())
         ds.post();
     m_bodyDirty = false;
 }
 
-void TGData_Edit::CancelMemo()
+void TMemoPage::CancelMemo()
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (ds.isEditing())
         ds.cancel();
     showBody();
 }
 
-void TGData_Edit::SaveMemoOrder()
+bool TMemoPage::SaveMemoOrder()
 {
-    if (!m_memoTreeModified || !m_editable)
-        return;
-    session::TClientManagerComponents& components = *m_module.DM().Context().components;
-    db::Transaction& transaction = components.pFIBUpdateTransaction;
-    try {
-        db::Statement call(transaction, QStringLiteral("SaveMemoOrder"));
-        call.prepare(kSetMemoOrder);
-        const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*twMemoTree);
-        for (int position = 0; position < nodes.size(); ++position)
-            placeMemo(call, *MemoNode(nodes[position]), position);
-        transaction.commit();
-    } catch (...) {
-        if (transaction.isActive())
-            transaction.rollback();
-        throw;
+    if (!m_treeModified || !m_editable)
+        return true;
+    std::vector<TMemoPlace> places;
+    const QList<QTreeWidgetItem*> nodes = NodesInDisplayOrder(*m_tree);
+    for (int position = 0; position < nodes.size(); ++position)
+        places.push_back(memoPlace(*MemoNode(nodes[position]), position));
+    {
+        // The fragments are read again: the tree follows once they are.
+        const QScopedValueRollback building(m_building, true);
+        if (!ShowFailure(m_dm.SaveMemoOrder(places)))
+            return false;
     }
-    m_memoTreeModified = false;
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
-    const qint64 current = ds.hasCurrentRow() ? ds.fieldValue(u"PK_MEMO_ID").toInt64() : 0;
-    m_building = true;
-    ds.reopen();
-    if (current != 0)
-        ds.locate(u"PK_MEMO_ID", db::Value(current));
-    m_building = false;
+    m_treeModified = false;
     BuildMemoTree();
+    return true;
 }
 
-// Stores the node's parent, its index among its siblings, its position in the whole tree (null: the one stored
-// stays) and its number.
-void TGData_Edit::placeMemo(db::Statement& call, TMemoTreeItem& node, const db::Value& position) const
+// The node's parent, its index among its siblings, its position in the whole tree (none: the one stored stays) and
+// its number.
+TMemoPlace TMemoPage::memoPlace(TMemoTreeItem& node, std::optional<int> position) const
 {
     const TMemoTreeItem* parent = MemoNode(node.parent());
-    const int index = node.parent() ? node.parent()->indexOfChild(&node) : twMemoTree->indexOfTopLevelItem(&node);
-    call.setParam(u"PK_MEMO_ID", node.Data.ID);
-    call.setParam(u"PARENT_MEMO_ID", parent ? parent->Data.ID : qint64{0});
-    call.setParam(u"INDEXNUM", index);
-    call.setParam(u"ORDERNUM", position);
-    call.setParam(u"AUTONUM", GetNodeNumber(&node));
-    call.execute();
-    call.close();
+    const int index = node.parent() ? node.parent()->indexOfChild(&node) : m_tree->indexOfTopLevelItem(&node);
+    return {node.Data.ID, parent ? parent->Data.ID : qint64{0}, index, position, GetNodeNumber(&node)};
 }
 
 // A new fragment comes last in the tree, after the order the server gave it; the prints read its number from the
 // server, so the number the tree shows is stored at once. Should that fail, the whole order is written when the page
 // is left or the editor closed.
-void TGData_Edit::storeNewMemoNumber(TMemoTreeItem& node)
+void TMemoPage::storeNewMemoNumber(TMemoTreeItem& node)
 {
     if (!m_editable)
         return;
-    const bool stored = ui::runAction(this, [this, &node] {
-        db::Transaction& transaction = m_module.DM().Context().components->pFIBUpdateTransaction;
-        try {
-            db::Statement call(transaction, QStringLiteral("StoreMemoNumber"));
-            call.prepare(kSetMemoOrder);
-            placeMemo(call, node, db::Value::null());
-            transaction.commit();
-        } catch (...) {
-            if (transaction.isActive())
-                transaction.rollback();
-            throw;
-        }
-    });
+    bool stored = false;
+    ui::runAction(this,
+                  [this, &node, &stored] { stored = ShowFailure(m_dm.StoreMemoPlace(memoPlace(node, std::nullopt))); });
     if (!stored)
-        m_memoTreeModified = true;
+        m_treeModified = true;
 }
 
-void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)
+void TMemoPage::LoadMemoFromRtf(const QByteArray& rtf)
 {
-    db::DataSet& ds = m_module.DM().DataSets().dsetRISSUEDMEMO;
+    db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (!m_editable || !ds.hasCurrentRow())
         return;
     if (!ds.isEditing())
         ds.edit();
-    const vn::Result<QString> loaded = reBody->LoadRtf(rtf);
+    const vn::Result<QString> loaded = m_body->LoadRtf(rtf);
     if (!loaded) {
         ui::currentDialogs().ErrorBox(loaded.error());
         showBody();
@@ -447,7 +454,7 @@ void TGData_Edit::LoadMemoFromRtf(const QByteArray& rtf)
         ui::currentDialogs().ErrorBox(*loaded);
 }
 
-void TGData_Edit::OpenBodyFile(const QString& fileName)
+void TMemoPage::OpenBodyFile(const QString& fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists()) {
@@ -482,36 +489,16 @@ void TGData_Edit::OpenBodyFile(const QString& fileName)
     LoadMemoFromRtf(*converted);
 }
 
-void TGData_Edit::ExportBody(const QString& fileName)
+void TMemoPage::ExportBody(const QString& fileName)
 {
     if (QFileInfo::exists(fileName) &&
-        ui::currentDialogs().askQuestion(kConfirm,
-                                         QStringLiteral("Файл \"%1\" уже существует. Перезаписать?").arg(fileName)) !=
-            ui::Answer::Yes)
+        ui::currentDialogs().askQuestion(
+            kConfirm, QStringLiteral("Файл \"%1\" уже существует. Перезаписать?").arg(fileName)) != ui::Answer::Yes)
         return;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reBody->Rtf()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_body->Rtf()) < 0 || !file.commit())
         ui::currentDialogs().ErrorBox(
             QStringLiteral("Не удалось записать файл \"%1\": %2").arg(fileName, file.errorString()));
-}
-
-void TGData_Edit::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    done(QDialog::Rejected);
-}
-
-// The fragment being edited and the tree's order are stored before the editor closes. A fragment the server refuses
-// keeps the editor open (its edit can be cancelled); an order it refuses is the user's to give up.
-void TGData_Edit::done(int result)
-{
-    if (!ui::runAction(this, [this] { m_module.DM().DataSets().dsetRISSUEDMEMO.checkBrowseMode(); }))
-        return;
-    if (!ui::runAction(this, [this] { SaveMemoOrder(); }) &&
-        ui::currentDialogs().WarningBox(QStringLiteral(
-            "Порядок фрагментов не сохранён. Закрыть редактор, отказавшись от нового порядка?")) != ui::Answer::Yes)
-        return;
-    QDialog::done(result);
 }
 
 } // namespace gdata

@@ -73,48 +73,42 @@ TGData_Main::~TGData_Main()
 
 void TGData_Main::setupActions()
 {
-    const auto add = [this](const QString& name, const QString& text, const QIcon& icon,
-                            std::function<void()> handler) {
-        QAction* action = Actions.addAction(name, text);
-        action->setIcon(icon);
-        action->setToolTip(text);
-        Actions.setExecuteHandler(action, std::move(handler));
-        return action;
+    const auto add = [this](const char* name, const QString& text, const QIcon& icon, std::function<void()> handler) {
+        return Actions.add({.name = name, .text = text, .icon = icon, .handler = std::move(handler)});
     };
     acDefaultReportPrint = Actions.addAction(QStringLiteral("acDefaultReportPrint"), QString());
-    acGInstr = add(QStringLiteral("acGInstr"), QStringLiteral("Общие указания"),
+    acGInstr = add("acGInstr", QStringLiteral("Общие указания"),
                    themeIcon(QStringLiteral("accessories-text-editor"), QStyle::SP_FileDialogContentsView),
                    [this] { openEditor(0); });
-    acLoads = add(QStringLiteral("acLoads"), QStringLiteral("Нагрузки"),
+    acLoads = add("acLoads", QStringLiteral("Нагрузки"),
                   themeIcon(QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogListView),
                   [this] { openEditor(1); });
-    acSheets = add(QStringLiteral("acSheets"), QStringLiteral("Листы"),
+    acSheets = add("acSheets", QStringLiteral("Листы"),
                    themeIcon(QStringLiteral("view-list-details"), QStyle::SP_FileDialogDetailedView),
                    [this] { openEditor(2); });
-    acLinkDoc = add(QStringLiteral("acLinkDoc"), QStringLiteral("Ссылочные и прилагаемые документы"),
+    acLinkDoc = add("acLinkDoc", QStringLiteral("Ссылочные и прилагаемые документы"),
                     themeIcon(QStringLiteral("insert-link"), QStyle::SP_DirLinkIcon), [this] { openEditor(3); });
-    acReportField = add(QStringLiteral("acReportField"), QStringLiteral("Поля отчета"),
+    acReportField = add("acReportField", QStringLiteral("Поля отчета"),
                         themeIcon(QStringLiteral("document-properties"), QStyle::SP_FileDialogInfoView), [this] {
                             if (m_openReportFields)
                                 m_openReportFields();
                             RefreshCurrentReport();
                         });
     acReportField->setText(QString());
-    acPreview = add(QStringLiteral("acPreview"), QStringLiteral("Предварительный просмотр"),
+    acPreview = add("acPreview", QStringLiteral("Предварительный просмотр"),
                     themeIcon(QStringLiteral("document-print-preview"), QStyle::SP_DesktopIcon),
                     [this] { showSeparatePreview(); });
-    acPrint = add(QStringLiteral("acPrint"), QStringLiteral("Печать"),
-                  themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon),
-                  [this] { printReport(); });
-    acSave = add(QStringLiteral("acSave"), QStringLiteral("Сохранить в PDF"),
+    acPrint = add("acPrint", QStringLiteral("Печать"),
+                  themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon), [this] { printReport(); });
+    acSave = add("acSave", QStringLiteral("Сохранить в PDF"),
                  themeIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton), [this] { saveToPdf(); });
-    acZoomIn = add(QStringLiteral("ToolButton_ZoomIn"), QStringLiteral("Увеличить"),
+    acZoomIn = add("ToolButton_ZoomIn", QStringLiteral("Увеличить"),
                    themeIcon(QStringLiteral("zoom-in"), QStyle::SP_ArrowUp), [this] { zoomBy(0.25); });
-    acZoomOut = add(QStringLiteral("ToolButton_ZoomOut"), QStringLiteral("Уменьшить"),
+    acZoomOut = add("ToolButton_ZoomOut", QStringLiteral("Уменьшить"),
                     themeIcon(QStringLiteral("zoom-out"), QStyle::SP_ArrowDown), [this] { zoomBy(-0.25); });
-    acOutLine = add(QStringLiteral("ToolButton_OutLine"), QStringLiteral("Структура"),
-                    themeIcon(QStringLiteral("view-sidetree"), QStyle::SP_FileDialogListView),
-                    [this] { toggleOutline(); });
+    acOutLine =
+        add("ToolButton_OutLine", QStringLiteral("Структура"),
+            themeIcon(QStringLiteral("view-sidetree"), QStyle::SP_FileDialogListView), [this] { toggleOutline(); });
 }
 
 QToolButton* TGData_Main::addReportButton(const QString& name)

@@ -3,6 +3,8 @@
 #include "gdata/GData.Ruler.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
+#include "rtf/TableEditing.h"
+#include "rtf/TextEditing.h"
 #include "rtf/TextProperties.h"
 #include "ui/Dialogs.h"
 
@@ -17,11 +19,9 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
@@ -33,9 +33,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
-#include <QTextList>
 #include <QTextTable>
 #include <QToolBar>
 #include <QUrl>
@@ -43,71 +41,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace gdata {
 
 namespace {
-
-// A short sign for each action, drawn where the desktop has no icon.
-QString signOf(const QString& name)
-{
-    static const QHash<QString, QString> signs = {
-        {QStringLiteral("acFind"), QStringLiteral("?")},
-        {QStringLiteral("acReplace"), QStringLiteral("⇄")},
-        {QStringLiteral("acCut"), QStringLiteral("✂")},
-        {QStringLiteral("acCopy"), QStringLiteral("❏")},
-        {QStringLiteral("acPaste"), QStringLiteral("↧")},
-        {QStringLiteral("acUndo"), QStringLiteral("↶")},
-        {QStringLiteral("acRedo"), QStringLiteral("↷")},
-        {QStringLiteral("acInsertPicture"), QStringLiteral("▣")},
-        {QStringLiteral("acInsertTable"), QStringLiteral("▦")},
-        {QStringLiteral("acBold"), QStringLiteral("Ж")},
-        {QStringLiteral("acItalic"), QStringLiteral("К")},
-        {QStringLiteral("acUnderline"), QStringLiteral("Ч")},
-        {QStringLiteral("acStrikeOut"), QStringLiteral("S̶")},
-        {QStringLiteral("acSubscript"), QStringLiteral("x₂")},
-        {QStringLiteral("acSuperscript"), QStringLiteral("x²")},
-        {QStringLiteral("acFontGrow"), QStringLiteral("A+")},
-        {QStringLiteral("acFontShrink"), QStringLiteral("A−")},
-        {QStringLiteral("acFontColor"), QStringLiteral("A")},
-        {QStringLiteral("acBackColor"), QStringLiteral("▇")},
-        {QStringLiteral("acAlignLeft"), QStringLiteral("⇤")},
-        {QStringLiteral("acAlignCenter"), QStringLiteral("≡")},
-        {QStringLiteral("acAlignRight"), QStringLiteral("⇥")},
-        {QStringLiteral("acAlignJustify"), QStringLiteral("☰")},
-        {QStringLiteral("acBullets"), QStringLiteral("•")},
-        {QStringLiteral("acNumbering"), QStringLiteral("1.")},
-        {QStringLiteral("acIndentInc"), QStringLiteral("→")},
-        {QStringLiteral("acIndentDec"), QStringLiteral("←")},
-        {QStringLiteral("acParaColor"), QStringLiteral("▨")},
-        {QStringLiteral("acTableInsRowBelow"), QStringLiteral("+R")},
-        {QStringLiteral("acTableInsColRight"), QStringLiteral("+C")},
-        {QStringLiteral("acTableDeleteRows"), QStringLiteral("−R")},
-        {QStringLiteral("acTableDeleteCols"), QStringLiteral("−C")},
-        {QStringLiteral("acTableMergeCells"), QStringLiteral("⊞")},
-        {QStringLiteral("acTableSplitCells"), QStringLiteral("⊟")},
-        {QStringLiteral("acTableDelete"), QStringLiteral("✕▦")},
-        {QStringLiteral("acTableInsRowAbove"), QStringLiteral("R+")},
-        {QStringLiteral("acTableInsColLeft"), QStringLiteral("C+")},
-        {QStringLiteral("acTableToText"), QStringLiteral("▦→T")},
-        {QStringLiteral("acTableSplit"), QStringLiteral("▦|▦")},
-        {QStringLiteral("acTableSort"), QStringLiteral("A↓")},
-        {QStringLiteral("acBorderLeft"), QStringLiteral("▏")},
-        {QStringLiteral("acBorderRight"), QStringLiteral("▕")},
-        {QStringLiteral("acBorderTop"), QStringLiteral("▔")},
-        {QStringLiteral("acBorderBottom"), QStringLiteral("▁")},
-        {QStringLiteral("acBorderAll"), QStringLiteral("▢")},
-        {QStringLiteral("acBorderNone"), QStringLiteral("⬚")},
-        {QStringLiteral("acOverline"), QStringLiteral("Ō")},
-        {QStringLiteral("acHidden"), QStringLiteral("H̶")},
-        {QStringLiteral("acInsertHyperlink"), QStringLiteral("⚯")},
-        {QStringLiteral("acShowSpecial"), QStringLiteral("¶")},
-        {QStringLiteral("acPrintPreview"), QStringLiteral("▤")},
-        {QStringLiteral("acPrint"), QStringLiteral("printer")},
-    };
-    return signs.value(name, QStringLiteral("•"));
-}
 
 // The theme's icon where the desktop has one, else the action's sign drawn small.
 QIcon iconFor(const QString& name, const QString& sign)
@@ -138,71 +75,6 @@ QIcon iconFor(const QString& name, const QString& sign)
 
 // The page margins a print starts with, in millimetres: the binding edge on the left.
 const QMarginsF kPrintMargins(20, 10, 10, 10);
-
-// The look of the hyperlink styles.
-const QColor kJumpColor(0, 128, 0);
-
-// What a table cell holds, to be put into another cell.
-struct CellContent {
-    QTextDocumentFragment content;
-    QTextBlockFormat firstFormat;
-    QTextTableCellFormat format;
-};
-
-QTextCursor cellSelection(const QTextTableCell& cell)
-{
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
-    return cursor;
-}
-
-QString cellText(const QTextTableCell& cell)
-{
-    return cellSelection(cell).selection().toPlainText().replace(u'\n', u' ').trimmed();
-}
-
-CellContent takeCell(const QTextTableCell& cell)
-{
-    const QTextCursor selection = cellSelection(cell);
-    QTextTableCellFormat format = cell.format().toTableCellFormat();
-    format.clearProperty(QTextFormat::TableCellRowSpan);
-    format.clearProperty(QTextFormat::TableCellColumnSpan);
-    return {selection.selection(), cell.firstCursorPosition().blockFormat(), format};
-}
-
-void putCell(QTextTableCell cell, const CellContent& content)
-{
-    QTextCursor cursor = cellSelection(cell);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.insertFragment(content.content);
-    cell.firstCursorPosition().setBlockFormat(content.firstFormat);
-    QTextTableCellFormat format = content.format;
-    format.setTableCellRowSpan(cell.rowSpan());
-    format.setTableCellColumnSpan(cell.columnSpan());
-    cell.setFormat(format);
-}
-
-// Numbers (with a decimal comma or point) compare by value and before texts; texts in the order of the language.
-std::optional<double> numberIn(const QString& text)
-{
-    QString number = text.trimmed();
-    number.replace(u',', u'.').remove(u' ').remove(QChar(0x00A0));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-bool sortsBefore(const QString& a, const QString& b)
-{
-    const std::optional<double> x = numberIn(a);
-    const std::optional<double> y = numberIn(b);
-    if (x && y)
-        return *x < *y;
-    if (x || y)
-        return bool(x);
-    return QString::localeAwareCompare(a, b) < 0;
-}
 
 // Asks for a hyperlink's text and address.
 bool askLink(QWidget* parent, QString& text, QString& address)
@@ -313,17 +185,6 @@ TRichBodyEditor::TRichBodyEditor(QWidget* parent)
     setupUi();
 }
 
-QAction* TRichBodyEditor::add(QToolBar* bar, const QString& name, const QString& text, const QString& icon,
-                              std::function<void()> handler, bool checkable)
-{
-    QAction* action = bar->addAction(iconFor(icon, signOf(name)), text);
-    action->setObjectName(name);
-    action->setToolTip(text);
-    action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    return action;
-}
-
 void TRichBodyEditor::setupUi()
 {
     auto* layout = new QVBoxLayout(this);
@@ -335,73 +196,42 @@ void TRichBodyEditor::setupUi()
     m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
     m_edit->setLineWrapColumnOrWidth(784);
 
-    tbFile = new QToolBar(this);
-    tbFile->setObjectName(QStringLiteral("tbFile"));
-    tbFile->setIconSize(QSize(16, 16));
-    add(tbFile, QStringLiteral("acPrintPreview"), QStringLiteral("Предварительный просмотр"),
-        QStringLiteral("document-print-preview"), [this] {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
-            if (m_choose.preview)
-                m_choose.preview(printer, [this](QPrinter* target) { PrintDocument(*target); });
-        });
-    add(tbFile, QStringLiteral("acPrint"), QStringLiteral("Быстрая печать"), QStringLiteral("document-print"), [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
-        if (m_choose.printer && m_choose.printer(printer))
-            PrintDocument(printer);
-    });
-    tbFile->addSeparator();
-    add(tbFile, QStringLiteral("acFind"), QStringLiteral("Найти"), QStringLiteral("edit-find"), [this] {
-        const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
-        if (!text.isEmpty())
-            FindText(text);
-    });
-    add(tbFile, QStringLiteral("acReplace"), QStringLiteral("Заменить"), QStringLiteral("edit-find-replace"), [this] {
-        const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
-        if (text.isEmpty())
-            return;
-        ReplaceAll(text, m_choose.text(QStringLiteral("Заменить на")));
-    });
-    tbFile->addSeparator();
-    add(tbFile, QStringLiteral("acCut"), QStringLiteral("Вырезать"), QStringLiteral("edit-cut"),
-        [this] { m_edit->cut(); });
-    add(tbFile, QStringLiteral("acCopy"), QStringLiteral("Копировать"), QStringLiteral("edit-copy"),
-        [this] { m_edit->copy(); });
-    add(tbFile, QStringLiteral("acPaste"), QStringLiteral("Вставить"), QStringLiteral("edit-paste"),
-        [this] { m_edit->paste(); });
-    add(tbFile, QStringLiteral("acUndo"), QStringLiteral("Отменить"), QStringLiteral("edit-undo"),
-        [this] { m_edit->undo(); });
-    add(tbFile, QStringLiteral("acRedo"), QStringLiteral("Повторить"), QStringLiteral("edit-redo"),
-        [this] { m_edit->redo(); });
-    tbFile->addSeparator();
-    add(tbFile, QStringLiteral("acInsertPicture"), QStringLiteral("Вставить рисунок"), QStringLiteral("insert-image"),
-        [this] {
-            const QString file = m_choose.picture ? m_choose.picture() : QString();
-            if (!file.isEmpty())
-                InsertPicture(file);
-        });
-    add(tbFile, QStringLiteral("acInsertTable"), QStringLiteral("Вставить таблицу"), QStringLiteral("insert-table"),
-        [this] { InsertTable(2, 2); });
-    add(tbFile, QStringLiteral("acInsertHyperlink"), QStringLiteral("Вставить гиперссылку"),
-        QStringLiteral("insert-link"), [this] {
-            QTextCursor cursor = m_edit->textCursor();
-            QString text = cursor.selectedText();
-            QString address = cursor.charFormat().anchorHref();
-            if (!m_choose.link || !m_choose.link(text, address))
-                return;
-            if (address.trimmed().isEmpty()) {
-                ui::currentDialogs().ErrorBox(QStringLiteral("Не указан адрес гиперссылки."));
-                return;
-            }
-            InsertHyperlink(text, address);
-        });
-    tbFile->addSeparator();
-    m_showSpecialAction = add(
-        tbFile, QStringLiteral("acShowSpecial"), QStringLiteral("Показать непечатаемые символы"),
-        QStringLiteral("format-show-special"), [this] { SetShowSpecialCharacters(m_showSpecialAction->isChecked()); },
-        true);
+    const auto bar = [this](const QString& name) {
+        auto* toolBar = new QToolBar(this);
+        toolBar->setObjectName(name);
+        toolBar->setIconSize(QSize(16, 16));
+        return toolBar;
+    };
+    tbFile = bar(QStringLiteral("tbFile"));
+    setupStyleBar();
+    tbFormat = bar(QStringLiteral("tbFormat"));
+    tbTable = bar(QStringLiteral("tbTable"));
+    tbBorders = bar(QStringLiteral("tbBorders"));
+    setupActions();
+    connect(m_hidden, &QAction::triggered, this, [this] { applyDocumentOptions(true); });
 
+    Ruler = new TRuler(m_edit, this);
+
+    layout->addWidget(tbFile);
+    layout->addWidget(tbFormat);
+    auto* tableRow = new QHBoxLayout;
+    tableRow->setSpacing(0);
+    tableRow->addWidget(tbTable);
+    tableRow->addWidget(tbBorders);
+    tableRow->addStretch(1);
+    layout->addLayout(tableRow);
+    layout->addWidget(tbStyle);
+    layout->addWidget(Ruler);
+    layout->addWidget(m_edit, 1);
+
+    connectDocument();
+    applyDocumentOptions();
+    connect(m_edit, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormat(); });
+}
+
+// The style box, the font and its size.
+void TRichBodyEditor::setupStyleBar()
+{
     tbStyle = new QToolBar(this);
     tbStyle->setObjectName(QStringLiteral("tbStyle"));
     cbStyle = new QComboBox(this);
@@ -440,10 +270,24 @@ void TRichBodyEditor::setupUi()
             mergeFormat(format);
         }
     });
+}
 
-    tbFormat = new QToolBar(this);
-    tbFormat->setObjectName(QStringLiteral("tbFormat"));
-    tbFormat->setIconSize(QSize(16, 16));
+// Every action of the tool bars, in their order: a row without a name is a separator.
+void TRichBodyEditor::setupActions()
+{
+    struct ActionRow {
+        const char* name;
+        QString text;
+        // The theme's icon, and the sign drawn where the desktop has none.
+        const char* icon;
+        QString sign;
+        QToolBar* bar;
+        bool checkable;
+        std::function<void()> handler;
+        // Where the editor keeps the action.
+        QAction** keep = nullptr;
+    };
+    const auto separator = [](QToolBar* bar) { return ActionRow{nullptr, {}, nullptr, {}, bar, false, {}}; };
     const auto charFormat = [this](const std::function<void(QTextCharFormat&, const QTextCharFormat&)>& change) {
         return [this, change] {
             QTextCharFormat format;
@@ -451,132 +295,47 @@ void TRichBodyEditor::setupUi()
             mergeFormat(format);
         };
     };
-    m_bold = add(tbFormat, QStringLiteral("acBold"), QStringLiteral("Полужирный"), QStringLiteral("format-text-bold"),
-                 charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
-                     f.setFontWeight(m_bold->isChecked() ? QFont::Bold : QFont::Normal);
-                 }),
-                 true);
-    m_italic =
-        add(tbFormat, QStringLiteral("acItalic"), QStringLiteral("Курсив"), QStringLiteral("format-text-italic"),
-            charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontItalic(m_italic->isChecked()); }),
-            true);
-    m_underline =
-        add(tbFormat, QStringLiteral("acUnderline"), QStringLiteral("Подчеркнутый"),
-            QStringLiteral("format-text-underline"), charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
-                f.setFontUnderline(m_underline->isChecked());
-            }),
-            true);
-    m_strike = add(
-        tbFormat, QStringLiteral("acStrikeOut"), QStringLiteral("Зачеркнутый"),
-        QStringLiteral("format-text-strikethrough"),
-        charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontStrikeOut(m_strike->isChecked()); }),
-        true);
-    m_overline = add(
-        tbFormat, QStringLiteral("acOverline"), QStringLiteral("Надчеркнутый"), QStringLiteral("format-text-overline"),
-        charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontOverline(m_overline->isChecked()); }),
-        true);
-    add(tbFormat, QStringLiteral("acSubscript"), QStringLiteral("Нижний индекс"),
-        QStringLiteral("format-text-subscript"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-            f.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSubScript
-                                       ? QTextCharFormat::AlignNormal
-                                       : QTextCharFormat::AlignSubScript);
-        }));
-    add(tbFormat, QStringLiteral("acSuperscript"), QStringLiteral("Верхний индекс"),
-        QStringLiteral("format-text-superscript"), charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-            f.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSuperScript
-                                       ? QTextCharFormat::AlignNormal
-                                       : QTextCharFormat::AlignSuperScript);
-        }));
-    m_hidden = add(tbFormat, QStringLiteral("acHidden"), QStringLiteral("Скрытый текст"),
-                   QStringLiteral("format-text-hidden"), charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
-                       f.setProperty(rtf::kHiddenTextProperty, m_hidden->isChecked());
-                   }),
-                   true);
-    connect(m_hidden, &QAction::triggered, this, [this] { applyDocumentOptions(true); });
-    add(tbFormat, QStringLiteral("acFontGrow"), QStringLiteral("Увеличить шрифт"), QStringLiteral("zoom-in"),
-        charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-            f.setFontPointSize((now.fontPointSize() > 0 ? now.fontPointSize() : 10) + 1);
-        }));
-    add(tbFormat, QStringLiteral("acFontShrink"), QStringLiteral("Уменьшить шрифт"), QStringLiteral("zoom-out"),
-        charFormat([](QTextCharFormat& f, const QTextCharFormat& now) {
-            f.setFontPointSize(std::max(1.0, (now.fontPointSize() > 0 ? now.fontPointSize() : 10) - 1));
-        }));
-    add(tbFormat, QStringLiteral("acFontColor"), QStringLiteral("Цвет текста"), QStringLiteral("format-text-color"),
-        [this] {
-            const QColor color = m_choose.color ? m_choose.color(m_edit->textColor()) : QColor();
-            if (color.isValid()) {
-                QTextCharFormat format;
-                format.setForeground(color);
-                mergeFormat(format);
-            }
-        });
-    add(tbFormat, QStringLiteral("acBackColor"), QStringLiteral("Цвет фона"), QStringLiteral("format-fill-color"),
-        [this] {
-            const QColor color = m_choose.color ? m_choose.color(m_edit->textBackgroundColor()) : QColor();
-            if (color.isValid()) {
-                QTextCharFormat format;
-                format.setBackground(color);
-                mergeFormat(format);
-            }
-        });
-    tbFormat->addSeparator();
-    const auto align = [this](Qt::Alignment alignment) {
-        return [this, alignment] { m_edit->setAlignment(alignment); };
-    };
-    add(tbFormat, QStringLiteral("acAlignLeft"), QStringLiteral("По левому краю"),
-        QStringLiteral("format-justify-left"), align(Qt::AlignLeft | Qt::AlignAbsolute));
-    add(tbFormat, QStringLiteral("acAlignCenter"), QStringLiteral("По центру"), QStringLiteral("format-justify-center"),
-        align(Qt::AlignHCenter));
-    add(tbFormat, QStringLiteral("acAlignRight"), QStringLiteral("По правому краю"),
-        QStringLiteral("format-justify-right"), align(Qt::AlignRight | Qt::AlignAbsolute));
-    add(tbFormat, QStringLiteral("acAlignJustify"), QStringLiteral("По ширине"), QStringLiteral("format-justify-fill"),
-        align(Qt::AlignJustify));
-    tbFormat->addSeparator();
-    const auto list = [this](QTextListFormat::Style style) {
-        return [this, style] {
-            QTextCursor cursor = m_edit->textCursor();
-            if (QTextList* current = cursor.currentList(); current && current->format().style() == style) {
-                QTextBlockFormat block = cursor.blockFormat();
-                current->remove(cursor.block());
-                block.setIndent(0);
-                cursor.setBlockFormat(block);
+    const auto color = [this](bool background) {
+        return [this, background] {
+            const QColor initial = background ? m_edit->textBackgroundColor() : m_edit->textColor();
+            const QColor chosen = m_choose.color ? m_choose.color(initial) : QColor();
+            if (!chosen.isValid())
                 return;
-            }
-            QTextListFormat format;
-            format.setStyle(style);
-            cursor.createList(format);
+            QTextCharFormat format;
+            if (background)
+                format.setBackground(chosen);
+            else
+                format.setForeground(chosen);
+            mergeFormat(format);
         };
     };
-    add(tbFormat, QStringLiteral("acBullets"), QStringLiteral("Маркированный список"),
-        QStringLiteral("format-list-unordered"), list(QTextListFormat::ListDisc));
-    add(tbFormat, QStringLiteral("acNumbering"), QStringLiteral("Нумерованный список"),
-        QStringLiteral("format-list-ordered"), list(QTextListFormat::ListDecimal));
-    const auto indent = [this](int step) {
-        return [this, step] {
-            QTextCursor cursor = m_edit->textCursor();
-            QTextBlockFormat block = cursor.blockFormat();
-            block.setIndent(std::max(0, block.indent() + step));
-            cursor.setBlockFormat(block);
-        };
-    };
-    add(tbFormat, QStringLiteral("acIndentInc"), QStringLiteral("Увеличить отступ"),
-        QStringLiteral("format-indent-more"), indent(1));
-    add(tbFormat, QStringLiteral("acIndentDec"), QStringLiteral("Уменьшить отступ"),
-        QStringLiteral("format-indent-less"), indent(-1));
-    add(tbFormat, QStringLiteral("acParaColor"), QStringLiteral("Цвет абзаца"), QStringLiteral("format-fill-color"),
-        [this] {
-            QTextCursor cursor = m_edit->textCursor();
-            const QColor color = m_choose.color ? m_choose.color(cursor.blockFormat().background().color()) : QColor();
-            if (color.isValid()) {
-                QTextBlockFormat block;
-                block.setBackground(color);
-                cursor.mergeBlockFormat(block);
-            }
+    const auto verticalAlign = [charFormat](QTextCharFormat::VerticalAlignment alignment) {
+        return charFormat([alignment](QTextCharFormat& f, const QTextCharFormat& now) {
+            f.setVerticalAlignment(now.verticalAlignment() == alignment ? QTextCharFormat::AlignNormal : alignment);
         });
-
-    tbTable = new QToolBar(this);
-    tbTable->setObjectName(QStringLiteral("tbTable"));
-    tbTable->setIconSize(QSize(16, 16));
+    };
+    const auto fontStep = [charFormat](double step) {
+        return charFormat([step](QTextCharFormat& f, const QTextCharFormat& now) {
+            f.setFontPointSize(std::max(1.0, (now.fontPointSize() > 0 ? now.fontPointSize() : 10) + step));
+        });
+    };
+    // The paragraph operations of the body's document, at the editor's cursor.
+    const auto onCursor = [this](const std::function<vn::Status(QTextCursor&)>& work) {
+        return [this, work] {
+            QTextCursor cursor = m_edit->textCursor();
+            if (const vn::Status done = work(cursor); !done)
+                ui::currentDialogs().ErrorBox(done.error());
+        };
+    };
+    const auto align = [onCursor](Qt::Alignment alignment) {
+        return onCursor([alignment](QTextCursor& cursor) { return rtf::alignParagraphs(cursor, alignment); });
+    };
+    const auto list = [onCursor](QTextListFormat::Style style) {
+        return onCursor([style](QTextCursor& cursor) { return rtf::toggleList(cursor, style); });
+    };
+    const auto indent = [onCursor](int steps) {
+        return onCursor([steps](QTextCursor& cursor) { return rtf::changeIndent(cursor, steps); });
+    };
     const auto onTable = [this](const std::function<void(QTextTable*, const QTextTableCell&, QTextCursor&)>& work) {
         return [this, work] {
             QTextCursor cursor = m_edit->textCursor();
@@ -584,76 +343,196 @@ void TRichBodyEditor::setupUi()
                 work(table, table->cellAt(cursor), cursor);
         };
     };
-    add(tbTable, QStringLiteral("acTableInsRowAbove"), QStringLiteral("Вставить строку сверху"),
-        QStringLiteral("edit-table-insert-row-above"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->insertRows(c.row(), 1); }));
-    add(tbTable, QStringLiteral("acTableInsRowBelow"), QStringLiteral("Вставить строку снизу"),
-        QStringLiteral("edit-table-insert-row-below"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->insertRows(c.row() + c.rowSpan(), 1); }));
-    add(tbTable, QStringLiteral("acTableInsColLeft"), QStringLiteral("Вставить столбец слева"),
-        QStringLiteral("edit-table-insert-column-left"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->insertColumns(c.column(), 1); }));
-    add(tbTable, QStringLiteral("acTableInsColRight"), QStringLiteral("Вставить столбец справа"),
-        QStringLiteral("edit-table-insert-column-right"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) {
-            t->insertColumns(c.column() + c.columnSpan(), 1);
-        }));
-    add(tbTable, QStringLiteral("acTableDeleteRows"), QStringLiteral("Удалить строку"),
-        QStringLiteral("edit-table-delete-row"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->removeRows(c.row(), 1); }));
-    add(tbTable, QStringLiteral("acTableDeleteCols"), QStringLiteral("Удалить столбец"),
-        QStringLiteral("edit-table-delete-column"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->removeColumns(c.column(), 1); }));
-    add(tbTable, QStringLiteral("acTableMergeCells"), QStringLiteral("Объединить ячейки"),
-        QStringLiteral("edit-table-cell-merge"),
-        onTable([](QTextTable* t, const QTextTableCell&, QTextCursor& cursor) { t->mergeCells(cursor); }));
-    add(tbTable, QStringLiteral("acTableSplitCells"), QStringLiteral("Разбить ячейку"),
-        QStringLiteral("edit-table-cell-split"),
-        onTable([](QTextTable* t, const QTextTableCell& c, QTextCursor&) { t->splitCell(c.row(), c.column(), 1, 1); }));
-    add(tbTable, QStringLiteral("acTableDelete"), QStringLiteral("Удалить таблицу"), QStringLiteral("edit-delete"),
-        onTable([](QTextTable* t, const QTextTableCell&, QTextCursor&) { t->removeRows(0, t->rows()); }));
-    tbTable->addSeparator();
-    add(tbTable, QStringLiteral("acTableToText"), QStringLiteral("Преобразовать таблицу в текст"),
-        QStringLiteral("table-to-text"), [this] { TableToText(); });
-    add(tbTable, QStringLiteral("acTableSplit"), QStringLiteral("Разделить таблицу"), QStringLiteral("table-split"),
-        [this] { SplitTable(); });
-    add(tbTable, QStringLiteral("acTableSort"), QStringLiteral("Сортировать строки таблицы"),
-        QStringLiteral("view-sort-ascending"), [this] { SortTable(); });
-
-    tbBorders = new QToolBar(this);
-    tbBorders->setObjectName(QStringLiteral("tbBorders"));
-    tbBorders->setIconSize(QSize(16, 16));
     const auto border = [this](int sides, bool on) { return [this, sides, on] { SetCellBorders(sides, on); }; };
-    add(tbBorders, QStringLiteral("acBorderLeft"), QStringLiteral("Левая граница ячеек"), QStringLiteral("border-left"),
-        border(bsLeft, true));
-    add(tbBorders, QStringLiteral("acBorderRight"), QStringLiteral("Правая граница ячеек"),
-        QStringLiteral("border-right"), border(bsRight, true));
-    add(tbBorders, QStringLiteral("acBorderTop"), QStringLiteral("Верхняя граница ячеек"), QStringLiteral("border-top"),
-        border(bsTop, true));
-    add(tbBorders, QStringLiteral("acBorderBottom"), QStringLiteral("Нижняя граница ячеек"),
-        QStringLiteral("border-bottom"), border(bsBottom, true));
-    add(tbBorders, QStringLiteral("acBorderAll"), QStringLiteral("Все границы ячеек"), QStringLiteral("border-all"),
-        border(bsAll, true));
-    add(tbBorders, QStringLiteral("acBorderNone"), QStringLiteral("Без границ ячеек"), QStringLiteral("border-none"),
-        border(bsAll, false));
+    using Cell = const QTextTableCell&;
 
-    Ruler = new TRuler(m_edit, this);
+    const ActionRow rows[] = {
+        {"acPrintPreview", QStringLiteral("Предварительный просмотр"), "document-print-preview", QStringLiteral("▤"),
+         tbFile, false,
+         [this] {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
+             if (m_choose.preview)
+                 m_choose.preview(printer, [this](QPrinter* target) { PrintDocument(*target); });
+         }},
+        {"acPrint", QStringLiteral("Быстрая печать"), "document-print", QStringLiteral("printer"), tbFile, false,
+         [this] {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
+             if (m_choose.printer && m_choose.printer(printer))
+                 PrintDocument(printer);
+         }},
+        separator(tbFile),
+        {"acFind", QStringLiteral("Найти"), "edit-find", QStringLiteral("?"), tbFile, false,
+         [this] {
+             const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
+             if (!text.isEmpty())
+                 FindText(text);
+         }},
+        {"acReplace", QStringLiteral("Заменить"), "edit-find-replace", QStringLiteral("⇄"), tbFile, false,
+         [this] {
+             const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
+             if (text.isEmpty())
+                 return;
+             ReplaceAll(text, m_choose.text(QStringLiteral("Заменить на")));
+         }},
+        separator(tbFile),
+        {"acCut", QStringLiteral("Вырезать"), "edit-cut", QStringLiteral("✂"), tbFile, false,
+         [this] { m_edit->cut(); }},
+        {"acCopy", QStringLiteral("Копировать"), "edit-copy", QStringLiteral("❏"), tbFile, false,
+         [this] { m_edit->copy(); }},
+        {"acPaste", QStringLiteral("Вставить"), "edit-paste", QStringLiteral("↧"), tbFile, false,
+         [this] { m_edit->paste(); }},
+        {"acUndo", QStringLiteral("Отменить"), "edit-undo", QStringLiteral("↶"), tbFile, false,
+         [this] { m_edit->undo(); }},
+        {"acRedo", QStringLiteral("Повторить"), "edit-redo", QStringLiteral("↷"), tbFile, false,
+         [this] { m_edit->redo(); }},
+        separator(tbFile),
+        {"acInsertPicture", QStringLiteral("Вставить рисунок"), "insert-image", QStringLiteral("▣"), tbFile, false,
+         [this] {
+             const QString file = m_choose.picture ? m_choose.picture() : QString();
+             if (!file.isEmpty())
+                 InsertPicture(file);
+         }},
+        {"acInsertTable", QStringLiteral("Вставить таблицу"), "insert-table", QStringLiteral("▦"), tbFile, false,
+         [this] { InsertTable(2, 2); }},
+        {"acInsertHyperlink", QStringLiteral("Вставить гиперссылку"), "insert-link", QStringLiteral("⚯"), tbFile, false,
+         [this] {
+             QTextCursor cursor = m_edit->textCursor();
+             QString text = cursor.selectedText();
+             QString address = cursor.charFormat().anchorHref();
+             if (!m_choose.link || !m_choose.link(text, address))
+                 return;
+             if (address.trimmed().isEmpty()) {
+                 ui::currentDialogs().ErrorBox(QStringLiteral("Не указан адрес гиперссылки."));
+                 return;
+             }
+             InsertHyperlink(text, address);
+         }},
+        separator(tbFile),
+        {"acShowSpecial", QStringLiteral("Показать непечатаемые символы"), "format-show-special", QStringLiteral("¶"),
+         tbFile, true, [this] { SetShowSpecialCharacters(m_showSpecialAction->isChecked()); }, &m_showSpecialAction},
 
-    layout->addWidget(tbFile);
-    layout->addWidget(tbFormat);
-    auto* tableRow = new QHBoxLayout;
-    tableRow->setSpacing(0);
-    tableRow->addWidget(tbTable);
-    tableRow->addWidget(tbBorders);
-    tableRow->addStretch(1);
-    layout->addLayout(tableRow);
-    layout->addWidget(tbStyle);
-    layout->addWidget(Ruler);
-    layout->addWidget(m_edit, 1);
+        {"acBold", QStringLiteral("Полужирный"), "format-text-bold", QStringLiteral("Ж"), tbFormat, true,
+         charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
+             f.setFontWeight(m_bold->isChecked() ? QFont::Bold : QFont::Normal);
+         }),
+         &m_bold},
+        {"acItalic", QStringLiteral("Курсив"), "format-text-italic", QStringLiteral("К"), tbFormat, true,
+         charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontItalic(m_italic->isChecked()); }),
+         &m_italic},
+        {"acUnderline", QStringLiteral("Подчеркнутый"), "format-text-underline", QStringLiteral("Ч"), tbFormat, true,
+         charFormat(
+             [this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontUnderline(m_underline->isChecked()); }),
+         &m_underline},
+        {"acStrikeOut", QStringLiteral("Зачеркнутый"), "format-text-strikethrough", QStringLiteral("S̶"), tbFormat, true,
+         charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontStrikeOut(m_strike->isChecked()); }),
+         &m_strike},
+        {"acOverline", QStringLiteral("Надчеркнутый"), "format-text-overline", QStringLiteral("Ō"), tbFormat, true,
+         charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontOverline(m_overline->isChecked()); }),
+         &m_overline},
+        {"acSubscript", QStringLiteral("Нижний индекс"), "format-text-subscript", QStringLiteral("x₂"), tbFormat, false,
+         verticalAlign(QTextCharFormat::AlignSubScript)},
+        {"acSuperscript", QStringLiteral("Верхний индекс"), "format-text-superscript", QStringLiteral("x²"), tbFormat,
+         false, verticalAlign(QTextCharFormat::AlignSuperScript)},
+        {"acHidden", QStringLiteral("Скрытый текст"), "format-text-hidden", QStringLiteral("H̶"), tbFormat, true,
+         charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
+             f.setProperty(rtf::kHiddenTextProperty, m_hidden->isChecked());
+         }),
+         &m_hidden},
+        {"acFontGrow", QStringLiteral("Увеличить шрифт"), "zoom-in", QStringLiteral("A+"), tbFormat, false,
+         fontStep(1)},
+        {"acFontShrink", QStringLiteral("Уменьшить шрифт"), "zoom-out", QStringLiteral("A−"), tbFormat, false,
+         fontStep(-1)},
+        {"acFontColor", QStringLiteral("Цвет текста"), "format-text-color", QStringLiteral("A"), tbFormat, false,
+         color(false)},
+        {"acBackColor", QStringLiteral("Цвет фона"), "format-fill-color", QStringLiteral("▇"), tbFormat, false,
+         color(true)},
+        separator(tbFormat),
+        {"acAlignLeft", QStringLiteral("По левому краю"), "format-justify-left", QStringLiteral("⇤"), tbFormat, false,
+         align(Qt::AlignLeft | Qt::AlignAbsolute)},
+        {"acAlignCenter", QStringLiteral("По центру"), "format-justify-center", QStringLiteral("≡"), tbFormat, false,
+         align(Qt::AlignHCenter)},
+        {"acAlignRight", QStringLiteral("По правому краю"), "format-justify-right", QStringLiteral("⇥"), tbFormat,
+         false, align(Qt::AlignRight | Qt::AlignAbsolute)},
+        {"acAlignJustify", QStringLiteral("По ширине"), "format-justify-fill", QStringLiteral("☰"), tbFormat, false,
+         align(Qt::AlignJustify)},
+        separator(tbFormat),
+        {"acBullets", QStringLiteral("Маркированный список"), "format-list-unordered", QStringLiteral("•"), tbFormat,
+         false, list(QTextListFormat::ListDisc)},
+        {"acNumbering", QStringLiteral("Нумерованный список"), "format-list-ordered", QStringLiteral("1."), tbFormat,
+         false, list(QTextListFormat::ListDecimal)},
+        {"acIndentInc", QStringLiteral("Увеличить отступ"), "format-indent-more", QStringLiteral("→"), tbFormat, false,
+         indent(1)},
+        {"acIndentDec", QStringLiteral("Уменьшить отступ"), "format-indent-less", QStringLiteral("←"), tbFormat, false,
+         indent(-1)},
+        {"acParaColor", QStringLiteral("Цвет абзаца"), "format-fill-color", QStringLiteral("▨"), tbFormat, false,
+         [this] {
+             QTextCursor cursor = m_edit->textCursor();
+             const QColor color = m_choose.color ? m_choose.color(cursor.blockFormat().background().color()) : QColor();
+             if (color.isValid()) {
+                 QTextBlockFormat block;
+                 block.setBackground(color);
+                 cursor.mergeBlockFormat(block);
+             }
+         }},
 
-    connectDocument();
-    applyDocumentOptions();
-    connect(m_edit, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormat(); });
+        {"acTableInsRowAbove", QStringLiteral("Вставить строку сверху"), "edit-table-insert-row-above",
+         QStringLiteral("R+"), tbTable, false,
+         onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertRows(c.row(), 1); })},
+        {"acTableInsRowBelow", QStringLiteral("Вставить строку снизу"), "edit-table-insert-row-below",
+         QStringLiteral("+R"), tbTable, false,
+         onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertRows(c.row() + c.rowSpan(), 1); })},
+        {"acTableInsColLeft", QStringLiteral("Вставить столбец слева"), "edit-table-insert-column-left",
+         QStringLiteral("C+"), tbTable, false,
+         onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertColumns(c.column(), 1); })},
+        {"acTableInsColRight", QStringLiteral("Вставить столбец справа"), "edit-table-insert-column-right",
+         QStringLiteral("+C"), tbTable, false,
+         onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertColumns(c.column() + c.columnSpan(), 1); })},
+        {"acTableDeleteRows", QStringLiteral("Удалить строку"), "edit-table-delete-row", QStringLiteral("−R"), tbTable,
+         false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeRows(c.row(), 1); })},
+        {"acTableDeleteCols", QStringLiteral("Удалить столбец"), "edit-table-delete-column", QStringLiteral("−C"),
+         tbTable, false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeColumns(c.column(), 1); })},
+        {"acTableMergeCells", QStringLiteral("Объединить ячейки"), "edit-table-cell-merge", QStringLiteral("⊞"),
+         tbTable, false, onTable([](QTextTable* t, Cell, QTextCursor& cursor) { t->mergeCells(cursor); })},
+        {"acTableSplitCells", QStringLiteral("Разбить ячейку"), "edit-table-cell-split", QStringLiteral("⊟"), tbTable,
+         false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->splitCell(c.row(), c.column(), 1, 1); })},
+        {"acTableDelete", QStringLiteral("Удалить таблицу"), "edit-delete", QStringLiteral("✕▦"), tbTable, false,
+         onTable([](QTextTable* t, Cell, QTextCursor&) { t->removeRows(0, t->rows()); })},
+        separator(tbTable),
+        {"acTableToText", QStringLiteral("Преобразовать таблицу в текст"), "table-to-text", QStringLiteral("▦→T"),
+         tbTable, false, [this] { TableToText(); }},
+        {"acTableSplit", QStringLiteral("Разделить таблицу"), "table-split", QStringLiteral("▦|▦"), tbTable, false,
+         [this] { SplitTable(); }},
+        {"acTableSort", QStringLiteral("Сортировать строки таблицы"), "view-sort-ascending", QStringLiteral("A↓"),
+         tbTable, false, [this] { SortTable(); }},
+
+        {"acBorderLeft", QStringLiteral("Левая граница ячеек"), "border-left", QStringLiteral("▏"), tbBorders, false,
+         border(bsLeft, true)},
+        {"acBorderRight", QStringLiteral("Правая граница ячеек"), "border-right", QStringLiteral("▕"), tbBorders, false,
+         border(bsRight, true)},
+        {"acBorderTop", QStringLiteral("Верхняя граница ячеек"), "border-top", QStringLiteral("▔"), tbBorders, false,
+         border(bsTop, true)},
+        {"acBorderBottom", QStringLiteral("Нижняя граница ячеек"), "border-bottom", QStringLiteral("▁"), tbBorders,
+         false, border(bsBottom, true)},
+        {"acBorderAll", QStringLiteral("Все границы ячеек"), "border-all", QStringLiteral("▢"), tbBorders, false,
+         border(bsAll, true)},
+        {"acBorderNone", QStringLiteral("Без границ ячеек"), "border-none", QStringLiteral("⬚"), tbBorders, false,
+         border(bsAll, false)},
+    };
+    for (const ActionRow& row : rows) {
+        if (!row.name) {
+            row.bar->addSeparator();
+            continue;
+        }
+        QAction* action = row.bar->addAction(iconFor(QString::fromLatin1(row.icon), row.sign), row.text);
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setToolTip(row.text);
+        action->setCheckable(row.checkable);
+        connect(action, &QAction::triggered, this, [handler = row.handler] { handler(); });
+        if (row.keep)
+            *row.keep = action;
+    }
 }
 
 void TRichBodyEditor::mergeFormat(const QTextCharFormat& format)
@@ -760,17 +639,12 @@ int TRichBodyEditor::ReplaceAll(const QString& text, const QString& by)
 
 void TRichBodyEditor::InsertTable(int rows, int columns)
 {
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setCellPadding(2);
-    format.setCellSpacing(0);
-    format.setBorderCollapse(true);
-    // The columns share the text width, and typing goes on in the first cell.
-    format.setColumnWidthConstraints(
-        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / std::max(1, columns))));
     QTextCursor cursor = m_edit->textCursor();
-    QTextTable* table = cursor.insertTable(rows, columns, format);
-    m_edit->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    if (const vn::Status inserted = rtf::insertTable(cursor, rows, columns); !inserted) {
+        ui::currentDialogs().ErrorBox(inserted.error());
+        return;
+    }
+    m_edit->setTextCursor(cursor);
 }
 
 void TRichBodyEditor::InsertPicture(const QString& fileName)
@@ -822,204 +696,56 @@ void TRichBodyEditor::SetShowSpecialCharacters(bool show)
     m_edit->viewport()->update();
 }
 
-QTextTable* TRichBodyEditor::currentCells(int& row, int& rows, int& column, int& columns) const
+bool TRichBodyEditor::inEditableTable() const
 {
-    QTextCursor cursor = m_edit->textCursor();
-    QTextTable* table = cursor.currentTable();
-    if (!table)
-        return nullptr;
-    if (cursor.hasComplexSelection()) {
-        cursor.selectedTableCells(&row, &rows, &column, &columns);
-    } else {
-        const QTextTableCell cell = table->cellAt(cursor);
-        row = cell.row();
-        rows = cell.rowSpan();
-        column = cell.column();
-        columns = cell.columnSpan();
-    }
-    return table;
+    return m_edit->textCursor().currentTable() && !m_edit->isReadOnly();
 }
 
-// Each row becomes a paragraph of its cells' texts separated by tabs, at the place of the table.
 bool TRichBodyEditor::TableToText()
 {
-    int row = 0, rows = 0, column = 0, columns = 0;
-    QTextTable* table = currentCells(row, rows, column, columns);
-    if (!table || m_edit->isReadOnly())
+    if (!inEditableTable())
         return false;
-    QStringList lines;
-    for (int r = 0; r < table->rows(); ++r) {
-        QStringList parts;
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.column() != c)
-                continue; // covered by the cell on its left
-            parts << (cell.row() == r ? cellText(cell) : QString());
-        }
-        lines << parts.join(u'\t');
+    QTextCursor cursor = m_edit->textCursor();
+    if (const vn::Status done = rtf::tableToText(cursor); !done) {
+        ui::currentDialogs().ErrorBox(done.error());
+        return false;
     }
-    const QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
-    const QTextCharFormat format = first.charFormat();
-    const QTextBlockFormat blockFormat = first.blockFormat();
-    QTextCursor cursor(m_edit->document());
-    cursor.beginEditBlock();
-    // Taking the table out joins the paragraphs before and after it: the rows go between them again, into the
-    // one before when it is empty.
-    const int at = table->firstPosition() - 1;
-    const QTextBlockFormat afterFormat = m_edit->document()->findBlock(table->lastPosition() + 1).blockFormat();
-    table->removeRows(0, table->rows());
-    cursor.setPosition(at);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0 || !cursor.atBlockStart())
-            cursor.insertBlock(blockFormat, format);
-        else
-            cursor.setBlockFormat(blockFormat);
-        cursor.insertText(lines[i], format);
-    }
-    if (!cursor.atBlockEnd()) {
-        cursor.insertBlock(afterFormat);
-        cursor.movePosition(QTextCursor::PreviousBlock);
-        cursor.movePosition(QTextCursor::EndOfBlock);
-    }
-    cursor.endEditBlock();
     m_edit->setTextCursor(cursor);
     return true;
 }
 
-// The rows from the cursor's on go into a new table after an empty paragraph; cells merged across the cut are
-// cut too.
 bool TRichBodyEditor::SplitTable()
 {
-    int row = 0, rows = 0, column = 0, columns = 0;
-    QTextTable* table = currentCells(row, rows, column, columns);
-    if (!table || m_edit->isReadOnly())
+    if (!inEditableTable())
         return false;
-    if (row == 0) {
-        ui::currentDialogs().InfoBox(
-            QStringLiteral("Поставьте курсор в строку, с которой начнётся вторая таблица (не в первую)."));
+    QTextCursor cursor = m_edit->textCursor();
+    if (const vn::Status split = rtf::splitTable(cursor); !split) {
+        ui::currentDialogs().InfoBox(split.error());
         return false;
     }
-    QTextCursor edit(m_edit->document());
-    edit.beginEditBlock();
-    for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(row, c);
-        if (cell.row() < row && cell.column() == c)
-            table->splitCell(cell.row(), c, row - cell.row(), cell.columnSpan());
-    }
-    struct Moved {
-        int row;
-        int column;
-        int rowSpan;
-        int columnSpan;
-        CellContent content;
-    };
-    std::vector<Moved> moved;
-    for (int r = row; r < table->rows(); ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() == r && cell.column() == c)
-                moved.push_back({r - row, c, cell.rowSpan(), cell.columnSpan(), takeCell(cell)});
-        }
-    }
-    const int count = table->rows() - row;
-    QTextCursor after(m_edit->document());
-    after.setPosition(table->lastPosition() + 1);
-    after.insertBlock();
-    QTextTable* second = after.insertTable(count, table->columns(), table->format());
-    for (const Moved& cell : moved)
-        putCell(second->cellAt(cell.row, cell.column), cell.content);
-    for (const Moved& cell : moved) {
-        if (cell.rowSpan > 1 || cell.columnSpan > 1)
-            second->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
-    }
-    table->removeRows(row, count);
-    edit.endEditBlock();
-    m_edit->setTextCursor(second->cellAt(0, std::min(column, second->columns() - 1)).firstCursorPosition());
+    m_edit->setTextCursor(cursor);
     return true;
 }
 
 bool TRichBodyEditor::SortTable()
 {
-    int row = 0, rows = 0, column = 0, columns = 0;
-    QTextTable* table = currentCells(row, rows, column, columns);
-    if (!table || m_edit->isReadOnly())
+    if (!inEditableTable())
         return false;
-    if (!m_edit->textCursor().hasComplexSelection()) {
-        row = 0;
-        rows = table->rows();
+    if (const vn::Status sorted = rtf::sortTable(m_edit->textCursor()); !sorted) {
+        ui::currentDialogs().ErrorBox(sorted.error());
+        return false;
     }
-    for (int r = row; r < row + rows; ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.rowSpan() > 1 || cell.columnSpan() > 1) {
-                ui::currentDialogs().ErrorBox(QStringLiteral("Строки с объединёнными ячейками не сортируются."));
-                return false;
-            }
-        }
-    }
-    std::vector<int> order(static_cast<size_t>(rows));
-    QStringList keys;
-    for (int i = 0; i < rows; ++i) {
-        order[size_t(i)] = i;
-        keys << cellText(table->cellAt(row + i, column));
-    }
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return sortsBefore(keys[a], keys[b]); });
-    if (std::is_sorted(order.begin(), order.end()))
-        return true;
-    std::vector<std::vector<CellContent>> contents(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-        for (int c = 0; c < table->columns(); ++c)
-            contents[size_t(i)].push_back(takeCell(table->cellAt(row + i, c)));
-    }
-    QTextCursor edit(m_edit->document());
-    edit.beginEditBlock();
-    for (int i = 0; i < rows; ++i) {
-        for (int c = 0; c < table->columns(); ++c)
-            putCell(table->cellAt(row + i, c), contents[size_t(order[size_t(i)])][size_t(c)]);
-    }
-    edit.endEditBlock();
     return true;
 }
 
-// Left, right, top and bottom are the outer edges of the selected cells; all and none every side of each.
 bool TRichBodyEditor::SetCellBorders(int sides, bool on)
 {
-    int row = 0, rows = 0, column = 0, columns = 0;
-    QTextTable* table = currentCells(row, rows, column, columns);
-    if (!table || m_edit->isReadOnly())
+    if (!inEditableTable())
         return false;
-    const double width = on ? 1 : 0;
-    const QTextFrameFormat::BorderStyle style =
-        on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
-    const bool every = sides == bsAll;
-    QTextCursor edit(m_edit->document());
-    edit.beginEditBlock();
-    for (int r = row; r < row + rows; ++r) {
-        for (int c = column; c < column + columns; ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            QTextTableCellFormat format = cell.format().toTableCellFormat();
-            if ((sides & bsLeft) && (every || c == column)) {
-                format.setLeftBorder(width);
-                format.setLeftBorderStyle(style);
-            }
-            if ((sides & bsRight) && (every || c + cell.columnSpan() >= column + columns)) {
-                format.setRightBorder(width);
-                format.setRightBorderStyle(style);
-            }
-            if ((sides & bsTop) && (every || r == row)) {
-                format.setTopBorder(width);
-                format.setTopBorderStyle(style);
-            }
-            if ((sides & bsBottom) && (every || r + cell.rowSpan() >= row + rows)) {
-                format.setBottomBorder(width);
-                format.setBottomBorderStyle(style);
-            }
-            cell.setFormat(format);
-        }
+    if (const vn::Status set = rtf::setCellBorders(m_edit->textCursor(), sides, on); !set) {
+        ui::currentDialogs().ErrorBox(set.error());
+        return false;
     }
-    edit.endEditBlock();
     return true;
 }
 
@@ -1033,7 +759,7 @@ void TRichBodyEditor::InsertHyperlink(const QString& text, const QString& addres
     format.setAnchor(true);
     format.setAnchorHref(target);
     format.setFontUnderline(true);
-    format.setForeground(kJumpColor);
+    format.setForeground(rtf::kLinkColor);
     cursor.insertText(text.isEmpty() ? target : text, format);
     // What is typed after the link is no part of it.
     QTextCharFormat after = format;
@@ -1050,41 +776,17 @@ void TRichBodyEditor::ApplyStyle(Style style)
     if (m_edit->isReadOnly())
         return;
     if (style == stParagraph || style == stCentered) {
-        QTextBlockFormat block;
-        block.setAlignment(style == stCentered ? Qt::AlignHCenter : Qt::AlignLeft | Qt::AlignAbsolute);
-        m_edit->textCursor().mergeBlockFormat(block);
+        QTextCursor cursor = m_edit->textCursor();
+        const Qt::Alignment alignment = style == stCentered ? Qt::AlignHCenter : Qt::AlignLeft | Qt::AlignAbsolute;
+        if (const vn::Status aligned = rtf::alignParagraphs(cursor, alignment); !aligned)
+            ui::currentDialogs().ErrorBox(aligned.error());
         return;
     }
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("Arial")});
     format.setFontPointSize(10);
-    format.setFontWeight(QFont::Normal);
-    format.setFontItalic(false);
-    format.setFontUnderline(false);
-    format.setForeground(QColor(Qt::black));
-    format.setAnchor(style == stJump1 || style == stJump2);
-    switch (style) {
-    case stHeading:
-        format.setFontWeight(QFont::Bold);
-        format.setForeground(QColor(0, 0, 255));
-        break;
-    case stSubheading:
-        format.setFontWeight(QFont::Bold);
-        format.setForeground(QColor(0, 0, 128));
-        break;
-    case stKeywords:
-        format.setFontItalic(true);
-        format.setForeground(QColor(128, 0, 0));
-        break;
-    case stJump1:
-    case stJump2:
-        format.setFontUnderline(true);
-        format.setForeground(kJumpColor);
-        break;
-    default:
-        break;
-    }
-    mergeFormat(format);
+    // The character styles are the first of the box, in the same order.
+    mergeFormat(rtf::textStyleFormat(static_cast<rtf::TextStyle>(style), format));
 }
 
 // The body is laid out again on the page at the screen's resolution and drawn scaled onto the printer, page

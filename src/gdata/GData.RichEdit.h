@@ -14,7 +14,6 @@ class QPrinter;
 class QTextCharFormat;
 class QTextDocument;
 class QTextEdit;
-class QTextTable;
 class QToolBar;
 
 namespace gdata {
@@ -42,7 +41,7 @@ public:
 
     // The text and paragraph styles of the style box, in its order.
     enum Style { stNormal, stHeading, stSubheading, stKeywords, stJump1, stJump2, stParagraph, stCentered };
-    // Cell sides the border actions set.
+    // Cell sides the border actions set (those of rtf::CellSide).
     enum BorderSides { bsLeft = 1, bsTop = 2, bsRight = 4, bsBottom = 8, bsAll = 15 };
     // The text width the body is laid out and measured in.
     static constexpr int kTextWidth = 784;
@@ -100,14 +99,15 @@ signals:
 
 private:
     void setupUi();
-    QAction* add(QToolBar* bar, const QString& name, const QString& text, const QString& icon,
-                 std::function<void()> handler, bool checkable = false);
+    void setupStyleBar();
+    void setupActions();
     void mergeFormat(const QTextCharFormat& format);
     void syncFormat();
     void connectDocument();
     // hiddenUsed: the user has just made text hidden.
     void applyDocumentOptions(bool hiddenUsed = false);
-    QTextTable* currentCells(int& row, int& rows, int& column, int& columns) const;
+    // The cursor is in a table and the body may be changed.
+    bool inEditableTable() const;
 
     QTextEdit* m_edit = nullptr;
     Choosers m_choose;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace session {
@@ -27,6 +28,8 @@ public:
     // Runs `sql` (an EXECUTE PROCEDURE text) with `values` bound by position and commits; a failure rolls back and
     // goes on through the database error handler. The outputs, when the procedure has any, are the returned row.
     db::Row ExecProc(const QString& sql, const std::vector<db::Value>& values = {});
+    // Runs `sql` once for each list of values and commits them together: a failure rolls all of them back.
+    void ExecProcEach(const QString& sql, const std::vector<std::vector<db::Value>>& valueLists);
 
     // How long a change waits for a row another user is changing before it reports the conflict: long enough for
     // the other user's post to commit, short enough not to leave the window frozen.
@@ -43,6 +46,11 @@ public:
     db::Transaction pFIBProcTransaction{pFIBDatabase, UpdateOptions()};
     // "Для вызова процедур БД"
     db::Statement pFIBStoredProc{pFIBProcTransaction, QStringLiteral("pFIBStoredProc")};
+
+private:
+    db::Row callProc(const QString& sql, const std::vector<db::Value>& values);
+    // Runs calls in the procedure transaction and commits; a failure rolls back and goes on to the caller.
+    void inProcTransaction(const std::function<void()>& calls);
 };
 
 } // namespace session

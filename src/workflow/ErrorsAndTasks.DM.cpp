@@ -91,41 +91,38 @@ void TdmErrorsAndTasks::setUpDataSets()
 
 void TdmErrorsAndTasks::setUpActions()
 {
-    acNewError = ui::addAction(aclErrors, {.name = "acNewError",
-                                           .text = QStringLiteral("Новая ошибка"),
-                                           .hint = QStringLiteral("Создать новую ошибку"),
-                                           .icon = ErrorsIcon(QStringLiteral("newError")),
-                                           .handler = [this] {
-                                               const qint64 issue =
-                                                   m_context.currentIssueId ? m_context.currentIssueId() : 0;
-                                               if (issue > 0)
-                                                   askDialog(atNewError, issue);
-                                           }});
-    acSolutionError = ui::addAction(aclErrors, {.name = "acSolutionError",
-                                                .text = QStringLiteral("Решить"),
-                                                .hint = QStringLiteral("Решить ошибку"),
-                                                .icon = ErrorsIcon(QStringLiteral("solve")),
-                                                .category = QStringLiteral("ER04"),
-                                                .handler = [this] {
-                                                    if (const qint64 id = CurrentErrorId())
-                                                        askDialog(atSolutionError, id);
-                                                }});
-    acReOpenError =
-        ui::addAction(aclErrors, {.name = "acReOpenError",
-                                  .text = QStringLiteral("Возобновить"),
-                                  .hint = QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
-                                  .icon = ErrorsIcon(QStringLiteral("reopen")),
-                                  .handler = [this] {
-                                      if (const qint64 id = CurrentErrorId())
-                                          askDialog(atReOpenError, id);
-                                  }});
-    acCloseError = ui::addAction(aclErrors, {.name = "acCloseError",
-                                             .text = QStringLiteral("Закрыть"),
-                                             .hint = QStringLiteral("Закрыть ошибку"),
-                                             .icon = ErrorsIcon(QStringLiteral("close")),
-                                             .handler = [this] { acCloseErrorExecute(); }});
-    acCheck4Errors = ui::addAction(
-        aclErrors,
+    acNewError = aclErrors.add({.name = "acNewError",
+                                .text = QStringLiteral("Новая ошибка"),
+                                .hint = QStringLiteral("Создать новую ошибку"),
+                                .icon = ErrorsIcon(QStringLiteral("newError")),
+                                .handler = [this] {
+                                    const qint64 issue = m_context.currentIssueId ? m_context.currentIssueId() : 0;
+                                    if (issue > 0)
+                                        askDialog(atNewError, issue);
+                                }});
+    acSolutionError = aclErrors.add({.name = "acSolutionError",
+                                     .text = QStringLiteral("Решить"),
+                                     .hint = QStringLiteral("Решить ошибку"),
+                                     .icon = ErrorsIcon(QStringLiteral("solve")),
+                                     .category = QStringLiteral("ER04"),
+                                     .handler = [this] {
+                                         if (const qint64 id = CurrentErrorId())
+                                             askDialog(atSolutionError, id);
+                                     }});
+    acReOpenError = aclErrors.add({.name = "acReOpenError",
+                                   .text = QStringLiteral("Возобновить"),
+                                   .hint = QStringLiteral("Возобновить ошибку (перевести в требующие решения)"),
+                                   .icon = ErrorsIcon(QStringLiteral("reopen")),
+                                   .handler = [this] {
+                                       if (const qint64 id = CurrentErrorId())
+                                           askDialog(atReOpenError, id);
+                                   }});
+    acCloseError = aclErrors.add({.name = "acCloseError",
+                                  .text = QStringLiteral("Закрыть"),
+                                  .hint = QStringLiteral("Закрыть ошибку"),
+                                  .icon = ErrorsIcon(QStringLiteral("close")),
+                                  .handler = [this] { acCloseErrorExecute(); }});
+    acCheck4Errors = aclErrors.add(
         {.name = "acCheck4Errors", .text = QStringLiteral("acCheck4Errors"), .handler = [this] { Check4Errors(); }});
 }
 

@@ -53,52 +53,51 @@ QPushButton* actionButton(QAction* action, QWidget* parent)
 
 void TfrmWayBill::setUpActions()
 {
-    aclShowWayBillReportl = ui::addAction(m_actions, {.name = "aclShowWayBillReportl",
-                                                      .text = QStringLiteral("Накладная"),
-                                                      .hint = QStringLiteral("Вывести на экран накладную"),
-                                                      .icon = WayBillIcon(QStringLiteral("aclShowWayBillReportl")),
-                                                      .handler = [this] { ShowWayBillReport(); }});
-    aclShowProcessPrintBills =
-        ui::addAction(m_actions, {.name = "aclShowProcessPrintBills",
-                                  .text = QStringLiteral("Заявки"),
-                                  .hint = QStringLiteral("Показать заявки на печать"),
-                                  .icon = WayBillIcon(QStringLiteral("aclShowProcessPrintBills")),
-                                  .handler = [this] { ShowProcessPrintBills(); }});
-    aclPrintKit = ui::addAction(m_actions, {.name = "aclPrintKit",
-                                            .text = QStringLiteral("Печать комплекта"),
-                                            .hint = QStringLiteral("Печать комплекта"),
-                                            .icon = WayBillIcon(QStringLiteral("aclPrintKit")),
-                                            .handler = [this] { PrintKit(); }});
-    aclWB_Next_Status = ui::addAction(m_actions, {.name = "aclWB_Next_Status",
-                                                  .text = QStringLiteral("Следующий>>"),
-                                                  .handler = [this] { m_dm->StepWayBillStatus(1); }});
-    aclWB_Previos_Status = ui::addAction(m_actions, {.name = "aclWB_Previos_Status",
-                                                     .text = QStringLiteral("<<Предыдущий"),
-                                                     .handler = [this] { m_dm->StepWayBillStatus(-1); }});
-    aclDelete_WayBill = ui::addAction(
-        m_actions, {.name = "aclDelete_WayBill", .text = QStringLiteral("Удалить накладную"), .handler = [this] {
-                        const QString number = m_dm->dsetWayBill.fieldValue(u"WB_NUMBER").toString();
-                        if (ask(kDeleteQuestion.arg(number)))
-                            m_dm->DeleteWayBill();
-                    }});
-    aclConfirmPB = ui::addAction(m_actions, {.name = "aclConfirmPB",
-                                             .text = QStringLiteral("Подтвердить"),
-                                             .hint = QStringLiteral("Сохранить изменения заявки"),
-                                             .handler = [this] { m_dm->ConfirmPrintBill(); }});
-    aclCancelEditPB = ui::addAction(m_actions, {.name = "aclCancelEditPB",
-                                                .text = QStringLiteral("Отменить"),
-                                                .hint = QStringLiteral("Отменить изменения заявки"),
-                                                .shortcut = QKeySequence(Qt::Key_Escape),
-                                                .handler = [this] { m_dm->CancelPrintBillEdit(); }});
+    aclShowWayBillReportl = m_actions.add({.name = "aclShowWayBillReportl",
+                                           .text = QStringLiteral("Накладная"),
+                                           .hint = QStringLiteral("Вывести на экран накладную"),
+                                           .icon = WayBillIcon(QStringLiteral("aclShowWayBillReportl")),
+                                           .handler = [this] { ShowWayBillReport(); }});
+    aclShowProcessPrintBills = m_actions.add({.name = "aclShowProcessPrintBills",
+                                              .text = QStringLiteral("Заявки"),
+                                              .hint = QStringLiteral("Показать заявки на печать"),
+                                              .icon = WayBillIcon(QStringLiteral("aclShowProcessPrintBills")),
+                                              .handler = [this] { ShowProcessPrintBills(); }});
+    aclPrintKit = m_actions.add({.name = "aclPrintKit",
+                                 .text = QStringLiteral("Печать комплекта"),
+                                 .hint = QStringLiteral("Печать комплекта"),
+                                 .icon = WayBillIcon(QStringLiteral("aclPrintKit")),
+                                 .handler = [this] { PrintKit(); }});
+    aclWB_Next_Status =
+        m_actions.add({.name = "aclWB_Next_Status", .text = QStringLiteral("Следующий>>"), .handler = [this] {
+                           m_dm->StepWayBillStatus(1);
+                       }});
+    aclWB_Previos_Status =
+        m_actions.add({.name = "aclWB_Previos_Status", .text = QStringLiteral("<<Предыдущий"), .handler = [this] {
+                           m_dm->StepWayBillStatus(-1);
+                       }});
+    aclDelete_WayBill =
+        m_actions.add({.name = "aclDelete_WayBill", .text = QStringLiteral("Удалить накладную"), .handler = [this] {
+                           const QString number = m_dm->dsetWayBill.fieldValue(u"WB_NUMBER").toString();
+                           if (ask(kDeleteQuestion.arg(number)))
+                               m_dm->DeleteWayBill();
+                       }});
+    aclConfirmPB = m_actions.add({.name = "aclConfirmPB",
+                                  .text = QStringLiteral("Подтвердить"),
+                                  .hint = QStringLiteral("Сохранить изменения заявки"),
+                                  .handler = [this] { m_dm->ConfirmPrintBill(); }});
+    aclCancelEditPB = m_actions.add({.name = "aclCancelEditPB",
+                                     .text = QStringLiteral("Отменить"),
+                                     .hint = QStringLiteral("Отменить изменения заявки"),
+                                     .shortcut = QKeySequence(Qt::Key_Escape),
+                                     .handler = [this] { m_dm->CancelPrintBillEdit(); }});
     addAction(aclCancelEditPB);
-    aclCancelPB = ui::addAction(m_actions,
-                                {.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
+    aclCancelPB = m_actions.add({.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
                                      const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
                                      if (ask(kRefuseQuestion.arg(album)))
                                          m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
                                  }});
-    aclRetunPB = ui::addAction(m_actions,
-                               {.name = "aclRetunPB", .text = QStringLiteral("Вернуть в ожидание"), .handler = [this] {
+    aclRetunPB = m_actions.add({.name = "aclRetunPB", .text = QStringLiteral("Вернуть в ожидание"), .handler = [this] {
                                     const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
                                     if (ask(kReturnQuestion.arg(album)))
                                         m_dm->SetPrintBillStatus(TdmWayBill::kWaiting);

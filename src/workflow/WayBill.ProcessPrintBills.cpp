@@ -71,21 +71,21 @@ void TProcessPrintBills::setUpActions()
             common::InfoBox(kSolvedText);
         };
     };
-    aclSolveAll = ui::addAction(m_actions, {.name = "aclSolveAll",
-                                            .text = QStringLiteral("Разбор"),
-                                            .hint = QStringLiteral("Разобрать все заявки"),
-                                            .icon = WayBillIcon(QStringLiteral("aclSolveAll")),
-                                            .handler = sorting(&TdmWayBill::SolveAll, true)});
-    aclSolveObject = ui::addAction(m_actions, {.name = "aclSolveObject",
-                                               .text = QStringLiteral("По обьекту"),
-                                               .hint = QStringLiteral("Разобрать заявки по выбранному объекту"),
-                                               .icon = WayBillIcon(QStringLiteral("aclSolveObject")),
-                                               .handler = sorting(&TdmWayBill::SolveObject, false)});
-    aclSolveGroup = ui::addAction(m_actions, {.name = "aclSolveGroup",
-                                              .text = QStringLiteral("По группе"),
-                                              .hint = QStringLiteral("Разобрать заявки по выбранной группе"),
-                                              .icon = WayBillIcon(QStringLiteral("aclSolveGroup")),
-                                              .handler = sorting(&TdmWayBill::SolveGroup, false)});
+    aclSolveAll = m_actions.add({.name = "aclSolveAll",
+                                 .text = QStringLiteral("Разбор"),
+                                 .hint = QStringLiteral("Разобрать все заявки"),
+                                 .icon = WayBillIcon(QStringLiteral("aclSolveAll")),
+                                 .handler = sorting(&TdmWayBill::SolveAll, true)});
+    aclSolveObject = m_actions.add({.name = "aclSolveObject",
+                                    .text = QStringLiteral("По обьекту"),
+                                    .hint = QStringLiteral("Разобрать заявки по выбранному объекту"),
+                                    .icon = WayBillIcon(QStringLiteral("aclSolveObject")),
+                                    .handler = sorting(&TdmWayBill::SolveObject, false)});
+    aclSolveGroup = m_actions.add({.name = "aclSolveGroup",
+                                   .text = QStringLiteral("По группе"),
+                                   .hint = QStringLiteral("Разобрать заявки по выбранной группе"),
+                                   .icon = WayBillIcon(QStringLiteral("aclSolveGroup")),
+                                   .handler = sorting(&TdmWayBill::SolveGroup, false)});
 }
 
 void TProcessPrintBills::setupUi()

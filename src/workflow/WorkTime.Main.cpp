@@ -80,54 +80,54 @@ TfrmWorkTime::~TfrmWorkTime()
 // Group 0 works while browsing, group 1 while a task is edited; the shortcuts work anywhere in the frame.
 void TfrmWorkTime::setUpActions()
 {
-    acInsTask = ui::addAction(m_actions, {.name = "acInsTask",
-                                          .text = QStringLiteral("Новая"),
-                                          .hint = QStringLiteral("Новая задача"),
-                                          .shortcut = QKeySequence(Qt::Key_Insert),
-                                          .group = 0,
-                                          .handler = [this] { InsTask(); }});
-    acUpdTask = ui::addAction(m_actions, {.name = "acUpdTask",
-                                          .text = QStringLiteral("Редактировать"),
-                                          .hint = QStringLiteral("Редактировать задачу"),
-                                          .shortcut = QKeySequence(Qt::Key_F2),
-                                          .group = 0,
-                                          .handler = [this] { UpdTask(); }});
-    delTask = ui::addAction(m_actions, {.name = "delTask",
-                                        .text = QStringLiteral("Удалить"),
-                                        .hint = QStringLiteral("Удалить задачу"),
-                                        .shortcut = QKeySequence(Qt::Key_Delete),
-                                        .group = 0,
-                                        .handler = [this] { DeleteTask(); }});
-    aclShowSummary = ui::addAction(m_actions, {.name = "aclShowSummary",
-                                               .text = QStringLiteral("Свод"),
-                                               .hint = QStringLiteral("Показать сводные результаты"),
-                                               .shortcut = QKeySequence(Qt::Key_F10),
-                                               .group = 0,
-                                               .handler = [this] {
-                                                   if (m_showSummary)
-                                                       m_showSummary(*m_dm, this);
-                                                   else
-                                                       ShowSummaryCube(*m_dm, this);
-                                               }});
-    acAddTaskDate = ui::addAction(m_actions, {.name = "acAddTaskDate",
-                                              .text = QStringLiteral("Внести"),
-                                              .hint = QStringLiteral("Внести трудозатраты"),
-                                              .group = 0,
-                                              .handler = [this] { AddTaskDate(); }});
-    acApplyTaskChange = ui::addAction(m_actions, {.name = "acApplyTaskChange",
-                                                  .text = QStringLiteral("Сохранить"),
-                                                  .hint = QStringLiteral("Сохранить изменения"),
-                                                  .group = 1,
-                                                  .handler = [this] { ApplyTaskChange(); }});
-    acCancelTaskChange = ui::addAction(m_actions, {.name = "acCancelTaskChange",
-                                                   .text = QStringLiteral("Отмена"),
-                                                   .hint = QStringLiteral("Отменить изменения"),
-                                                   .shortcut = QKeySequence(Qt::Key_Escape),
-                                                   .group = 1,
-                                                   .handler = [this] {
-                                                       m_dm->dsetTask.cancel();
-                                                       ShowCurrentTask();
-                                                   }});
+    acInsTask = m_actions.add({.name = "acInsTask",
+                               .text = QStringLiteral("Новая"),
+                               .hint = QStringLiteral("Новая задача"),
+                               .shortcut = QKeySequence(Qt::Key_Insert),
+                               .group = 0,
+                               .handler = [this] { InsTask(); }});
+    acUpdTask = m_actions.add({.name = "acUpdTask",
+                               .text = QStringLiteral("Редактировать"),
+                               .hint = QStringLiteral("Редактировать задачу"),
+                               .shortcut = QKeySequence(Qt::Key_F2),
+                               .group = 0,
+                               .handler = [this] { UpdTask(); }});
+    delTask = m_actions.add({.name = "delTask",
+                             .text = QStringLiteral("Удалить"),
+                             .hint = QStringLiteral("Удалить задачу"),
+                             .shortcut = QKeySequence(Qt::Key_Delete),
+                             .group = 0,
+                             .handler = [this] { DeleteTask(); }});
+    aclShowSummary = m_actions.add({.name = "aclShowSummary",
+                                    .text = QStringLiteral("Свод"),
+                                    .hint = QStringLiteral("Показать сводные результаты"),
+                                    .shortcut = QKeySequence(Qt::Key_F10),
+                                    .group = 0,
+                                    .handler = [this] {
+                                        if (m_showSummary)
+                                            m_showSummary(*m_dm, this);
+                                        else
+                                            ShowSummaryCube(*m_dm, this);
+                                    }});
+    acAddTaskDate = m_actions.add({.name = "acAddTaskDate",
+                                   .text = QStringLiteral("Внести"),
+                                   .hint = QStringLiteral("Внести трудозатраты"),
+                                   .group = 0,
+                                   .handler = [this] { AddTaskDate(); }});
+    acApplyTaskChange = m_actions.add({.name = "acApplyTaskChange",
+                                       .text = QStringLiteral("Сохранить"),
+                                       .hint = QStringLiteral("Сохранить изменения"),
+                                       .group = 1,
+                                       .handler = [this] { ApplyTaskChange(); }});
+    acCancelTaskChange = m_actions.add({.name = "acCancelTaskChange",
+                                        .text = QStringLiteral("Отмена"),
+                                        .hint = QStringLiteral("Отменить изменения"),
+                                        .shortcut = QKeySequence(Qt::Key_Escape),
+                                        .group = 1,
+                                        .handler = [this] {
+                                            m_dm->dsetTask.cancel();
+                                            ShowCurrentTask();
+                                        }});
     QWidget::addActions(m_actions.actions());
 }
 

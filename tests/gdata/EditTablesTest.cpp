@@ -2,10 +2,11 @@
 // allows, the three record dialogs with add, copy, edit and delete, posting errors, rows the server makes, the
 // list of standards, and a user who may only read.
 #include "FrameFixture.h"
+#include "gdata/GData.BomName.h"
+#include "gdata/GData.Edit.Tables.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Layout.h"
 #include "gdata/GData.RefDoc.h"
-#include "gdata/GData.BomName.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
@@ -67,21 +68,25 @@ TEST_F(EditTablesTest, AnIssueWithoutSheetsOffersOnlyToAddThem)
 {
     auto editor = openEditor(5, 2);
     EXPECT_TRUE(editor->IsEditable());
-    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnAddLayout));
-    for (QToolButton* button : {editor->btnCopyLayout, editor->btnEditLayout, editor->btnDeleteLayout,
-                                editor->btnAddSpec, editor->btnEditSpec, editor->btnDeleteSpec})
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnAddLayout"))));
+    for (QToolButton* button : {named<QToolButton>(*editor, QStringLiteral("btnCopyLayout")),
+                                named<QToolButton>(*editor, QStringLiteral("btnEditLayout")),
+                                named<QToolButton>(*editor, QStringLiteral("btnDeleteLayout")),
+                                named<QToolButton>(*editor, QStringLiteral("btnAddSpec")),
+                                named<QToolButton>(*editor, QStringLiteral("btnEditSpec")),
+                                named<QToolButton>(*editor, QStringLiteral("btnDeleteSpec"))})
         EXPECT_FALSE(gdata::TGData_Edit::IsShown(button)) << button->objectName().toStdString();
-    editor->EnterDBGrid(editor->DBGrid_Spec);
-    EXPECT_FALSE(editor->acAdd->isVisible());
-    editor->EnterDBGrid(editor->DBGrid_Layout);
-    EXPECT_TRUE(itemOn(editor->acAdd));
-    EXPECT_FALSE(editor->acCopy->isVisible());
-    EXPECT_FALSE(editor->acEdit->isVisible());
+    editor->SheetsPage().EnterDBGrid(named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_Spec")));
+    EXPECT_FALSE(named<QAction>(editor->SheetsPage(), QStringLiteral("acAdd"))->isVisible());
+    editor->SheetsPage().EnterDBGrid(named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_Layout")));
+    EXPECT_TRUE(itemOn(named<QAction>(editor->SheetsPage(), QStringLiteral("acAdd"))));
+    EXPECT_FALSE(named<QAction>(editor->SheetsPage(), QStringLiteral("acCopy"))->isVisible());
+    EXPECT_FALSE(named<QAction>(editor->SheetsPage(), QStringLiteral("acEdit"))->isVisible());
 
     // A double click on the empty grid does nothing.
     bool seen = false;
     onDialog<gdata::TGData_Layout>([](gdata::TGData_Layout&) {}, &seen);
-    editor->acExecuteAction(editor->DBGrid_Layout, nullptr);
+    editor->SheetsPage().acExecuteAction(named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_Layout")), nullptr);
     QApplication::processEvents();
     EXPECT_FALSE(seen);
 }
@@ -110,7 +115,7 @@ TEST_F(EditTablesTest, ACopiedSheetKeepsEveryValueAndIsStoredOnlyOnOk)
         shownName = dialog.edName->text();
         dialog.reject();
     });
-    editor->btnCopyLayout->click();
+    named<QToolButton>(*editor, QStringLiteral("btnCopyLayout"))->click();
     EXPECT_EQ(shownName, name);
     EXPECT_EQ(count(sheets), before);
 
@@ -119,7 +124,7 @@ TEST_F(EditTablesTest, ACopiedSheetKeepsEveryValueAndIsStoredOnlyOnOk)
         caption = dialog.windowTitle();
         dialog.accept();
     });
-    editor->btnCopyLayout->click();
+    named<QToolButton>(*editor, QStringLiteral("btnCopyLayout"))->click();
     EXPECT_EQ(caption, QStringLiteral("Копировать лист"));
     EXPECT_EQ(count(sheets), before + 1);
     EXPECT_EQ(count(sameValues), 2);
@@ -140,7 +145,7 @@ TEST_F(EditTablesTest, ARefusedPostKeepsTheDialogOpenWithTheTypedValues)
         kept = dialog.edName->text();
         dialog.reject();
     });
-    editor->btnAddLayout->click();
+    named<QToolButton>(*editor, QStringLiteral("btnAddLayout"))->click();
     dialogs.verify();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(kept, QStringLiteral("Новый лист"));
@@ -166,7 +171,7 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
             type(dialog.edName, name);
             dialog.accept();
         });
-        editor->btnEditLayout->click();
+        named<QToolButton>(*editor, QStringLiteral("btnEditLayout"))->click();
         ASSERT_EQ(column(stored).value(0).section(u'|', 0, 0), name);
     }
 
@@ -181,7 +186,7 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
         kept = dialog.edName->text();
         dialog.reject();
     });
-    editor->btnEditLayout->click();
+    named<QToolButton>(*editor, QStringLiteral("btnEditLayout"))->click();
     dialogs.verify();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(kept, QStringLiteral("Моя правка"));
@@ -258,16 +263,16 @@ TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
         type(dialog.edName, QStringLiteral("Спецификация каркаса Кр9"));
         dialog.accept();
     });
-    editor->btnAddSpec->click();
+    named<QToolButton>(*editor, QStringLiteral("btnAddSpec"))->click();
     EXPECT_EQ(count(names), before + 1);
-    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnEditSpec));
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnEditSpec"))));
 
     ASSERT_TRUE(data.Spec.locate(u"CH_SPEC_F_NAME", db::Value(QStringLiteral("Спецификация каркаса Кр9"))));
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Спецификация \"Спецификация каркаса Кр9\" будет удалена"));
-    editor->btnDeleteSpec->click();
+    named<QToolButton>(*editor, QStringLiteral("btnDeleteSpec"))->click();
     EXPECT_EQ(count(names), before + 1);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("будет удалена из списка. Удалить?"));
-    editor->btnDeleteSpec->click();
+    named<QToolButton>(*editor, QStringLiteral("btnDeleteSpec"))->click();
     dialogs.verify();
     EXPECT_EQ(count(names), before);
 }
@@ -281,14 +286,14 @@ TEST_F(EditTablesTest, InsertAddsWhatThePageShown)
         SCOPED_TRACE(page);
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-        editor->PageControl->setCurrentIndex(page);
+        named<QTabWidget>(*editor, QStringLiteral("PageControl"))->setCurrentIndex(page);
         bool seen = false;
         onDialog<gdata::TGData_RefDoc>([](gdata::TGData_RefDoc&) {}, &seen);
         if (page == 0)
             dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Новый фрагмент?"));
-        QWidget* focus = editor->twMemoTree;
+        QWidget* focus = named<QTreeWidget>(*editor, QStringLiteral("twMemoTree"));
         if (page == 3)
-            focus = editor->DBGrid_RefDoc->view();
+            focus = named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_RefDoc"))->view();
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Insert);
         QApplication::processEvents();
@@ -304,8 +309,8 @@ TEST_F(EditTablesTest, TheIncludeInPackageColumnIsAnIconWide)
     int width = -1;
     int nameWidth = -1;
     onDialog<gdata::TGData_Edit>([&](gdata::TGData_Edit& editor) {
-        width = editor.DBGrid_RefDoc->columnWidth(u"N_ATTACHED");
-        nameWidth = editor.DBGrid_RefDoc->columnWidth(u"CH_REFDOC_NAME");
+        width = named<ui::DbGrid>(editor, QStringLiteral("DBGrid_RefDoc"))->columnWidth(u"N_ATTACHED");
+        nameWidth = named<ui::DbGrid>(editor, QStringLiteral("DBGrid_RefDoc"))->columnWidth(u"CH_REFDOC_NAME");
     });
     gdata::ShowGDataEdit(*module, 3, nullptr);
     EXPECT_EQ(width, 55);
@@ -317,27 +322,27 @@ TEST_F(EditTablesTest, RowsTheServerAddsCannotBeEditedOrDeleted)
     auto editor = openEditor(2, 3);
     db::DataSet& docs = dm->DataSets().RefDoc;
     ASSERT_TRUE(docs.locate(u"PK_REFDOC_ID", db::Value::null()));
-    EXPECT_FALSE(gdata::TGData_Edit::IsShown(editor->btnEditRefDoc));
-    EXPECT_FALSE(gdata::TGData_Edit::IsShown(editor->btnDEleteRefDoc));
-    editor->EnterDBGrid(editor->DBGrid_RefDoc);
-    EXPECT_TRUE(itemOn(editor->acEdit));
-    EXPECT_TRUE(itemOn(editor->acDelete));
+    EXPECT_FALSE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnEditRefDoc"))));
+    EXPECT_FALSE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnDEleteRefDoc"))));
+    editor->RefDocPage().EnterDBGrid(named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_RefDoc")));
+    EXPECT_TRUE(itemOn(named<QAction>(editor->RefDocPage(), QStringLiteral("acEdit"))));
+    EXPECT_TRUE(itemOn(named<QAction>(editor->RefDocPage(), QStringLiteral("acDelete"))));
     const int before = count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2"));
     dialogs.expectInfo(QStringLiteral("изменяется только в ней"));
-    editor->aclTables.execute(editor->acDelete);
+    execute(editor->RefDocPage(), "acDelete");
     dialogs.verify();
     EXPECT_EQ(count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2")), before);
 
     // A typed document: the buttons are there and a new one is attached by default.
     ASSERT_TRUE(docs.locate(u"PK_REFDOC_ID", db::Value(qint64{1})));
-    EXPECT_TRUE(gdata::TGData_Edit::IsShown(editor->btnEditRefDoc));
+    EXPECT_TRUE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnEditRefDoc"))));
     bool attached = false;
     onDialog<gdata::TGData_RefDoc>([&](gdata::TGData_RefDoc& dialog) {
         attached = dialog.chkAttached->isChecked();
         type(dialog.edShift, QStringLiteral("ГОСТ Р 21.1101-2013"));
         dialog.accept();
     });
-    editor->btnAddRefDoc->click();
+    named<QToolButton>(*editor, QStringLiteral("btnAddRefDoc"))->click();
     EXPECT_TRUE(attached);
     EXPECT_EQ(count(QStringLiteral("select count(*) from RREFDOC where FK_ISSUED_ID = 2 and N_ATTACHED = 1 and "
                                    "CH_REFDOC_SHIFT = 'ГОСТ Р 21.1101-2013'")),
@@ -389,7 +394,7 @@ TEST_F(EditTablesTest, TheStandardsListFollowsTheTypedTextAndTakesNewStandards)
         EXPECT_GT(standards.fieldValue(u"PK_STDRT_ID").toInt64(), 0);
         dialog.reject();
     });
-    editor->btnEditRefDoc->click();
+    named<QToolButton>(*editor, QStringLiteral("btnEditRefDoc"))->click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from RSTANDART where CH_STDRT_SNAME = 'ГОСТ 34028-2016'")), 2);
     EXPECT_EQ(standards.recordCount(), count(QStringLiteral("select count(*) from RV_RSTANDART")));
 }
@@ -399,11 +404,13 @@ TEST_F(EditTablesTest, AReaderSeesTheEditorReadOnlyAndTheServerRefusesHim)
     signInAs(QStringLiteral("IVANOV"));
     auto editor = openEditor(5, 3);
     EXPECT_FALSE(editor->IsEditable());
-    EXPECT_FALSE(editor->lblReadOnly->isHidden());
-    for (QToolButton* button : {editor->btnAddLayout, editor->btnAddRefDoc, editor->btnAddSpec})
+    EXPECT_FALSE(named<QLabel>(*editor, QStringLiteral("lblReadOnly"))->isHidden());
+    for (QToolButton* button : {named<QToolButton>(*editor, QStringLiteral("btnAddLayout")),
+                                named<QToolButton>(*editor, QStringLiteral("btnAddRefDoc")),
+                                named<QToolButton>(*editor, QStringLiteral("btnAddSpec"))})
         EXPECT_FALSE(gdata::TGData_Edit::IsShown(button));
-    editor->EnterDBGrid(editor->DBGrid_RefDoc);
-    EXPECT_FALSE(ui::GetActionEnabled(editor->acAdd));
+    editor->RefDocPage().EnterDBGrid(named<ui::DbGrid>(*editor, QStringLiteral("DBGrid_RefDoc")));
+    EXPECT_FALSE(ui::GetActionEnabled(named<QAction>(editor->RefDocPage(), QStringLiteral("acAdd"))));
 
     // The program bypassed: the server itself refuses the reader.
     for (const QString& sql :

@@ -8,7 +8,9 @@
 #include "gdata/GData.ReportWindows.h"
 #include "session/ClientManager.h"
 #include "support/ui/ScriptedDialogs.h"
+#include "ui/ActionList.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 #include <memory>
@@ -61,6 +63,23 @@ protected:
         moduleContext.common = common.get();
         moduleContext.currentIssue = [this] { return currentIssue; };
         module = std::make_unique<gdata::TGDataModule>(moduleContext);
+    }
+
+    // A widget, action or action list of the editor or one of its pages, by its object name.
+    template <class T> static T* named(const QObject& root, const QString& name)
+    {
+        T* found = root.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    // Runs an action of an editor page as its list does (false: the list is suspended, the action disabled or
+    // failed).
+    static bool execute(const QObject& page, const char* action)
+    {
+        auto* list = page.findChild<ui::ActionList*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(list, nullptr) << "no action list";
+        return list && list->execute(named<QAction>(page, QString::fromLatin1(action)));
     }
 
     // The folder whose Reports holds the shipped templates.

@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "gdata/GData.AddLoadsTable.h"
 #include "gdata/GData.DBTreeView.h"
+#include "gdata/GData.Edit.Loads.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.Loads.Edit.h"
 #include "ui/ActionUtils.h"
@@ -34,7 +35,8 @@ protected:
         dm->OpenDataSets(issue);
         auto editor = std::make_unique<gdata::TGData_Edit>(*module);
         editor->ActivatePage(1);
-        editor->twMemo2Loads->setCurrentItem(gdata::FindNodeByID(*editor->twMemo2Loads, memo));
+        auto* tree = named<QTreeWidget>(*editor, QStringLiteral("twMemo2Loads"));
+        tree->setCurrentItem(gdata::FindNodeByID(*tree, memo));
         return editor;
     }
 
@@ -120,7 +122,7 @@ TEST_F(LoadsTest, NewLoadsAreNumberedByKindAndAFailedPostKeepsTheDialog)
 {
     auto editor = openLoads(2, 3);
     // The table has a permanent load 1 and a short-term load 2; a new permanent one comes between them.
-    editor->SetLoadEditor([this](int mode) {
+    editor->LoadsPage().SetLoadEditor([this](int mode) {
         ASSERT_EQ(mode, 0);
         gdata::TfrmLoadsEdit dialog(*module, nullptr);
         db::DataSet& rows = dm->DataSets().dsetLoads;
@@ -139,20 +141,20 @@ TEST_F(LoadsTest, NewLoadsAreNumberedByKindAndAFailedPostKeepsTheDialog)
         dialog.accept();
         EXPECT_FALSE(rows.isEditing());
     });
-    ASSERT_TRUE(editor->aclLoadTable.execute(editor->acNewLoad));
+    ASSERT_TRUE(execute(editor->LoadsPage(), "acNewLoad"));
     dialogs.verify();
     EXPECT_EQ(loads(1), (QStringList{"1:0:Пол и перегородки", "2:0:Кровля", "3:2:Полезная нагрузка"}));
     EXPECT_EQ(dm->DataSets().dsetLoads.recordCount(), 3);
 
     // Copy, move and delete (after the question).
     ASSERT_TRUE(dm->DataSets().dsetLoads.locate(u"CH_NAME", db::Value(QStringLiteral("Кровля"))));
-    editor->aclLoadTable.execute(editor->acLoadMoveUp);
+    execute(editor->LoadsPage(), "acLoadMoveUp");
     EXPECT_EQ(loads(1), (QStringList{"1:0:Кровля", "2:0:Пол и перегородки", "3:2:Полезная нагрузка"}));
-    editor->aclLoadTable.execute(editor->acCopyLoad);
+    execute(editor->LoadsPage(), "acCopyLoad");
     EXPECT_EQ(loads(1).size(), 4);
     EXPECT_EQ(loads(1).value(2), QStringLiteral("3:0:Кровля"));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить нагрузку"));
-    editor->aclLoadTable.execute(editor->acDelLoad);
+    execute(editor->LoadsPage(), "acDelLoad");
     dialogs.verify();
     EXPECT_EQ(loads(1).size(), 3);
 }
@@ -161,32 +163,32 @@ TEST_F(LoadsTest, ASharedTableAsksOncePerVisit)
 {
     // Issue 3's fragment shares table 1.
     auto editor = openLoads(3, 801);
-    editor->SetLoadTableChooser([](qint64) { return std::pair<qint64, int>(1, 1); });
-    ASSERT_TRUE(editor->aclLoadTable.execute(editor->acAddLoadTableFromList));
+    editor->LoadsPage().SetLoadTableChooser([](qint64) { return std::pair<qint64, int>(1, 1); });
+    ASSERT_TRUE(execute(editor->LoadsPage(), "acAddLoadTableFromList"));
     db::DataSet& tables = dm->DataSets().dsetLoadsTableMemo;
     ASSERT_EQ(tables.recordCount(), 1);
     EXPECT_EQ(tables.fieldValue(u"N_ENTRY_COUNT").toInt64(), 2);
     dialogs.verify();
 
     int edits = 0;
-    editor->SetLoadEditor([&edits](int) { ++edits; });
+    editor->LoadsPage().SetLoadEditor([&edits](int) { ++edits; });
     dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Таблица используется в других фрагментах."));
-    editor->aclLoadTable.execute(editor->acEditLoad);
+    execute(editor->LoadsPage(), "acEditLoad");
     dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Таблица используется в других фрагментах."));
-    editor->aclLoadTable.execute(editor->acEditLoad);
-    editor->aclLoadTable.execute(editor->acEditLoad);
+    execute(editor->LoadsPage(), "acEditLoad");
+    execute(editor->LoadsPage(), "acEditLoad");
     dialogs.verify();
     EXPECT_EQ(edits, 2);
 
     // Excluding one of two uses asks to exclude; the last use asks to delete the table.
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Исключить таблицу из списка?"));
-    editor->aclLoadTable.execute(editor->acDeleteLoadTable);
+    execute(editor->LoadsPage(), "acDeleteLoadTable");
     dialogs.verify();
     EXPECT_EQ(column(QStringLiteral("select count(*) from RLOADTABLE_MEMO where FK_LOADTABLE_ID = 1")),
               QStringList{"1"});
     auto own = openLoads(2, 3);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Таблица больше нигде не используется."));
-    own->aclLoadTable.execute(own->acDeleteLoadTable);
+    execute(own->LoadsPage(), "acDeleteLoadTable");
     dialogs.verify();
     EXPECT_EQ(column(QStringLiteral("select count(*) from RLOADTABLE where PK_LOADTABLE_ID = 1")), QStringList{"0"});
 }
@@ -239,8 +241,8 @@ TEST_F(LoadsTest, TheOrdinaryUserOpensThePicker)
 TEST_F(LoadsTest, ACopiedTableIsTheFragmentsOwn)
 {
     auto editor = openLoads(3, 801);
-    editor->SetLoadTableChooser([](qint64) { return std::pair<qint64, int>(1, 2); });
-    ASSERT_TRUE(editor->aclLoadTable.execute(editor->acAddLoadTableFromList));
+    editor->LoadsPage().SetLoadTableChooser([](qint64) { return std::pair<qint64, int>(1, 2); });
+    ASSERT_TRUE(execute(editor->LoadsPage(), "acAddLoadTableFromList"));
     db::DataSet& tables = dm->DataSets().dsetLoadsTableMemo;
     ASSERT_EQ(tables.recordCount(), 1);
     EXPECT_EQ(tables.fieldValue(u"N_ENTRY_COUNT").toInt64(), 1);
@@ -248,14 +250,14 @@ TEST_F(LoadsTest, ACopiedTableIsTheFragmentsOwn)
     EXPECT_EQ(loads(tables.fieldValue(u"FK_LOADTABLE_ID").toInt64()), loads(1));
 
     // A new empty table and the order of the two.
-    ASSERT_TRUE(editor->aclLoadTable.execute(editor->acAddLoadTable));
+    ASSERT_TRUE(execute(editor->LoadsPage(), "acAddLoadTable"));
     EXPECT_EQ(tables.recordCount(), 2);
     const QString order = QStringLiteral("select t.CH_CAPTION from RLOADTABLE_MEMO u join RLOADTABLE t on "
                                          "t.PK_LOADTABLE_ID = u.FK_LOADTABLE_ID where u.FK_MEMO_ID = 801 order by "
                                          "u.N_ORDER");
     EXPECT_EQ(column(order), (QStringList{"Нагрузки на перекрытие", ""}));
     tables.last();
-    editor->aclLoadTable.execute(editor->acLoadTableMoveUp);
+    execute(editor->LoadsPage(), "acLoadTableMoveUp");
     EXPECT_EQ(column(order), (QStringList{"", "Нагрузки на перекрытие"}));
 }
 
@@ -269,12 +271,13 @@ TEST_F(LoadsTest, AReaderIsRefusedHereAndOnTheServer)
                               "(9, 901, 9)"));
     administer(QStringLiteral("insert into RLOADS (PK_LOAD_ID, FK_LOADTABLE_ID, CH_NAME) values (9, 9, 'Н')"));
     auto editor = openLoads(5, 901);
-    for (QAction* action : {editor->acAddLoadTable, editor->acNewLoad, editor->acEditLoad, editor->acDelLoad})
-        EXPECT_FALSE(on(action)) << action->objectName().toStdString();
+    for (const char* name : {"acAddLoadTable", "acNewLoad", "acEditLoad", "acDelLoad"})
+        EXPECT_FALSE(on(named<QAction>(*editor, QString::fromLatin1(name)))) << name;
     for (const QString& sql : {
              QStringLiteral("execute procedure RSP0201_LOADSTABLE_IUD(null, 901, null, 'X', null, null, null, null, "
                             "null, 0)"),
-             QStringLiteral("execute procedure RSP0201_LOADSTABLE_IUD(9, 901, 9, 'X', null, null, null, null, null, 1)"),
+             QStringLiteral(
+                 "execute procedure RSP0201_LOADSTABLE_IUD(9, 901, 9, 'X', null, null, null, null, null, 1)"),
              QStringLiteral("execute procedure RSP0201_LOAD_IUD(null, 9, 'X', 1, 1, 0, 1.1, 0, 1, null, 0)"),
              QStringLiteral("execute procedure RSP0201_LOAD_IUD(9, 9, 'X', 1, 1, 0, 1.1, 0, 1, null, 1)"),
              QStringLiteral("execute procedure RSP0201_LOAD_ORDER(9, 0)"),

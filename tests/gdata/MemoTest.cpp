@@ -3,6 +3,7 @@
 // and a user who may only read.
 #include "FrameFixture.h"
 #include "gdata/GData.DBTreeView.h"
+#include "gdata/GData.Edit.Memo.h"
 #include "gdata/GData.Edit.h"
 #include "gdata/GData.RichEdit.h"
 #include "rtf/RtfReader.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -67,9 +68,20 @@ protected:
         return result;
     }
 
+    static QTreeWidget& tree(const gdata::TGData_Edit& editor)
+    {
+        return *named<QTreeWidget>(editor, QStringLiteral("twMemoTree"));
+    }
+
+    static gdata::TRichBodyEditor& body(const gdata::TGData_Edit& editor)
+    {
+        return *named<gdata::TRichBodyEditor>(editor, QStringLiteral("RichViewEdit"));
+    }
+
     static void select(gdata::TGData_Edit& editor, qint64 id)
     {
-        editor.twMemoTree->setCurrentItem(gdata::FindNodeByID(*editor.twMemoTree, id));
+        QTreeWidget* tree = named<QTreeWidget>(editor, QStringLiteral("twMemoTree"));
+        tree->setCurrentItem(gdata::FindNodeByID(*tree, id));
     }
 
     QStringList stored(qint64 issue)
@@ -94,15 +106,14 @@ TEST_F(MemoTest, TheTreeFollowsParentsWhateverTheOrderOfTheRecords)
                               "values (104, 5, 5, 'Ж')"));
     administer(QStringLiteral("update RISSUED_MEMO set PARENT_MEMO_ID = 1 where PK_MEMO_ID = 104"));
     auto editor = openEditor(5);
-    EXPECT_EQ(texts(*editor->twMemoTree),
-              (QStringList{"1 А", "1.1 Б", "1.1.1 Г", "5а Д", "5а.1 Е", "3 Ж"}));
+    EXPECT_EQ(texts(tree(*editor)), (QStringList{"1 А", "1.1 Б", "1.1.1 Г", "5а Д", "5а.1 Е", "3 Ж"}));
 }
 
 TEST_F(MemoTest, MovesRenumberAndSavingWritesEveryNodeInOneGo)
 {
     insertFragments({{201, 0, 0, {}, "А"}, {202, 0, 1, {}, "Б"}, {203, 202, 2, {}, "В"}, {204, 202, 3, {}, "Г"}});
     auto editor = openEditor(5);
-    ASSERT_EQ(texts(*editor->twMemoTree), (QStringList{"1 А", "2 Б", "2.1 В", "2.2 Г"}));
+    ASSERT_EQ(texts(tree(*editor)), (QStringList{"1 А", "2 Б", "2.1 В", "2.2 Г"}));
     const struct {
         qint64 node;
         int move;
@@ -121,15 +132,15 @@ TEST_F(MemoTest, MovesRenumberAndSavingWritesEveryNodeInOneGo)
     };
     for (const auto& c : cases) {
         select(*editor, c.node);
-        editor->MoveMemo(c.move);
-        EXPECT_EQ(texts(*editor->twMemoTree), c.expected) << c.node << " " << c.move;
+        editor->MemoPage().MoveMemo(c.move);
+        EXPECT_EQ(texts(tree(*editor)), c.expected) << c.node << " " << c.move;
     }
-    EXPECT_TRUE(editor->MemoTreeModified());
-    editor->SaveMemoOrder();
-    EXPECT_FALSE(editor->MemoTreeModified());
+    EXPECT_TRUE(editor->MemoPage().MemoTreeModified());
+    editor->MemoPage().SaveMemoOrder();
+    EXPECT_FALSE(editor->MemoPage().MemoTreeModified());
     EXPECT_EQ(stored(5), (QStringList{"0:0:0:1:В", "1:203:1:1.1:А", "2:0:0:2:Б", "3:202:1:2.1:Г"}));
     // Built again from what was stored, the tree is the same.
-    EXPECT_EQ(texts(*openEditor(5)->twMemoTree), (QStringList{"1 В", "1.1 А", "2 Б", "2.1 Г"}));
+    EXPECT_EQ(texts(tree(*openEditor(5))), (QStringList{"1 В", "1.1 А", "2 Б", "2.1 Г"}));
 }
 
 TEST_F(MemoTest, AFailedOrderSaveKeepsTheOldOrderAndTheEditorOpen)
@@ -137,15 +148,15 @@ TEST_F(MemoTest, AFailedOrderSaveKeepsTheOldOrderAndTheEditorOpen)
     insertFragments({{301, 0, 0, {}, "А"}, {302, 0, 1, {}, "Б"}, {303, 0, 2, {}, "В"}});
     auto editor = openEditor(5);
     select(*editor, 303);
-    editor->MoveMemo(gdata::mmUp);
+    editor->MemoPage().MoveMemo(gdata::mmUp);
     // Another user deletes a fragment meanwhile: the save fails part-way and nothing of it stays.
     administer(QStringLiteral("delete from RISSUED_MEMO where PK_MEMO_ID = 302"));
     const QStringList before = stored(5);
     dialogs.expectError();
-    editor->PageControl->setCurrentIndex(2);
+    named<QTabWidget>(*editor, QStringLiteral("PageControl"))->setCurrentIndex(2);
     dialogs.verify();
-    EXPECT_EQ(editor->PageControl->currentIndex(), 0);
-    EXPECT_TRUE(editor->MemoTreeModified());
+    EXPECT_EQ(named<QTabWidget>(*editor, QStringLiteral("PageControl"))->currentIndex(), 0);
+    EXPECT_TRUE(editor->MemoPage().MemoTreeModified());
     EXPECT_EQ(stored(5), before);
     editor->show();
     dialogs.expectError();
@@ -158,7 +169,8 @@ TEST_F(MemoTest, AFailedOrderSaveKeepsTheOldOrderAndTheEditorOpen)
     const struct {
         const char* name;
         std::function<void()> close;
-    } closings[] = {{"closed", [&editor] { editor->reject(); }}, {"Закрыть", [&editor] { editor->btnClose->click(); }}};
+    } closings[] = {{"closed", [&editor] { editor->reject(); }},
+                    {"Закрыть", [&editor] { named<QPushButton>(*editor, QStringLiteral("btnClose"))->click(); }}};
     for (const auto& closing : closings) {
         SCOPED_TRACE(closing.name);
         editor->show();
@@ -179,29 +191,29 @@ TEST_F(MemoTest, ANewFragmentBelongsToTheIssueAndComesLast)
 
     // Cancelled: no node, nothing stored.
     dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Новый фрагмент?"));
-    ASSERT_TRUE(editor->aclRichEdit.execute(editor->acAddMemo));
-    EXPECT_TRUE(ui::GetActionEnabled(editor->acSaveMemo));
-    EXPECT_FALSE(ui::GetActionEnabled(editor->acAddMemo));
-    editor->aclRichEdit.execute(editor->acCancelMemo);
-    EXPECT_EQ(editor->twMemoTree->topLevelItemCount(), 1);
+    ASSERT_TRUE(execute(editor->MemoPage(), "acAddMemo"));
+    EXPECT_TRUE(ui::GetActionEnabled(named<QAction>(*editor, "acSaveMemo")));
+    EXPECT_FALSE(ui::GetActionEnabled(named<QAction>(*editor, "acAddMemo")));
+    execute(editor->MemoPage(), "acCancelMemo");
+    EXPECT_EQ(tree(*editor).topLevelItemCount(), 1);
 
     dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Новый фрагмент?"));
-    editor->aclRichEdit.execute(editor->acAddMemo);
+    execute(editor->MemoPage(), "acAddMemo");
     memos.setFieldValue(u"CH_MEMOHEADER", QStringLiteral("Новый"));
-    editor->aclRichEdit.execute(editor->acSaveMemo);
+    execute(editor->MemoPage(), "acSaveMemo");
     dialogs.verify();
-    EXPECT_EQ(texts(*editor->twMemoTree), (QStringList{"1 А", "2 Новый"}));
+    EXPECT_EQ(texts(tree(*editor)), (QStringList{"1 А", "2 Новый"}));
     EXPECT_EQ(column(QStringLiteral("select FK_ISSUED_ID || ':' || N_ORDERNUM || ':' || B_PRINTHEADER from "
                                     "RISSUED_MEMO where CH_MEMOHEADER = 'Новый'")),
               QStringList{"5:8:1"});
     EXPECT_FALSE(memos.isEditing());
-    EXPECT_TRUE(ui::GetActionEnabled(editor->acAddMemo));
+    EXPECT_TRUE(ui::GetActionEnabled(named<QAction>(*editor, "acAddMemo")));
 
     // A changed typed number shows at once.
     memos.edit();
     memos.setFieldValue(u"CH_USERNUM", QStringLiteral("7б"));
-    editor->aclRichEdit.execute(editor->acSaveMemo);
-    EXPECT_EQ(texts(*editor->twMemoTree), (QStringList{"1 А", "7б Новый"}));
+    execute(editor->MemoPage(), "acSaveMemo");
+    EXPECT_EQ(texts(tree(*editor)), (QStringList{"1 А", "7б Новый"}));
 }
 
 // The prints number a fragment by what the server holds: a new one has its number there as soon as it is stored.
@@ -213,18 +225,18 @@ TEST_F(MemoTest, ANewFragmentsNumberIsStoredWithIt)
         auto editor = openEditor(2);
         const QString header = QStringLiteral("Новый от ") + user;
         dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Новый фрагмент?"));
-        editor->aclRichEdit.execute(editor->acAddMemo);
+        execute(editor->MemoPage(), "acAddMemo");
         dm->DataSets().dsetRISSUEDMEMO.setFieldValue(u"CH_MEMOHEADER", header);
-        editor->aclRichEdit.execute(editor->acSaveMemo);
+        execute(editor->MemoPage(), "acSaveMemo");
         dialogs.verify();
-        const QString shown = texts(*editor->twMemoTree).constLast();
+        const QString shown = texts(tree(*editor)).constLast();
         ASSERT_TRUE(shown.endsWith(header)) << shown.toStdString();
         const QString number = shown.section(u' ', 0, 0);
         EXPECT_EQ(column(QStringLiteral("select CH_AUTONUM from RISSUED_MEMO where CH_MEMOHEADER = ?"), {header}),
                   QStringList{number});
         // As the user's own view reads it.
         EXPECT_EQ(dm->DataSets().dsetRISSUEDMEMO.fieldValue(u"CH_FULLNUM").toString(), number);
-        EXPECT_FALSE(editor->MemoTreeModified());
+        EXPECT_FALSE(editor->MemoPage().MemoTreeModified());
     }
 }
 
@@ -232,18 +244,18 @@ TEST_F(MemoTest, AFragmentWithChildrenIsNotDeleted)
 {
     insertFragments({{501, 0, 0, {}, "А"}, {502, 501, 1, {}, "Б"}});
     auto editor = openEditor(5);
-    editor->twMemoTree->collapseAll();
+    tree(*editor).collapseAll();
     select(*editor, 501);
     dialogs.expectInfo(QStringLiteral("Нельзя удалять фрагмент у которого есть потомки"));
-    editor->aclRichEdit.execute(editor->acDeleteMemo);
+    execute(editor->MemoPage(), "acDeleteMemo");
     select(*editor, 502);
     dialogs.expectQuestion(ui::Answer::No, QStringLiteral("Удалить фрагмент?"));
-    editor->aclRichEdit.execute(editor->acDeleteMemo);
-    EXPECT_EQ(texts(*editor->twMemoTree).size(), 2);
+    execute(editor->MemoPage(), "acDeleteMemo");
+    EXPECT_EQ(texts(tree(*editor)).size(), 2);
     dialogs.expectQuestion(ui::Answer::Yes, QStringLiteral("Удалить фрагмент?"));
-    editor->aclRichEdit.execute(editor->acDeleteMemo);
+    execute(editor->MemoPage(), "acDeleteMemo");
     dialogs.verify();
-    EXPECT_EQ(texts(*editor->twMemoTree), QStringList{"1 А"});
+    EXPECT_EQ(texts(tree(*editor)), QStringList{"1 А"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from RISSUED_MEMO where FK_ISSUED_ID = 5")), QStringList{"1"});
     // The server refuses it too (fragment 1 of issue 2 has a child).
     db::Statement call(components.pFIBTransaction);
@@ -258,7 +270,7 @@ TEST_F(MemoTest, ABodyRoundTripsThroughTheEditorAndTheDatabase)
     auto editor = openEditor(2);
     db::DataSet& memos = dm->DataSets().dsetRISSUEDMEMO;
     ASSERT_TRUE(memos.locate(u"PK_MEMO_ID", db::Value(qint64{2})));
-    QTextEdit* text = editor->reBody->Editor();
+    QTextEdit* text = body(*editor).Editor();
     ASSERT_TRUE(text->toPlainText().contains(QStringLiteral("Ростверки")));
     EXPECT_FALSE(memos.isEditing());
 
@@ -270,12 +282,13 @@ TEST_F(MemoTest, ABodyRoundTripsThroughTheEditorAndTheDatabase)
     end.movePosition(QTextCursor::End);
     text->setTextCursor(end);
     text->insertPlainText(QStringLiteral("Арматура класса А500С по ГОСТ 34028-2016."));
-    editor->reBody->InsertPicture(pictureFile);
+    body(*editor).InsertPicture(pictureFile);
     EXPECT_TRUE(memos.isEditing());
-    editor->aclRichEdit.execute(editor->acSaveMemo);
+    execute(editor->MemoPage(), "acSaveMemo");
     ASSERT_FALSE(memos.isEditing());
 
-    const QByteArray body = scalar(QStringLiteral("select M_MEMOBODY from RISSUED_MEMO where PK_MEMO_ID = 2")).toBytes();
+    const QByteArray body =
+        scalar(QStringLiteral("select M_MEMOBODY from RISSUED_MEMO where PK_MEMO_ID = 2")).toBytes();
     QTextDocument read;
     ASSERT_TRUE(rtf::readRtf(body, &read).ok());
     EXPECT_TRUE(read.toPlainText().contains(QStringLiteral("Арматура класса А500С по ГОСТ 34028-2016.")));
@@ -318,19 +331,19 @@ TEST_F(MemoTest, LoadingAndExportingBodies)
                    {upper, QStringLiteral("Выберие файл с одним из расширений: doc, docx, rtf.")}};
     for (const auto& c : refused) {
         dialogs.expectError(c.message);
-        editor->OpenBodyFile(c.file);
+        editor->MemoPage().OpenBodyFile(c.file);
         dialogs.verify();
         EXPECT_FALSE(memos.isEditing());
     }
-    editor->OpenBodyFile(rtfFile);
+    editor->MemoPage().OpenBodyFile(rtfFile);
     EXPECT_TRUE(memos.isEditing());
-    EXPECT_EQ(editor->reBody->Editor()->toPlainText().trimmed(), QStringLiteral("Загружено"));
+    EXPECT_EQ(body(*editor).Editor()->toPlainText().trimmed(), QStringLiteral("Загружено"));
     // The user's file stays.
     EXPECT_TRUE(QFile::exists(rtfFile));
 
     // Export writes what the editor shows, the unsaved load included, and asks before overwriting.
     const QString exported = folder.filePath(QStringLiteral("выгрузка.rtf"));
-    editor->ExportBody(exported);
+    editor->MemoPage().ExportBody(exported);
     QFile written(exported);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     QTextDocument read;
@@ -338,11 +351,11 @@ TEST_F(MemoTest, LoadingAndExportingBodies)
     EXPECT_EQ(read.toPlainText().trimmed(), QStringLiteral("Загружено"));
     written.close();
     dialogs.expectQuestion(ui::Answer::No, QStringLiteral("уже существует. Перезаписать?"));
-    editor->ExportBody(exported);
+    editor->MemoPage().ExportBody(exported);
     dialogs.verify();
 
-    editor->aclRichEdit.execute(editor->acCancelMemo);
-    EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
+    execute(editor->MemoPage(), "acCancelMemo");
+    EXPECT_TRUE(body(*editor).Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
 }
 
 // What a damaged file loses is said; what could be read is loaded for the user to keep or cancel.
@@ -371,12 +384,12 @@ TEST_F(MemoTest, ADamagedFileSaysWhatCouldNotBeRead)
         written.write(c.rtf);
         written.close();
         dialogs.expectError(c.problem);
-        editor->OpenBodyFile(file);
+        editor->MemoPage().OpenBodyFile(file);
         dialogs.verify();
         EXPECT_TRUE(memos.isEditing());
-        EXPECT_EQ(editor->reBody->Editor()->toPlainText().trimmed(), QStringLiteral("Слово"));
-        editor->aclRichEdit.execute(editor->acCancelMemo);
-        EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
+        EXPECT_EQ(body(*editor).Editor()->toPlainText().trimmed(), QStringLiteral("Слово"));
+        execute(editor->MemoPage(), "acCancelMemo");
+        EXPECT_TRUE(body(*editor).Editor()->toPlainText().contains(QStringLiteral("СП 20.13330")));
     }
 }
 
@@ -407,9 +420,9 @@ TEST_F(MemoTest, AWordProcessorDocumentIsConvertedWithoutTouchingTheUsersFolder)
     auto editor = openEditor(2);
     ASSERT_TRUE(dm->DataSets().dsetRISSUEDMEMO.locate(u"PK_MEMO_ID", db::Value(qint64{3})));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Будет произведено конвертирование документа Word в RTF."));
-    editor->OpenBodyFile(docx);
+    editor->MemoPage().OpenBodyFile(docx);
     dialogs.verify();
-    EXPECT_TRUE(editor->reBody->Editor()->toPlainText().contains(QStringLiteral("Документ для проверки")));
+    EXPECT_TRUE(body(*editor).Editor()->toPlainText().contains(QStringLiteral("Документ для проверки")));
     EXPECT_EQ(QDir(out).entryList(QDir::Files), before);
 }
 
@@ -418,12 +431,12 @@ TEST_F(MemoTest, AReaderCannotChangeFragmentsHereNorOnTheServer)
     insertFragments({{601, 0, 0, {}, "А"}, {602, 0, 1, {}, "Б"}});
     signInAs(QStringLiteral("IVANOV"));
     auto editor = openEditor(5);
-    EXPECT_FALSE(editor->lblReadOnly->isHidden());
-    EXPECT_FALSE(ui::GetActionEnabled(editor->acAddMemo));
-    EXPECT_FALSE(ui::GetActionEnabled(editor->acOpen));
-    EXPECT_TRUE(editor->reBody->Editor()->isReadOnly());
-    EXPECT_TRUE(editor->edUserNum->isReadOnly());
-    EXPECT_FALSE(editor->tbUp->isEnabled());
+    EXPECT_FALSE(named<QLabel>(*editor, QStringLiteral("lblReadOnly"))->isHidden());
+    EXPECT_FALSE(ui::GetActionEnabled(named<QAction>(*editor, "acAddMemo")));
+    EXPECT_FALSE(ui::GetActionEnabled(named<QAction>(*editor, "acOpen")));
+    EXPECT_TRUE(body(*editor).Editor()->isReadOnly());
+    EXPECT_TRUE(named<QLineEdit>(*editor, QStringLiteral("edUserNum"))->isReadOnly());
+    EXPECT_FALSE(named<QToolButton>(*editor, QStringLiteral("tbUp"))->isEnabled());
 
     for (const QString& sql :
          {QStringLiteral("execute procedure RSP_RISSUED_MEMO_IU(null, 5, null, 'X', null, null, null, 1)"),
@@ -459,9 +472,8 @@ TEST_F(MemoTest, TheServerKeepsTheTreeWhole)
         components.pFIBTransaction.rollback();
     }
     // A stale row version is refused.
-    const qint64 version = column(QStringLiteral("select N_ROW_VERSION from RISSUED_MEMO where PK_MEMO_ID = 701"))
-                               .value(0)
-                               .toLongLong();
+    const qint64 version =
+        column(QStringLiteral("select N_ROW_VERSION from RISSUED_MEMO where PK_MEMO_ID = 701")).value(0).toLongLong();
     administer(QStringLiteral("execute procedure RSP_RISSUED_MEMO_IU(701, 5, null, 'другой', null, null, null, 1)"));
     db::Statement stale(components.pFIBTransaction);
     stale.prepare(QStringLiteral("execute procedure RSP_RISSUED_MEMO_IU(701, 5, null, 'мой', null, null, null, 1, ?)"));

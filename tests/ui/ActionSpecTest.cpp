@@ -21,14 +21,14 @@ TEST(ActionSpecTest, AnActionIsMadeAfterItsRowAndRunsThroughTheList)
 {
     ui::ActionList list;
     int runs = 0;
-    QAction* action = ui::addAction(list, {.name = "acNewTask",
-                                           .text = QStringLiteral("Новая"),
-                                           .hint = QStringLiteral("Новая задача"),
-                                           .icon = solidIcon(),
-                                           .shortcut = QKeySequence(Qt::Key_Insert),
-                                           .group = 1,
-                                           .category = QStringLiteral("dbgdTask"),
-                                           .handler = [&runs] { ++runs; }});
+    QAction* action = list.add({.name = "acNewTask",
+                                .text = QStringLiteral("Новая"),
+                                .hint = QStringLiteral("Новая задача"),
+                                .icon = solidIcon(),
+                                .shortcut = QKeySequence(Qt::Key_Insert),
+                                .group = 1,
+                                .category = QStringLiteral("dbgdTask"),
+                                .handler = [&runs] { ++runs; }});
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(list.findAction(QStringLiteral("acNewTask")), action);
     EXPECT_EQ(action->parent(), &list);
@@ -51,7 +51,7 @@ TEST(ActionSpecTest, AnActionIsMadeAfterItsRowAndRunsThroughTheList)
 TEST(ActionSpecTest, WhatARowLeavesOutStaysAsQtAndTheListHaveIt)
 {
     ui::ActionList list;
-    QAction* action = ui::addAction(list, {.name = "acCheck", .text = QStringLiteral("Проверить")});
+    QAction* action = list.add({.name = "acCheck", .text = QStringLiteral("Проверить")});
     EXPECT_EQ(action->toolTip(), QStringLiteral("Проверить")) << "no hint: the text";
     EXPECT_TRUE(action->icon().isNull());
     EXPECT_TRUE(action->shortcut().isEmpty());

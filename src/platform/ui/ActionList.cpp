@@ -39,6 +39,24 @@ QAction* ActionList::addAction(const QString& objectName, const QString& text)
     return addAction(action);
 }
 
+QAction* ActionList::add(ActionSpec spec)
+{
+    QAction* action = addAction(QString::fromLatin1(spec.name), spec.text);
+    action->setToolTip(spec.hint.isEmpty() ? spec.text : spec.hint);
+    if (!spec.icon.isNull())
+        action->setIcon(spec.icon);
+    if (!spec.shortcut.isEmpty()) {
+        action->setShortcut(spec.shortcut);
+        action->setShortcutContext(spec.shortcutContext);
+    }
+    if (spec.group)
+        SetActionGroupIndex(action, *spec.group);
+    if (!spec.category.isEmpty())
+        SetActionCategory(action, spec.category);
+    setExecuteHandler(action, std::move(spec.handler));
+    return action;
+}
+
 void ActionList::removeAction(QAction* action)
 {
     if (!m_actions.removeOne(action))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ActionSpec.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -28,6 +30,9 @@ public:
     QAction* addAction(QAction* action);
     // A new action owned by the list, named for lookups and saved layouts.
     QAction* addAction(const QString& objectName, const QString& text);
+    // A new action owned by the list, made after spec: named, with its text, tool tip, icon, key, group, category
+    // and handler.
+    QAction* add(ActionSpec spec);
     void removeAction(QAction* action);
 
     const QList<QAction*>& actions() const { return m_actions; }

@@ -7,14 +7,10 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-
 namespace ui {
 
-class ActionList;
-
-// One action of a window written as a row: a window lists its actions as specs and adds each through one call, so
-// every action is made, named and wired the same way.
+// One action of a window written as a row: a window lists its actions as specs and adds each through one call
+// (ActionList::add), so every action is made, named and wired the same way.
 struct ActionSpec {
     // The object name, for lookups and saved layouts.
     const char* name = "";
@@ -22,16 +18,14 @@ struct ActionSpec {
     // The tool tip; the text when empty.
     QString hint{};
     QIcon icon{};
-    // Works while the focus is inside the widget the action is added to.
+    // Works while the focus is inside the widget the action is added to (or as shortcutContext says).
     QKeySequence shortcut{};
+    Qt::ShortcutContext shortcutContext = Qt::WidgetWithChildrenShortcut;
     // The group index and category of ActionUtils; left unset when not given.
     std::optional<int> group{};
     QString category{};
     // What the action does, run through the list (so not while the list is suspended).
     std::function<void()> handler{};
 };
-
-// A new action made after spec, owned by the list.
-QAction* addAction(ActionList& list, ActionSpec spec);
 
 } // namespace ui

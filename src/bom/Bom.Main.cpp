@@ -1,6 +1,7 @@
 #include "bom/Bom.Main.h"
 
 #include "common/Common.Datasets.h"
+#include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
@@ -55,14 +56,6 @@ const QString kDeleteContainerText =
 const QString kUnknownImageText = QStringLiteral("Формат изображения неопределен");
 const QString kSketchTitle = QStringLiteral("Включать в общие данные\nЭскиз");
 const QString kStatementTitle = QStringLiteral("Включать в ведомость");
-
-qint64 keyOf(const db::DataSet& dataSet, QStringView field)
-{
-    if (!dataSet.hasCurrentRow())
-        return -1;
-    const db::Value& value = dataSet.fieldValue(field);
-    return value.hasValue() ? value.toInt64() : -1;
-}
 
 void fillKeyCombo(QComboBox& box, common::SharedQuery& qry, const QString& sql, const common::Values& values,
                   qint64 selected)
@@ -420,7 +413,7 @@ void TfrmSpec::RefreshProfileStandards()
     fillKeyCombo(*dbCbbEhProfileStandart, m_dm.Context().common->qry,
                  QStringLiteral("SELECT distinct FK_STDRT_ID, CH_STDRT_SNAME from RV06_PROFILE_MAIN WHERE "
                                 "FK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID"),
-                 {type}, keyOf(level, u"FK_STDRT_PROFILE_ID"));
+                 {type}, common::CurrentKey(level, u"FK_STDRT_PROFILE_ID", -1));
     m_classProfile = -1;
     m_dm.OpenProfiles(type, comboKey(*dbCbbEhProfileStandart));
     if (level.fieldValue(u"FK_PROFILE_ID").hasValue())
@@ -431,7 +424,7 @@ void TfrmSpec::ProfileMoved()
 {
     if (m_classBox->isHidden() || !m_dm.dsetProfileMain.isOpen())
         return;
-    const qint64 profile = keyOf(m_dm.dsetProfileMain, u"FK_PROFILE_ID");
+    const qint64 profile = common::CurrentKey(m_dm.dsetProfileMain, u"FK_PROFILE_ID", -1);
     if (profile == m_classProfile)
         return;
     m_classProfile = profile;
@@ -445,7 +438,7 @@ void TfrmSpec::RefreshClassStandards()
     fillKeyCombo(*dbCbbEhClass0Standart, m_dm.Context().common->qry,
                  QStringLiteral("SELECT distinct FK_STDRT_ID, CH_STDRT_SNAME from RV06_CLASS0 where "
                                 "FK_PROFILE_ID = :FK_PROFILE_ID"),
-                 {profile}, level.isOpen() ? keyOf(level, u"FK_STDRT_CLASS0_ID") : -1);
+                 {profile}, level.isOpen() ? common::CurrentKey(level, u"FK_STDRT_CLASS0_ID", -1) : -1);
     m_dm.OpenClasses(profile, comboKey(*dbCbbEhClass0Standart));
     if (level.hasCurrentRow() && level.fieldValue(u"FK_CLASS0_ID").hasValue())
         m_dm.dsetClass0.locate(u"FK_CLASS0_ID", level.fieldValue(u"FK_CLASS0_ID"));
@@ -509,7 +502,7 @@ void TfrmSpec::ElementSaved(bool inserted)
             AddNode(TdmSpec::NodeFromLevelRow(level), parent);
         }
     } else {
-        UpdateElementNodesCaption(keyOf(level, u"FK_ELEMENT_ID"), level.fieldValue(u"CH_CAPTION").toString());
+        UpdateElementNodesCaption(common::CurrentKey(level, u"FK_ELEMENT_ID", -1), level.fieldValue(u"CH_CAPTION").toString());
     }
 }
 
@@ -537,7 +530,7 @@ void TfrmSpec::acDelElemExecute()
     db::DataSet& level = m_dm.dsetLevelSpec;
     if (!level.hasCurrentRow() || level.isEmpty())
         return;
-    QTreeWidgetItem* node = FindNodeByElementRel(keyOf(level, u"PK_ELEMENTREL_ID"));
+    QTreeWidgetItem* node = FindNodeByElementRel(common::CurrentKey(level, u"PK_ELEMENTREL_ID", -1));
     // The content goes only with the container's last occurrence.
     const bool contentGoes =
         level.fieldValue(u"N_CHILDCOUNT").toInt64() >= 1 && level.fieldValue(u"N_USINGCOUNT").toInt64() < 2;
@@ -567,7 +560,7 @@ void TfrmSpec::acLevelDownExecute()
     QTreeWidgetItem* node = SelectedNode();
     if (!node || !m_dm.dsetLevelSpec.hasCurrentRow() || m_dm.dsetLevelSpec.isEmpty())
         return;
-    const qint64 rel = keyOf(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID");
+    const qint64 rel = common::CurrentKey(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID", -1);
     if (!node->isExpanded())
         node->setExpanded(true);
     QTreeWidgetItem* child = nullptr;
@@ -615,7 +608,7 @@ void TfrmSpec::acMoveElemExecute()
     const TSpecMove operation = cursor == TDropCursor::Move   ? TSpecMove::Move
                                 : cursor == TDropCursor::Copy ? TSpecMove::Copy
                                                               : TSpecMove::Link;
-    const qint64 moved = keyOf(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID");
+    const qint64 moved = common::CurrentKey(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID", -1);
     m_dm.MoveElement(operation, NodeInfo(target).ElementId);
     const QSignalBlocker quiet(tvSpecTree);
     if (target->childCount() == 0)
@@ -655,7 +648,7 @@ void TfrmSpec::StartDrag()
     if (!m_issue.writable || !level.hasCurrentRow() || level.isEmpty() || level.isEditing())
         return;
     auto* mime = new QMimeData;
-    mime->setData(kDragMimeType, QByteArray::number(keyOf(level, u"PK_ELEMENTREL_ID")));
+    mime->setData(kDragMimeType, QByteArray::number(common::CurrentKey(level, u"PK_ELEMENTREL_ID", -1)));
     auto* drag = new QDrag(dbgdLevelSpec->view());
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
@@ -664,7 +657,7 @@ void TfrmSpec::StartDrag()
 void TfrmSpec::DropOnTree(QDropEvent* event)
 {
     const qint64 dragged = event->mimeData()->data(kDragMimeType).toLongLong();
-    if (dragged != keyOf(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID") ||
+    if (dragged != common::CurrentKey(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID", -1) ||
         !m_dm.dsetLevelSpec.locate(u"PK_ELEMENTREL_ID", dragged))
         return;
     event->acceptProposedAction();

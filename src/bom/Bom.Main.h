@@ -125,62 +125,66 @@ private:
     QWidget* createConfigPage();
     QWidget* createUsagePage();
     void setUpGrid();
+
+    // The frame (Bom.Main.cpp): wiring, the saved layout, showing an issue, its configuration and reports; the
+    // widgets and actions are made in Bom.Main.Layout.cpp.
     void connectSignals();
     void LoadSettings();
     void SaveSettings();
+    void ShowReport(const QString& templateFile, const QString& dataSetName);
+    void FillConfigCombo();
+    void ConfigChosen();
 
-    // Tree.
+    // The tree (Bom.Main.Tree.cpp): the nodes of the issue's occurrences, read lazily.
     void ReBuiidTree();
     void FillNode(QTreeWidgetItem* parent);
-    void FillConfigCombo();
-    void LevelMoved();
-    void LevelFieldChanged(int field);
-    void ProfileMoved();
     QTreeWidgetItem* AddNode(const TSpecNodeRow& row, QTreeWidgetItem* parent);
+    void MarkExpandable(QTreeWidgetItem* node);
     void tvSpecTreeExpanding(QTreeWidgetItem* node);
     void tvSpecTreeChange();
     void UpdateElementNodesCaption(qint64 elementId, const QString& caption);
     QTreeWidgetItem* SelectedNode() const;
+    void ElementSaved(bool inserted);
+    void acLevelDownExecute();
+    void acLevelUpExecute();
 
-    // Level.
-    void LevelRowChanged();
+    // The level grid (Bom.Main.Level.cpp): its rows, their editing and the actions' state.
     void LevelStateChanged();
     void UpdateActions();
-    void ShowTypeGroups();
-    void RefreshProfileStandards();
-    void RefreshClassStandards();
-    void ElementSaved(bool inserted);
     bool AskSaveChanges();
     void LeaveLevelRow();
-
-    // Actions.
     void acInsElemExecute(qint64 elementType);
     void acSaveElemChangesExecute();
     void acDelElemExecute();
-    void acLevelDownExecute();
     void acCancelElemChangeExecute();
-    void acLevelUpExecute();
-    void acMoveElemExecute();
-    void acCopyToPlaceExecute();
-    void ShowReport(const QString& templateFile, const QString& dataSetName);
-    void ConfigChosen();
 
-    // Formulas.
+    // The element pages (Bom.Main.Pages.cpp): the current element's properties, profile and class, formulas and
+    // picture.
+    void LevelMoved();
+    void LevelFieldChanged(int field);
+    void ShowTypeGroups();
+    void RefreshProfileStandards();
+    void ProfileStandardChosen();
+    void ProfileMoved();
+    void RefreshClassStandards();
+    void ClassStandardChosen();
     void DBEditEhExit(QLineEdit* edit);
     void acMakeFormulaExecute(QLineEdit* edit);
     void RefreshMassLabel();
-
-    // Drag and drop.
-    void StartDrag();
-    void DropOnTree(QDropEvent* event);
-    void ChooseDrop(TDropCursor cursor);
-
-    // Pictures.
     void ShowPicture();
     void InsertImageFromClipboard();
     void InsertImageFromFile();
     void StorePicture(const QByteArray& jpeg);
     void ShowImageInfo(qsizetype bytes);
+
+    // Drag and drop (Bom.Main.Drag.cpp): grid rows moved, copied or linked onto tree nodes.
+    bool GridMouseEvent(QEvent* event);
+    bool TreeDropEvent(QEvent* event);
+    void StartDrag();
+    void DropOnTree(QDropEvent* event);
+    void ChooseDrop(TDropCursor cursor);
+    void acMoveElemExecute();
+    void acCopyToPlaceExecute();
 
     TdmSpec& m_dm;
     TSpecIssue m_issue;

@@ -32,7 +32,8 @@ void TSpecCellLook::initStyleOption(QStyleOptionViewItem* option, const QModelIn
         return;
     }
     ui::RowLook::initStyleOption(option, index);
-    if (m_grid.fieldOfColumn(index.column()) == QLatin1String("F_TOTAL_POSITION") && index.row() < level->recordCount()) {
+    if (m_grid.fieldOfColumn(index.column()) == QLatin1String("F_TOTAL_POSITION") &&
+        index.row() < level->recordCount()) {
         const db::Value& total = level->value(index.row(), level->fieldIndex(u"F_TOTAL_POSITION"));
         option->text = total.hasValue() ? QLocale().toString(total.toDouble(), 'f', 3) : QString();
     }

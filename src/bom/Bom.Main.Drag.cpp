@@ -34,9 +34,9 @@ TfrmSpec::TDropCursor TfrmSpec::CursorFromKeys(Qt::KeyboardModifiers keys)
 
 void TfrmSpec::acMoveElemExecute()
 {
-    QTreeWidgetItem* target = FReceiveDropNode;
+    QTreeWidgetItem* target = m_dropNode;
     const TDropCursor cursor = m_dragCursor;
-    FReceiveDropNode = nullptr;
+    m_dropNode = nullptr;
     m_dragCursor = TDropCursor::None;
     if (!target || cursor == TDropCursor::None || !m_issue.writable)
         return;
@@ -45,7 +45,7 @@ void TfrmSpec::acMoveElemExecute()
                                                               : TSpecMove::Link;
     const qint64 moved = common::CurrentKey(m_dm.dsetLevelSpec, u"PK_ELEMENTREL_ID", -1);
     m_dm.MoveElement(operation, NodeInfo(target).ElementId);
-    const QSignalBlocker quiet(tvSpecTree);
+    const QSignalBlocker quiet(m_tree);
     if (target->childCount() == 0)
         MarkExpandable(target);
     if (target->isExpanded() && target->parent())
@@ -62,9 +62,9 @@ void TfrmSpec::acMoveElemExecute()
 void TfrmSpec::acCopyToPlaceExecute()
 {
     const db::Value source = m_dm.dsetLevelSpec.fieldValue(u"PK_ELEMENTREL_ID");
-    FReceiveDropNode = SelectedNode();
+    m_dropNode = SelectedNode();
     m_dragCursor = TDropCursor::Copy;
-    QTreeWidgetItem* selected = FReceiveDropNode;
+    QTreeWidgetItem* selected = m_dropNode;
     acMoveElemExecute();
     m_dm.dsetLevelSpec.refreshAndLocate(u"PK_ELEMENTREL_ID", source);
     if (selected && selected->parent() == nullptr)
@@ -84,7 +84,7 @@ void TfrmSpec::StartDrag()
         return;
     auto* mime = new QMimeData;
     mime->setData(kDragMimeType, QByteArray::number(common::CurrentKey(level, u"PK_ELEMENTREL_ID", -1)));
-    auto* drag = new QDrag(dbgdLevelSpec->view());
+    auto* drag = new QDrag(m_levelGrid->view());
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
 }
@@ -96,13 +96,13 @@ void TfrmSpec::DropOnTree(QDropEvent* event)
         !m_dm.dsetLevelSpec.locate(u"PK_ELEMENTREL_ID", dragged))
         return;
     event->acceptProposedAction();
-    FReceiveDropNode = tvSpecTree->itemAt(event->position().toPoint());
+    m_dropNode = m_tree->itemAt(event->position().toPoint());
     m_dragCursor = CursorFromKeys(event->modifiers());
     if (m_dragCursor != TDropCursor::None) {
         aclSpecMain.execute(acMoveElem);
         return;
     }
-    ppmTree->popup(tvSpecTree->viewport()->mapToGlobal(event->position().toPoint()));
+    m_treeMenu->popup(m_tree->viewport()->mapToGlobal(event->position().toPoint()));
 }
 
 // A row dragged with the left button further than the start distance leaves the grid.

@@ -48,9 +48,10 @@ void TfrmSpec::UpdateActions()
         ui::SetActionEnabled(action, m_issue.visible);
     ui::SetActionEnabled(acSaveElemChanges, editing);
     ui::SetActionEnabled(acCancelElemChange, editing);
-    for (QAction* action : {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty, acSetProfileMain, acSetClass0})
+    for (QAction* action :
+         {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty, acSetProfileMain, acSetClass0})
         ui::SetActionEnabled(action, writable && row);
-    lbStatus->setText(editing && level.fieldValue(u"N_USINGCOUNT").toInt64() > 0 ? kUsedTwiceText : QString());
+    m_statusLabel->setText(editing && level.fieldValue(u"N_USINGCOUNT").toInt64() > 0 ? kUsedTwiceText : QString());
 }
 
 // Choosing another node leaves the row: an edited row is saved or dropped as the user says, a new one is saved.
@@ -77,15 +78,15 @@ void TfrmSpec::acInsElemExecute(qint64 elementType)
     if (!m_issue.writable)
         return;
     m_dm.InsertElement(elementType);
-    pcElemProp->setVisible(true);
-    pcElemProp->setCurrentWidget(m_mainPage);
+    m_pages->setVisible(true);
+    m_pages->setCurrentWidget(m_mainPage);
     LevelMoved();
 }
 
 void TfrmSpec::acSaveElemChangesExecute()
 {
     if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && m_formulaEdits.contains(edit))
-        DBEditEhExit(edit);
+        FormulaEditLeft(edit);
     m_dm.SaveElement();
 }
 
@@ -103,7 +104,7 @@ void TfrmSpec::acDelElemExecute()
             level.deleteRecord();
         });
     if (deleted && node) {
-        const QSignalBlocker quiet(tvSpecTree);
+        const QSignalBlocker quiet(m_tree);
         delete node;
     }
 }

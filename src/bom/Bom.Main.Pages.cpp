@@ -51,10 +51,11 @@ void TfrmSpec::LevelMoved()
 {
     const db::DataSet& level = m_dm.dsetLevelSpec;
     if (level.state() == db::DataSet::State::Browse || !level.isOpen())
-        pcElemProp->setVisible(level.isOpen() && !level.isEmpty());
+        m_pages->setVisible(level.isOpen() && !level.isEmpty());
     const bool row = level.hasCurrentRow();
     m_typeName->setText(row ? level.fieldValue(u"CH_ET_NAME").toString() : QString());
-    const QIcon type = row ? ElementIcon(static_cast<int>(level.fieldValue(u"N_ELEMENT_PICTURE_NUM").toInt64())) : QIcon();
+    const QIcon type =
+        row ? ElementIcon(static_cast<int>(level.fieldValue(u"N_ELEMENT_PICTURE_NUM").toInt64())) : QIcon();
     m_typePicture->setPixmap(type.isNull() ? QPixmap() : type.pixmap(32, 32));
     m_quantityCaption->setText(QStringLiteral("Количество, ") +
                                (row ? level.fieldValue(u"CH_UNIT_NAME_CALC").toString() : QString()));
@@ -107,12 +108,12 @@ void TfrmSpec::RefreshProfileStandards()
 {
     const db::DataSet& level = m_dm.dsetLevelSpec;
     const db::Value type = level.fieldValue(u"FK_ELEMENTTYPE_ID");
-    fillKeyCombo(*dbCbbEhProfileStandart, m_dm.Context().common->qry,
+    fillKeyCombo(*m_profileStandard, m_dm.Context().common->qry,
                  QStringLiteral("SELECT distinct FK_STDRT_ID, CH_STDRT_SNAME from RV06_PROFILE_MAIN WHERE "
                                 "FK_ELEMENTTYPE_ID = :FK_ELEMENTTYPE_ID"),
                  {type}, common::CurrentKey(level, u"FK_STDRT_PROFILE_ID", -1));
     m_classProfile = -1;
-    m_dm.OpenProfiles(type, comboKey(*dbCbbEhProfileStandart));
+    m_dm.OpenProfiles(type, comboKey(*m_profileStandard));
     if (level.fieldValue(u"FK_PROFILE_ID").hasValue())
         m_dm.dsetProfileMain.locate(u"FK_PROFILE_ID", level.fieldValue(u"FK_PROFILE_ID"));
 }
@@ -132,31 +133,31 @@ void TfrmSpec::RefreshClassStandards()
 {
     const db::DataSet& level = m_dm.dsetLevelSpec;
     const db::Value profile = m_classProfile > 0 ? db::Value(m_classProfile) : db::Value::null();
-    fillKeyCombo(*dbCbbEhClass0Standart, m_dm.Context().common->qry,
+    fillKeyCombo(*m_classStandard, m_dm.Context().common->qry,
                  QStringLiteral("SELECT distinct FK_STDRT_ID, CH_STDRT_SNAME from RV06_CLASS0 where "
                                 "FK_PROFILE_ID = :FK_PROFILE_ID"),
                  {profile}, level.isOpen() ? common::CurrentKey(level, u"FK_STDRT_CLASS0_ID", -1) : -1);
-    m_dm.OpenClasses(profile, comboKey(*dbCbbEhClass0Standart));
+    m_dm.OpenClasses(profile, comboKey(*m_classStandard));
     if (level.hasCurrentRow() && level.fieldValue(u"FK_CLASS0_ID").hasValue())
         m_dm.dsetClass0.locate(u"FK_CLASS0_ID", level.fieldValue(u"FK_CLASS0_ID"));
 }
 
 void TfrmSpec::ProfileStandardChosen()
 {
-    m_dm.OpenProfiles(m_dm.dsetLevelSpec.fieldValue(u"FK_ELEMENTTYPE_ID"), comboKey(*dbCbbEhProfileStandart));
+    m_dm.OpenProfiles(m_dm.dsetLevelSpec.fieldValue(u"FK_ELEMENTTYPE_ID"), comboKey(*m_profileStandard));
 }
 
 void TfrmSpec::ClassStandardChosen()
 {
     m_dm.OpenClasses(m_dm.dsetProfileMain.hasCurrentRow() ? m_dm.dsetProfileMain.fieldValue(u"FK_PROFILE_ID")
                                                           : db::Value::null(),
-                     comboKey(*dbCbbEhClass0Standart));
+                     comboKey(*m_classStandard));
 }
 
 // --- Formulas --------------------------------------------------------------------------------------------------------
 
 // Evaluated once per change: on leaving the edit, or before an explicit save while the edit still has the focus.
-void TfrmSpec::DBEditEhExit(QLineEdit* edit)
+void TfrmSpec::FormulaEditLeft(QLineEdit* edit)
 {
     if (!m_dm.dsetLevelSpec.isEditing() || !m_dirtyFormulas.contains(edit))
         return;
@@ -180,7 +181,7 @@ void TfrmSpec::acMakeFormulaExecute(QLineEdit* edit)
 
 void TfrmSpec::RefreshMassLabel()
 {
-    lbFormula->setText(m_dm.MassFormulaText());
+    m_massFormula->setText(m_dm.MassFormulaText());
 }
 
 // --- Pictures --------------------------------------------------------------------------------------------------------
@@ -188,7 +189,7 @@ void TfrmSpec::RefreshMassLabel()
 void TfrmSpec::ShowPicture()
 {
     const db::DataSet& level = m_dm.dsetLevelSpec;
-    if (pcElemProp->currentWidget() != m_imagesPage || !level.hasCurrentRow()) {
+    if (m_pages->currentWidget() != m_imagesPage || !level.hasCurrentRow()) {
         m_picture->clear();
         return;
     }
@@ -201,7 +202,7 @@ void TfrmSpec::ShowPicture()
         m_picture->clear();
     }
     m_noPicture->setVisible(!shown);
-    lbImageInfo->clear();
+    m_imageInfo->clear();
 }
 
 void TfrmSpec::InsertImageFromClipboard()
@@ -211,7 +212,7 @@ void TfrmSpec::InsertImageFromClipboard()
         common::ErrorBox(kUnknownImageText);
         return;
     }
-    StorePicture(ui::GraphicToJPEG(image, tbrImageQuality->value()));
+    StorePicture(ui::GraphicToJPEG(image, m_imageQuality->value()));
 }
 
 void TfrmSpec::InsertImageFromFile()
@@ -238,7 +239,7 @@ void TfrmSpec::InsertImageFromFile()
         common::ErrorBox(kUnknownImageText);
         return;
     }
-    StorePicture(ui::GraphicToJPEG(image, tbrImageQuality->value()));
+    StorePicture(ui::GraphicToJPEG(image, m_imageQuality->value()));
 }
 
 void TfrmSpec::StorePicture(const QByteArray& jpeg)
@@ -251,7 +252,8 @@ void TfrmSpec::StorePicture(const QByteArray& jpeg)
         vn::Result<QImage> image = ui::LoadPictureFromBlob(jpeg);
         if (image.ok() && !image->isNull()) {
             const QSize area = m_picture->size().expandedTo(QSize(200, 150));
-            m_picture->setPixmap(QPixmap::fromImage(*image).scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            m_picture->setPixmap(
+                QPixmap::fromImage(*image).scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             m_noPicture->setVisible(false);
         } else {
             m_picture->clear();
@@ -263,9 +265,9 @@ void TfrmSpec::StorePicture(const QByteArray& jpeg)
 
 void TfrmSpec::ShowImageInfo(qsizetype bytes)
 {
-    lbImageInfo->setText(QStringLiteral("Новый размер: ") +
+    m_imageInfo->setText(QStringLiteral("Новый размер: ") +
                          QString::number(std::lround(static_cast<double>(bytes) / 1024.0)) +
-                         QStringLiteral(" кб Качество JPEG=") + QString::number(tbrImageQuality->value()));
+                         QStringLiteral(" кб Качество JPEG=") + QString::number(m_imageQuality->value()));
 }
 
 } // namespace bom

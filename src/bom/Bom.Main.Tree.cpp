@@ -32,19 +32,19 @@ TElementInfo TfrmSpec::NodeInfo(const QTreeWidgetItem* node)
     return info;
 }
 
-void TfrmSpec::ReBuiidTree()
+void TfrmSpec::RebuildTree()
 {
-    const QSignalBlocker quiet(tvSpecTree);
-    tvSpecTree->clear();
-    auto* root = new QTreeWidgetItem(tvSpecTree, {QStringLiteral("Состав")});
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("Состав")});
     root->setIcon(0, ElementIcon(1));
     for (int role : {kElementRole, kParentRole, kElementRelRole})
         root->setData(0, role, qint64(-1));
     root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     FillNode(root);
     root->setExpanded(true);
-    tvSpecTree->setCurrentItem(root);
-    tvSpecTreeChange();
+    m_tree->setCurrentItem(root);
+    NodeChosen();
 }
 
 void TfrmSpec::FillNode(QTreeWidgetItem* parent)
@@ -75,30 +75,30 @@ void TfrmSpec::MarkExpandable(QTreeWidgetItem* node)
     new QTreeWidgetItem(node, {kPlaceholder});
 }
 
-void TfrmSpec::tvSpecTreeExpanding(QTreeWidgetItem* node)
+void TfrmSpec::NodeExpanding(QTreeWidgetItem* node)
 {
     ui::runAction(this, [this, node] {
-        const QSignalBlocker quiet(tvSpecTree);
+        const QSignalBlocker quiet(m_tree);
         FillNode(node);
     });
 }
 
-void TfrmSpec::tvSpecTreeChange()
+void TfrmSpec::NodeChosen()
 {
     QTreeWidgetItem* node = SelectedNode();
-    dbgdLevelSpec->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { dbgdLevelSpec->setUpdatesEnabled(true); });
+    m_levelGrid->setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] { m_levelGrid->setUpdatesEnabled(true); });
     m_dm.OpenLevel(m_issue.visible ? m_issue.id : -1, node ? NodeInfo(node).ElementId : -1);
 }
 
 QTreeWidgetItem* TfrmSpec::SelectedNode() const
 {
-    return tvSpecTree->currentItem();
+    return m_tree->currentItem();
 }
 
 QTreeWidgetItem* TfrmSpec::FindNodeByElementRel(qint64 elementRelId) const
 {
-    for (QTreeWidgetItemIterator it(tvSpecTree); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->data(0, kElementRelRole).isValid() && (*it)->data(0, kElementRelRole).toLongLong() == elementRelId)
             return *it;
     }
@@ -107,7 +107,7 @@ QTreeWidgetItem* TfrmSpec::FindNodeByElementRel(qint64 elementRelId) const
 
 void TfrmSpec::UpdateElementNodesCaption(qint64 elementId, const QString& caption)
 {
-    for (QTreeWidgetItemIterator it(tvSpecTree); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->data(0, kElementRole).isValid() && (*it)->data(0, kElementRole).toLongLong() == elementId &&
             (*it)->data(0, kElementRelRole).toLongLong() != -1)
             (*it)->setText(0, caption);
@@ -119,11 +119,12 @@ void TfrmSpec::ElementSaved(bool inserted)
     const db::DataSet& level = m_dm.dsetLevelSpec;
     if (inserted) {
         if (QTreeWidgetItem* parent = SelectedNode()) {
-            const QSignalBlocker quiet(tvSpecTree);
+            const QSignalBlocker quiet(m_tree);
             AddNode(TdmSpec::NodeFromLevelRow(level), parent);
         }
     } else {
-        UpdateElementNodesCaption(common::CurrentKey(level, u"FK_ELEMENT_ID", -1), level.fieldValue(u"CH_CAPTION").toString());
+        UpdateElementNodesCaption(common::CurrentKey(level, u"FK_ELEMENT_ID", -1),
+                                  level.fieldValue(u"CH_CAPTION").toString());
     }
 }
 
@@ -143,14 +144,14 @@ void TfrmSpec::acLevelDownExecute()
     if (!child)
         child = FindNodeByElementRel(rel);
     if (child)
-        tvSpecTree->setCurrentItem(child);
+        m_tree->setCurrentItem(child);
 }
 
 void TfrmSpec::acLevelUpExecute()
 {
     QTreeWidgetItem* node = SelectedNode();
     if (node && node->parent())
-        tvSpecTree->setCurrentItem(node->parent());
+        m_tree->setCurrentItem(node->parent());
 }
 
 } // namespace bom

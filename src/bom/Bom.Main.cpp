@@ -55,22 +55,22 @@ TfrmSpec::~TfrmSpec()
 
 void TfrmSpec::connectSignals()
 {
-    connect(tvSpecTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { tvSpecTreeExpanding(node); });
-    connect(tvSpecTree, &QTreeWidget::currentItemChanged, this,
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { NodeExpanding(node); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 if (current == previous)
                     return;
                 if (!ui::runAction(this, [this] { LeaveLevelRow(); })) {
-                    const QSignalBlocker quiet(tvSpecTree);
-                    tvSpecTree->setCurrentItem(previous);
+                    const QSignalBlocker quiet(m_tree);
+                    m_tree->setCurrentItem(previous);
                     return;
                 }
-                ui::runAction(this, [this] { tvSpecTreeChange(); });
+                ui::runAction(this, [this] { NodeChosen(); });
             });
-    tvSpecTree->viewport()->installEventFilter(this);
-    connect(dbgdLevelSpec, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
-    connect(dbgdLevelSpec->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ppmElem->popup(dbgdLevelSpec->view()->viewport()->mapToGlobal(at)); });
+    m_tree->viewport()->installEventFilter(this);
+    connect(m_levelGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
+    connect(m_levelGrid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_rowMenu->popup(m_levelGrid->view()->viewport()->mapToGlobal(at)); });
     connect(m_profileGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acSetProfileMain); });
     connect(m_classGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acSetClass0); });
 
@@ -84,18 +84,18 @@ void TfrmSpec::connectSignals()
     for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::opened})
         connect(&m_dm.dsetProfileMain, signal, this, [this] { ProfileMoved(); });
 
-    connect(dbCbbEhProfileStandart, &QComboBox::currentIndexChanged, this,
+    connect(m_profileStandard, &QComboBox::currentIndexChanged, this,
             [this] { ui::runAction(this, [this] { ProfileStandardChosen(); }); });
-    connect(dbCbbEhClass0Standart, &QComboBox::currentIndexChanged, this,
+    connect(m_classStandard, &QComboBox::currentIndexChanged, this,
             [this] { ui::runAction(this, [this] { ClassStandardChosen(); }); });
-    connect(dbcbbEhConfig, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_configCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_fillingConfig)
             ui::runAction(this, [this] { ConfigChosen(); });
     });
-    connect(pcElemProp, &QTabWidget::currentChanged, this, [this] {
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         ShowPicture();
         ui::runAction(this, [this] {
-            if (pcElemProp->currentWidget() == m_usagePage)
+            if (m_pages->currentWidget() == m_usagePage)
                 m_dm.dsetKarta.open();
             else
                 m_dm.dsetKarta.close();
@@ -106,13 +106,13 @@ void TfrmSpec::connectSignals()
 // The grid's mouse starts drags, the tree takes drops, a formula edit left is evaluated.
 bool TfrmSpec::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbgdLevelSpec->view()->viewport() || (m_frozenGrid && watched == m_frozenGrid->viewport()))
+    if (watched == m_levelGrid->view()->viewport() || (m_frozenGrid && watched == m_frozenGrid->viewport()))
         return GridMouseEvent(event);
-    if (watched == tvSpecTree->viewport())
+    if (watched == m_tree->viewport())
         return TreeDropEvent(event);
     if (event->type() == QEvent::FocusOut) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && m_formulaEdits.contains(edit))
-            ui::runAction(this, [this, edit] { DBEditEhExit(edit); });
+            ui::runAction(this, [this, edit] { FormulaEditLeft(edit); });
     }
     return session::TModuleFrame::eventFilter(watched, event);
 }
@@ -122,7 +122,7 @@ bool TfrmSpec::eventFilter(QObject* watched, QEvent* event)
 void TfrmSpec::LoadSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->Layouts().Apply(*dbgdLevelSpec);
+    settings->Layouts().Apply(*m_levelGrid);
     session::TControlBounds bounds{kSplitterBounds, QRect(), std::nullopt};
     settings->Layouts().Apply(bounds, kSplitterBounds);
     if (bounds.geometry.width() > 0)
@@ -132,8 +132,8 @@ void TfrmSpec::LoadSettings()
 void TfrmSpec::SaveSettings()
 {
     session::TClientManager* settings = m_dm.Context().manager;
-    settings->Layouts().Keep(*dbgdLevelSpec);
-    settings->Layouts().Keep(*tvSpecTree, kSplitterBounds);
+    settings->Layouts().Keep(*m_levelGrid);
+    settings->Layouts().Keep(*m_tree, kSplitterBounds);
 }
 
 // --- Showing ---------------------------------------------------------------------------------------------------------
@@ -156,8 +156,8 @@ void TfrmSpec::showingChanged(bool showing)
         FillConfigCombo();
         m_lastProfileType.clear();
         m_classProfile = -1;
-        ReBuiidTree();
-        pcElemProp->setCurrentWidget(m_mainPage);
+        RebuildTree();
+        m_pages->setCurrentWidget(m_mainPage);
     });
     UpdateActions();
 }
@@ -166,19 +166,19 @@ void TfrmSpec::showingChanged(bool showing)
 void TfrmSpec::FillConfigCombo()
 {
     m_fillingConfig = true;
-    const QSignalBlocker quiet(dbcbbEhConfig);
-    dbcbbEhConfig->clear();
+    const QSignalBlocker quiet(m_configCombo);
+    m_configCombo->clear();
     db::DataSet& list = m_dm.dsetConfigList;
     list.close();
     list.open();
     for (int row = 0; row < list.recordCount(); ++row) {
         list.moveTo(row);
-        dbcbbEhConfig->addItem(list.fieldValue(u"CH_CONFIG_NAME").toString(),
+        m_configCombo->addItem(list.fieldValue(u"CH_CONFIG_NAME").toString(),
                                list.fieldValue(u"FK_CONFIG_ID").toString().left(3));
     }
     list.close();
-    dbcbbEhConfig->setCurrentIndex(dbcbbEhConfig->findData(m_issue.config));
-    dbcbbEhConfig->setEnabled(m_issue.writable);
+    m_configCombo->setCurrentIndex(m_configCombo->findData(m_issue.config));
+    m_configCombo->setEnabled(m_issue.writable);
     m_fillingConfig = false;
     if (!m_issue.config.isEmpty())
         SetSpecConfig(m_issue.config);
@@ -186,7 +186,7 @@ void TfrmSpec::FillConfigCombo()
 
 void TfrmSpec::ConfigChosen()
 {
-    const QString code = dbcbbEhConfig->currentData().toString().left(3);
+    const QString code = m_configCombo->currentData().toString().left(3);
     if (code.isEmpty() || !m_issue.writable)
         return;
     const QString stored = m_dm.SetConfig(m_issue.id, code);
@@ -195,25 +195,25 @@ void TfrmSpec::ConfigChosen()
 
 void TfrmSpec::SetSpecConfig(const QString& config)
 {
-    FSpecConfigID = config.left(3);
-    const bool asr = FSpecConfigID == QLatin1String("ASR");
-    const bool jbk = FSpecConfigID == QLatin1String("JBK");
-    const bool mtk = FSpecConfigID == QLatin1String("MTK");
+    m_config = config.left(3);
+    const bool asr = m_config == QLatin1String("ASR");
+    const bool jbk = m_config == QLatin1String("JBK");
+    const bool mtk = m_config == QLatin1String("MTK");
     const bool gdata = asr || jbk;
-    std::vector<ui::GridColumn> columns = dbgdLevelSpec->columns();
+    std::vector<ui::GridColumn> columns = m_levelGrid->columns();
     for (ui::GridColumn& column : columns) {
-        column.width = dbgdLevelSpec->columnWidth(column.field);
-        column.visible = dbgdLevelSpec->isColumnVisible(column.field);
+        column.width = m_levelGrid->columnWidth(column.field);
+        column.visible = m_levelGrid->isColumnVisible(column.field);
         if (column.field == QLatin1String("B_ADDTOSPECDETAIL"))
             column.caption = mtk ? kStatementTitle : kSketchTitle;
     }
-    dbgdLevelSpec->setColumns(columns);
-    dbgdLevelSpec->setColumnVisible(u"B_ADDTOREFDOC", gdata);
-    dbgdLevelSpec->setColumnVisible(u"B_ADDTOGDATA", gdata);
-    dbgdLevelSpec->setColumnVisible(u"B_ADDTOSPECDETAIL", gdata || mtk);
-    dbgdLevelSpec->setColumnVisible(u"B_IS_HEADER", asr);
+    m_levelGrid->setColumns(columns);
+    m_levelGrid->setColumnVisible(u"B_ADDTOREFDOC", gdata);
+    m_levelGrid->setColumnVisible(u"B_ADDTOGDATA", gdata);
+    m_levelGrid->setColumnVisible(u"B_ADDTOSPECDETAIL", gdata || mtk);
+    m_levelGrid->setColumnVisible(u"B_IS_HEADER", asr);
     for (const char16_t* force : {u"CH_FORCE_A", u"CH_FORCE_N", u"CH_FORCE_M"})
-        dbgdLevelSpec->setColumnVisible(force, mtk);
+        m_levelGrid->setColumnVisible(force, mtk);
     m_gdataBox->setVisible(gdata);
     m_forcesBox->setVisible(mtk);
     m_statementBox->setVisible(mtk);

@@ -194,7 +194,6 @@ private:
     bool m_showing = false;
     bool m_fillingConfig = false;
     QPoint m_dragStart;
-    Qt::KeyboardModifiers m_dragKeys;
     QString m_lastProfileType;
     std::unique_ptr<ui::FieldBinder> m_binder;
     std::function<QString()> m_chooseFile;

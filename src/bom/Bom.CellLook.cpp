@@ -8,7 +8,7 @@
 namespace bom {
 
 TSpecCellLook::TSpecCellLook(const ui::DbGrid& grid, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : ui::RowLook([this](int row) { return MassMissing(row); }, SelectedText::Highlight, parent)
     , m_grid(grid)
 {
 }
@@ -24,23 +24,16 @@ bool TSpecCellLook::MassMissing(int row) const
            level->value(row, profile).toInt64() > 0;
 }
 
-QStyleOptionViewItem TSpecCellLook::cellOption(const QModelIndex& index, const QStyleOptionViewItem& base) const
-{
-    QStyleOptionViewItem option(base);
-    initStyleOption(&option, index);
-    return option;
-}
-
 void TSpecCellLook::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
     const db::DataSet* level = m_grid.dataSet();
-    if (!level || !level->isOpen())
+    if (!level || !level->isOpen()) {
+        QStyledItemDelegate::initStyleOption(option, index);
         return;
-    option->font.setBold(option->state.testFlag(QStyle::State_Selected));
-    option->palette.setColor(QPalette::Text, MassMissing(index.row()) ? QColor(255, 0, 0)
-                                                                      : option->palette.color(QPalette::WindowText));
-    if (m_grid.fieldOfColumn(index.column()) == QLatin1String("F_TOTAL_POSITION") && index.row() < level->recordCount()) {
+    }
+    ui::RowLook::initStyleOption(option, index);
+    if (m_grid.fieldOfColumn(index.column()) == QLatin1String("F_TOTAL_POSITION") &&
+        index.row() < level->recordCount()) {
         const db::Value& total = level->value(index.row(), level->fieldIndex(u"F_TOTAL_POSITION"));
         option->text = total.hasValue() ? QLocale().toString(total.toDouble(), 'f', 3) : QString();
     }

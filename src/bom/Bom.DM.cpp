@@ -59,11 +59,6 @@ const QString kMoveSql = QStringLiteral("execute procedure RSP06_ELEMENT_MOVE (:
                                         ":MOVED_ELEMENTREL_ID, :NEWPARENT_ELEMENT_ID, :TYPE_ACTION, :B_NEEDCOPY)");
 const QString kConfigSql = QStringLiteral("execute procedure RSP06_SET_CONFIG (:FK_ISSUE_ID,:FK_CONFIG_ID)");
 
-qint64 keyOrNone(const db::Value& value)
-{
-    return value.hasValue() ? value.toInt64() : -1;
-}
-
 double numberOrZero(const db::Value& value)
 {
     return value.hasValue() ? value.toDouble() : 0.0;
@@ -162,7 +157,7 @@ std::vector<TSpecNodeRow> TdmSpec::ReadLevelNodes(qint64 issueId, qint64 parentE
         row.caption = query->value(u"CH_CAPTION").toString();
         row.hasChildren = query->value(u"N_CHILDCOUNT").toInt64() > 0;
         row.picture = static_cast<int>(query->value(u"N_ELEMENT_PICTURE_NUM").toInt64());
-        row.parentElementId = keyOrNone(query->value(u"FK_PARENT_ELEM_ID"));
+        row.parentElementId = common::VarToIntDef(query->value(u"FK_PARENT_ELEM_ID"), -1);
         rows.push_back(row);
     }
     return rows;
@@ -171,12 +166,12 @@ std::vector<TSpecNodeRow> TdmSpec::ReadLevelNodes(qint64 issueId, qint64 parentE
 TSpecNodeRow TdmSpec::NodeFromLevelRow(const db::DataSet& level)
 {
     TSpecNodeRow row;
-    row.elementRelId = keyOrNone(level.fieldValue(u"PK_ELEMENTREL_ID"));
-    row.elementId = keyOrNone(level.fieldValue(u"FK_ELEMENT_ID"));
+    row.elementRelId = common::CurrentKey(level, u"PK_ELEMENTREL_ID", -1);
+    row.elementId = common::CurrentKey(level, u"FK_ELEMENT_ID", -1);
     row.caption = level.fieldValue(u"CH_CAPTION").toString();
     row.hasChildren = level.fieldValue(u"N_CHILDCOUNT").toInt64() > 0;
     row.picture = static_cast<int>(level.fieldValue(u"N_ELEMENT_PICTURE_NUM").toInt64());
-    row.parentElementId = keyOrNone(level.fieldValue(u"FK_PARENT_ELEM_ID"));
+    row.parentElementId = common::CurrentKey(level, u"FK_PARENT_ELEM_ID", -1);
     return row;
 }
 
@@ -308,7 +303,7 @@ qint64 TdmSpec::MoveElement(TSpecMove operation, qint64 newParentElementId)
     const db::Row row = m_context.manager->Components().ExecProc(
         kMoveSql, {level.fieldValue(u"FK_ELEMENT_ID"), level.fieldValue(u"PK_ELEMENTREL_ID"), newParentElementId,
                    static_cast<int>(operation)});
-    return row.value(0).hasValue() ? row.value(0).toInt64() : -1;
+    return common::VarToIntDef(row.value(0), -1);
 }
 
 QString TdmSpec::SetConfig(qint64 issueId, const QString& config)

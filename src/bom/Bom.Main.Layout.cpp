@@ -164,23 +164,23 @@ void TfrmSpec::setupUi()
     auto* boxLayout = new QVBoxLayout(m_specBox);
     m_treeSplitter = new QSplitter(Qt::Horizontal, m_specBox);
     m_treeSplitter->setObjectName(QStringLiteral("m_treeSplitter"));
-    tvSpecTree = new QTreeWidget(m_treeSplitter);
-    tvSpecTree->setObjectName(QStringLiteral("tvSpecTree"));
-    tvSpecTree->setHeaderHidden(true);
-    tvSpecTree->setIconSize(QSize(16, 16));
-    tvSpecTree->setAcceptDrops(true);
-    tvSpecTree->viewport()->setAcceptDrops(true);
-    tvSpecTree->setDropIndicatorShown(true);
-    tvSpecTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    ppmTree = new QMenu(this);
-    ppmTree->setObjectName(QStringLiteral("ppmTree"));
+    m_tree = new QTreeWidget(m_treeSplitter);
+    m_tree->setObjectName(QStringLiteral("tvSpecTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(16, 16));
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->setDropIndicatorShown(true);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->setObjectName(QStringLiteral("ppmTree"));
     m_levelSplitter = new QSplitter(Qt::Vertical, m_treeSplitter);
     m_levelSplitter->setObjectName(QStringLiteral("m_levelSplitter"));
     m_levelSplitter->addWidget(createLevelPanel());
     m_levelSplitter->addWidget(createPropertyPanel());
     m_levelSplitter->setStretchFactor(0, 1);
     m_levelSplitter->setStretchFactor(1, 1);
-    m_treeSplitter->addWidget(tvSpecTree);
+    m_treeSplitter->addWidget(m_tree);
     m_treeSplitter->addWidget(m_levelSplitter);
     m_treeSplitter->setStretchFactor(1, 1);
     m_treeSplitter->setSizes({260, 900});
@@ -189,7 +189,7 @@ void TfrmSpec::setupUi()
 
     for (auto [text, cursor] : {std::pair{"Переместить", TDropCursor::Move}, std::pair{"Создать копию ", TDropCursor::Copy},
                                 std::pair{"Создать ссылку", TDropCursor::Link}}) {
-        QAction* entry = ppmTree->addAction(QString::fromUtf8(text));
+        QAction* entry = m_treeMenu->addAction(QString::fromUtf8(text));
         connect(entry, &QAction::triggered, this, [this, cursor] { ChooseDrop(cursor); });
     }
 }
@@ -223,20 +223,20 @@ QWidget* TfrmSpec::createLevelPanel()
         m_levelToolBar->addAction(action);
     m_levelToolBar->addSeparator();
     m_levelToolBar->addWidget(new QLabel(QStringLiteral(" Конфигурация "), m_levelToolBar));
-    dbcbbEhConfig = new QComboBox(m_levelToolBar);
-    dbcbbEhConfig->setObjectName(QStringLiteral("dbcbbEhConfig"));
-    dbcbbEhConfig->setMinimumWidth(260);
-    m_levelToolBar->addWidget(dbcbbEhConfig);
+    m_configCombo = new QComboBox(m_levelToolBar);
+    m_configCombo->setObjectName(QStringLiteral("dbcbbEhConfig"));
+    m_configCombo->setMinimumWidth(260);
+    m_levelToolBar->addWidget(m_configCombo);
     m_readOnlyLabel = new QLabel(m_levelToolBar);
     m_readOnlyLabel->setObjectName(QStringLiteral("lbReadOnly"));
     m_readOnlyLabel->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
     m_levelToolBar->addWidget(m_readOnlyLabel);
     layout->addWidget(m_levelToolBar);
 
-    dbgdLevelSpec = new ui::DbGrid(&m_dm.dsetLevelSpec, panel);
-    dbgdLevelSpec->setObjectName(QStringLiteral("dbgdLevelSpec"));
+    m_levelGrid = new ui::DbGrid(&m_dm.dsetLevelSpec, panel);
+    m_levelGrid->setObjectName(QStringLiteral("dbgdLevelSpec"));
     setUpGrid();
-    layout->addWidget(dbgdLevelSpec, 1);
+    layout->addWidget(m_levelGrid, 1);
     return panel;
 }
 
@@ -250,7 +250,7 @@ void TfrmSpec::setUpGrid()
     GridColumn total = GridColumn::text(QStringLiteral("F_TOTAL_POSITION"), QStringLiteral("Масса, кг\nВсего"));
     // Masses up to a hundred tonnes in full, as the cells write them ("1 061,625"), also in the bold of the
     // selected row.
-    QFont bold = dbgdLevelSpec->font();
+    QFont bold = m_levelGrid->font();
     bold.setBold(true);
     const int massWidth = QFontMetrics(bold).horizontalAdvance(QLocale().toString(99999.999, 'f', 3)) + kCellPadding;
     mass.width = massWidth;
@@ -258,7 +258,7 @@ void TfrmSpec::setUpGrid()
     GridColumn usage =
         GridColumn::image(QStringLiteral("N_USINGCOUNT"), QStringLiteral("Исп."), UsingCountIcons(), 34);
     usage.hint = QStringLiteral("Количество использований элемента");
-    dbgdLevelSpec->setColumns({
+    m_levelGrid->setColumns({
         GridColumn::image(QStringLiteral("N_CHILDCOUNT"), QStringLiteral("Вл."), ChildCountIcons(), 30),
         usage,
         GridColumn::image(QStringLiteral("N_ELEMENT_PICTURE_NUM"), QStringLiteral("Тип"), ElementIcons(), 34),
@@ -278,26 +278,26 @@ void TfrmSpec::setUpGrid()
         GridColumn::check(QStringLiteral("N_COPY_FLAG"), QStringLiteral("Создавать ссылку"), 0, 1),
         check("B_IS_HEADER", "Выделять как заголовок"),
     });
-    dbgdLevelSpec->setSearchPanelVisible(true);
-    dbgdLevelSpec->setEmptyText(QStringLiteral("Элементы отсутствуют"));
-    dbgdLevelSpec->view()->setItemDelegate(new TSpecCellLook(*dbgdLevelSpec, dbgdLevelSpec));
+    m_levelGrid->setSearchPanelVisible(true);
+    m_levelGrid->setEmptyText(QStringLiteral("Элементы отсутствуют"));
+    m_levelGrid->view()->setItemDelegate(new TSpecCellLook(*m_levelGrid, m_levelGrid));
     // "Вл.", "Исп.", "Тип" and "Позиция" stay in place while the other columns scroll.
-    auto* frozen = new TFrozenColumns(*dbgdLevelSpec->view(), 4);
+    auto* frozen = new TFrozenColumns(*m_levelGrid->view(), 4);
     frozen->View().viewport()->installEventFilter(this);
     frozen->View().setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&frozen->View(), &QAbstractItemView::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
     connect(&frozen->View(), &QWidget::customContextMenuRequested, this, [this, frozen](const QPoint& at) {
-        ppmElem->popup(frozen->View().viewport()->mapToGlobal(at));
+        m_rowMenu->popup(frozen->View().viewport()->mapToGlobal(at));
     });
     m_frozenGrid = &frozen->View();
-    dbgdLevelSpec->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    dbgdLevelSpec->view()->viewport()->installEventFilter(this);
-    ppmElem = new QMenu(this);
-    ppmElem->setObjectName(QStringLiteral("ppmElem"));
-    ppmElem->addAction(acEditElem);
-    ppmElem->addAction(acDelElem);
-    ppmElem->addAction(acCopyToPlace);
-    QAction* unlink = ppmElem->addAction(QStringLiteral("Отвязать от остальных ссылок"));
+    m_levelGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_levelGrid->view()->viewport()->installEventFilter(this);
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("ppmElem"));
+    m_rowMenu->addAction(acEditElem);
+    m_rowMenu->addAction(acDelElem);
+    m_rowMenu->addAction(acCopyToPlace);
+    QAction* unlink = m_rowMenu->addAction(QStringLiteral("Отвязать от остальных ссылок"));
     unlink->setVisible(false);
 }
 
@@ -312,25 +312,25 @@ QWidget* TfrmSpec::createPropertyPanel()
     m_propertyToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_propertyToolBar->addAction(acSaveElemChanges);
     m_propertyToolBar->addAction(acCancelElemChange);
-    lbStatus = new QLabel(m_propertyToolBar);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
-    m_propertyToolBar->addWidget(lbStatus);
+    m_statusLabel = new QLabel(m_propertyToolBar);
+    m_statusLabel->setObjectName(QStringLiteral("lbStatus"));
+    m_statusLabel->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
+    m_propertyToolBar->addWidget(m_statusLabel);
     layout->addWidget(m_propertyToolBar);
 
-    pcElemProp = new QTabWidget(panel);
-    pcElemProp->setObjectName(QStringLiteral("pcElemProp"));
-    auto* scroll = new QScrollArea(pcElemProp);
+    m_pages = new QTabWidget(panel);
+    m_pages->setObjectName(QStringLiteral("pcElemProp"));
+    auto* scroll = new QScrollArea(m_pages);
     scroll->setWidgetResizable(true);
     scroll->setWidget(createMainPage());
     m_mainPage = scroll;
-    pcElemProp->addTab(scroll, QStringLiteral("Основное"));
+    m_pages->addTab(scroll, QStringLiteral("Основное"));
     m_imagesPage = createImagesPage();
-    pcElemProp->addTab(m_imagesPage, QStringLiteral("Изображения"));
-    pcElemProp->addTab(createConfigPage(), QStringLiteral("Конфигурация"));
+    m_pages->addTab(m_imagesPage, QStringLiteral("Изображения"));
+    m_pages->addTab(createConfigPage(), QStringLiteral("Конфигурация"));
     m_usagePage = createUsagePage();
-    pcElemProp->addTab(m_usagePage, QStringLiteral(" Карта использования "));
-    layout->addWidget(pcElemProp, 1);
+    m_pages->addTab(m_usagePage, QStringLiteral(" Карта использования "));
+    layout->addWidget(m_pages, 1);
     return panel;
 }
 
@@ -386,11 +386,11 @@ QWidget* TfrmSpec::createMainPage()
     massEdit->setObjectName(QStringLiteral("DBEditEhF_TOTAL"));
     m_binder->bindDisplay(massEdit, QStringLiteral("F_TOTAL"));
     massEdit->setMaximumWidth(110);
-    lbFormula = new QLabel(formulas);
-    lbFormula->setObjectName(QStringLiteral("lbFormula"));
+    m_massFormula = new QLabel(formulas);
+    m_massFormula->setObjectName(QStringLiteral("lbFormula"));
     massRow->addWidget(massCaption);
     massRow->addWidget(massEdit);
-    massRow->addWidget(lbFormula, 1);
+    massRow->addWidget(m_massFormula, 1);
     formulasLayout->addLayout(massRow);
     left->addWidget(formulas);
 
@@ -482,9 +482,9 @@ QWidget* TfrmSpec::createProfileBox()
     auto* name = boundEdit(*m_binder, m_profileBox, "DBEditEhCH_NAME_PROFILE", "CH_NAME_PROFILE");
     name->setReadOnly(true);
     layout->addWidget(name);
-    dbCbbEhProfileStandart = new QComboBox(m_profileBox);
-    dbCbbEhProfileStandart->setObjectName(QStringLiteral("dbCbbEhProfileStandart"));
-    layout->addWidget(dbCbbEhProfileStandart);
+    m_profileStandard = new QComboBox(m_profileBox);
+    m_profileStandard->setObjectName(QStringLiteral("dbCbbEhProfileStandart"));
+    layout->addWidget(m_profileStandard);
     m_profileGrid = new ui::DbGrid(&m_dm.dsetProfileMain, m_profileBox);
     m_profileGrid->setObjectName(QStringLiteral("dbgdProfileMain"));
     m_profileGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_PROFILE"), QStringLiteral("Полное наименование"), 160),
@@ -502,9 +502,9 @@ QWidget* TfrmSpec::createClassBox()
     auto* name = boundEdit(*m_binder, m_classBox, "DBEditEhCH_NAME_CLASS0", "CH_NAME_CLASS0");
     name->setReadOnly(true);
     layout->addWidget(name);
-    dbCbbEhClass0Standart = new QComboBox(m_classBox);
-    dbCbbEhClass0Standart->setObjectName(QStringLiteral("dbCbbEhClass0Standart"));
-    layout->addWidget(dbCbbEhClass0Standart);
+    m_classStandard = new QComboBox(m_classBox);
+    m_classStandard->setObjectName(QStringLiteral("dbCbbEhClass0Standart"));
+    layout->addWidget(m_classStandard);
     m_classGrid = new ui::DbGrid(&m_dm.dsetClass0, m_classBox);
     m_classGrid->setObjectName(QStringLiteral("dbgdClass0"));
     m_classGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_CLASS0"), QStringLiteral("Наименование"), 160),
@@ -530,20 +530,20 @@ QWidget* TfrmSpec::createImagesPage()
     bar->setIconSize(QSize(20, 20));
     for (QAction* action : {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty})
         bar->addAction(action);
-    tbrImageQuality = new QSlider(Qt::Horizontal, bar);
-    tbrImageQuality->setObjectName(QStringLiteral("tbrImageQuality"));
-    tbrImageQuality->setToolTip(QStringLiteral("Качество JPEG при вставке"));
-    tbrImageQuality->setRange(1, 100);
-    tbrImageQuality->setSingleStep(5);
-    tbrImageQuality->setPageStep(5);
-    tbrImageQuality->setTickInterval(5);
-    tbrImageQuality->setValue(90);
-    tbrImageQuality->setMaximumWidth(160);
-    bar->addWidget(tbrImageQuality);
+    m_imageQuality = new QSlider(Qt::Horizontal, bar);
+    m_imageQuality->setObjectName(QStringLiteral("tbrImageQuality"));
+    m_imageQuality->setToolTip(QStringLiteral("Качество JPEG при вставке"));
+    m_imageQuality->setRange(1, 100);
+    m_imageQuality->setSingleStep(5);
+    m_imageQuality->setPageStep(5);
+    m_imageQuality->setTickInterval(5);
+    m_imageQuality->setValue(90);
+    m_imageQuality->setMaximumWidth(160);
+    bar->addWidget(m_imageQuality);
     pictureLayout->addWidget(bar);
-    lbImageInfo = new QLabel(pictureBox);
-    lbImageInfo->setObjectName(QStringLiteral("lbImageInfo"));
-    pictureLayout->addWidget(lbImageInfo);
+    m_imageInfo = new QLabel(pictureBox);
+    m_imageInfo->setObjectName(QStringLiteral("lbImageInfo"));
+    pictureLayout->addWidget(m_imageInfo);
     m_noPicture = new QLabel(QStringLiteral("Нет картинки"), pictureBox);
     m_noPicture->setObjectName(QStringLiteral("lbNoImage"));
     m_noPicture->setAlignment(Qt::AlignCenter);

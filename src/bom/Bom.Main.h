@@ -60,12 +60,12 @@ public:
 
     TdmSpec& DM() const { return m_dm; }
     const TSpecIssue& Issue() const { return m_issue; }
-    QTreeWidget& Tree() const { return *tvSpecTree; }
-    ui::DbGrid& LevelGrid() const { return *dbgdLevelSpec; }
+    QTreeWidget& Tree() const { return *m_tree; }
+    ui::DbGrid& LevelGrid() const { return *m_levelGrid; }
     ui::ActionList& Actions() { return aclSpecMain; }
-    QComboBox& ConfigCombo() const { return *dbcbbEhConfig; }
-    QMenu& TreeMenu() const { return *ppmTree; }
-    QString SpecConfig() const { return FSpecConfigID; }
+    QComboBox& ConfigCombo() const { return *m_configCombo; }
+    QMenu& TreeMenu() const { return *m_treeMenu; }
+    QString SpecConfig() const { return m_config; }
     void SetSpecConfig(const QString& config);
     // What the open dialog of "Вставить из файла" answers (the dialog itself by default; empty: nothing chosen).
     void SetFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
@@ -125,72 +125,75 @@ private:
     QWidget* createConfigPage();
     QWidget* createUsagePage();
     void setUpGrid();
+
+    // The frame (Bom.Main.cpp): wiring, the saved layout, showing an issue, its configuration and reports; the
+    // widgets and actions are made in Bom.Main.Layout.cpp.
     void connectSignals();
     void LoadSettings();
     void SaveSettings();
-
-    // Tree.
-    void ReBuiidTree();
-    void FillNode(QTreeWidgetItem* parent);
+    void ShowReport(const QString& templateFile, const QString& dataSetName);
     void FillConfigCombo();
-    void LevelMoved();
-    void LevelFieldChanged(int field);
-    void ProfileMoved();
+    void ConfigChosen();
+
+    // The tree (Bom.Main.Tree.cpp): the nodes of the issue's occurrences, read lazily.
+    void RebuildTree();
+    void FillNode(QTreeWidgetItem* parent);
     QTreeWidgetItem* AddNode(const TSpecNodeRow& row, QTreeWidgetItem* parent);
-    void tvSpecTreeExpanding(QTreeWidgetItem* node);
-    void tvSpecTreeChange();
+    void MarkExpandable(QTreeWidgetItem* node);
+    void NodeExpanding(QTreeWidgetItem* node);
+    void NodeChosen();
     void UpdateElementNodesCaption(qint64 elementId, const QString& caption);
     QTreeWidgetItem* SelectedNode() const;
+    void ElementSaved(bool inserted);
+    void acLevelDownExecute();
+    void acLevelUpExecute();
 
-    // Level.
-    void LevelRowChanged();
+    // The level grid (Bom.Main.Level.cpp): its rows, their editing and the actions' state.
     void LevelStateChanged();
     void UpdateActions();
-    void ShowTypeGroups();
-    void RefreshProfileStandards();
-    void RefreshClassStandards();
-    void ElementSaved(bool inserted);
     bool AskSaveChanges();
     void LeaveLevelRow();
-
-    // Actions.
     void acInsElemExecute(qint64 elementType);
     void acSaveElemChangesExecute();
     void acDelElemExecute();
-    void acLevelDownExecute();
     void acCancelElemChangeExecute();
-    void acLevelUpExecute();
-    void acMoveElemExecute();
-    void acCopyToPlaceExecute();
-    void ShowReport(const QString& templateFile, const QString& dataSetName);
-    void ConfigChosen();
 
-    // Formulas.
-    void DBEditEhExit(QLineEdit* edit);
+    // The element pages (Bom.Main.Pages.cpp): the current element's properties, profile and class, formulas and
+    // picture.
+    void LevelMoved();
+    void LevelFieldChanged(int field);
+    void ShowTypeGroups();
+    void RefreshProfileStandards();
+    void ProfileStandardChosen();
+    void ProfileMoved();
+    void RefreshClassStandards();
+    void ClassStandardChosen();
+    void FormulaEditLeft(QLineEdit* edit);
     void acMakeFormulaExecute(QLineEdit* edit);
     void RefreshMassLabel();
-
-    // Drag and drop.
-    void StartDrag();
-    void DropOnTree(QDropEvent* event);
-    void ChooseDrop(TDropCursor cursor);
-
-    // Pictures.
     void ShowPicture();
     void InsertImageFromClipboard();
     void InsertImageFromFile();
     void StorePicture(const QByteArray& jpeg);
     void ShowImageInfo(qsizetype bytes);
 
+    // Drag and drop (Bom.Main.Drag.cpp): grid rows moved, copied or linked onto tree nodes.
+    bool GridMouseEvent(QEvent* event);
+    bool TreeDropEvent(QEvent* event);
+    void StartDrag();
+    void DropOnTree(QDropEvent* event);
+    void ChooseDrop(TDropCursor cursor);
+    void acMoveElemExecute();
+    void acCopyToPlaceExecute();
+
     TdmSpec& m_dm;
     TSpecIssue m_issue;
-    QString FSpecConfigID;
-    QTreeWidgetItem* FReceiveDropNode = nullptr;
+    QString m_config;
+    QTreeWidgetItem* m_dropNode = nullptr;
     TDropCursor m_dragCursor = TDropCursor::None;
     bool m_showing = false;
     bool m_fillingConfig = false;
     QPoint m_dragStart;
-    Qt::KeyboardModifiers m_dragKeys;
     QString m_lastProfileType;
     std::unique_ptr<ui::FieldBinder> m_binder;
     std::function<QString()> m_chooseFile;
@@ -203,17 +206,17 @@ private:
     QGroupBox* m_specBox = nullptr;
     QSplitter* m_treeSplitter = nullptr;
     QSplitter* m_levelSplitter = nullptr;
-    QTreeWidget* tvSpecTree = nullptr;
-    QMenu* ppmTree = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QMenu* m_treeMenu = nullptr;
     QToolBar* m_levelToolBar = nullptr;
-    ui::DbGrid* dbgdLevelSpec = nullptr;
+    ui::DbGrid* m_levelGrid = nullptr;
     QTableView* m_frozenGrid = nullptr;
-    QMenu* ppmElem = nullptr;
-    QComboBox* dbcbbEhConfig = nullptr;
+    QMenu* m_rowMenu = nullptr;
+    QComboBox* m_configCombo = nullptr;
     QLabel* m_readOnlyLabel = nullptr;
     QToolBar* m_propertyToolBar = nullptr;
-    QLabel* lbStatus = nullptr;
-    QTabWidget* pcElemProp = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QTabWidget* m_pages = nullptr;
     QWidget* m_mainPage = nullptr;
     QWidget* m_imagesPage = nullptr;
     QWidget* m_usagePage = nullptr;
@@ -222,21 +225,21 @@ private:
     QWidget* m_widthRow = nullptr;
     QWidget* m_lengthRow = nullptr;
     QLabel* m_quantityCaption = nullptr;
-    QLabel* lbFormula = nullptr;
+    QLabel* m_massFormula = nullptr;
     QGroupBox* m_gdataBox = nullptr;
     QGroupBox* m_statementBox = nullptr;
     QGroupBox* m_profileBox = nullptr;
     QGroupBox* m_classBox = nullptr;
     QGroupBox* m_forcesBox = nullptr;
-    QComboBox* dbCbbEhProfileStandart = nullptr;
-    QComboBox* dbCbbEhClass0Standart = nullptr;
+    QComboBox* m_profileStandard = nullptr;
+    QComboBox* m_classStandard = nullptr;
     ui::DbGrid* m_profileGrid = nullptr;
     ui::DbGrid* m_classGrid = nullptr;
     ui::DbGrid* m_usageGrid = nullptr;
     QLabel* m_picture = nullptr;
-    QLabel* lbImageInfo = nullptr;
+    QLabel* m_imageInfo = nullptr;
     QLabel* m_noPicture = nullptr;
-    QSlider* tbrImageQuality = nullptr;
+    QSlider* m_imageQuality = nullptr;
     QPlainTextEdit* m_noteEdit = nullptr;
 };
 

@@ -145,6 +145,11 @@ QString GetFieldValueDef(const db::DataSet& dataSet, const QString& fieldName, c
     return dataSet.fieldValue(fieldName).toString();
 }
 
+qint64 CurrentKey(const db::DataSet& dataSet, QStringView field, qint64 none)
+{
+    return dataSet.hasCurrentRow() ? VarToIntDef(dataSet.fieldValue(field), none) : none;
+}
+
 void SetDataSetParams(db::DataSet& dataSet, const QStringList& names, const Values& values, bool apply)
 {
     if (!apply)

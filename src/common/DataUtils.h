@@ -67,6 +67,9 @@ void CommitUpdateTransaction(db::DataSet& dataSet);
 
 // The field's text when the dataset is open and has such a field, else defaultText.
 QString GetFieldValueDef(const db::DataSet& dataSet, const QString& fieldName, const QString& defaultText);
+// The current row's field as an integer, as a key is read: none when the dataset has no current row or the field no
+// integer value.
+qint64 CurrentKey(const db::DataSet& dataSet, QStringView field, qint64 none);
 
 // Pairs names[i] / values[i], up to the shorter list. When apply is true, each pair whose name is a parameter of the
 // select text sets that parameter (other names are skipped); the dataset is not reopened.

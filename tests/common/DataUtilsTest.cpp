@@ -197,6 +197,20 @@ TEST_F(DataSetRoutinesTest, NamedValuesSkipNamesTheDataSetLacks)
               QStringLiteral("?"));
 }
 
+TEST_F(DataSetRoutinesTest, CurrentKeyIsTheCurrentRowsIntegerOrNone)
+{
+    EXPECT_EQ(common::CurrentKey(roles, u"PK_ROLE_ID", -1), -1) << "never opened";
+    roles.open();
+    ASSERT_TRUE(roles.locate(u"PK_ROLE_ID", 3));
+    EXPECT_EQ(common::CurrentKey(roles, u"PK_ROLE_ID", -1), 3);
+    EXPECT_EQ(common::CurrentKey(roles, u"CH_ROLE_NAME_FULL", -1), -1) << "a text is no key";
+    common::CopyCurrentRecord(roles, {QStringLiteral("PK_ROLE_ID")});
+    EXPECT_EQ(common::CurrentKey(roles, u"PK_ROLE_ID", 0), 0) << "a new row without its key";
+    roles.cancel();
+    roles.close();
+    EXPECT_EQ(common::CurrentKey(roles, u"PK_ROLE_ID", -1), -1) << "closed";
+}
+
 TEST_F(DataSetRoutinesTest, OpeningNeedsAConnectionAndClosingTakesEveryOwnedDataSet)
 {
     db::Attachment offline;

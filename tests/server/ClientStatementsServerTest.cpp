@@ -8,12 +8,12 @@
 // its own. Each statement runs with null parameters in a transaction that is rolled back; refusals by the server's
 // own rules (exceptions, constraints) are answers here, not faults.
 // Runs only when VARNEL_TEST_FB_SERVER names the server (scripts/start-test-servers sets it).
-#include "ServerDemoAccount.h"
 #include "UserSession.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/db/ServerDemoAccount.h"
 #include "support/db/TestDatabase.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ std::vector<ClientStatement> statementsOfSource(const QString& text, const QStri
             const qsizetype stop = end < 0 ? n : end + 2;
             line += static_cast<int>(QStringView(text).mid(i, stop - i).count(u'\n'));
             i = stop;
-        } else if (c == u'\'' ) {
+        } else if (c == u'\'') {
             flush();
             for (++i; i < n && text[i] != u'\'' && text[i] != u'\n'; ++i) {
                 if (text[i] == u'\\')
@@ -140,10 +140,10 @@ std::vector<ClientStatement> statementsOfObjects(UserSession& sysdba, const std:
     static const QRegularExpression named(
         QStringLiteral("\\b(?:from|join|update|insert\\s+into|execute\\s+procedure)\\s+([A-Za-z][A-Za-z0-9_$]{2,})\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    const QStringList relations = sysdba.column(
-        QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0"));
-    const QStringList procedures = sysdba.column(
-        QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where RDB$SYSTEM_FLAG = 0"));
+    const QStringList relations =
+        sysdba.column(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0"));
+    const QStringList procedures =
+        sysdba.column(QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where RDB$SYSTEM_FLAG = 0"));
     std::map<QString, QString> whereNamed;
     for (const ClientStatement& text : texts) {
         for (auto m = named.globalMatch(text.sql); m.hasNext();) {
@@ -158,14 +158,16 @@ std::vector<ClientStatement> statementsOfObjects(UserSession& sysdba, const std:
             probes.push_back({QStringLiteral("select first 1 * from %1").arg(name), where});
             continue;
         }
-        const int inputs = sysdba.column(QStringLiteral("select count(*) from RDB$PROCEDURE_PARAMETERS where "
-                                                        "RDB$PROCEDURE_NAME = :name and RDB$PARAMETER_TYPE = 0"),
-                                         {name})
+        const int inputs = sysdba
+                               .column(QStringLiteral("select count(*) from RDB$PROCEDURE_PARAMETERS where "
+                                                      "RDB$PROCEDURE_NAME = :name and RDB$PARAMETER_TYPE = 0"),
+                                       {name})
                                .front()
                                .toInt();
-        const bool selectable = sysdba.column(QStringLiteral("select RDB$PROCEDURE_TYPE from RDB$PROCEDURES where "
-                                                             "RDB$PROCEDURE_NAME = :name"),
-                                              {name})
+        const bool selectable = sysdba
+                                    .column(QStringLiteral("select RDB$PROCEDURE_TYPE from RDB$PROCEDURES where "
+                                                           "RDB$PROCEDURE_NAME = :name"),
+                                            {name})
                                     .front() == QStringLiteral("1");
         QStringList nulls;
         for (int i = 0; i < inputs; ++i)
@@ -235,11 +237,12 @@ protected:
 
 TEST_F(ClientStatementsServerTest, TheSourcesSplitIntoStatementsAsTheCompilerJoinsThem)
 {
-    const auto found = statementsOfSource(QStringLiteral("// \"select 1 from X\"\n"
-                                                         "q.prepare(QStringLiteral(\"select A \"\n"
-                                                         "   /* a */ \"from \\\"T\\\" where C = '\\\"'\"));\n"
-                                                         "const QChar quote('\"'); f(\"Выберите\", \"update T set A = 1\");"),
-                                          QStringLiteral("f.cpp"));
+    const auto found =
+        statementsOfSource(QStringLiteral("// \"select 1 from X\"\n"
+                                          "q.prepare(QStringLiteral(\"select A \"\n"
+                                          "   /* a */ \"from \\\"T\\\" where C = '\\\"'\"));\n"
+                                          "const QChar quote('\"'); f(\"Выберите\", \"update T set A = 1\");"),
+                           QStringLiteral("f.cpp"));
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].sql, QStringLiteral("select A from \"T\" where C = '\"'"));
     EXPECT_EQ(found[0].where, QStringLiteral("f.cpp:2"));
@@ -268,10 +271,10 @@ TEST_F(ClientStatementsServerTest, TheDemoUserAndTheDemoAdministratorMayRunEvery
     runnable.insert(runnable.end(), objects.begin(), objects.end());
 
     // The administrator signs in with RDB$ADMIN when he asks for it at the sign-in, else with the users' role.
-    for (const auto& [demoUser, role] : {std::pair{"IVANOV", "VN_USERS"}, std::pair{"VNADMIN", "RDB$ADMIN"},
-                                         std::pair{"VNADMIN", "VN_USERS"}}) {
+    for (const auto& [demoUser, role] :
+         {std::pair{"IVANOV", "VN_USERS"}, std::pair{"VNADMIN", "RDB$ADMIN"}, std::pair{"VNADMIN", "VN_USERS"}}) {
         SCOPED_TRACE(std::string(demoUser) + " as " + role);
-        ServerDemoAccount account(database, QString::fromLatin1(demoUser), QString::fromLatin1(role));
+        vntest::ServerDemoAccount account(database, QString::fromLatin1(demoUser), QString::fromLatin1(role));
         UserSession session(account.params());
         session.column(QStringLiteral("execute procedure RSP_INIT_USERCONTEXT")); // as the program's sign-in does
         QStringList refused;

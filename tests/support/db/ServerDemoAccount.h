@@ -1,16 +1,13 @@
 #pragma once
 
+#include "db/Attachment.h"
 #include "db/ConnectParams.h"
 
 #include <QString>
 
-#include <memory>
-
-class UserSession;
-
 namespace vntest {
+
 class TestDatabase;
-}
 
 // A demo user (IVANOV or VNADMIN) as an account of the loopback Firebird server, where passwords and grants are real:
 // a throwaway account (VNS<hex digits>, the pattern the test servers' stop script drops) takes over the demo row and
@@ -20,7 +17,7 @@ class TestDatabase;
 class ServerDemoAccount {
 public:
     // The role is the one the program gives the demo user when none is named.
-    ServerDemoAccount(const vntest::TestDatabase& database, const QString& demoUser, const QString& role = {});
+    ServerDemoAccount(const TestDatabase& database, const QString& demoUser, const QString& role = {});
     ~ServerDemoAccount();
     ServerDemoAccount(const ServerDemoAccount&) = delete;
     ServerDemoAccount& operator=(const ServerDemoAccount&) = delete;
@@ -31,10 +28,12 @@ public:
     db::ConnectParams params() const;
 
 private:
-    const vntest::TestDatabase& m_database;
+    const TestDatabase& m_database;
     QString m_demoUser;
-    std::unique_ptr<UserSession> m_sysdba;
+    db::Attachment m_sysdba;
     QString m_name;
     QString m_password;
     QString m_role;
 };
+
+} // namespace vntest

@@ -1,6 +1,7 @@
 // A new row takes a key the server made: an inserting procedure given no key makes a new one, and takes a caller's
-// key only when RSP_GET_NEXT_ID handed it to the caller's own attachment. Called as the ordinary demo user signed in
-// through the loopback server with the program bypassed, with the administrator's inserts as the control.
+// key only when RSP_GET_NEXT_ID handed it to the caller's own attachment (a new error takes no caller's key at all).
+// Called as the ordinary demo user signed in through the loopback server with the program bypassed, with the
+// administrator's inserts as the control.
 #include "ProbeFixture.h"
 #include "db/Error.h"
 
@@ -8,14 +9,8 @@
 
 namespace {
 
-class HandedKeysTest : public ProbeFixture {
+class HandedKeysTest : public ServerProbeFixture {
 protected:
-    void SetUp() override
-    {
-        ProbeFixture::SetUp();
-        signInThroughServer();
-    }
-
     qint64 generatorValue(const QString& generator)
     {
         return database.column(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generator))
@@ -125,6 +120,25 @@ TEST_F(HandedKeysTest, ANewFragmentOrStandardTakesNoKeyTheServerDidNotHandOut)
     const auto madeStandard = insert(user(), newStandard, db::Value::null());
     ASSERT_TRUE(std::holds_alternative<qint64>(madeStandard)) << std::get<QString>(madeStandard).toStdString();
     EXPECT_EQ(std::get<qint64>(madeStandard), standard);
+}
+
+// An error raised by the user under the key the administrator's new error is about to get is refused; the
+// administrator's raise takes the server's key and his later save of that error is his.
+TEST_F(HandedKeysTest, AnErrorUnderAKeyAheadIsRefusedAndTheAdministratorsErrorStaysHis)
+{
+    const QString raise = QStringLiteral("select NEW_ERROR_ID from RSP_INS_ERROR(:ID, 2, 5, 1, 1, 'Проба', 7, "
+                                         "'Текст', null)");
+    const qint64 next = generatorValue(QStringLiteral("GEN_RERROR_ID")) + 1;
+    EXPECT_TRUE(refusedAsNotHanded(insert(user(), raise, next)));
+    const auto raised = insert(admin(), raise, db::Value::null());
+    ASSERT_TRUE(std::holds_alternative<qint64>(raised)) << std::get<QString>(raised).toStdString();
+    EXPECT_EQ(std::get<qint64>(raised), next);
+    const auto saved = insert(admin(), raise, next);
+    EXPECT_TRUE(std::holds_alternative<qint64>(saved)) << std::get<QString>(saved).toStdString();
+    const auto foreign = insert(user(), raise, next);
+    ASSERT_TRUE(std::holds_alternative<QString>(foreign));
+    EXPECT_TRUE(std::get<QString>(foreign).contains(QStringLiteral("только тот, кто ее назначил")))
+        << std::get<QString>(foreign).toStdString();
 }
 
 } // namespace

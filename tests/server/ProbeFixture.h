@@ -46,11 +46,12 @@ protected:
 
     // From here on user() and admin() sign in through the loopback server, as accounts of the server that take over
     // the demo rows of IVANOV and VNADMIN with the roles the program gives them, and the helpers of `database` go
-    // through the server as that administrator. Skips the test when the tests run without the server.
+    // through the server as that administrator. Without the server (VARNEL_TEST_FB_SERVER unset) they stay on the
+    // embedded engine.
     void signInThroughServer()
     {
         if (vntest::testServer().isEmpty())
-            GTEST_SKIP() << "VARNEL_TEST_FB_SERVER is not set: no loopback Firebird server";
+            return;
         m_userAccount = std::make_unique<vntest::ServerDemoAccount>(database, QStringLiteral("IVANOV"));
         m_adminAccount = std::make_unique<vntest::ServerDemoAccount>(database, QStringLiteral("VNADMIN"));
         database.setAdministrator(m_adminAccount->params());
@@ -88,4 +89,14 @@ private:
     std::unique_ptr<vntest::ServerDemoAccount> m_adminAccount;
     std::unique_ptr<UserSession> m_user;
     std::unique_ptr<UserSession> m_admin;
+};
+
+// The probes signed in through the loopback server, as the program's users are (embedded without the server).
+class ServerProbeFixture : public ProbeFixture {
+protected:
+    void SetUp() override
+    {
+        ProbeFixture::SetUp();
+        signInThroughServer();
+    }
 };

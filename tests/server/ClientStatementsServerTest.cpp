@@ -226,8 +226,7 @@ protected:
     {
         if (vntest::testServer().isEmpty())
             GTEST_SKIP() << "VARNEL_TEST_FB_SERVER is not set: no loopback Firebird server";
-        sysdba = std::make_unique<UserSession>(db::ConnectParams{
-            database.serverPath(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}, QStringLiteral("UTF8")});
+        sysdba = std::make_unique<UserSession>(database.serverSysdbaParams());
     }
 
     db::ErrorHandler::Suspension quiet; // the server's refusals are looked at here, not shown

@@ -25,13 +25,8 @@ ServerDemoAccount::ServerDemoAccount(const TestDatabase& database, const QString
     , m_password(QStringLiteral("pw'%1").arg(randomHex(10)))
     , m_role(!role.isEmpty() ? role : database.params(demoUser).role)
 {
-    m_sysdba.attach({database.serverPath(), QStringLiteral("SYSDBA"), sysdbaPassword(), {}, QStringLiteral("UTF8")});
-    // The name is made of letters and digits here; the password is bound as a value and quoted by the server.
-    executeAsAdministrator(m_sysdba,
-                           QStringLiteral("execute block (name varchar(31) = :name, pwd varchar(31) = :pwd) as begin "
-                                          "execute statement 'create user \"' || name || '\" password ''' || "
-                                          "replace(pwd, '''', '''''') || ''''; end"),
-                           {m_name, m_password});
+    m_sysdba.attach(database.serverSysdbaParams());
+    createServerAccount(m_sysdba, m_name, m_password);
     executeAsAdministrator(m_sysdba, QStringLiteral("update RUSERS set NAME = :name where NAME = :demo"),
                            {m_name, m_demoUser});
     executeAsAdministrator(m_sysdba, QStringLiteral("grant VN_USERS to user \"%1\"").arg(m_name));
@@ -45,11 +40,7 @@ ServerDemoAccount::~ServerDemoAccount()
         // The demo row gets its name back, for the next account that takes it over.
         executeAsAdministrator(m_sysdba, QStringLiteral("update RUSERS set NAME = :demo where NAME = :name"),
                                {m_demoUser, m_name});
-        executeAsAdministrator(m_sysdba,
-                               QStringLiteral("execute block (name varchar(31) = :name) as begin if "
-                                              "(exists(select 1 from sec$users where sec$user_name = :name)) "
-                                              "then execute statement 'drop user \"' || name || '\"'; end"),
-                               {m_name});
+        dropServerAccount(m_sysdba, m_name);
     } catch (const std::exception& error) {
         ADD_FAILURE() << "the test account stays on the server: " << error.what();
     }

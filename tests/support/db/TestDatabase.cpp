@@ -62,6 +62,11 @@ db::ConnectParams TestDatabase::sysdbaParams() const
     return p;
 }
 
+db::ConnectParams TestDatabase::serverSysdbaParams() const
+{
+    return {serverPath(), QStringLiteral("SYSDBA"), sysdbaPassword(), {}, QStringLiteral("UTF8")};
+}
+
 db::ConnectParams TestDatabase::params(const QString& user) const
 {
     db::ConnectParams p;

@@ -35,6 +35,8 @@ public:
 
     // Embedded parameters for SYSDBA (no password: the embedded engine takes the account as given).
     db::ConnectParams sysdbaParams() const;
+    // SYSDBA through the loopback server (serverPath()), with its password.
+    db::ConnectParams serverSysdbaParams() const;
     // Embedded parameters for a demo account: VNADMIN signs in with RDB$ADMIN, anybody else with VN_USERS.
     db::ConnectParams params(const QString& user = QStringLiteral("VNADMIN")) const;
 

@@ -15,8 +15,7 @@ protected:
         if (vntest::testServer().isEmpty())
             GTEST_SKIP() << "VARNEL_TEST_FB_SERVER is not set: no loopback Firebird server";
         setUpHandBooks();
-        sysdba.attach(
-            {database.serverPath(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}, QStringLiteral("UTF8")});
+        sysdba.attach(database.serverSysdbaParams());
         account = QStringLiteral("VNH%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper());
         db::Transaction write(sysdba);
         db::Statement insert(write);
@@ -44,12 +43,7 @@ protected:
             return;
         HandBookFixture::TearDown();
         try {
-            vntest::executeAsAdministrator(
-                sysdba,
-                QStringLiteral("execute block (name varchar(31) = :name) as begin if "
-                               "(exists(select 1 from sec$users where sec$user_name = :name)) "
-                               "then execute statement 'drop user \"' || name || '\"'; end"),
-                {account});
+            vntest::dropServerAccount(sysdba, account);
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the test account stays on the server: " << error.what();
         }

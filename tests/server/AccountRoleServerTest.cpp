@@ -19,16 +19,10 @@ protected:
     {
         if (vntest::testServer().isEmpty())
             GTEST_SKIP() << "VARNEL_TEST_FB_SERVER is not set: no loopback Firebird server";
-        sysdba = std::make_unique<UserSession>(db::ConnectParams{
-            database.serverPath(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}, QStringLiteral("UTF8")});
+        sysdba = std::make_unique<UserSession>(database.serverSysdbaParams());
         account = QStringLiteral("VNS%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper());
         password = QStringLiteral("pw'%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-        vntest::executeAsAdministrator(
-            sysdba->attachment(),
-            QStringLiteral("execute block (name varchar(31) = :name, pwd varchar(31) = :pwd) as begin "
-                           "execute statement 'create user \"' || name || '\" password ''' || "
-                           "replace(pwd, '''', '''''') || ''''; end"),
-            {account, password});
+        vntest::createServerAccount(sysdba->attachment(), account, password);
         userId = sysdba->column(saveUser(), {db::Value::null(), account, 1}).front().toLongLong();
     }
 
@@ -37,10 +31,7 @@ protected:
         if (!sysdba)
             return;
         try {
-            vntest::executeAsAdministrator(sysdba->attachment(),
-                                           QStringLiteral("execute block (name varchar(31) = :name) as begin "
-                                                          "execute statement 'drop user \"' || name || '\"'; end"),
-                                           {account});
+            vntest::dropServerAccount(sysdba->attachment(), account);
         } catch (const std::exception& error) {
             ADD_FAILURE() << "the test account stays on the server: " << error.what();
         }

@@ -5,7 +5,11 @@
 
 namespace {
 
-using ClosedAccountTest = ProbeFixture;
+// Signed in through the loopback server: a closed account that still holds its role there reads nothing.
+using ClosedAccountTest = ServerProbeFixture;
+
+constexpr qint64 kAdministrator = 1; // the demo users' rows: VNADMIN and IVANOV
+constexpr qint64 kUser = 2;
 
 struct Probe {
     const char* what;
@@ -45,9 +49,9 @@ const Probe kAdminProbes[] = {
 
 // Closed access: status 0, or today outside the employment dates.
 const char* const kClosings[] = {
-    "update RUSERS set N_STATUS = 0 where NAME = :NAME",
-    "update RUSERS set D_DEND = current_date - 1 where NAME = :NAME",
-    "update RUSERS set D_DBEG = current_date + 1 where NAME = :NAME",
+    "update RUSERS set N_STATUS = 0 where ID = :ID",
+    "update RUSERS set D_DEND = current_date - 1 where ID = :ID",
+    "update RUSERS set D_DBEG = current_date + 1 where ID = :ID",
 };
 
 // True when the call succeeded and, when it is a query, answered something other than nothing, null or zero.
@@ -64,7 +68,7 @@ bool grants(UserSession& session, const QString& sql)
     return !answer.isEmpty() && !answer.front().isEmpty() && answer.front() != QStringLiteral("0");
 }
 
-void expectClosingTakesEverything(vntest::TestDatabase& database, const QString& account, UserSession& session,
+void expectClosingTakesEverything(vntest::TestDatabase& database, qint64 account, UserSession& session,
                                   const Probe* first, const Probe* last)
 {
     for (const char* closing : kClosings) {
@@ -79,32 +83,29 @@ void expectClosingTakesEverything(vntest::TestDatabase& database, const QString&
             EXPECT_FALSE(grants(session, p->sql));
         }
         database.administer(
-            QStringLiteral("update RUSERS set N_STATUS = 1, D_DBEG = null, D_DEND = null where NAME = :NAME"),
-            {account});
+            QStringLiteral("update RUSERS set N_STATUS = 1, D_DBEG = null, D_DEND = null where ID = :ID"), {account});
     }
 }
 
 TEST_F(ClosedAccountTest, AClosedUserReadsAndChangesNothing)
 {
-    expectClosingTakesEverything(database, QStringLiteral("IVANOV"), user(), std::begin(kUserProbes),
-                                 std::end(kUserProbes));
+    expectClosingTakesEverything(database, kUser, user(), std::begin(kUserProbes), std::end(kUserProbes));
 }
 
 TEST_F(ClosedAccountTest, AClosedAdministratorIsNoAdministrator)
 {
-    expectClosingTakesEverything(database, QStringLiteral("VNADMIN"), admin(), std::begin(kAdminProbes),
-                                 std::end(kAdminProbes));
+    expectClosingTakesEverything(database, kAdministrator, admin(), std::begin(kAdminProbes), std::end(kAdminProbes));
 }
 
 // Every view the users' role may read answers nothing once the account is closed; the session view alone stays
 // open, as it is how a session learns whether it is open.
 TEST_F(ClosedAccountTest, EveryViewOfTheRoleAnswersNothingToAClosedAccount)
 {
-    const QStringList views = database.column(QStringLiteral(
-        "select trim(p.RDB$RELATION_NAME) from RDB$USER_PRIVILEGES p "
-        "join RDB$RELATIONS r on r.RDB$RELATION_NAME = p.RDB$RELATION_NAME "
-        "where p.RDB$USER = 'VN_USERS' and p.RDB$PRIVILEGE = 'S' and r.RDB$VIEW_BLR is not null "
-        "and p.RDB$RELATION_NAME <> 'RV11_SESSION' order by 1"));
+    const QStringList views = database.column(
+        QStringLiteral("select trim(p.RDB$RELATION_NAME) from RDB$USER_PRIVILEGES p "
+                       "join RDB$RELATIONS r on r.RDB$RELATION_NAME = p.RDB$RELATION_NAME "
+                       "where p.RDB$USER = 'VN_USERS' and p.RDB$PRIVILEGE = 'S' and r.RDB$VIEW_BLR is not null "
+                       "and p.RDB$RELATION_NAME <> 'RV11_SESSION' order by 1"));
     const auto rows = [&](const QString& view) {
         return user().column(QStringLiteral("select count(*) from %1").arg(view)).value(0).toInt();
     };
@@ -115,7 +116,7 @@ TEST_F(ClosedAccountTest, EveryViewOfTheRoleAnswersNothingToAClosedAccount)
     }
     ASSERT_TRUE(answering.contains(QStringLiteral("RV01_OBJECT")));
     ASSERT_TRUE(answering.contains(QStringLiteral("RV_RCONTRACTORS")));
-    database.administer(QStringLiteral("update RUSERS set D_DEND = current_date - 1 where NAME = 'IVANOV'"));
+    database.administer(QStringLiteral("update RUSERS set D_DEND = current_date - 1 where ID = :ID"), {kUser});
     for (const QString& view : answering) {
         SCOPED_TRACE(view.toStdString());
         EXPECT_EQ(rows(view), 0);

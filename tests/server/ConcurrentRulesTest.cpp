@@ -46,7 +46,7 @@ private:
 // Which of the two calls ends its transaction first: the one that went through, or the one that was refused.
 enum class Order { WinnerFirst, LoserFirst };
 
-class ConcurrentRulesTest : public ProbeFixture, public ::testing::WithParamInterface<Order> {
+class ConcurrentRulesTest : public ServerProbeFixture, public ::testing::WithParamInterface<Order> {
 protected:
     static constexpr qint64 kX = 10000701; // two containers at the top of issue 2 (album 1, letter C)
     static constexpr qint64 kY = 10000702;
@@ -64,8 +64,8 @@ protected:
     // Both attachments call; the first goes through and the second is refused; both end in the order of the test.
     void race(const QString& sql, const std::vector<db::Value>& first, const std::vector<db::Value>& second)
     {
-        OpenChange a(database.params(QStringLiteral("IVANOV")));
-        OpenChange b(database.params(QStringLiteral("IVANOV")));
+        OpenChange a(userParams());
+        OpenChange b(userParams());
         const std::optional<QString> won = a.run(sql, first);
         ASSERT_FALSE(won.has_value()) << won->toStdString();
         const std::optional<QString> lost = b.run(sql, second);
@@ -80,7 +80,10 @@ protected:
         }
     }
 
-    static QString move() { return QStringLiteral("select NEW_ELEMENTREL_ID from RSP06_ELEMENT_MOVE(:E, :R, :P, 1, null)"); }
+    static QString move()
+    {
+        return QStringLiteral("select NEW_ELEMENTREL_ID from RSP06_ELEMENT_MOVE(:E, :R, :P, 1, null)");
+    }
 };
 
 TEST_P(ConcurrentRulesTest, TwoBookingsOfOneDayNeverPassTwentyFourHours)
@@ -121,14 +124,13 @@ INSTANTIATE_TEST_SUITE_P(EachOrderOfCommits, ConcurrentRulesTest,
                                                                      : std::string("LoserEndsFirst");
                          });
 
-using TreeKeysTest = ProbeFixture;
+using TreeKeysTest = ServerProbeFixture;
 
 // Element keys named by the caller are not taken: the keys the generator hands out next stay free for others.
 TEST_F(TreeKeysTest, ANewElementTakesTheServersKeyNotTheCallers)
 {
-    const qint64 next = database.column(QStringLiteral("select gen_id(GEN_R06ELEMENT_ID, 0) from rdb$database"))
-                            .value(0)
-                            .toLongLong();
+    const qint64 next =
+        database.column(QStringLiteral("select gen_id(GEN_R06ELEMENT_ID, 0) from rdb$database")).value(0).toLongLong();
     for (qint64 ahead = 1; ahead <= 3; ++ahead) {
         const QStringList made = user().column(
             QStringLiteral("select NEW_ELEMENT_ID from RSP06_ELEMENT_IUD(null, 2, :ELEMENT, 1, '1', null, 1, null, "
@@ -163,8 +165,9 @@ TEST_F(TreeKeysTest, AWalkOfATreeWithACycleStopsWithAClearError)
                                        "FK_PARENT_ELEM_ID, N_QUANTITY, CH_QUANTITY) values "
                                        "(10000712, 2, 10000712, 10000711, 1, '1')"));
     database.administer(QStringLiteral("alter trigger R06ELEMENTREL_BI_CHECK_CICLE active"));
-    for (const QString& walk : {QStringLiteral("select F_TOTAL from RSP06_GET_INCLUDED_MASS(10000711)"),
-                                QStringLiteral("select count(*) from RSP06_GET_ELEMENTS_QUANTITY(2, 10000711, null)")}) {
+    for (const QString& walk :
+         {QStringLiteral("select F_TOTAL from RSP06_GET_INCLUDED_MASS(10000711)"),
+          QStringLiteral("select count(*) from RSP06_GET_ELEMENTS_QUANTITY(2, 10000711, null)")}) {
         SCOPED_TRACE(walk.toStdString());
         const std::optional<QString> refusal = user().refusal(walk);
         ASSERT_TRUE(refusal.has_value());

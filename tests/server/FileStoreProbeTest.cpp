@@ -5,7 +5,7 @@
 
 namespace {
 
-using FileStoreProbeTest = ProbeFixture;
+using FileStoreProbeTest = ServerProbeFixture;
 
 const QString kSave = QStringLiteral("select RESSTR from RSP01_SAVEFILE(cast('x' as blob sub_type 0), :NAME, 1, null)");
 const QString kGet = QStringLiteral("select octet_length(FBLOB) from RSP01_GETFILE(:NAME)");
@@ -56,8 +56,7 @@ const PathCase kWrites[] = {
     {"a parent folder", "\\VARNEL\\1\\..\\2\\a.txt", false, false, "Недопустимое имя файла"},
     // Other spellings of a folder are the folder they name; a folder of an issue or assignment that does not exist
     // takes nothing from the user (it is the administrator's, like every path outside the issues and assignments).
-    {"a denied issue's folder behind a slash", "\\VARNEL\\1\\ISSUEDS/2\\a.txt", false, true,
-     "Недостаточно полномочий"},
+    {"a denied issue's folder behind a slash", "\\VARNEL\\1\\ISSUEDS/2\\a.txt", false, true, "Недостаточно полномочий"},
     {"a denied issue's folder with a leading zero", "\\VARNEL\\1\\ISSUEDS\\02\\a.txt", false, true,
      "Недостаточно полномочий"},
     {"a denied issue's folder behind a double separator", "\\VARNEL\\1\\ISSUEDS\\\\2\\a.txt", false, true,

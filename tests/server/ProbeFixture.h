@@ -2,6 +2,7 @@
 
 #include "UserSession.h"
 #include "db/ErrorHandler.h"
+#include "support/db/ServerDemoAccount.h"
 #include "support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +44,39 @@ protected:
                                            "FK_ACCESSTYPE) values ('ASG', 1, 2, 'D')"));
     }
 
+    // From here on user() and admin() sign in through the loopback server, as accounts of the server that take over
+    // the demo rows of IVANOV and VNADMIN with the roles the program gives them, and the helpers of `database` go
+    // through the server as that administrator. Without the server (VARNEL_TEST_FB_SERVER unset) they stay on the
+    // embedded engine.
+    void signInThroughServer()
+    {
+        if (vntest::testServer().isEmpty())
+            return;
+        m_userAccount = std::make_unique<vntest::ServerDemoAccount>(database, QStringLiteral("IVANOV"));
+        m_adminAccount = std::make_unique<vntest::ServerDemoAccount>(database, QStringLiteral("VNADMIN"));
+        database.setAdministrator(m_adminAccount->params());
+    }
+
+    // The sign-in of the ordinary demo user and of the demo administrator, and their account names.
+    db::ConnectParams userParams() const
+    {
+        return m_userAccount ? m_userAccount->params() : database.params(QStringLiteral("IVANOV"));
+    }
+    db::ConnectParams adminParams() const
+    {
+        return m_adminAccount ? m_adminAccount->params() : database.params(QStringLiteral("VNADMIN"));
+    }
+
     UserSession& user()
     {
         if (!m_user)
-            m_user = std::make_unique<UserSession>(database.params(QStringLiteral("IVANOV")));
+            m_user = std::make_unique<UserSession>(userParams());
         return *m_user;
     }
     UserSession& admin()
     {
         if (!m_admin)
-            m_admin = std::make_unique<UserSession>(database.params(QStringLiteral("VNADMIN")));
+            m_admin = std::make_unique<UserSession>(adminParams());
         return *m_admin;
     }
     UserSession& as(bool administrator) { return administrator ? admin() : user(); }
@@ -61,6 +85,18 @@ protected:
     vntest::TestDatabase database;
 
 private:
+    std::unique_ptr<vntest::ServerDemoAccount> m_userAccount;
+    std::unique_ptr<vntest::ServerDemoAccount> m_adminAccount;
     std::unique_ptr<UserSession> m_user;
     std::unique_ptr<UserSession> m_admin;
+};
+
+// The probes signed in through the loopback server, as the program's users are (embedded without the server).
+class ServerProbeFixture : public ProbeFixture {
+protected:
+    void SetUp() override
+    {
+        ProbeFixture::SetUp();
+        signInThroughServer();
+    }
 };

@@ -46,4 +46,22 @@ void executeAsAdministrator(db::Attachment& attachment, const QString& sql, cons
     }
 }
 
+void createServerAccount(db::Attachment& sysdba, const QString& name, const QString& password)
+{
+    executeAsAdministrator(sysdba,
+                           QStringLiteral("execute block (name varchar(31) = :name, pwd varchar(31) = :pwd) as begin "
+                                          "execute statement 'create user \"' || name || '\" password ''' || "
+                                          "replace(pwd, '''', '''''') || ''''; end"),
+                           {name, password});
+}
+
+void dropServerAccount(db::Attachment& sysdba, const QString& name)
+{
+    executeAsAdministrator(sysdba,
+                           QStringLiteral("execute block (name varchar(31) = :name) as begin if "
+                                          "(exists(select 1 from sec$users where sec$user_name = :name)) "
+                                          "then execute statement 'drop user \"' || name || '\"'; end"),
+                           {name});
+}
+
 } // namespace vntest

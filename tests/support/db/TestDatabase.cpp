@@ -19,8 +19,8 @@ namespace {
 
 QString makeSharedFolder()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("varnel-test-") +
-                                              QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString dir =
+        QDir::temp().filePath(QStringLiteral("varnel-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QDir().mkpath(dir);
     // The server runs as its own user and must reach the copy.
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -62,21 +62,31 @@ db::ConnectParams TestDatabase::sysdbaParams() const
     return p;
 }
 
+db::ConnectParams TestDatabase::serverSysdbaParams() const
+{
+    return {serverPath(), QStringLiteral("SYSDBA"), sysdbaPassword(), {}, QStringLiteral("UTF8")};
+}
+
 db::ConnectParams TestDatabase::params(const QString& user) const
 {
     db::ConnectParams p;
     p.database = m_path;
     p.user = user;
     p.role = user.compare(QStringLiteral("VNADMIN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("RDB$ADMIN")
-                                                                                : QStringLiteral("VN_USERS");
+                                                                               : QStringLiteral("VN_USERS");
     return p;
+}
+
+db::ConnectParams TestDatabase::administrator() const
+{
+    return m_administrator.value_or(params(QStringLiteral("VNADMIN")));
 }
 
 QStringList TestDatabase::column(const QString& sql, const std::vector<db::Value>& values) const
 {
     db::ErrorHandler::Suspension quiet; // a helper's failure goes to the test, not to an error dialog
     db::Attachment other;
-    other.attach(params(QStringLiteral("VNADMIN")));
+    other.attach(administrator());
     db::Transaction read(other, db::TransactionOptions::read());
     db::Statement q(read);
     q.prepare(sql);
@@ -92,7 +102,7 @@ void TestDatabase::administer(const QString& sql, const std::vector<db::Value>& 
 {
     db::ErrorHandler::Suspension quiet; // a helper's failure goes to the test, not to an error dialog
     db::Attachment other;
-    other.attach(params(QStringLiteral("VNADMIN")));
+    other.attach(administrator());
     db::Transaction write(other);
     db::Statement q(write);
     q.prepare(sql);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -34,8 +35,15 @@ public:
 
     // Embedded parameters for SYSDBA (no password: the embedded engine takes the account as given).
     db::ConnectParams sysdbaParams() const;
+    // SYSDBA through the loopback server (serverPath()), with its password.
+    db::ConnectParams serverSysdbaParams() const;
     // Embedded parameters for a demo account: VNADMIN signs in with RDB$ADMIN, anybody else with VN_USERS.
     db::ConnectParams params(const QString& user = QStringLiteral("VNADMIN")) const;
+
+    // The account column() and administer() sign in with instead of the embedded administrator: a test whose users
+    // sign in through the server hands the administrator's server sign-in here, since the embedded engine cannot
+    // open a file the server holds open.
+    void setAdministrator(const db::ConnectParams& params) { m_administrator = params; }
 
     // The first column of every row sql answers, read as the administrator on a connection of its own, so that
     // a test sees only what was committed.
@@ -46,8 +54,11 @@ public:
     static QString templatePath();
 
 private:
+    db::ConnectParams administrator() const;
+
     QString m_dir;
     QString m_path;
+    std::optional<db::ConnectParams> m_administrator;
 };
 
 // The first column of the first row sql answers in `transaction` (null when none), the statement closed again.

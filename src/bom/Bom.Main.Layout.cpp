@@ -66,88 +66,129 @@ QCheckBox* boundCheck(ui::FieldBinder& binder, QWidget* parent, const QString& t
 
 } // namespace
 
-QAction* TfrmSpec::addAction(const char* name, const QString& text, const QString& hint, const QString& icon,
-                             const QString& category, std::function<void()> handler)
-{
-    QAction* action = aclSpecMain.addAction(QString::fromLatin1(name), text);
-    action->setToolTip(hint.isEmpty() ? text : hint);
-    if (!icon.isEmpty())
-        action->setIcon(SpecActionIcon(icon));
-    ui::SetActionCategory(action, category);
-    aclSpecMain.setExecuteHandler(action, std::move(handler));
-    return action;
-}
-
 void TfrmSpec::setUpActions()
 {
+    const auto icon = [](const char* name) { return SpecActionIcon(QString::fromLatin1(name)); };
     const QString elements = QStringLiteral("Elements");
     for (qint64 type = 1; type <= 7; ++type) {
-        QAction* action = addAction("acInsElem", QStringLiteral("Добавить элемент"),
-                                    QString::fromUtf8(kInsertHints[type - 1]), QString(), elements,
-                                    [this, type] { acInsElemExecute(type); });
+        QAction* action = aclSpecMain.add({.name = "acInsElem",
+                                           .text = QStringLiteral("Добавить элемент"),
+                                           .hint = QString::fromUtf8(kInsertHints[type - 1]),
+                                           .icon = ElementIcon(kInsertPictures[type - 1]),
+                                           .category = elements,
+                                           .handler = [this, type] { acInsElemExecute(type); }});
         action->setObjectName(QStringLiteral("acInsElem%1").arg(type));
-        action->setIcon(ElementIcon(kInsertPictures[type - 1]));
         ui::SetActionTag(action, type);
         acInsElem << action;
     }
-    acSaveElemChanges = addAction("acSaveElemChanges", QStringLiteral("Сохранить элемент"),
-                                  QStringLiteral("Сохранить изменения"), QStringLiteral("save"), elements,
-                                  [this] { acSaveElemChangesExecute(); });
+    acSaveElemChanges = aclSpecMain.add({.name = "acSaveElemChanges",
+                                         .text = QStringLiteral("Сохранить элемент"),
+                                         .hint = QStringLiteral("Сохранить изменения"),
+                                         .icon = icon("save"),
+                                         .category = elements,
+                                         .handler = [this] { acSaveElemChangesExecute(); }});
     acSaveElemChanges->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    acDelElem = addAction("acDelElem", QStringLiteral("Удалить элемент"), QStringLiteral("Удалить"),
-                          QStringLiteral("delete"), elements, [this] { acDelElemExecute(); });
-    acDelElem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    acEditElem = addAction("acEditElem", QStringLiteral("Редактировать элемент"), QStringLiteral("Редактировать"),
-                           QStringLiteral("edit"), elements, [this] {
-                               if (m_dm.dsetLevelSpec.hasCurrentRow())
-                                   m_dm.dsetLevelSpec.edit();
-                           });
-    acEditElem->setShortcut(QKeySequence(Qt::Key_F2));
-    acCancelElemChange = addAction("acCancelElemChange", QStringLiteral("Отменить"), QStringLiteral("Отменить"),
-                                   QStringLiteral("cancel"), elements, [this] { acCancelElemChangeExecute(); });
-    acCancelElemChange->setShortcut(QKeySequence(Qt::Key_Escape));
+    acDelElem = aclSpecMain.add({.name = "acDelElem",
+                                 .text = QStringLiteral("Удалить элемент"),
+                                 .hint = QStringLiteral("Удалить"),
+                                 .icon = icon("delete"),
+                                 .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                 .category = elements,
+                                 .handler = [this] { acDelElemExecute(); }});
+    acEditElem = aclSpecMain.add({.name = "acEditElem",
+                                  .text = QStringLiteral("Редактировать элемент"),
+                                  .hint = QStringLiteral("Редактировать"),
+                                  .icon = icon("edit"),
+                                  .shortcut = QKeySequence(Qt::Key_F2),
+                                  .category = elements,
+                                  .handler = [this] {
+                                      if (m_dm.dsetLevelSpec.hasCurrentRow())
+                                          m_dm.dsetLevelSpec.edit();
+                                  }});
+    acCancelElemChange = aclSpecMain.add({.name = "acCancelElemChange",
+                                          .text = QStringLiteral("Отменить"),
+                                          .icon = icon("cancel"),
+                                          .shortcut = QKeySequence(Qt::Key_Escape),
+                                          .category = elements,
+                                          .handler = [this] { acCancelElemChangeExecute(); }});
     const QString levels = QStringLiteral("Levels");
-    acLevelDown = addAction("acLevelDown", QStringLiteral("На один уровень вниз"), QString(),
-                            QStringLiteral("levelDown"), levels, [this] { acLevelDownExecute(); });
-    acLevelUp = addAction("acLevelUp", QStringLiteral("На один уровень вверх"), QString(), QStringLiteral("levelUp"),
-                          levels, [this] { acLevelUpExecute(); });
+    acLevelDown = aclSpecMain.add({.name = "acLevelDown",
+                                   .text = QStringLiteral("На один уровень вниз"),
+                                   .icon = icon("levelDown"),
+                                   .category = levels,
+                                   .handler = [this] { acLevelDownExecute(); }});
+    acLevelUp = aclSpecMain.add({.name = "acLevelUp",
+                                 .text = QStringLiteral("На один уровень вверх"),
+                                 .icon = icon("levelUp"),
+                                 .category = levels,
+                                 .handler = [this] { acLevelUpExecute(); }});
     const QString profiles = QStringLiteral("Profiles");
-    acSetProfileMain = addAction("acSetProfileMain", QStringLiteral("acSetProfileMain"), QString(), QString(),
-                                 profiles, [this] { m_dm.SetProfileMain(); });
-    acSetClass0 = addAction("acSetClass0", QStringLiteral("acSetClass0"), QString(), QString(), profiles,
-                            [this] { m_dm.SetClass0(); });
-    acMakeFormula = addAction("acMakeFormula", QStringLiteral("..."), QStringLiteral("Формула"),
-                              QStringLiteral("formula"), elements, [] {});
-    acComputeMass = addAction("acComputeMass", QStringLiteral("acComputeMass"), QString(), QString(), elements, [this] {
-        m_dm.ComputeMass();
-        RefreshMassLabel();
-    });
-    acMoveElem = addAction("acMoveElem", QStringLiteral("acMoveElem"), QString(), QString(), elements,
-                           [this] { acMoveElemExecute(); });
-    acCopyToPlace = addAction("acCopyToPlace", QStringLiteral("Создать копию по месту"),
-                              QStringLiteral("Копия по месту"), QStringLiteral("copy"), elements,
-                              [this] { acCopyToPlaceExecute(); });
+    acSetProfileMain = aclSpecMain.add({.name = "acSetProfileMain",
+                                        .text = QStringLiteral("acSetProfileMain"),
+                                        .category = profiles,
+                                        .handler = [this] { m_dm.SetProfileMain(); }});
+    acSetClass0 = aclSpecMain.add({.name = "acSetClass0",
+                                   .text = QStringLiteral("acSetClass0"),
+                                   .category = profiles,
+                                   .handler = [this] { m_dm.SetClass0(); }});
+    acMakeFormula = aclSpecMain.add({.name = "acMakeFormula",
+                                     .text = QStringLiteral("..."),
+                                     .hint = QStringLiteral("Формула"),
+                                     .icon = icon("formula"),
+                                     .category = elements,
+                                     .handler = [] {}});
+    acComputeMass = aclSpecMain.add({.name = "acComputeMass",
+                                     .text = QStringLiteral("acComputeMass"),
+                                     .category = elements,
+                                     .handler = [this] {
+                                         m_dm.ComputeMass();
+                                         RefreshMassLabel();
+                                     }});
+    acMoveElem = aclSpecMain.add({.name = "acMoveElem",
+                                  .text = QStringLiteral("acMoveElem"),
+                                  .category = elements,
+                                  .handler = [this] { acMoveElemExecute(); }});
+    acCopyToPlace = aclSpecMain.add({.name = "acCopyToPlace",
+                                     .text = QStringLiteral("Создать копию по месту"),
+                                     .hint = QStringLiteral("Копия по месту"),
+                                     .icon = icon("copy"),
+                                     .category = elements,
+                                     .handler = [this] { acCopyToPlaceExecute(); }});
     const QString reports = QStringLiteral("Reports");
-    acShowSpecReport = addAction("acShowSpecReport", QStringLiteral("Спецификация"),
-                                 QStringLiteral("Сформировать спецификацию"), QStringLiteral("report"), reports,
-                                 [this] { ShowReport(QStringLiteral("BillOfMaterials.fr3"), QStringLiteral("Issued")); });
-    acShowSpec_M1Report = addAction("acShowSpec_M1Report", QStringLiteral("М1"),
-                                    QStringLiteral("Спецификация по элементам"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M1.fr3"), QStringLiteral("Spec_M1")); });
-    acShowSpec_M2Report = addAction("acShowSpec_M2Report", QStringLiteral("М2"),
-                                    QStringLiteral("Количество на исполнение"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M2.fr3"), QStringLiteral("Spec_M2")); });
-    acShowSpec_M3Report = addAction("acShowSpec_M3Report", QStringLiteral("М3"),
-                                    QStringLiteral("Ведомость расхода стали"), QStringLiteral("report"), reports,
-                                    [this] { ShowReport(QStringLiteral("BillOfMaterials_M3.fr3"), QStringLiteral("Spec_M3")); });
-    acInsImageFromClipboard =
-        addAction("acInsImageFromClipboard", QStringLiteral("Вставить из буфера"), QStringLiteral("Вставить из буфера"),
-                  QStringLiteral("paste"), elements, [this] { InsertImageFromClipboard(); });
-    acInsImageFromFile = addAction("acInsImageFromFile", QStringLiteral("Вставить из файла"),
-                                   QStringLiteral("Вставить из файла"), QStringLiteral("file"), elements,
-                                   [this] { InsertImageFromFile(); });
-    acInsImageEmpty = addAction("acInsImageEmpty", QStringLiteral("Очистить"), QStringLiteral("Очистить"),
-                                QStringLiteral("clear"), elements, [this] { StorePicture(QByteArray()); });
+    const auto report = [this, &icon, &reports](const char* name, const char* text, const char* hint,
+                                                const char* file, const char* dataSet) {
+        return aclSpecMain.add({.name = name,
+                                .text = QString::fromUtf8(text),
+                                .hint = QString::fromUtf8(hint),
+                                .icon = icon("report"),
+                                .category = reports,
+                                .handler = [this, file, dataSet] {
+                                    ShowReport(QString::fromLatin1(file), QString::fromLatin1(dataSet));
+                                }});
+    };
+    acShowSpecReport =
+        report("acShowSpecReport", "Спецификация", "Сформировать спецификацию", "BillOfMaterials.fr3", "Issued");
+    acShowSpec_M1Report =
+        report("acShowSpec_M1Report", "М1", "Спецификация по элементам", "BillOfMaterials_M1.fr3", "Spec_M1");
+    acShowSpec_M2Report =
+        report("acShowSpec_M2Report", "М2", "Количество на исполнение", "BillOfMaterials_M2.fr3", "Spec_M2");
+    acShowSpec_M3Report =
+        report("acShowSpec_M3Report", "М3", "Ведомость расхода стали", "BillOfMaterials_M3.fr3", "Spec_M3");
+    acInsImageFromClipboard = aclSpecMain.add({.name = "acInsImageFromClipboard",
+                                               .text = QStringLiteral("Вставить из буфера"),
+                                               .icon = icon("paste"),
+                                               .category = elements,
+                                               .handler = [this] { InsertImageFromClipboard(); }});
+    acInsImageFromFile = aclSpecMain.add({.name = "acInsImageFromFile",
+                                          .text = QStringLiteral("Вставить из файла"),
+                                          .icon = icon("file"),
+                                          .category = elements,
+                                          .handler = [this] { InsertImageFromFile(); }});
+    acInsImageEmpty = aclSpecMain.add({.name = "acInsImageEmpty",
+                                       .text = QStringLiteral("Очистить"),
+                                       .icon = icon("clear"),
+                                       .category = elements,
+                                       .handler = [this] { StorePicture(QByteArray()); }});
     for (QAction* action : aclSpecMain.actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         QWidget::addAction(action);

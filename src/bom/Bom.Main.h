@@ -111,8 +111,6 @@ private:
     // Layout.
     void setupUi();
     void setUpActions();
-    QAction* addAction(const char* name, const QString& text, const QString& hint, const QString& icon,
-                       const QString& category, std::function<void()> handler);
     QToolBar* createTopToolBar();
     QWidget* createLevelPanel();
     QWidget* createPropertyPanel();

@@ -1,6 +1,7 @@
 // The general-data editor's changes that are calls of the server's procedures rather than posts of a dataset: the
 // fragments' order and the load tables and loads. Each goes through ExecProc (or ExecProcEach), which rolls back a
 // refused call, so no transaction stays open for the next action.
+#include "common/DataUtils.h"
 #include "db/DataSet.h"
 #include "gdata/GData.DM.h"
 #include "session/ClientManager.Components.h"
@@ -38,7 +39,7 @@ vn::Status TGData_DM::SaveMemoOrder(const std::vector<TMemoPlace>& places)
         valueLists.push_back(placeValues(place));
     components().ExecProcEach(kSetMemoOrder, valueLists);
     db::DataSet& memos = m_data.dsetRISSUEDMEMO;
-    const qint64 current = CurrentKey(memos, u"PK_MEMO_ID");
+    const qint64 current = common::CurrentKey(memos, u"PK_MEMO_ID", 0);
     memos.reopen();
     if (current != 0)
         memos.locate(u"PK_MEMO_ID", db::Value(current));
@@ -55,7 +56,7 @@ vn::Status TGData_DM::StoreMemoPlace(const TMemoPlace& place)
 
 vn::Status TGData_DM::LinkLoadTable(qint64 tableId, bool copy)
 {
-    const qint64 memo = CurrentKey(m_data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    const qint64 memo = common::CurrentKey(m_data.dsetRISSUEDMEMO, u"PK_MEMO_ID", 0);
     if (memo == 0)
         return vn::Status::fail(kNoFragment);
     components().ExecProc(copy ? kLinkLoadTableCopy : kLinkLoadTable, {memo, tableId});
@@ -79,7 +80,7 @@ vn::Status TGData_DM::MoveLoad(int direction)
 vn::Status TGData_DM::moveRow(db::DataSet& rows, QStringView keyField, const QString& sql, int direction,
                               const QString& noRow)
 {
-    const qint64 id = CurrentKey(rows, keyField);
+    const qint64 id = common::CurrentKey(rows, keyField, 0);
     if (id == 0)
         return vn::Status::fail(noRow);
     const db::DataSet::ControlsDisabled quiet(rows);

@@ -649,9 +649,4 @@ void TGDataSets::dsetLoadsAfterPost(db::DataSet& dataSet)
     dataSet.refreshAndLocate(u"PK_LOAD_ID", key);
 }
 
-qint64 CurrentKey(const db::DataSet& dataSet, QStringView field)
-{
-    return dataSet.hasCurrentRow() ? dataSet.fieldValue(field).toInt64() : 0;
-}
-
 } // namespace gdata

@@ -121,7 +121,4 @@ private:
     qint64 m_issueId = 0;
 };
 
-// The key of the dataset's current row; 0 when it has none.
-qint64 CurrentKey(const db::DataSet& dataSet, QStringView field);
-
 } // namespace gdata

@@ -235,7 +235,7 @@ void TLoadsPage::BuildLoadsTree()
 {
     m_building = true;
     db::DataSet& memos = m_data.dsetRISSUEDMEMO;
-    const qint64 current = CurrentKey(memos, u"PK_MEMO_ID");
+    const qint64 current = common::CurrentKey(memos, u"PK_MEMO_ID", 0);
     FillMemoTree(*m_fragments, memos);
     if (current != 0)
         memos.locate(u"PK_MEMO_ID", db::Value(current));
@@ -303,7 +303,7 @@ void TLoadsPage::AddLoadTable()
 void TLoadsPage::AddLoadTableFromList()
 {
     TGDataSets& data = m_data;
-    const qint64 memo = CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    const qint64 memo = common::CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID", 0);
     if (memo == 0 || !m_chooseLoadTable)
         return;
     const auto [table, action] = m_chooseLoadTable(data.Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64());
@@ -326,7 +326,7 @@ void TLoadsPage::DeleteLoadTable()
 
 void TLoadsPage::MoveLoadTable(int direction)
 {
-    if (CurrentKey(m_data.dsetLoadsTableMemo, u"PK_LTMEMO_ID") != 0)
+    if (common::CurrentKey(m_data.dsetLoadsTableMemo, u"PK_LTMEMO_ID", 0) != 0)
         ShowFailure(m_dm.MoveLoadTable(direction));
 }
 
@@ -350,7 +350,7 @@ void TLoadsPage::CopyLoad()
 
 void TLoadsPage::MoveLoad(int direction)
 {
-    if (CurrentKey(m_data.dsetLoads, u"PK_LOAD_ID") != 0 && CanEditLoads())
+    if (common::CurrentKey(m_data.dsetLoads, u"PK_LOAD_ID", 0) != 0 && CanEditLoads())
         ShowFailure(m_dm.MoveLoad(direction));
 }
 

@@ -2,6 +2,7 @@
 // its rich-text body.
 #include "gdata/GData.Edit.Memo.h"
 
+#include "common/DataUtils.h"
 #include "common/WordConversion.h"
 #include "db/DataSet.h"
 #include "gdata/GData.DBTreeView.h"
@@ -244,7 +245,7 @@ void TMemoPage::BuildMemoTree()
 {
     m_building = true;
     TGDataSets& data = m_data;
-    const qint64 current = CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID");
+    const qint64 current = common::CurrentKey(data.dsetRISSUEDMEMO, u"PK_MEMO_ID", 0);
     FillMemoTree(*m_tree, data.dsetRISSUEDMEMO);
     if (current != 0)
         data.dsetRISSUEDMEMO.locate(u"PK_MEMO_ID", db::Value(current));
@@ -262,7 +263,7 @@ void TMemoPage::memoRecordChanged()
     db::DataSet& ds = m_data.dsetRISSUEDMEMO;
     if (!ds.isEditing())
         showBody();
-    const qint64 id = CurrentKey(ds, u"PK_MEMO_ID");
+    const qint64 id = common::CurrentKey(ds, u"PK_MEMO_ID", 0);
     const TMemoTreeItem* selected = MemoNode(m_tree->currentItem());
     if (!selected || selected->Data.ID != id) {
         m_building = true;

@@ -110,8 +110,9 @@ TEST_F(PreviewTest, ThePrintDialogOffersThePreparedPagesAndSaysWhenThePrinterFai
         });
         const vn::Status printed = windows->PrintReport();
         EXPECT_EQ(printed.ok(), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(printed.error(), QStringLiteral("Не удалось напечатать отчет"));
+        }
         EXPECT_EQ(QFileInfo(c.file).size() > 0, c.written);
         ASSERT_EQ(offered.size(), 1);
         EXPECT_EQ(offered.front(), std::make_pair(1, 2));

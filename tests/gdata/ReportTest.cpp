@@ -261,8 +261,9 @@ TEST_F(ReportTest, OneLineTextsOfTheShippedTemplatesFitTheirBoxes)
                                        << " mm at " << style.font.pointSizeF() << " pt";
             checker = checker || text.text == QStringLiteral("Администратор");
         }
-        if (name != QStringLiteral("Cover.fr3") && name != QStringLiteral("Title.fr3"))
+        if (name != QStringLiteral("Cover.fr3") && name != QStringLiteral("Title.fr3")) {
             EXPECT_TRUE(checker) << "the checker's name is in the title block";
+        }
     }
 }
 

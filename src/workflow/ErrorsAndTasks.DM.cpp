@@ -7,7 +7,7 @@
 #include "db/ErrorHandler.h"
 #include "db/SilentAbort.h"
 #include "session/ClientManager.h"
-#include "ui/ActionSpec.h"
+#include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
 #include "workflow/ErrorsAndTasks.Images.h"
 

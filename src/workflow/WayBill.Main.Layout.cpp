@@ -1,7 +1,7 @@
 #include "common/Common.Datasets.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
-#include "ui/ActionSpec.h"
+#include "ui/ActionList.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 #include "ui/FieldBinder.h"

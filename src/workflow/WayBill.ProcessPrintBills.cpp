@@ -2,7 +2,7 @@
 
 #include "common/Utils.h"
 #include "ui/ActionBoundary.h"
-#include "ui/ActionSpec.h"
+#include "ui/ActionList.h"
 #include "ui/DbGrid.h"
 #include "ui/GridColumn.h"
 #include "workflow/WayBill.DM.h"

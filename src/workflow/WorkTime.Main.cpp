@@ -3,7 +3,7 @@
 #include "common/Utils.h"
 #include "session/ClientManager.h"
 #include "ui/ActionBoundary.h"
-#include "ui/ActionSpec.h"
+#include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/ActionSpec.h"
-
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -9,11 +8,31 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QWidget;
 
 namespace ui {
+
+// One action of a window written as a row: a window lists its actions as specs and adds each through one call
+// (ActionList::add), so every action is made, named and wired the same way.
+struct ActionSpec {
+    // The object name, for lookups and saved layouts.
+    const char* name = "";
+    QString text{};
+    // The tool tip; the text when empty.
+    QString hint{};
+    QIcon icon{};
+    // Works while the focus is inside the widget the action is added to (or as shortcutContext says).
+    QKeySequence shortcut{};
+    Qt::ShortcutContext shortcutContext = Qt::WidgetWithChildrenShortcut;
+    // The group index and category of ActionUtils; left unset when not given.
+    std::optional<int> group{};
+    QString category{};
+    // What the action does, run through the list (so not while the list is suspended).
+    std::function<void()> handler{};
+};
 
 // A list of the actions of one window or frame, like the action lists the windows are designed with: the routines
 // of ActionUtils walk it, and it can be suspended as a whole. An action's handler runs through the action boundary

@@ -1,5 +1,3 @@
-#include "ui/ActionSpec.h"
-
 #include "ui/ActionList.h"
 #include "ui/ActionUtils.h"
 
@@ -17,7 +15,7 @@ QIcon solidIcon()
     return QIcon(pixmap);
 }
 
-TEST(ActionSpecTest, AnActionIsMadeAfterItsRowAndRunsThroughTheList)
+TEST(ActionListAddTest, AnActionIsMadeAfterItsRowAndRunsThroughTheList)
 {
     ui::ActionList list;
     int runs = 0;
@@ -48,7 +46,7 @@ TEST(ActionSpecTest, AnActionIsMadeAfterItsRowAndRunsThroughTheList)
     EXPECT_EQ(runs, 1) << "a suspended list runs none of its actions";
 }
 
-TEST(ActionSpecTest, WhatARowLeavesOutStaysAsQtAndTheListHaveIt)
+TEST(ActionListAddTest, WhatARowLeavesOutStaysAsQtAndTheListHaveIt)
 {
     ui::ActionList list;
     QAction* action = list.add({.name = "acCheck", .text = QStringLiteral("Проверить")});

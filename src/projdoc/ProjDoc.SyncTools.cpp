@@ -99,7 +99,10 @@ vn::Result<TFileList> TFilesToCopy::GetFileList(bool storeSide, bool recursive)
     TFileList files;
     files.reserve(listed->size());
     for (const transfer::FileEntry& entry : *listed) {
-        TFileInfo file{toServerName(entry.name), entry.size, entry.modified, false};
+        TFileInfo file;
+        file.RelativeFileName = toServerName(entry.name);
+        file.Size = entry.size;
+        file.DateMod = entry.modified;
         if (entry.name.contains(QLatin1Char('\\')) || !isSafeRelativeName(file.RelativeFileName)) {
             Log(QStringLiteral("Пропущен файл с недопустимым именем: %1").arg(transfer::printableName(entry.name)));
             continue;

@@ -300,8 +300,9 @@ TEST_P(RemoteStoreTest, ARefusedUploadSaysWhatTheServerAnswered)
     vn::Status uploaded = store->upload(local(QStringLiteral("x.txt")), remote(QStringLiteral("x.txt")), someTime(1));
     ASSERT_FALSE(uploaded.ok());
     EXPECT_FALSE(uploaded.error().contains(QStringLiteral("inet_ntop"))) << qPrintable(uploaded.error());
-    if (GetParam() != Kind::Sftp)
+    if (GetParam() != Kind::Sftp) {
         EXPECT_TRUE(uploaded.error().contains(QStringLiteral("550"))) << qPrintable(uploaded.error());
+    }
     EXPECT_EQ(filesBelow(diskFolder), QStringList{QStringLiteral("x.txt/inside.txt")});
 }
 
@@ -701,8 +702,9 @@ TEST(FtpNamesTest, ANameStartingWithABlankIsStoredAsItIs)
             ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
             const QString onDisk = c.root + QLatin1Char('/') + name;
             EXPECT_EQ(readFile(onDisk), "blank");
-            if (store.keepsTimes())
+            if (store.keepsTimes()) {
                 EXPECT_EQ(modifiedOf(onDisk), someTime(1));
+            }
             QFile::remove(onDisk);
         }
         QDir(c.root + QStringLiteral("/vn-%1").arg(mark)).removeRecursively();

@@ -515,10 +515,11 @@ TEST_F(RichEditTest, AReaderMayOnlyLookFindCopyAndPrint)
     editor.SetReadOnly(true);
     const QStringList looking = {"acFind", "acCopy", "acPrintPreview", "acPrint", "acShowSpecial"};
     for (QAction* action : editor.findChildren<QAction*>()) {
-        if (action->objectName().startsWith(QStringLiteral("ac")))
-            EXPECT_EQ(action->isEnabled() && action->parentWidget()->isEnabled(),
+        if (action->objectName().startsWith(QStringLiteral("ac"))) {
+            EXPECT_EQ(action->isEnabled() && qobject_cast<QWidget*>(action->parent())->isEnabled(),
                       looking.contains(action->objectName()))
                 << action->objectName().toStdString();
+        }
     }
     const QList<QWidget*> controls = {editor.cbStyle, editor.cbFont, editor.cbSize, editor.Ruler};
     for (QWidget* control : controls)

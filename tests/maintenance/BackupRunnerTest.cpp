@@ -141,8 +141,9 @@ protected:
     QString backupFile()
     {
         const QString file = backups.filePath(QStringLiteral("whole.fbk"));
-        if (!QFile::exists(file))
+        if (!QFile::exists(file)) {
             EXPECT_TRUE(runner(QStringLiteral(VARNEL_UTIL_DIR), password())->backup(database.path(), file).ok());
+        }
         return file;
     }
     // The first half of a whole backup file.

@@ -38,8 +38,9 @@ TEST_F(BillOfMaterialsTrustTest, QuantityAndMassWalksAnswerNothingForADeniedAlbu
         SCOPED_TRACE(c.what);
         const QString adminCount = admin().column(c.sql, c.args).value(0);
         EXPECT_EQ(user().column(c.sql, c.args).value(0), c.userSees ? adminCount : QStringLiteral("0"));
-        if (c.sql == kMass || c.args[1].isNull())
+        if (c.sql == kMass || c.args[1].isNull()) {
             EXPECT_NE(adminCount, QStringLiteral("0")) << "the administrator gets the answer";
+        }
     }
     // A closed account sees nothing either.
     database.administer(QStringLiteral("update RUSERS set D_DEND = current_date - 1 where NAME = 'IVANOV'"));
@@ -75,8 +76,9 @@ TEST_F(BillOfMaterialsTrustTest, AParentAndAPictureKeyMustBelongToTheIssueWritte
         const auto refused = user().refusal(kInsertWithPicture, {2, c.parent, c.image});
         const QString expected = QString::fromUtf8(c.refusal);
         EXPECT_EQ(refused.has_value(), !expected.isEmpty()) << refused.value_or(QString()).toStdString();
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(refused->contains(expected)) << refused->toStdString();
+        }
     }
     // The administrator, who may change every issue, is held to the same issue as well.
     EXPECT_TRUE(admin().refusal(kInsertWithPicture, {2, kDeniedElement, db::Value::null()}).has_value());

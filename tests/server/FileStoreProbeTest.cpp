@@ -75,8 +75,9 @@ TEST_F(FileStoreProbeTest, WritesFollowTheLetterAndArchiveStateOfThePlaceFromThe
         const QString path = QString::fromUtf8(c.path);
         const auto refused = user().refusal(kSave, {path});
         EXPECT_EQ(!refused.has_value(), c.userWrites) << refused.value_or(QString()).toStdString();
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(refused->contains(QString::fromUtf8(c.refusal))) << refused->toStdString();
+        }
         const auto adminRefused = admin().refusal(kSave, {path});
         EXPECT_EQ(!adminRefused.has_value(), c.adminWrites) << adminRefused.value_or(QString()).toStdString();
     }

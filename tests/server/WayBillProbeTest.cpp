@@ -49,8 +49,9 @@ TEST_F(WayBillProbeTest, RequestsAndWaybillsOfADeniedAlbumOrAClosedAccountAreRea
         SCOPED_TRACE(c.what);
         const QString sql = QString::fromUtf8(c.sql);
         EXPECT_EQ(user().column(sql), QStringList{QString::fromUtf8(c.userSees)});
-        if (c.adminSees)
+        if (c.adminSees) {
             EXPECT_EQ(admin().column(sql), QStringList{QString::fromUtf8(c.adminSees)});
+        }
     }
 
     database.administer(QStringLiteral("update RUSERS set N_STATUS = 0 where NAME = 'IVANOV'"));

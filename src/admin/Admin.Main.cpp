@@ -441,7 +441,7 @@ void TAdminFrame::acShowUserControlTabSheetExecute()
 void TAdminFrame::fillLookups()
 {
     const auto keyOf = [this](const char* field) {
-        return users().hasCurrentRow() ? users().fieldValue(QString::fromLatin1(field)).toInt64() : 0;
+        return common::CurrentKey(users(), QString::fromLatin1(field), 0);
     };
     if (m_datasets.dsetOrganisation.isOpen())
         common::FillComboBoxEx(*m_organisation, m_datasets.dsetOrganisation, QStringLiteral("CH_ORG_S_NAME"),

@@ -2,6 +2,7 @@
 
 #include "base/Logging.h"
 #include "common/Common.Datasets.h"
+#include "common/DataUtils.h"
 #include "common/FolderPaths.h"
 #include "db/Error.h"
 #include "db/ErrorHandler.h"
@@ -204,12 +205,12 @@ void TdmWayBill::CloseWayBills()
 
 qint64 TdmWayBill::CurrentWayBillId() const
 {
-    return dsetWayBill.hasCurrentRow() ? dsetWayBill.fieldValue(u"WB_ID").toInt64() : 0;
+    return common::CurrentKey(dsetWayBill, u"WB_ID", 0);
 }
 
 qint64 TdmWayBill::CurrentPrintBillId() const
 {
-    return dsetPrintBills.hasCurrentRow() ? dsetPrintBills.fieldValue(u"PB_ID").toInt64() : 0;
+    return common::CurrentKey(dsetPrintBills, u"PB_ID", 0);
 }
 
 void TdmWayBill::StepWayBillStatus(int flag)

@@ -469,6 +469,53 @@ TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
         EXPECT_EQ(at(probe.x, probe.y), probe.color) << probe.what;
 }
 
+// Fills, pictures and texts stack in the RTF as the preview draws them: in LibreOffice's rendering a filled text beside
+// a picture shows its black letters on its green fill, a text over the picture lies on the red picture, and the
+// picture lies on the blue fill under it.
+TEST_F(ExportTest, RtfShapesStackAsThePreviewDrawsThem)
+{
+    report::MemoryDataSource images({QStringLiteral("IMAGE")});
+    images.addRow({redStampPng()});
+    registry.add(QStringLiteral("Images"), &images);
+    load(QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
+                        "<dataset name=\"Images\"/><data dataset=\"Images\" height=\"80\">"
+                        "<rect width=\"80\" height=\"40\" fill=\"#0000ff\"/>"
+                        "<picture left=\"10\" top=\"10\" width=\"40\" height=\"20\" field=\"Images.IMAGE\"/>"
+                        "<text left=\"100\" top=\"10\" width=\"60\" height=\"20\" size=\"40\" style=\"bold\" "
+                        "fill=\"#00ff00\">███</text>"
+                        "<text left=\"15\" top=\"12\" width=\"30\" height=\"16\" size=\"30\">██</text>"
+                        "</data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("stacked.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("stacked.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), converted, path("render")});
+    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << render.readAllStandardError().toStdString();
+    const QImage page(path("render.png"));
+    ASSERT_FALSE(page.isNull());
+    // 254 dpi: ten pixels a millimetre; the sheet's millimetres are the template's plus the 10 mm margin.
+    const auto count = [&page](QRectF mm, QRgb color) {
+        int found = 0;
+        for (int y = qRound(mm.top() * 10); y < qRound(mm.bottom() * 10); y += 2) {
+            for (int x = qRound(mm.left() * 10); x < qRound(mm.right() * 10); x += 2)
+                found += (page.pixelColor(x, y).rgb() & 0xFFFFFF) == color;
+        }
+        return found;
+    };
+    const QRectF filledText(110, 20, 60, 20);
+    const QRectF picture(20, 20, 40, 20);
+    EXPECT_GT(count(filledText, 0x000000), 1000) << "the letters over the fill";
+    EXPECT_GT(count(filledText, 0x00FF00), 1000) << "the fill around them";
+    EXPECT_GT(count(picture, 0x000000), 500) << "the letters over the picture";
+    EXPECT_GT(count(picture, 0xFF0000), 500) << "the picture around them";
+    EXPECT_EQ(count(picture, 0x0000FF), 0) << "the fill under the picture";
+    EXPECT_GT(count(QRectF(62, 20, 25, 20), 0x0000FF), 1000) << "the fill beside the picture";
+}
+
 namespace {
 
 // A rich text of a heading, a bordered table of two columns (20 and 30 mm: 1134 and 1701 twips) with a header row

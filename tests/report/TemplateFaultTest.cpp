@@ -181,7 +181,8 @@ TEST_F(TemplateFaultTest, PlainTextTallerThanThePageIsCutWithAWarningAtAnyHeight
         int lines;
         int size;
     } cases[] = {
-        {alone, 100, 10}, {alone, 3000, 200}, {alone, 60000, 10}, {besideRichText, 100, 10}, {besideRichText, 3000, 200},
+        {alone, 100, 10},          {alone, 3000, 200},          {alone, 60000, 10},
+        {besideRichText, 100, 10}, {besideRichText, 3000, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.body.toStdString() << ": " << c.lines << " lines at size " << c.size);

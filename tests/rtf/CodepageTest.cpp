@@ -1,6 +1,6 @@
 #include "rtf/Codepage.h"
-#include "rtf/RtfReader.h"
 
+#include "rtf/RtfReader.h"
 #include "rtf/TextDecoder.h"
 #include "rtf/TextEncoder.h"
 

@@ -30,12 +30,11 @@ QStringList convertAllWithLibreOffice(const QString& soffice, const QStringList&
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), work.path());
     process.setProcessEnvironment(environment);
-    process.start(soffice,
-                  QStringList{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                              QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                              QStringLiteral("--outdir"), outDir} +
-                      documents);
+    process.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=") +
+                                           QUrl::fromLocalFile(work.filePath("profile")).toString(),
+                                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                                       QStringLiteral("--outdir"), outDir} +
+                               documents);
     if (!process.waitForFinished(180000) || process.exitCode() != 0) {
         *error = QString::fromLocal8Bit(process.readAllStandardError());
         process.kill();
@@ -64,7 +63,8 @@ QList<QStringList> officeLines(const QString& soffice, const QStringList& docume
 {
     QTemporaryDir out;
     QList<QStringList> lines;
-    for (const QString& text : convertAllWithLibreOffice(soffice, documents, QStringLiteral("txt"), out.path(), error)) {
+    for (const QString& text :
+         convertAllWithLibreOffice(soffice, documents, QStringLiteral("txt"), out.path(), error)) {
         QFile converted(text);
         if (!converted.open(QIODevice::ReadOnly))
             return {};

@@ -65,7 +65,7 @@ constexpr Page kPages[] = {
     {10003, "EUC-KR"}, // Mac Korean
     {10006, "x-mac-greek"},
     {Codepage::kMacCyrillic, "x-mac-cyrillic"},
-    {10008, "GB2312"}, // Mac Chinese Simplified
+    {10008, "GB2312"},         // Mac Chinese Simplified
     {10017, "x-mac-cyrillic"}, // Mac Ukrainian
     {10029, "x-mac-centraleurroman"},
     {10081, "x-mac-turkish"},
@@ -115,11 +115,20 @@ struct Charset {
 
 // \fcharsetN as RTF defines them; the ANSI, default and symbol sets take the document's code page.
 constexpr Charset kCharsets[] = {
-    {77, 10000},  {78, Codepage::kMacJapanese}, {79, 10003}, {80, 10008}, {81, 10002}, {83, 10005},
-    {84, 10004},  {85, 10006},  {86, 10081},  {87, 10021}, {88, 10029}, {89, Codepage::kMacCyrillic},
-    {128, 932},   {129, 949},   {130, 1361},  {134, 936},  {136, 950},  {161, 1253},
-    {162, 1254},  {163, 1258},  {177, 1255},  {178, 1256}, {186, 1257}, {204, Codepage::kCyrillic},
-    {222, 874},   {238, 1250},  {254, 437},   {255, 850},
+    {77, 10000}, {78, Codepage::kMacJapanese},
+    {79, 10003}, {80, 10008},
+    {81, 10002}, {83, 10005},
+    {84, 10004}, {85, 10006},
+    {86, 10081}, {87, 10021},
+    {88, 10029}, {89, Codepage::kMacCyrillic},
+    {128, 932},  {129, 949},
+    {130, 1361}, {134, 936},
+    {136, 950},  {161, 1253},
+    {162, 1254}, {163, 1258},
+    {177, 1255}, {178, 1256},
+    {186, 1257}, {204, Codepage::kCyrillic},
+    {222, 874},  {238, 1250},
+    {254, 437},  {255, 850},
 };
 
 struct OwnByte {
@@ -131,15 +140,24 @@ struct OwnByte {
 // Bytes Windows (and LibreOffice) read otherwise than ICU's converter: Apple's single-byte symbols of the Mac
 // Chinese and Japanese pages, and Windows' older Mac Cyrillic and Greek tables.
 constexpr OwnByte kOwnBytes[] = {
-    {Codepage::kMacJapanese, 0x80, u'\\'}, {Codepage::kMacJapanese, 0xA0, 0x00A0},
-    {Codepage::kMacJapanese, 0xFD, 0x00A9}, {Codepage::kMacJapanese, 0xFE, 0x2122},
-    {Codepage::kMacJapanese, 0xFF, 0x2026}, {10002, 0xA0, 0x00A0},
-    {10002, 0xFD, 0x00A9},                  {10002, 0xFE, 0x2122},
-    {10002, 0xFF, 0x2026},                  {10008, 0xA0, 0x00A0},
-    {10008, 0xFD, 0x00A9},                  {10008, 0xFE, 0x2122},
-    {10008, 0xFF, 0x2026},                  {10006, 0x9C, 0x00AD},
-    {Codepage::kMacCyrillic, 0xA2, 0x00A2}, {Codepage::kMacCyrillic, 0xB6, 0x2202},
-    {Codepage::kMacCyrillic, 0xFF, 0x00A4}, {10017, 0xFF, 0x00A4},
+    {Codepage::kMacJapanese, 0x80, u'\\'},
+    {Codepage::kMacJapanese, 0xA0, 0x00A0},
+    {Codepage::kMacJapanese, 0xFD, 0x00A9},
+    {Codepage::kMacJapanese, 0xFE, 0x2122},
+    {Codepage::kMacJapanese, 0xFF, 0x2026},
+    {10002, 0xA0, 0x00A0},
+    {10002, 0xFD, 0x00A9},
+    {10002, 0xFE, 0x2122},
+    {10002, 0xFF, 0x2026},
+    {10008, 0xA0, 0x00A0},
+    {10008, 0xFD, 0x00A9},
+    {10008, 0xFE, 0x2122},
+    {10008, 0xFF, 0x2026},
+    {10006, 0x9C, 0x00AD},
+    {Codepage::kMacCyrillic, 0xA2, 0x00A2},
+    {Codepage::kMacCyrillic, 0xB6, 0x2202},
+    {Codepage::kMacCyrillic, 0xFF, 0x00A4},
+    {10017, 0xFF, 0x00A4},
 };
 
 QHash<char16_t, unsigned char> cyrillicEncodingTable()

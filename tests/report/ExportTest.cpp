@@ -74,7 +74,8 @@ const QString sheetTemplate = QStringLiteral(
     "<text left=\"345\" top=\"30\" width=\"50\" height=\"10\" align=\"right\" valign=\"bottom\">Лист [Page]</text>"
     "</pageFooter></report>");
 
-// A sheet as the workbook stores it: cell texts with their borders and the merged ranges.
+// A sheet as the workbook stores it (the first one, or sheet `number` of readSheet): cell texts with their borders and
+// the merged ranges.
 struct SheetCell {
     QString text;
     std::array<QString, 4> borders; // top, bottom, left, right: "", "thin", "medium", "thick"
@@ -83,6 +84,13 @@ struct SheetCell {
 struct Sheet {
     std::map<QString, SheetCell> cells; // by reference, "B3"
     QStringList merges;                 // "A1:C1"
+
+    // The cell at a reference, an empty one where the sheet has none.
+    SheetCell at(const QString& ref) const
+    {
+        const auto found = cells.find(ref);
+        return found == cells.end() ? SheetCell{} : found->second;
+    }
 
     QString find(const QString& text) const
     {
@@ -94,7 +102,7 @@ struct Sheet {
     }
 };
 
-Sheet readSheet(const QString& archive)
+Sheet readSheet(const QString& archive, int number = 1)
 {
     QStringList strings;
     QXmlStreamReader shared(unzipEntry(archive, QStringLiteral("xl/sharedStrings.xml")));
@@ -126,7 +134,7 @@ Sheet readSheet(const QString& archive)
     }
 
     Sheet sheet;
-    QXmlStreamReader cells(unzipEntry(archive, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader cells(unzipEntry(archive, QStringLiteral("xl/worksheets/sheet%1.xml").arg(number)));
     QString ref;
     bool sharedText = false;
     while (!cells.atEnd()) {
@@ -469,6 +477,53 @@ TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
         EXPECT_EQ(at(probe.x, probe.y), probe.color) << probe.what;
 }
 
+// Fills, pictures and texts stack in the RTF as the preview draws them: in LibreOffice's rendering a filled text beside
+// a picture shows its black letters on its green fill, a text over the picture lies on the red picture, and the
+// picture lies on the blue fill under it.
+TEST_F(ExportTest, RtfShapesStackAsThePreviewDrawsThem)
+{
+    report::MemoryDataSource images({QStringLiteral("IMAGE")});
+    images.addRow({redStampPng()});
+    registry.add(QStringLiteral("Images"), &images);
+    load(QStringLiteral("<report><page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"
+                        "<dataset name=\"Images\"/><data dataset=\"Images\" height=\"80\">"
+                        "<rect width=\"80\" height=\"40\" fill=\"#0000ff\"/>"
+                        "<picture left=\"10\" top=\"10\" width=\"40\" height=\"20\" field=\"Images.IMAGE\"/>"
+                        "<text left=\"100\" top=\"10\" width=\"60\" height=\"20\" size=\"40\" style=\"bold\" "
+                        "fill=\"#00ff00\">███</text>"
+                        "<text left=\"15\" top=\"12\" width=\"30\" height=\"16\" size=\"30\">██</text>"
+                        "</data></report>"));
+    ASSERT_TRUE(report.prepare().ok());
+    ASSERT_TRUE(report::RtfExporter::write(report.document(), path("stacked.rtf")).ok());
+    QString error;
+    const QString converted = testsupport::convertToPdf(path("stacked.rtf"), path("office"), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), converted, path("render")});
+    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << render.readAllStandardError().toStdString();
+    const QImage page(path("render.png"));
+    ASSERT_FALSE(page.isNull());
+    // 254 dpi: ten pixels a millimetre; the sheet's millimetres are the template's plus the 10 mm margin.
+    const auto count = [&page](QRectF mm, QRgb color) {
+        int found = 0;
+        for (int y = qRound(mm.top() * 10); y < qRound(mm.bottom() * 10); y += 2) {
+            for (int x = qRound(mm.left() * 10); x < qRound(mm.right() * 10); x += 2)
+                found += (page.pixelColor(x, y).rgb() & 0xFFFFFF) == color;
+        }
+        return found;
+    };
+    const QRectF filledText(110, 20, 60, 20);
+    const QRectF picture(20, 20, 40, 20);
+    EXPECT_GT(count(filledText, 0x000000), 1000) << "the letters over the fill";
+    EXPECT_GT(count(filledText, 0x00FF00), 1000) << "the fill around them";
+    EXPECT_GT(count(picture, 0x000000), 500) << "the letters over the picture";
+    EXPECT_GT(count(picture, 0xFF0000), 500) << "the picture around them";
+    EXPECT_EQ(count(picture, 0x0000FF), 0) << "the fill under the picture";
+    EXPECT_GT(count(QRectF(62, 20, 25, 20), 0x0000FF), 1000) << "the fill beside the picture";
+}
+
 namespace {
 
 // A rich text of a heading, a bordered table of two columns (20 and 30 mm: 1134 and 1701 twips) with a header row
@@ -607,6 +662,59 @@ TEST_F(ExportTest, TableInRichTextIsATableInRtf)
         cells << match.captured(1).remove(tag).simplified();
     EXPECT_EQ(cells, (QStringList{QStringLiteral("Марка"), QStringLiteral("Кол-во"), QStringLiteral("Марка 1"),
                                   QStringLiteral("1"), QStringLiteral("Марка 2"), QStringLiteral("2")}));
+}
+
+// The borders of a table in a rich text are cell borders in the XLSX: under and right of each cell's text, along the
+// table's top and left side; the paragraphs around stay without; a table without borders has none, and a table split
+// over pages has its borders on each page's sheet.
+TEST_F(ExportTest, XlsxKeepsTheBordersOfTablesInRichTexts)
+{
+    report::MemoryDataSource memos({QStringLiteral("BODY")});
+    registry.add(QStringLiteral("Memo"), &memos);
+    const auto exported = [&](const QByteArray& body, int sheet) {
+        memos.clear();
+        memos.addRow({body});
+        load(memoTemplate);
+        EXPECT_TRUE(report.prepare().ok());
+        EXPECT_TRUE(report::XlsxExporter::write(report.document(), path("table.xlsx")).ok());
+        return readSheet(path("table.xlsx"), sheet);
+    };
+    enum { Top, Bottom, Left, Right };
+    const QString thin = QStringLiteral("thin");
+
+    const Sheet bordered = exported(tableBody(2), 1);
+    for (const QString& text : {QStringLiteral("Марка"), QStringLiteral("Кол-во"), QStringLiteral("Марка 1"),
+                                QStringLiteral("1"), QStringLiteral("Марка 2"), QStringLiteral("2")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString ref = bordered.find(text);
+        ASSERT_FALSE(ref.isEmpty());
+        const SheetCell cell = bordered.at(ref);
+        EXPECT_EQ(cell.borders[Bottom], thin);
+        EXPECT_EQ(cell.borders[Right], thin);
+    }
+    for (const QString& text : {QStringLiteral("Марка"), QStringLiteral("Кол-во")}) {
+        const QString above = QString(bordered.find(text)[0]) + QString::number(bordered.find(text).mid(1).toInt() - 1);
+        EXPECT_EQ(bordered.at(above).borders[Top], thin) << text.toStdString();
+    }
+    for (const QString& text : {QStringLiteral("Марка"), QStringLiteral("Марка 1"), QStringLiteral("Марка 2")})
+        EXPECT_EQ(bordered.at(leftOf(bordered.find(text))).borders[Left], thin) << text.toStdString();
+    const SheetCell heading = bordered.at(bordered.find(QStringLiteral("Таблица нагрузок")));
+    EXPECT_EQ(heading.borders[Left], QString());
+    EXPECT_EQ(heading.borders[Right], QString());
+
+    QByteArray plain = tableBody(2);
+    plain.replace(
+        "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15", "");
+    ASSERT_FALSE(plain.contains("brdr"));
+    for (const auto& [ref, cell] : exported(plain, 1).cells)
+        EXPECT_EQ(cell.borders, (std::array<QString, 4>{})) << ref.toStdString();
+
+    const Sheet second = exported(tableBody(60), 2);
+    const QString last = second.find(QStringLiteral("Марка 60"));
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(second.at(last).borders[Bottom], thin);
+    EXPECT_EQ(second.at(last).borders[Right], thin);
+    EXPECT_EQ(second.at(leftOf(last)).borders[Left], thin);
 }
 
 // A table the report splits over pages is split the same way in the RTF: each page's box holds the rows printed on

@@ -151,6 +151,15 @@ TEST_F(ReportTest, FailedPrepareKeepsThePagesAndSaysWhatIsMissing)
                         "поля \"NOPE\"")},
         {QStringLiteral("<reportTitle printIf=\"[Rows.N] = 'x\"/>"),
          QStringLiteral("Полоса reportTitle: Незакрытая кавычка в условии \"[Rows.N] = 'x\"")},
+        // A print condition's references are checked as a text's are, on either side of a comparison.
+        {QStringLiteral("<reportTitle printIf=\"[Rows.NOPE] = 1\"/>"),
+         QStringLiteral("Полоса reportTitle: в наборе данных \"Rows\" нет поля \"NOPE\"")},
+        {QStringLiteral("<data dataset=\"Rows\" height=\"8\" printIf=\"[Rows.N] = 1 or 2 &lt; [Rows.NOPE]\"/>"),
+         QStringLiteral("Полоса data \"Rows\": в наборе данных \"Rows\" нет поля \"NOPE\"")},
+        {QStringLiteral("<reportTitle><text name=\"T\" printIf=\"[Rows.NOPE]\">x</text></reportTitle>"),
+         QStringLiteral("Объект \"T\": в наборе данных \"Rows\" нет поля \"NOPE\"")},
+        {QStringLiteral("<reportTitle printIf=\"[Album.NAME] = 1\"/>"),
+         QStringLiteral("Полоса reportTitle: набор данных \"Album\" не указан в списке наборов отчета")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());

@@ -165,3 +165,33 @@ TEST_F(TemplateFaultTest, RichTextsTallerThanQtLaysOutAtOncePrepareInBoundedTime
         }
     }
 }
+
+// A plain text grown taller than the page is cut there with the warning of any band taller than a page, however
+// tall it grew (a few pages, or past the 1e7 dots it is measured in), also beside a rich text in a band that splits.
+TEST_F(TemplateFaultTest, PlainTextTallerThanThePageIsCutWithAWarningAtAnyHeight)
+{
+    const QString alone = QStringLiteral("<data dataset=\"Memo\" height=\"10\"><text width=\"150\" height=\"10\" "
+                                         "size=\"%1\" wrap=\"true\" grow=\"true\">[BODY]</text></data>");
+    const QString besideRichText =
+        QStringLiteral("<data dataset=\"Memo\" height=\"10\" split=\"true\"><text width=\"50\" height=\"10\" "
+                       "size=\"%1\" wrap=\"true\" grow=\"true\">[BODY]</text><richText left=\"60\" width=\"100\" "
+                       "height=\"10\" grow=\"true\" field=\"TITLE\"/></data>");
+    const struct {
+        QString body;
+        int lines;
+        int size;
+    } cases[] = {
+        {alone, 100, 10},          {alone, 3000, 200},          {alone, 60000, 10},
+        {besideRichText, 100, 10}, {besideRichText, 3000, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.body.toStdString() << ": " << c.lines << " lines at size " << c.size);
+        memos.clear();
+        memos.addRow({QStringLiteral("Записка"), memoLines(c.lines)});
+        load(page(c.body.arg(c.size), QStringLiteral("Memo")));
+        const vn::Status prepared = report.prepare();
+        ASSERT_TRUE(prepared.ok()) << prepared.error().toStdString();
+        EXPECT_EQ(report.pageCount(), 1);
+        EXPECT_EQ(report.warnings(), QStringList{QStringLiteral("Полоса data \"Memo\" выше страницы и обрезана")});
+    }
+}

@@ -24,6 +24,14 @@ TEST(ForeignDocumentsTest, TheTextOfEveryConstructIsRead)
         {"koi8-r.rtf", {QStringLiteral("Привет, мир!")}},
         {"mac-cyrillic.rtf", {QStringLiteral("Latin Привет, мир!")}},
         {"mac-japanese.rtf", {QStringLiteral("Latin こんにちは 日本")}},
+        {"koi8-u.rtf", {QStringLiteral("Ґанок, їжак, Єва і Іван")}},
+        {"iso-8859-5.rtf", {QStringLiteral("Привет, мир! Ёлка № 5")}},
+        {"utf-8.rtf", {QStringLiteral("Привіт, 世界 — €")}},
+        {"mac-ukrainian.rtf", {QStringLiteral("Ґанок і ґудзик, Їжак, ціна 5 ¤")}},
+        {"mac-cyrillic-signs.rtf", {QStringLiteral("Latin Цена 5¢, ∂x, 7 ¤")}},
+        {"mac-central-european.rtf", {QStringLiteral("Latin Żółć, Łódź, Příliš žluťoučký")}},
+        {"mac-greek.rtf", {QStringLiteral("Latin Καλημέρα κόσμε, Ψυχή")}},
+        {"mac-japanese-symbols.rtf", {QStringLiteral("Latin © 2024 日本™\u00A0あ… C:\\dir")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -20,31 +20,57 @@
 
 namespace {
 
-// Converts `document` with LibreOffice to `format` in a private profile, as the program does with documents;
-// the converted file's path in `outDir`, empty with `error` set on failure.
-QString convertWithLibreOffice(const QString& soffice, const QString& document, const QString& format,
-                               const QString& outDir, QString* error)
+// Converts `documents` with LibreOffice to `format` in a private profile, as the program does with documents, in one
+// run; the converted files' paths in `outDir`, empty with `error` set on failure.
+QStringList convertAllWithLibreOffice(const QString& soffice, const QStringList& documents, const QString& format,
+                                      const QString& outDir, QString* error)
 {
     QTemporaryDir work;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), work.path());
     process.setProcessEnvironment(environment);
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                   outDir, document});
+    process.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=") +
+                                           QUrl::fromLocalFile(work.filePath("profile")).toString(),
+                                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                                       QStringLiteral("--outdir"), outDir} +
+                               documents);
     if (!process.waitForFinished(180000) || process.exitCode() != 0) {
         *error = QString::fromLocal8Bit(process.readAllStandardError());
         process.kill();
         return {};
     }
-    const QString converted = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + u'.' + format);
-    if (!QFileInfo::exists(converted)) {
-        *error = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
-        return {};
+    QStringList converted;
+    for (const QString& document : documents) {
+        converted << QDir(outDir).filePath(QFileInfo(document).completeBaseName() + u'.' + format);
+        if (!QFileInfo::exists(converted.last())) {
+            *error = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
+            return {};
+        }
     }
     return converted;
+}
+
+// Converts one document as convertAllWithLibreOffice does; the converted file's path, empty on failure.
+QString convertWithLibreOffice(const QString& soffice, const QString& document, const QString& format,
+                               const QString& outDir, QString* error)
+{
+    return convertAllWithLibreOffice(soffice, {document}, format, outDir, error).value(0);
+}
+
+// The lines of text LibreOffice shows of each document, read from its plain-text export.
+QList<QStringList> officeLines(const QString& soffice, const QStringList& documents, QString* error)
+{
+    QTemporaryDir out;
+    QList<QStringList> lines;
+    for (const QString& text :
+         convertAllWithLibreOffice(soffice, documents, QStringLiteral("txt"), out.path(), error)) {
+        QFile converted(text);
+        if (!converted.open(QIODevice::ReadOnly))
+            return {};
+        lines << rtftest::shownLines(QString::fromUtf8(converted.readAll()).remove(QChar(0xFEFF)));
+    }
+    return lines;
 }
 
 QByteArray convertToRtf(const QString& soffice, const QString& document, QString* error)
@@ -362,8 +388,9 @@ TEST(LibreOfficeTest, ReadsItsListsAsLists)
     }
 }
 
-// Rich text of other writers (a character style after "\*", text in a nested table's row definition, KOI8-R and Mac
-// code pages): the reader keeps the text LibreOffice reads from the same file.
+// Rich text of other writers (a character style after "\\*", text in a nested table's row definition, KOI8, ISO,
+// UTF-8 and Mac code pages with Apple's own symbols): the reader keeps the text LibreOffice reads from the same file,
+// and LibreOffice reads the same text from the body written back.
 TEST(LibreOfficeTest, ReaderKeepsTheTextLibreOfficeReadsFromOtherWriters)
 {
     const QString soffice = findSoffice();
@@ -372,23 +399,33 @@ TEST(LibreOfficeTest, ReaderKeepsTheTextLibreOfficeReadsFromOtherWriters)
     const QDir fixtures(QStringLiteral(VN_RTF_FIXTURES "/foreign"));
     const QStringList files = fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
-    QTemporaryDir work;
+    QTemporaryDir written;
+    QStringList sources;
+    QStringList writtenBack;
+    QList<QStringList> read;
     for (const QString& name : files) {
-        SCOPED_TRACE(name.toStdString());
-        QString error;
-        const QString text = convertWithLibreOffice(soffice, fixtures.filePath(name), QStringLiteral("txt"),
-                                                    work.filePath(QStringLiteral("txt")), &error);
-        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
-        QFile converted(text);
-        ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
-        const QStringList office = rtftest::shownLines(QString::fromUtf8(converted.readAll()).remove(QChar(0xFEFF)));
-
-        QFile source(fixtures.filePath(name));
+        sources << fixtures.filePath(name);
+        QFile source(sources.last());
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QTextDocument read;
-        ASSERT_TRUE(rtf::readRtf(source.readAll(), &read).ok());
-        EXPECT_FALSE(office.isEmpty());
-        EXPECT_EQ(rtftest::shownLines(read), office);
+        QTextDocument document;
+        ASSERT_TRUE(rtf::readRtf(source.readAll(), &document).ok());
+        read << rtftest::shownLines(document);
+        QFile back(written.filePath(name));
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write(rtf::writeRtf(document));
+        writtenBack << back.fileName();
+    }
+
+    QString error;
+    const QList<QStringList> office = officeLines(soffice, sources, &error);
+    ASSERT_EQ(office.size(), files.size()) << error.toStdString();
+    const QList<QStringList> officeOfWritten = officeLines(soffice, writtenBack, &error);
+    ASSERT_EQ(officeOfWritten.size(), files.size()) << error.toStdString();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_FALSE(office[i].isEmpty());
+        EXPECT_EQ(read[i], office[i]);
+        EXPECT_EQ(officeOfWritten[i], office[i]);
     }
 }
 

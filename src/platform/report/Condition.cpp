@@ -124,6 +124,18 @@ bool Condition::holds(const Expression::Resolver& resolve) const
     return false;
 }
 
+std::vector<const Expression*> Condition::operands() const
+{
+    std::vector<const Expression*> all;
+    for (const std::vector<Comparison>& comparisons : m_alternatives) {
+        for (const Comparison& comparison : comparisons) {
+            all.push_back(&comparison.left);
+            all.push_back(&comparison.right);
+        }
+    }
+    return all;
+}
+
 bool Condition::compare(const QString& left, const QString& op, const QString& right)
 {
     double a = 0;

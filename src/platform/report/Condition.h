@@ -20,6 +20,8 @@ public:
 
     bool isEmpty() const { return m_alternatives.empty(); }
     bool holds(const Expression::Resolver& resolve) const;
+    // Every operand of every comparison, for checking what they refer to.
+    std::vector<const Expression*> operands() const;
 
 private:
     struct Comparison {

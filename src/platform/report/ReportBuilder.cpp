@@ -125,6 +125,8 @@ vn::Status ReportBuilder::compileBand(const Band& band)
     QString error;
     if (!Condition::parse(band.printIf, compiled.condition, &error))
         return vn::Status::fail(QStringLiteral("Полоса %1: %2").arg(bandLabel(band), error));
+    if (vn::Status known = checkReferences(compiled.condition, QStringLiteral("Полоса ") + bandLabel(band)); !known)
+        return known;
     if (band.kind == Band::Kind::Data) {
         if (vn::Status known = checkDataset(band.dataset, bandLabel(band)); !known)
             return known;
@@ -138,6 +140,8 @@ vn::Status ReportBuilder::compileBand(const Band& band)
         item.formatter = ValueFormatter(object.format);
         if (!Condition::parse(object.printIf, item.condition, &error))
             return vn::Status::fail(owner + QStringLiteral(": ") + error);
+        if (vn::Status known = checkReferences(item.condition, owner); !known)
+            return known;
         if (vn::Status known = checkReferences(item.text, owner); !known)
             return known;
         item.usesPage = item.text.refersTo(QStringLiteral("Page"));
@@ -172,6 +176,15 @@ vn::Status ReportBuilder::checkReferences(const Expression& expression, const QS
         if (!part.field.isEmpty() && !data->fieldNames().isEmpty() && !data->hasField(part.field))
             return vn::Status::fail(
                 QStringLiteral("%1: в наборе данных \"%2\" нет поля \"%3\"").arg(owner, part.dataset, part.field));
+    }
+    return {};
+}
+
+vn::Status ReportBuilder::checkReferences(const Condition& condition, const QString& owner) const
+{
+    for (const Expression* operand : condition.operands()) {
+        if (vn::Status known = checkReferences(*operand, owner); !known)
+            return known;
     }
     return {};
 }
@@ -559,7 +572,7 @@ void ReportBuilder::placeFlowing(const Band& band, const BandImage& image)
     if (!m_pageEmpty)
         newPage();
     if (image.height > m_bottom - m_y + tolerance)
-        warn(QStringLiteral("Полоса %1 выше страницы и обрезана").arg(bandLabel(band)));
+        warnCut(band);
     place(image, m_y);
     m_y += image.height;
     m_pageEmpty = false;
@@ -605,6 +618,9 @@ void ReportBuilder::placeSplit(const Band& band, const BandImage& image)
             const double offset = first ? item.rect.top() : 0;
             if (!item.rich && first) {
                 placeItem(item, item.rect.translated(0, top));
+                // Only rich texts run on over pages: a plain text reaching past the page is cut at its end.
+                if (item.rect.bottom() > m_bottom - top + tolerance)
+                    warnCut(band);
                 used = std::max(used, std::min(item.rect.bottom(), m_bottom - top));
             } else if (item.rich && ends[i] > consumed[i]) {
                 const double height = units::toMm(ends[i] - consumed[i]);
@@ -781,6 +797,11 @@ void ReportBuilder::resetSums(const Band& band)
 {
     for (Accumulator& sum : m_bands.at(&band).sums)
         sum.value = 0;
+}
+
+void ReportBuilder::warnCut(const Band& band) const
+{
+    warn(QStringLiteral("Полоса %1 выше страницы и обрезана").arg(bandLabel(band)));
 }
 
 void ReportBuilder::warn(const QString& text) const

@@ -99,6 +99,7 @@ private:
     vn::Status compile();
     vn::Status compileBand(const Band& band);
     vn::Status checkReferences(const Expression& expression, const QString& owner) const;
+    vn::Status checkReferences(const Condition& condition, const QString& owner) const;
     vn::Status checkDataset(const QString& name, const QString& owner) const;
 
     // Bands and data.
@@ -142,6 +143,7 @@ private:
     DataSource* source(const QString& name) const;
     void accumulate(const QString& dataset);
     void resetSums(const Band& band);
+    void warnCut(const Band& band) const;
     void warn(const QString& text) const;
 
     const ReportTemplate& m_template;

@@ -191,8 +191,7 @@ private:
         m_out += "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(mm.left())) + "\\shptop" +
                  QByteArray::number(twips(mm.top())) + "\\shpright" + QByteArray::number(twips(mm.right())) +
                  "\\shpbottom" + QByteArray::number(twips(mm.bottom())) +
-                 "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz" +
-                 QByteArray::number(m_z++);
+                 "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0";
         property("shapeType", type);
     }
     void end() { m_out += "}}\n"; }
@@ -248,7 +247,6 @@ private:
 
     QByteArray& m_out;
     Tables& m_tables;
-    int m_z = 1;
 };
 
 QByteArray section(const PreparedPage& page)
@@ -263,7 +261,9 @@ QByteArray section(const PreparedPage& page)
     return out;
 }
 
-// The shapes of a page, in the order the preview draws them, anchored to one tiny paragraph.
+// The shapes of a page, in the order the preview draws them, anchored to one tiny paragraph. The order they are
+// written in is their stacking order: numbered (\shpz), LibreOffice ranks the pictures apart from the other shapes
+// and puts a text written after a picture under the fill before it.
 QByteArray pageBody(const PreparedDocument& document, const PreparedPage& page, Tables& tables)
 {
     QByteArray out = "\\pard\\plain\\sa0\\sb0\\fs2 ";

@@ -11,12 +11,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -115,6 +117,114 @@ void addRichItems(const PreparedPage::RichText& rich, std::deque<TextStyle>& sty
     }
 }
 
+// A table's edges between its columns (`across`) or rows, in the document's dots: the inner ones halfway between the
+// contents of the cells on either side, the outer ones where the table's size puts them around the contents (the
+// layout gives a table's size, but places its box at its first cell).
+std::vector<double> tableEdges(const QTextTable& table, bool across)
+{
+    const int count = across ? table.columns() : table.rows();
+    if (count <= 0)
+        return {};
+    QAbstractTextDocumentLayout* layout = table.document()->documentLayout();
+    constexpr double unknown = std::numeric_limits<double>::max();
+    std::vector<double> starts(count, unknown);
+    std::vector<double> ends(count, -unknown);
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            QRectF content;
+            const QTextBlock last = cell.lastCursorPosition().block();
+            for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid(); block = block.next()) {
+                content |= layout->blockBoundingRect(block);
+                if (block == last)
+                    break;
+            }
+            const int first = across ? column : row;
+            const int end = first + (across ? cell.columnSpan() : cell.rowSpan()) - 1;
+            starts[first] = std::min(starts[first], across ? content.left() : content.top());
+            ends[end] = std::max(ends[end], across ? content.right() : content.bottom());
+        }
+    }
+    // What the table's size has beyond its cells' contents (its borders and paddings) lies equally on either side.
+    const QSizeF size = layout->frameBoundingRect(const_cast<QTextTable*>(&table)).size();
+    const double margin = ((across ? size.width() : size.height()) - (ends.back() - starts.front())) / 2;
+    std::vector<double> edges(count + 1);
+    edges.front() = starts.front() - margin;
+    edges.back() = ends.back() + margin;
+    for (int i = 1; i < count; ++i)
+        edges[i] = ends[i - 1] > -unknown && starts[i] < unknown ? (ends[i - 1] + starts[i]) / 2 : edges[i - 1];
+    return edges;
+}
+
+// The width in millimetres of a side of a cell's border, as the layout draws it (the cell's own where it has one,
+// the table's otherwise); 0 for no border.
+double borderWidth(const QTextTableFormat& table, const QTextTableCellFormat& cell, QTextFormat::Property width,
+                   QTextFormat::Property style)
+{
+    const double pixels = cell.hasProperty(width) ? cell.doubleProperty(width) : table.border();
+    const auto drawn = cell.hasProperty(style) ? static_cast<QTextFrameFormat::BorderStyle>(cell.intProperty(style))
+                                               : table.borderStyle();
+    return drawn == QTextFrameFormat::BorderStyle_None || pixels <= 0 ? 0 : pixels * 25.4 / 96;
+}
+
+// The borders of the cells of the tables in a rich text's slice (nested ones too), as lines of the page: a table split
+// over pages has each page's rows bordered.
+void addRichTableLines(const PreparedPage::RichText& rich, const QTextFrame* frame,
+                       std::vector<PreparedPage::Line>& lines)
+{
+    const double from = units::toDots(rich.sourceTop);
+    const double to = units::toDots(rich.sourceTop + rich.height);
+    const auto x = [&rich](double dots) { return static_cast<float>(rich.x + units::toMm(dots)); };
+    const auto y = [&rich](double dots) { return static_cast<float>(rich.y + units::toMm(dots) - rich.sourceTop); };
+    for (QTextFrame* child : frame->childFrames()) {
+        addRichTableLines(rich, child, lines);
+        const auto* table = qobject_cast<const QTextTable*>(child);
+        if (!table)
+            continue;
+        const std::vector<double> rows = tableEdges(*table, false);
+        const std::vector<double> columns = tableEdges(*table, true);
+        if (rows.empty() || columns.empty() || rows.back() <= from + 0.5 || rows.front() >= to - 0.5)
+            continue;
+        const QTextTableFormat format = table->format();
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                const double left = columns[column];
+                const double right = columns[column + cell.columnSpan()];
+                const double top = std::max(rows[row], from);
+                const double bottom = std::min(rows[row + cell.rowSpan()], to);
+                if (bottom <= top + 0.5)
+                    continue;
+                const QTextTableCellFormat own = cell.format().toTableCellFormat();
+                const auto side = [&](QTextFormat::Property width, QTextFormat::Property style, double x1, double y1,
+                                      double x2, double y2) {
+                    if (const double mm = borderWidth(format, own, width, style); mm > 0)
+                        lines.push_back({x(x1), y(y1), x(x2), y(y2), static_cast<float>(mm), qRgb(0, 0, 0)});
+                };
+                side(QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle, left, top, right, top);
+                side(QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle, left, bottom, right,
+                     bottom);
+                side(QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle, left, top, left, bottom);
+                side(QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle, right, top, right,
+                     bottom);
+            }
+        }
+    }
+}
+
+// The lines of a page and the borders of the tables in its rich texts.
+std::vector<PreparedPage::Line> pageLines(const PreparedPage& page)
+{
+    std::vector<PreparedPage::Line> lines = page.lines;
+    for (const PreparedPage::RichText& rich : page.richTexts)
+        addRichTableLines(rich, rich.document->rootFrame(), lines);
+    return lines;
+}
+
 std::vector<Item> pageItems(const PreparedDocument& document, const PreparedPage& page, std::deque<TextStyle>& styles)
 {
     std::vector<Item> items;
@@ -127,7 +237,8 @@ std::vector<Item> pageItems(const PreparedDocument& document, const PreparedPage
 }
 
 // Columns begin at the left edges of texts, fills and lines, rows at their tops (`down`).
-Edges gridEdges(const PreparedPage& page, const std::vector<Item>& items, bool down)
+Edges gridEdges(const PreparedPage& page, const std::vector<Item>& items, const std::vector<PreparedPage::Line>& lines,
+                bool down)
 {
     std::set<long> edges;
     for (const Item& item : items)
@@ -136,7 +247,7 @@ Edges gridEdges(const PreparedPage& page, const std::vector<Item>& items, bool d
         edges.insert(gridKey(down ? fill.y : fill.x));
         edges.insert(gridKey(down ? fill.y + fill.height : fill.x + fill.width));
     }
-    for (const PreparedPage::Line& line : page.lines) {
+    for (const PreparedPage::Line& line : lines) {
         if (isVertical(line) || isHorizontal(line)) {
             edges.insert(gridKey(down ? line.y1 : line.x1));
             edges.insert(gridKey(down ? line.y2 : line.x2));
@@ -148,7 +259,8 @@ Edges gridEdges(const PreparedPage& page, const std::vector<Item>& items, bool d
 }
 
 // The right and bottom ends of what a page shows, in millimetres.
-QPointF pageExtent(const PreparedPage& page, const std::vector<Item>& items)
+QPointF pageExtent(const PreparedPage& page, const std::vector<Item>& items,
+                   const std::vector<PreparedPage::Line>& lines)
 {
     double right = 0;
     double bottom = 0;
@@ -164,7 +276,7 @@ QPointF pageExtent(const PreparedPage& page, const std::vector<Item>& items)
         right = std::max<double>(right, picture.x + picture.width);
         bottom = std::max<double>(bottom, picture.y + picture.height);
     }
-    for (const PreparedPage::Line& line : page.lines) {
+    for (const PreparedPage::Line& line : lines) {
         right = std::max<double>(right, std::max(line.x1, line.x2));
         bottom = std::max<double>(bottom, std::max(line.y1, line.y2));
     }
@@ -373,9 +485,10 @@ void writePage(lxw_workbook* workbook, Formats& formats, const PreparedDocument&
     const std::vector<Item> shown = pageItems(document, page, richStyles);
     lxw_worksheet* sheet =
         workbook_add_worksheet(workbook, QStringLiteral("Стр. %1").arg(index + 1).toUtf8().constData());
-    const Edges columns = gridEdges(page, shown, false);
-    const Edges rows = gridEdges(page, shown, true);
-    const QPointF extent = pageExtent(page, shown);
+    const std::vector<PreparedPage::Line> lines = pageLines(page);
+    const Edges columns = gridEdges(page, shown, lines, false);
+    const Edges rows = gridEdges(page, shown, lines, true);
+    const QPointF extent = pageExtent(page, shown, lines);
     for (size_t c = 0; c < columns.keys.size(); ++c) {
         const double left = static_cast<double>(columns.keys[c]) * gridStep;
         const double next = c + 1 < columns.keys.size() ? static_cast<double>(columns.keys[c + 1]) * gridStep
@@ -411,7 +524,7 @@ void writePage(lxw_workbook* workbook, Formats& formats, const PreparedDocument&
                 cells[{r, c}].fill = color;
         }
     }
-    for (const PreparedPage::Line& line : page.lines) {
+    for (const PreparedPage::Line& line : lines) {
         const quint8 style = borderStyle(line.width);
         if (isHorizontal(line)) {
             const size_t row = rows.index(line.y1);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <set>
 
 class QTextDocument;
 
@@ -30,6 +31,8 @@ public:
 
     void run();
     const QStringList& problems() const { return m_problems; }
+    // Code pages (and unknown character sets, as Codepage marks them) whose text was read as Latin-1.
+    const std::set<int>& unknownCodepages() const { return m_decoder.unknownCodepages(); }
 
 private:
     void handle(const Token& token);

@@ -1,5 +1,6 @@
 #include "rtf/RtfReader.h"
 
+#include "rtf/Codepage.h"
 #include "rtf/Parser.h"
 
 #include <QTextCursor>
@@ -15,6 +16,19 @@ QByteArrayView withoutLeadingBlanks(const QByteArray& bytes)
     while (start < bytes.size() && QByteArrayView(" \t\r\n").contains(bytes[start]))
         ++start;
     return QByteArrayView(bytes).sliced(start);
+}
+
+// Names the code pages and character sets the text was in that could not be read as such.
+QString unknownCodepageWarning(const std::set<int>& codepages)
+{
+    QStringList names;
+    for (const int codepage : codepages)
+        names.append(Codepage::isUnknownCharset(codepage)
+                         ? QStringLiteral("набор знаков %1").arg(Codepage::charsetOf(codepage))
+                         : QStringLiteral("кодовая страница %1").arg(codepage));
+    return QStringLiteral("Часть текста RTF в неизвестной кодировке (%1) прочитана как Latin-1 и может быть "
+                          "искажена.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -43,11 +57,13 @@ vn::Result<ReadReport> readRtf(const QByteArray& rtf, QTextDocument* into)
     edit.endEditBlock();
     into->setUndoRedoEnabled(undo);
 
-    ReadReport report;
+    QStringList warnings;
     if (!parser.problems().isEmpty())
-        report.warning = QStringLiteral("Документ RTF повреждён, прочитан не полностью: %1.")
-                             .arg(parser.problems().join(QStringLiteral("; ")));
-    return report;
+        warnings.append(QStringLiteral("Документ RTF повреждён, прочитан не полностью: %1.")
+                            .arg(parser.problems().join(QStringLiteral("; "))));
+    if (!parser.unknownCodepages().empty())
+        warnings.append(unknownCodepageWarning(parser.unknownCodepages()));
+    return ReadReport{warnings.join(u' ')};
 }
 
 } // namespace rtf

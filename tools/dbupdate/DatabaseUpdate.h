@@ -27,8 +27,9 @@ struct UpdateAccount {
 //  4. a safety copy is made on this computer, readable by its owner only and never over an existing file (a local
 //     file copied; a database on a server backed up by the server and sent here, into safetyFolder()) - without it
 //     the run does not start;
-//  5. the statements run one by one on a connection of the update's own; the first failure stops the run and
-//     rolls back what its transaction had not committed;
+//  5. the statements run one by one on a connection of the update's own; the rows a statement answers (what the
+//     script found and reports) go to the log; the first failure stops the run and rolls back what its
+//     transaction had not committed;
 //  6. the database is brought online again, whatever happened after step 3.
 class DatabaseUpdate {
 public:

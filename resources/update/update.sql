@@ -4727,10 +4727,11 @@ COMMIT WORK;
 /* ---- An assignment's folder is its alone: an assignment's number is unique within its object. Numbers that
    assignments of one object already share are listed and kept (each later one marked as an old twin), and the
    file store opens their folder only to whoever may act on every one of them; a new or changed number another
-   assignment of the object has is refused. The folder of an object is answered only to whoever sees it, and
+   assignment of the object has is refused, and so is a number given by hand whose folder already holds stored
+   files. The folder of an object is answered only to whoever sees it, and
    settings and the group hierarchy are answered nothing once the account is closed (the same text as
-   db/server/040_register_tables.sql, 120_core_procedures.sql, 160_register_procedures.sql and
-   185_handbook_procedures.sql, for databases made before) ---- */
+   db/server/040_register_tables.sql, 120_core_procedures.sql, 160_register_procedures.sql,
+   185_handbook_procedures.sql and 195_file_store.sql, for databases made before) ---- */
 
 SET TERM ^ ;
 
@@ -4871,6 +4872,28 @@ BEGIN
     END
   END
   SUSPEND;
+END^
+
+/* An assignment's number names its folder: an assignment numbered or moved by hand does not take over a folder
+   that already holds stored files (those of an assignment gone, or ones the administrator put there), unless an
+   administrator does it. The next free number the register gives a new assignment follows the old way. */
+CREATE OR ALTER TRIGGER RORDERS_BIU_FOLDER FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
+DECLARE VARIABLE folder_up VARCHAR(1000) CHARACTER SET UTF8;
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN EXIT;
+  IF (UPDATING AND NEW.N_ORDER_INUMBER IS NOT DISTINCT FROM OLD.N_ORDER_INUMBER
+      AND NEW.FK_OBJECT_ID IS NOT DISTINCT FROM OLD.FK_OBJECT_ID) THEN EXIT;
+  IF (INSERTING AND NEW.N_ORDER_INUMBER = (SELECT COALESCE(MAX(o.N_ORDER_INUMBER), 0) + 1 FROM RORDERS o
+                                           WHERE o.FK_OBJECT_ID = NEW.FK_OBJECT_ID)) THEN EXIT;
+  SELECT UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || ob.N_I_OBJECT_INUMBER || '\ASSIGNMENTS\'
+               || NEW.N_ORDER_INUMBER || '\')
+  FROM ROBJECT ob JOIN RORGANIZATION org ON org.ID = ob.FK_ORG_ID WHERE ob.ID = NEW.FK_OBJECT_ID
+  INTO :folder_up;
+  IF (EXISTS (SELECT 1 FROM RFILESTORE f
+              WHERE UPPER(CAST(LEFT(f.CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8))
+                    STARTING WITH LEFT(:folder_up, 100)
+                AND UPPER(f.CH_FILENAME) STARTING WITH :folder_up)) THEN
+    EXCEPTION REX_DUPLICATE '{В папке задания № ' || NEW.N_ORDER_INUMBER || ' уже есть файлы: дайте заданию другой номер}';
 END^
 
 SET TERM ; ^

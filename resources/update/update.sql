@@ -3640,7 +3640,8 @@ BEGIN
       THEN
       BEGIN
         DELETE FROM RFILESTORE f WHERE f.PK_FILE_ID = :file_id;
-        REPORT = 'Файл хранилища ' || file_name || ' заменен более новым файлом ' || normal;
+        REPORT = 'Файл хранилища ' || normal || ': оставлен измененный ' || other_modified || ', удален '
+                 || file_name || ', измененный ' || modified;
         SUSPEND;
       END
       ELSE
@@ -3648,7 +3649,8 @@ BEGIN
         IF (other_id IS NOT NULL) THEN
         BEGIN
           DELETE FROM RFILESTORE g WHERE g.PK_FILE_ID = :other_id;
-          REPORT = 'Файл хранилища ' || other_name || ' заменен более новым файлом ' || file_name;
+          REPORT = 'Файл хранилища ' || normal || ': оставлен измененный ' || modified || ', удален '
+                   || other_name || ', измененный ' || other_modified;
           SUSPEND;
         END
         UPDATE RFILESTORE f SET f.CH_FILENAME = :normal, f.N_NAMEKEY = RSF_FILESTORE_KEY(:normal)

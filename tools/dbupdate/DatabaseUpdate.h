@@ -37,6 +37,7 @@ public:
         std::function<void()> releaseConnections;          // before the shutdown: close the caller's attachments
         std::function<void(int done, int total)> progress; // after every statement
         std::function<void(const QString& line)> log;      // the run's log, line by line
+        std::function<void(const QString& line)> report{}; // what the script found in the data (logged as well)
     };
 
     DatabaseUpdate(UpdateAccount account, const vn::Clock& clock);

@@ -162,7 +162,10 @@ CREATE TABLE RCONTRACTORS (
     CONSTRAINT FK_RCONTRACTORS_OBJECT FOREIGN KEY (FK_OBJECT_ID) REFERENCES ROBJECT (ID) ON DELETE SET NULL
 );
 
-/* Customer assignments of an object. CH_CONTRACTOR_SNAME keeps a typed name when no contractor row is chosen. */
+/* Customer assignments of an object. CH_CONTRACTOR_SNAME keeps a typed name when no contractor row is chosen.
+   The number names the assignment's folder, so it is unique within the object. N_TWIN_KEY is 0, except for an
+   assignment that already shared its number with another of its object when numbers became unique (a database
+   made before): it holds the assignment's own key, so that such an old pair stays while no new one can arise. */
 CREATE TABLE RORDERS (
     ID                   DM_TABLEID NOT NULL,
     FK_OBJECT_ID         DM_TABLEID NOT NULL,
@@ -177,7 +180,9 @@ CREATE TABLE RORDERS (
     FK_ALBTYPE_ID        DM_TABLEID,
     CH_COMMENT           STR1024,
     N_ROW_VERSION        INTEGER DEFAULT 1 NOT NULL,
+    N_TWIN_KEY           BIGINT DEFAULT 0 NOT NULL,
     CONSTRAINT PK_RORDERS PRIMARY KEY (ID),
+    CONSTRAINT UQ_RORDERS_NUMBER UNIQUE (FK_OBJECT_ID, N_ORDER_INUMBER, N_TWIN_KEY),
     CONSTRAINT FK_RORDERS_OBJECT FOREIGN KEY (FK_OBJECT_ID) REFERENCES ROBJECT (ID),
     CONSTRAINT FK_RORDERS_BRANCHE FOREIGN KEY (FK_BRANCHE_ID) REFERENCES RBRANCHE (ID) ON DELETE SET NULL,
     CONSTRAINT FK_RORDERS_BUILDING FOREIGN KEY (FK_BUILDING_ID) REFERENCES RBUILDING (ID) ON DELETE SET NULL,

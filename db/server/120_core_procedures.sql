@@ -104,7 +104,7 @@ BEGIN
 END^
 
 /* A database setting by name, a missing name gives null outputs (the client then reports an undefined
-   database version). Works with EXECUTE PROCEDURE and with SELECT. */
+   database version). Works with EXECUTE PROCEDURE and with SELECT. A closed account is answered nothing. */
 CREATE PROCEDURE RSP_GETSETTING (PK_SET_NAME VARCHAR(63))
 RETURNS (
     N_TYPE     SMALLINT,
@@ -114,6 +114,7 @@ RETURNS (
     D_DATE     TIMESTAMP
 ) AS
 BEGIN
+  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXIT;
   SELECT s.N_TYPE, s.CH_TEXT, s.F_NUMBER, s.N_LOGICAL, s.D_DATE
   FROM RSETTINGS s
   WHERE s.PK_SET_NAME = :PK_SET_NAME

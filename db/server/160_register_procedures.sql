@@ -684,15 +684,22 @@ BEGIN
 END^
 
 /* The folder of an object ('ROBJECT'), issue ('RISSUED') or assignment ('RORDERS') relative to the work folder,
-   beginning with a backslash. The folder of an issue or assignment the current user does not see is refused. */
+   beginning with a backslash. The folder of an object, issue or assignment the current user does not see is
+   refused: an object is seen with a letter above D on it or on one of its albums or assignments. */
 CREATE PROCEDURE RSP_GETFOLDER_BYID (TARGET_TYPE VARCHAR(31), TARGET_ID DM_TABLEID)
 RETURNS (FOLDER VARCHAR(1100)) AS
 BEGIN
   TARGET_TYPE = UPPER(TRIM(TARGET_TYPE));
   IF (TARGET_TYPE = 'ROBJECT') THEN
+  BEGIN
     SELECT COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\'
     FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID WHERE o.ID = :TARGET_ID
     INTO :FOLDER;
+    IF (FOLDER IS NOT NULL AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('OBJ', :TARGET_ID)) < RSF_ACCESS_RANK('R')
+        AND NOT EXISTS (SELECT 1 FROM RV11_ALBUM_ACCESS v WHERE v.OBJECT_ID = :TARGET_ID)
+        AND NOT EXISTS (SELECT 1 FROM RV_RORDERS o WHERE o.FK_OBJECT_ID = :TARGET_ID)) THEN
+      EXCEPTION REX_ACCESS_DENIED;
+  END
   ELSE IF (TARGET_TYPE = 'RISSUED') THEN
   BEGIN
     SELECT f.ISSUED_FOLDER FROM RV_ISSUED_FOLDER f WHERE f.PK_ISSUED_ID = :TARGET_ID INTO :FOLDER;
@@ -845,6 +852,22 @@ BEGIN
   IF (NEW.FK_ALBUM_ID IS NOT NULL AND (INSERTING OR NEW.FK_ALBUM_ID IS DISTINCT FROM OLD.FK_ALBUM_ID)
       AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('ALB', NEW.FK_ALBUM_ID)) < RSF_ACCESS_RANK('R')) THEN
     EXCEPTION REX_ACCESS_DENIED;
+END^
+
+/* An assignment's number names its folder in the object: a number (or an object) another assignment of the
+   object has is refused, whatever writes the row. The unique key behind it holds the rule against a second
+   attachment that has not committed yet. A new or renumbered assignment is no old twin. */
+CREATE TRIGGER RORDERS_BIU_NUMBER FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 4 AS
+BEGIN
+  IF (INSERTING OR NEW.N_ORDER_INUMBER IS DISTINCT FROM OLD.N_ORDER_INUMBER
+      OR NEW.FK_OBJECT_ID IS DISTINCT FROM OLD.FK_OBJECT_ID) THEN
+  BEGIN
+    NEW.N_TWIN_KEY = 0;
+    IF (EXISTS (SELECT 1 FROM RORDERS o
+                WHERE o.FK_OBJECT_ID = NEW.FK_OBJECT_ID AND o.N_ORDER_INUMBER = NEW.N_ORDER_INUMBER
+                  AND o.ID <> NEW.ID)) THEN
+      EXCEPTION REX_DUPLICATE '{У объекта уже есть задание № ' || NEW.N_ORDER_INUMBER || '}';
+  END
 END^
 
 /* A new user of an organisation with F_PERM_NEWUSER gets FK_NEWUSER_ACCESSTYPE on its existing objects. */

@@ -267,12 +267,14 @@ END^
 /* Groups and positions --------------------------------------------------------------------------------- */
 
 /* B_CHILD 1 when GROUP_ID lies below PARENT_GROUP_ID in the group hierarchy (at any depth), else 0. Always one
-   row, also for null keys. The walk stops after 100 levels, should the data ever hold a loop. */
+   row, also for null keys, except for a closed account, which is answered nothing. The walk stops after 100
+   levels, should the data ever hold a loop. */
 CREATE PROCEDURE RSP11_GROUP_ISCHILD (GROUP_ID DM_TABLEID, PARENT_GROUP_ID DM_TABLEID)
 RETURNS (B_CHILD SMALLINT) AS
 DECLARE VARIABLE current_id DM_TABLEID;
 DECLARE VARIABLE depth INTEGER = 0;
 BEGIN
+  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXIT;
   B_CHILD = 0;
   IF (GROUP_ID IS NOT NULL AND PARENT_GROUP_ID IS NOT NULL) THEN
   BEGIN

@@ -1,5 +1,5 @@
-/* The database as a document store: one row per file, named by its full store path with backslashes
-   ("\ORG\12\ISSUEDS\3\plan.pdf"). Names compare without regard to letter case, as on the file servers the other
+/* The database as a document store: one row per file, named by its full store path in one written form, with
+   backslashes, one leading and none trailing ("\ORG\12\ISSUEDS\3\plan.pdf"). Names compare without regard to letter case, as on the file servers the other
    stores stand for; the name key (a hash of the upper-cased name) finds a row without an index on the long name.
 
    Rights follow the register: a file belongs to the object whose folder ("\<org folder>\<inventory number>\")
@@ -19,6 +19,9 @@ CREATE TABLE RFILESTORE (
     CONSTRAINT PK_RFILESTORE PRIMARY KEY (PK_FILE_ID)
 );
 CREATE INDEX RFILESTORE_NAMEKEY ON RFILESTORE (N_NAMEKEY);
+/* The start of the upper-cased name: finds the files below a folder without reading every name (short enough for
+   the key of any page size). */
+CREATE INDEX RFILESTORE_NAME_START ON RFILESTORE COMPUTED BY (UPPER(CAST(LEFT(CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8)));
 
 COMMIT WORK;
 
@@ -30,16 +33,17 @@ BEGIN
   RETURN HASH(UPPER(FILE_NAME));
 END^
 
-/* A store path in its one written form: slashes become backslashes, empty and "." names go, and the number of an
-   issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses its leading zeros. A leading and a
-   trailing backslash stay as given. Paths are checked, stored and found in this form, so that no other spelling
-   of a folder escapes the rights of the issue or assignment it names. */
-CREATE FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
-RETURNS VARCHAR(1000) CHARACTER SET UTF8 AS
-DECLARE VARIABLE path VARCHAR(1000) CHARACTER SET UTF8;
-DECLARE VARIABLE answer VARCHAR(1000) CHARACTER SET UTF8 = '';
-DECLARE VARIABLE part VARCHAR(1000) CHARACTER SET UTF8;
-DECLARE VARIABLE previous VARCHAR(1000) CHARACTER SET UTF8 = '';
+/* A store path in its one written form: a leading backslash and none trailing, slashes become backslashes, empty
+   and "." names go, and the number of an issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses
+   its leading zeros; a path of no names is the root "\". Paths are checked, stored and found in this form, so
+   that a file has one name and no other spelling of a folder escapes the rights of the issue or assignment it
+   names. */
+CREATE FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(8191) CHARACTER SET UTF8)
+RETURNS VARCHAR(8191) CHARACTER SET UTF8 AS
+DECLARE VARIABLE path VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE answer VARCHAR(8191) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE part VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE previous VARCHAR(8191) CHARACTER SET UTF8 = '';
 DECLARE VARIABLE pos INTEGER = 1;
 DECLARE VARIABLE next_pos INTEGER;
 BEGIN
@@ -54,15 +58,12 @@ BEGIN
     BEGIN
       IF (UPPER(previous) IN ('ISSUEDS', 'ASSIGNMENTS') AND part SIMILAR TO '[0-9]+') THEN
         WHILE (CHAR_LENGTH(part) > 1 AND part STARTING WITH '0') DO part = SUBSTRING(part FROM 2);
-      IF (answer <> '') THEN answer = answer || '\';
-      answer = answer || part;
+      answer = answer || '\' || part;
       previous = part;
     END
     pos = next_pos + 1;
   END
-  /* Written out, not with IIF: IIF of '\' and '' is a CHAR(1) that pads the empty text to a blank. */
-  IF (answer <> '' AND RIGHT(path, 1) = '\') THEN answer = answer || '\';
-  IF (path STARTING WITH '\') THEN answer = '\' || answer;
+  IF (answer = '') THEN answer = '\';
   RETURN answer;
 END^
 
@@ -70,13 +71,17 @@ END^
    ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
-   else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
-   issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
-   object is. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
-   issue or assignment does not exist gives its kind without a TARGET_ID. Nothing when the path lies in no object's
-   folder. */
+   else to the object; only a number in ASCII digits names an issue or assignment. TARGET_TYPE and TARGET_ID name
+   what the caller's letter is taken on; ARCHIVED is 1 when the issue is in the archive (for an issue folder: an
+   issue of an archived object may be in work), else when the object is. B_FOLDER is 1 when the path is itself a
+   folder of the register: the object's, its ISSUEDS or ASSIGNMENTS, or the folder of an existing issue or
+   assignment. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
+   issue or assignment does not exist gives its kind without a TARGET_ID. An assignment folder whose number
+   several assignments of the object share (kept from a database made before numbers were unique) gives one row
+   for each of them: the path is theirs together. Nothing when the path lies in no object's folder. */
 CREATE PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
-RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
+RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT,
+         B_FOLDER SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE folder_length INTEGER;
 DECLARE VARIABLE object_status BIGINT;
@@ -84,11 +89,11 @@ DECLARE VARIABLE issue_status BIGINT;
 DECLARE VARIABLE rest VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE part VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE album_id BIGINT;
-DECLARE VARIABLE order_id BIGINT;
+DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   IF (FILE_PATH IS NULL) THEN EXIT;
-  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH) || '\');
-  IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
+  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH));
+  IF (path_up <> '\') THEN path_up = path_up || '\';
   SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
          CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
   FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
@@ -102,28 +107,40 @@ BEGIN
   TARGET_ID = OBJECT_ID;
   ARCHIVED = IIF(object_status = 2, 1, 0);
   rest = SUBSTRING(path_up FROM folder_length + 1);
+  B_FOLDER = IIF(rest IN ('', 'ISSUEDS\', 'ASSIGNMENTS\'), 1, 0);
   IF (rest STARTING WITH 'ISSUEDS\' AND POSITION('\', rest, 9) > 9) THEN
   BEGIN
     part = SUBSTRING(rest FROM 9 FOR POSITION('\', rest, 9) - 9);
-    SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
-    FROM RISSUED i
-    JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
-    JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
-    JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
-    WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
-    INTO :ISSUE_ID, :album_id, :issue_status;
+    IF (part SIMILAR TO '[0-9]{1,9}') THEN
+      SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
+      FROM RISSUED i
+      JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+      JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+      JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+      WHERE br.FK_OBJECT_ID = :OBJECT_ID AND i.N_ISSUED_INUMBER = CAST(:part AS INTEGER)
+      INTO :ISSUE_ID, :album_id, :issue_status;
     TARGET_TYPE = 'ALB';
     TARGET_ID = album_id;
     IF (album_id IS NOT NULL) THEN ARCHIVED = IIF(issue_status = 3, 1, 0);
+    B_FOLDER = IIF(album_id IS NOT NULL AND CHAR_LENGTH(rest) = 9 + CHAR_LENGTH(part), 1, 0);
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
   BEGIN
     part = SUBSTRING(rest FROM 13 FOR POSITION('\', rest, 13) - 13);
-    SELECT FIRST 1 o.ID FROM RORDERS o
-    WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
-    INTO :order_id;
     TARGET_TYPE = 'ASG';
-    TARGET_ID = order_id;
+    B_FOLDER = IIF(CHAR_LENGTH(rest) = 13 + CHAR_LENGTH(part), 1, 0);
+    IF (part SIMILAR TO '[0-9]{1,9}') THEN
+      FOR SELECT o.ID FROM RORDERS o
+          WHERE o.FK_OBJECT_ID = :OBJECT_ID AND o.N_ORDER_INUMBER = CAST(:part AS INTEGER)
+          INTO :TARGET_ID
+      DO
+      BEGIN
+        found = 1;
+        SUSPEND;
+      END
+    IF (found = 1) THEN EXIT;
+    TARGET_ID = NULL;
+    B_FOLDER = 0;
   END
   SUSPEND;
 END^
@@ -131,37 +148,48 @@ END^
 /* The object a store path belongs to (see RSP01_FILESTORE_PLACE), null when none. */
 CREATE FUNCTION RSF_FILESTORE_OBJECT (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS BIGINT AS
 BEGIN
-  RETURN (SELECT p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
+  RETURN (SELECT FIRST 1 p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
 END^
 
 /* 1 when the current user may read the stored file of that path: an administrator always, anyone else with at
-   least R on the album, assignment or object whose folder holds it. */
+   least R on the album, assignment (on each of the assignments that share the folder) or object whose folder
+   holds it. */
 CREATE FUNCTION RSF_FILESTORE_MAY_READ (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS SMALLINT AS
 DECLARE VARIABLE target_type VARCHAR(3);
 DECLARE VARIABLE target_id BIGINT;
+DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   IF (RSF_IS_ADMIN() = 1) THEN RETURN 1;
-  SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id;
-  IF (target_id IS NULL) THEN RETURN 0;
-  RETURN IIF(RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) >= RSF_ACCESS_RANK('R'), 1, 0);
+  FOR SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id
+  DO
+  BEGIN
+    IF (target_id IS NULL
+        OR RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) < RSF_ACCESS_RANK('R')) THEN RETURN 0;
+    found = 1;
+  END
+  RETURN found;
 END^
 
 /* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
-   album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
-   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
-   Paths outside every object folder, and folders of issues or assignments that do not exist, are the
-   administrator's. */
-CREATE PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
+   album, assignment or object whose folder holds the path (on every assignment that shares the folder), and
+   nothing in an archived object or issue is written. A path that is empty, longer than the store holds (1000
+   characters in its written form), holds control or invisible format characters (C0 and C1 controls, DEL, soft
+   hyphen, zero-width and direction marks, line and paragraph separators, tags and the like) or names a parent
+   folder is refused as well. Paths outside every object folder, and folders of issues or assignments that do not
+   exist, are the administrator's. */
+CREATE PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(8191) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
+DECLARE VARIABLE normal VARCHAR(8191) CHARACTER SET UTF8;
 DECLARE VARIABLE object_id BIGINT;
 DECLARE VARIABLE target_type VARCHAR(3);
 DECLARE VARIABLE target_id BIGINT;
 DECLARE VARIABLE issue_id BIGINT;
 DECLARE VARIABLE archived SMALLINT;
+DECLARE VARIABLE found SMALLINT = 0;
 DECLARE VARIABLE i INTEGER = 0;
 BEGIN
   IF (FILE_PATH IS NULL OR TRIM(FILE_PATH) = '') THEN EXCEPTION REX_VALUE_REQUIRED;
   IF (POSITION('\..\' IN '\' || REPLACE(FILE_PATH, '/', '\') || '\') > 0) THEN
-    EXCEPTION NOT_VALID '{Недопустимое имя файла: ' || FILE_PATH || '}';
+    EXCEPTION NOT_VALID '{Недопустимое имя файла: ' || LEFT(FILE_PATH, 200) || '}';
   WHILE (i < 32) DO
   BEGIN
     IF (POSITION(ASCII_CHAR(i) IN FILE_PATH) > 0) THEN
@@ -170,25 +198,44 @@ BEGIN
   END
   IF (POSITION(ASCII_CHAR(127) IN FILE_PATH) > 0) THEN
     EXCEPTION NOT_VALID '{Недопустимое имя файла}';
-  SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p
-  INTO :object_id, :target_type, :target_id, :issue_id, :archived;
-  IF (RSF_IS_ADMIN() = 0) THEN
+  /* C1 controls, the format characters of Unicode (Cf) and the line and paragraph separators. */
+  IF (FILE_PATH SIMILAR TO '%[' || _UTF8 x'C280' || '-' || _UTF8 x'C29F' || _UTF8 x'C2AD'
+                           || _UTF8 x'D880' || '-' || _UTF8 x'D885' || _UTF8 x'D89C' || _UTF8 x'DB9D'
+                           || _UTF8 x'DC8F' || _UTF8 x'E0A290' || _UTF8 x'E0A291' || _UTF8 x'E0A3A2'
+                           || _UTF8 x'E1A08E' || _UTF8 x'E2808B' || '-' || _UTF8 x'E2808F'
+                           || _UTF8 x'E280A8' || '-' || _UTF8 x'E280AE' || _UTF8 x'E281A0' || '-' || _UTF8 x'E281A4'
+                           || _UTF8 x'E281A6' || '-' || _UTF8 x'E281AF' || _UTF8 x'EFBBBF'
+                           || _UTF8 x'EFBFB9' || '-' || _UTF8 x'EFBFBB' || _UTF8 x'F09182BD' || _UTF8 x'F091838D'
+                           || _UTF8 x'F09390B0' || '-' || _UTF8 x'F09390BF' || _UTF8 x'F09BB2A0' || '-'
+                           || _UTF8 x'F09BB2A3' || _UTF8 x'F09D85B3' || '-' || _UTF8 x'F09D85BA'
+                           || _UTF8 x'F3A08081' || _UTF8 x'F3A080A0' || '-' || _UTF8 x'F3A081BF' || ']%') THEN
+    EXCEPTION NOT_VALID '{Недопустимое имя файла: в нем есть управляющие или невидимые знаки}';
+  normal = RSF_FILESTORE_NORMAL(FILE_PATH);
+  IF (CHAR_LENGTH(normal) > 1000) THEN
+    EXCEPTION NOT_VALID '{Слишком длинный путь: хранилище принимает не больше 1000 знаков}';
+  FOR SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:normal) p
+      INTO :object_id, :target_type, :target_id, :issue_id, :archived
+  DO
   BEGIN
-    IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
-    IF (target_id IS NULL) THEN
-      EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
-    EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+    found = 1;
+    IF (RSF_IS_ADMIN() = 0) THEN
+    BEGIN
+      IF (target_id IS NULL) THEN
+        EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || LEFT(normal, 200) || '}';
+      EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+    END
+    IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
+    BEGIN
+      IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+      EXCEPTION REX_OBJECT_ARCHIVED;
+    END
   END
-  IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
-  BEGIN
-    IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
-    EXCEPTION REX_OBJECT_ARCHIVED;
-  END
+  IF (found = 0 AND RSF_IS_ADMIN() = 0) THEN EXCEPTION REX_ACCESS_DENIED;
 END^
 
 /* The files below a folder (recursive 1) or in it (0) that the current user may read, one line each: full path,
    "*", size, "*", modification time as dd.mm.yyyy hh:nn:ss, ended by a line feed. A folder without files answers an empty text. */
-CREATE FUNCTION VNListDirectory (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
+CREATE FUNCTION VNListDirectory (FOLDER VARCHAR(8191) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
 RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
 DECLARE VARIABLE prefix VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE prefix_up VARCHAR(1001) CHARACTER SET UTF8;
@@ -198,8 +245,8 @@ DECLARE VARIABLE modified TIMESTAMP;
 DECLARE VARIABLE answer BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
-  prefix = FOLDER;
-  IF (RIGHT(prefix, 1) <> '\') THEN prefix = prefix || '\';
+  prefix = RSF_FILESTORE_NORMAL(FOLDER);
+  IF (prefix <> '\') THEN prefix = prefix || '\';
   prefix_up = UPPER(prefix);
   FOR SELECT f.CH_FILENAME, f.N_SIZE, f.D_DATEMOD FROM RFILESTORE f
       WHERE UPPER(f.CH_FILENAME) STARTING WITH :prefix_up
@@ -216,28 +263,50 @@ BEGIN
   RETURN answer;
 END^
 
-/* Stores a file (a new one, or in place of the one of the same name). The size given must be the blob's. */
+/* Stores a file (a new one, or in place of the one of the same name). The size given must be the blob's. A new
+   file takes no name the store uses as a folder: none of the register's folders (RSP01_FILESTORE_PLACE), none
+   that holds stored files, and none below a stored file. */
 CREATE PROCEDURE RSP01_SAVEFILE (
     FBLOB     BLOB SUB_TYPE 0,
-    FNAME     VARCHAR(1000) CHARACTER SET UTF8,
+    FNAME     VARCHAR(8191) CHARACTER SET UTF8,
     FSIZE     BIGINT,
     FDATEMOD  TIMESTAMP
 )
 RETURNS (RESSTR VARCHAR(100)) AS
 DECLARE VARIABLE file_id BIGINT;
 DECLARE VARIABLE name_key BIGINT;
+DECLARE VARIABLE name_up VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE folder VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE pos INTEGER;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'W');
   FNAME = RSF_FILESTORE_NORMAL(FNAME);
   IF (COALESCE(OCTET_LENGTH(FBLOB), 0) <> COALESCE(FSIZE, -1)) THEN
-    EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || FNAME || '}';
+    EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || LEFT(FNAME, 200) || '}';
   name_key = RSF_FILESTORE_KEY(FNAME);
   SELECT FIRST 1 f.PK_FILE_ID FROM RFILESTORE f
   WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
   INTO :file_id;
   IF (file_id IS NULL) THEN
+  BEGIN
+    name_up = UPPER(FNAME) || '\';
+    IF (FNAME = '\' OR EXISTS (SELECT 1 FROM RSP01_FILESTORE_PLACE(:FNAME) p WHERE p.B_FOLDER = 1)
+        OR EXISTS (SELECT 1 FROM RFILESTORE f
+                   WHERE UPPER(CAST(LEFT(f.CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8)) STARTING WITH LEFT(:name_up, 100)
+                     AND UPPER(f.CH_FILENAME) STARTING WITH :name_up)) THEN
+      EXCEPTION NOT_VALID '{Имя файла совпадает с именем папки: ' || LEFT(FNAME, 200) || '}';
+    pos = POSITION('\', FNAME, 2);
+    WHILE (pos > 0) DO
+    BEGIN
+      folder = LEFT(FNAME, pos - 1);
+      IF (EXISTS (SELECT 1 FROM RFILESTORE f
+                  WHERE f.N_NAMEKEY = RSF_FILESTORE_KEY(:folder) AND UPPER(f.CH_FILENAME) = UPPER(:folder))) THEN
+        EXCEPTION NOT_VALID '{Папка совпадает с именем файла: ' || LEFT(folder, 200) || '}';
+      pos = POSITION('\', FNAME, pos + 1);
+    END
     INSERT INTO RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, D_DATEMOD)
     VALUES (:FNAME, :name_key, :FBLOB, :FSIZE, :FDATEMOD);
+  END
   ELSE
     UPDATE RFILESTORE f SET f.BL_FILE = :FBLOB, f.N_SIZE = :FSIZE, f.D_DATEMOD = :FDATEMOD
     WHERE f.PK_FILE_ID = :file_id;
@@ -246,7 +315,7 @@ BEGIN
 END^
 
 /* The content of a stored file; REX_FILE_NOT_FOUND when there is none of that name. */
-CREATE PROCEDURE RSP01_GETFILE (FNAME VARCHAR(1000) CHARACTER SET UTF8)
+CREATE PROCEDURE RSP01_GETFILE (FNAME VARCHAR(8191) CHARACTER SET UTF8)
 RETURNS (FBLOB BLOB SUB_TYPE 0) AS
 DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
@@ -259,6 +328,28 @@ BEGIN
   INTO :FBLOB, :found;
   IF (found = 0) THEN EXCEPTION REX_FILE_NOT_FOUND;
   SUSPEND;
+END^
+
+/* An assignment's number names its folder: an assignment numbered or moved by hand does not take over a folder
+   that already holds stored files (those of an assignment gone, or ones the administrator put there), unless an
+   administrator does it. The next free number the register gives a new assignment follows the old way. */
+CREATE TRIGGER RORDERS_BIU_FOLDER FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
+DECLARE VARIABLE folder_up VARCHAR(1000) CHARACTER SET UTF8;
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN EXIT;
+  IF (UPDATING AND NEW.N_ORDER_INUMBER IS NOT DISTINCT FROM OLD.N_ORDER_INUMBER
+      AND NEW.FK_OBJECT_ID IS NOT DISTINCT FROM OLD.FK_OBJECT_ID) THEN EXIT;
+  IF (INSERTING AND NEW.N_ORDER_INUMBER = (SELECT COALESCE(MAX(o.N_ORDER_INUMBER), 0) + 1 FROM RORDERS o
+                                           WHERE o.FK_OBJECT_ID = NEW.FK_OBJECT_ID)) THEN EXIT;
+  SELECT UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || ob.N_I_OBJECT_INUMBER || '\ASSIGNMENTS\'
+               || NEW.N_ORDER_INUMBER || '\')
+  FROM ROBJECT ob JOIN RORGANIZATION org ON org.ID = ob.FK_ORG_ID WHERE ob.ID = NEW.FK_OBJECT_ID
+  INTO :folder_up;
+  IF (EXISTS (SELECT 1 FROM RFILESTORE f
+              WHERE UPPER(CAST(LEFT(f.CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8))
+                    STARTING WITH LEFT(:folder_up, 100)
+                AND UPPER(f.CH_FILENAME) STARTING WITH :folder_up)) THEN
+    EXCEPTION REX_DUPLICATE '{В папке задания № ' || NEW.N_ORDER_INUMBER || ' уже есть файлы: дайте заданию другой номер}';
 END^
 
 SET TERM ; ^

@@ -561,7 +561,8 @@ END^
 
 /* Mass (or volume) of one element: the profile's unit mass times length / 1000 when the type has a length and
    width / 1000 when it has a width (the factor kept to six decimals), cut to two decimals and raised by 0.01
-   unless the cut lost less than 0.0001. Null without a profile or without its unit mass. */
+   unless the cut lost less than 0.0001. Null without a profile or without its unit mass. A closed account is
+   answered nothing. */
 CREATE OR ALTER PROCEDURE RSP06_COMPUTE_ELEMENT_MASS (
     PROFILE_ID      DM_TABLEID,
     ELEMENTTYPE_ID  DM_TABLEID,
@@ -576,6 +577,7 @@ DECLARE VARIABLE factor NUMERIC(18, 6);
 DECLARE VARIABLE raw NUMERIC(18, 9);
 DECLARE VARIABLE cut NUMERIC(18, 2);
 BEGIN
+  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXIT;
   SELECT p.F_MASS FROM R06PROFILE p WHERE p.PK_PROFILE_ID = :PROFILE_ID INTO :unit_mass;
   IF (unit_mass IS NOT NULL) THEN
   BEGIN
@@ -1020,7 +1022,9 @@ COMMIT WORK;
    none, and take a caller's key only when RSP_GET_NEXT_ID handed it to the caller's own attachment (recorded in
    RHANDED_KEY), using it up. A key ahead of the generator, or one another user was handed, is refused, so that
    nobody can take the key another user is about to post with. The client draws its keys in READ COMMITTED
-   transactions, which see the record of a key at once. ---- */
+   transactions, which see the record of a key at once. The record does not outlive its use: a taken key's row
+   goes with the post that takes it, an attachment's rows go when it disconnects (or, should it end without a
+   word, when its user draws a key again), and an attachment holds a bounded number of keys it has not used. ---- */
 
 SET TERM ^ ;
 
@@ -1031,11 +1035,44 @@ BEGIN
         CH_GENERATOR  VARCHAR(31) NOT NULL,
         N_KEY         DM_TABLEID NOT NULL,
         N_ATTACHMENT  BIGINT NOT NULL,
+        CH_USER       VARCHAR(63),
         CONSTRAINT PK_RHANDED_KEY PRIMARY KEY (CH_GENERATOR, N_KEY)
     )}';
 END^
 
 SET TERM ; ^
+
+COMMIT WORK;
+
+/* The account that drew the key: the monitoring tables show a user the attachments of the own account only. */
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                  WHERE RDB$RELATION_NAME = 'RHANDED_KEY' AND RDB$FIELD_NAME = 'CH_USER')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE RHANDED_KEY ADD CH_USER VARCHAR(63)';
+END^
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RHANDED_KEY_ATTACHMENT')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX RHANDED_KEY_ATTACHMENT ON RHANDED_KEY (N_ATTACHMENT)';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RHANDED_KEY_USER')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX RHANDED_KEY_USER ON RHANDED_KEY (CH_USER, N_ATTACHMENT)';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+/* Keys recorded before for attachments that are gone. */
+DELETE FROM RHANDED_KEY k
+WHERE NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS a WHERE a.MON$ATTACHMENT_ID = k.N_ATTACHMENT);
+
+UPDATE RHANDED_KEY k
+SET k.CH_USER = (SELECT a.MON$USER FROM MON$ATTACHMENTS a WHERE a.MON$ATTACHMENT_ID = k.N_ATTACHMENT)
+WHERE k.CH_USER IS NULL;
 
 COMMIT WORK;
 
@@ -1058,6 +1095,10 @@ CREATE OR ALTER PROCEDURE RSP_GET_NEXT_ID (GENERATOR_NAME VARCHAR(31))
 RETURNS (NEXT_ID DM_TABLEID) AS
 BEGIN
   IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXCEPTION REX_ACCESS_DENIED;
+  /* The program draws one key before each post and takes it with the post, or posts again with it: an
+     attachment that holds this many keys it never used is drawing them for nothing. */
+  IF ((SELECT COUNT(*) FROM RHANDED_KEY k WHERE k.N_ATTACHMENT = CURRENT_CONNECTION) >= 1000) THEN
+    EXCEPTION NOT_VALID '{Сеанс получил слишком много ключей новых записей и не использовал их. Переподключитесь к базе данных}';
   GENERATOR_NAME = UPPER(TRIM(GENERATOR_NAME));
   IF (GENERATOR_NAME = 'GEN_RBRANCHE_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RBRANCHE_ID;
   ELSE IF (GENERATOR_NAME = 'GEN_RBUILDING_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RBUILDING_ID;
@@ -1067,12 +1108,27 @@ BEGIN
   ELSE IF (GENERATOR_NAME = 'GEN_RERROR_ID') THEN NEXT_ID = NEXT VALUE FOR GEN_RERROR_ID;
   ELSE EXCEPTION NOT_VALID '{Ключи этого генератора не выдаются}';
   /* In a transaction of its own: the key stays this attachment's when the caller's transaction is rolled back and
-     the row is posted again. */
+     the row is posted again. Its fresh look at the monitoring tables finds this user's attachments that ended
+     without disconnecting; only ones older than this attachment can be among them, since a newer one did not
+     exist when the look was taken. */
   IN AUTONOMOUS TRANSACTION DO
-    UPDATE OR INSERT INTO RHANDED_KEY (CH_GENERATOR, N_KEY, N_ATTACHMENT)
-    VALUES (:GENERATOR_NAME, :NEXT_ID, CURRENT_CONNECTION)
+  BEGIN
+    IF (EXISTS (SELECT 1 FROM RHANDED_KEY k
+                WHERE k.CH_USER = CURRENT_USER AND k.N_ATTACHMENT < CURRENT_CONNECTION)) THEN
+      DELETE FROM RHANDED_KEY k
+      WHERE k.CH_USER = CURRENT_USER AND k.N_ATTACHMENT < CURRENT_CONNECTION
+        AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS a WHERE a.MON$ATTACHMENT_ID = k.N_ATTACHMENT);
+    UPDATE OR INSERT INTO RHANDED_KEY (CH_GENERATOR, N_KEY, N_ATTACHMENT, CH_USER)
+    VALUES (:GENERATOR_NAME, :NEXT_ID, CURRENT_CONNECTION, CURRENT_USER)
     MATCHING (CH_GENERATOR, N_KEY);
+  END
   SUSPEND;
+END^
+
+/* An attachment's keys go with it. */
+CREATE OR ALTER TRIGGER RHANDED_KEY_DISCONNECT ACTIVE ON DISCONNECT POSITION 0 AS
+BEGIN
+  DELETE FROM RHANDED_KEY k WHERE k.N_ATTACHMENT = CURRENT_CONNECTION;
 END^
 
 /* Inserts a branch of an object (N_BRANCHE_NUMBER null: the next number), returns its key. */
@@ -3108,22 +3164,24 @@ EXECUTE PROCEDURE RSP_SETSETTING('ClientVersion', 1, '2.3.02.09.280116', NULL, N
    the system tables, so they are not run any more: the sources stay in the database. */
 
 /* ---- The database file store: a path belongs to an object only from its start, the letter is taken on the album
-   of the issue or on the assignment whose folder holds it, archived objects and issues take no writes, the listing
-   leaves out what the caller may not read, NUL and DEL are refused (the same text as db/server/195_file_store.sql,
-   for databases made before) ---- */
+   of the issue or on the assignment whose folder holds it (on every assignment that shares it), archived objects
+   and issues take no writes, the listing leaves out what the caller may not read, control and invisible format
+   characters are refused, a path has one written form, and no file is named like a folder in use (the same text
+   as db/server/195_file_store.sql, for databases made before) ---- */
 
 SET TERM ^ ;
 
-/* A store path in its one written form: slashes become backslashes, empty and "." names go, and the number of an
-   issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses its leading zeros. A leading and a
-   trailing backslash stay as given. Paths are checked, stored and found in this form, so that no other spelling
-   of a folder escapes the rights of the issue or assignment it names. */
-CREATE OR ALTER FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
-RETURNS VARCHAR(1000) CHARACTER SET UTF8 AS
-DECLARE VARIABLE path VARCHAR(1000) CHARACTER SET UTF8;
-DECLARE VARIABLE answer VARCHAR(1000) CHARACTER SET UTF8 = '';
-DECLARE VARIABLE part VARCHAR(1000) CHARACTER SET UTF8;
-DECLARE VARIABLE previous VARCHAR(1000) CHARACTER SET UTF8 = '';
+/* A store path in its one written form: a leading backslash and none trailing, slashes become backslashes, empty
+   and "." names go, and the number of an issue or assignment folder (the name after ISSUEDS or ASSIGNMENTS) loses
+   its leading zeros; a path of no names is the root "\". Paths are checked, stored and found in this form, so
+   that a file has one name and no other spelling of a folder escapes the rights of the issue or assignment it
+   names. */
+CREATE OR ALTER FUNCTION RSF_FILESTORE_NORMAL (FILE_PATH VARCHAR(8191) CHARACTER SET UTF8)
+RETURNS VARCHAR(8191) CHARACTER SET UTF8 AS
+DECLARE VARIABLE path VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE answer VARCHAR(8191) CHARACTER SET UTF8 = '';
+DECLARE VARIABLE part VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE previous VARCHAR(8191) CHARACTER SET UTF8 = '';
 DECLARE VARIABLE pos INTEGER = 1;
 DECLARE VARIABLE next_pos INTEGER;
 BEGIN
@@ -3138,15 +3196,12 @@ BEGIN
     BEGIN
       IF (UPPER(previous) IN ('ISSUEDS', 'ASSIGNMENTS') AND part SIMILAR TO '[0-9]+') THEN
         WHILE (CHAR_LENGTH(part) > 1 AND part STARTING WITH '0') DO part = SUBSTRING(part FROM 2);
-      IF (answer <> '') THEN answer = answer || '\';
-      answer = answer || part;
+      answer = answer || '\' || part;
       previous = part;
     END
     pos = next_pos + 1;
   END
-  /* Written out, not with IIF: IIF of '\' and '' is a CHAR(1) that pads the empty text to a blank. */
-  IF (answer <> '' AND RIGHT(path, 1) = '\') THEN answer = answer || '\';
-  IF (path STARTING WITH '\') THEN answer = '\' || answer;
+  IF (answer = '') THEN answer = '\';
   RETURN answer;
 END^
 
@@ -3154,13 +3209,17 @@ END^
    ("\<org folder>\<inventory number>\", the leading backslash may be left out; the longer organisation folder wins
    where two would fit). Inside it, the folder of an issue ("ISSUEDS\<issue inventory number>\") belongs to the
    issue's album and the folder of an assignment ("ASSIGNMENTS\<assignment number>\") to the assignment, everything
-   else to the object. TARGET_TYPE and TARGET_ID name what the caller's letter is taken on; ARCHIVED is 1 when the
-   issue is in the archive (for an issue folder: an issue of an archived object may be in work), else when the
-   object is. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
-   issue or assignment does not exist gives its kind without a TARGET_ID. Nothing when the path lies in no object's
-   folder. */
+   else to the object; only a number in ASCII digits names an issue or assignment. TARGET_TYPE and TARGET_ID name
+   what the caller's letter is taken on; ARCHIVED is 1 when the issue is in the archive (for an issue folder: an
+   issue of an archived object may be in work), else when the object is. B_FOLDER is 1 when the path is itself a
+   folder of the register: the object's, its ISSUEDS or ASSIGNMENTS, or the folder of an existing issue or
+   assignment. The path is taken in its written form (RSF_FILESTORE_NORMAL). An issue or assignment folder whose
+   issue or assignment does not exist gives its kind without a TARGET_ID. An assignment folder whose number
+   several assignments of the object share (kept from a database made before numbers were unique) gives one row
+   for each of them: the path is theirs together. Nothing when the path lies in no object's folder. */
 CREATE OR ALTER PROCEDURE RSP01_FILESTORE_PLACE (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8)
-RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT) AS
+RETURNS (OBJECT_ID BIGINT, TARGET_TYPE VARCHAR(3), TARGET_ID BIGINT, ISSUE_ID BIGINT, ARCHIVED SMALLINT,
+         B_FOLDER SMALLINT) AS
 DECLARE VARIABLE path_up VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE folder_length INTEGER;
 DECLARE VARIABLE object_status BIGINT;
@@ -3168,11 +3227,11 @@ DECLARE VARIABLE issue_status BIGINT;
 DECLARE VARIABLE rest VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE part VARCHAR(1002) CHARACTER SET UTF8;
 DECLARE VARIABLE album_id BIGINT;
-DECLARE VARIABLE order_id BIGINT;
+DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   IF (FILE_PATH IS NULL) THEN EXIT;
-  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH) || '\');
-  IF (path_up NOT STARTING WITH '\') THEN path_up = '\' || path_up;
+  path_up = UPPER(RSF_FILESTORE_NORMAL(FILE_PATH));
+  IF (path_up <> '\') THEN path_up = path_up || '\';
   SELECT FIRST 1 o.ID, o.FK_STATUS_ID,
          CHAR_LENGTH('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\')
   FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID
@@ -3186,28 +3245,40 @@ BEGIN
   TARGET_ID = OBJECT_ID;
   ARCHIVED = IIF(object_status = 2, 1, 0);
   rest = SUBSTRING(path_up FROM folder_length + 1);
+  B_FOLDER = IIF(rest IN ('', 'ISSUEDS\', 'ASSIGNMENTS\'), 1, 0);
   IF (rest STARTING WITH 'ISSUEDS\' AND POSITION('\', rest, 9) > 9) THEN
   BEGIN
     part = SUBSTRING(rest FROM 9 FOR POSITION('\', rest, 9) - 9);
-    SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
-    FROM RISSUED i
-    JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
-    JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
-    JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
-    WHERE br.FK_OBJECT_ID = :OBJECT_ID AND CAST(i.N_ISSUED_INUMBER AS VARCHAR(20)) = :part
-    INTO :ISSUE_ID, :album_id, :issue_status;
+    IF (part SIMILAR TO '[0-9]{1,9}') THEN
+      SELECT FIRST 1 i.ID, i.FK_ALBUM_ID, i.FK_STATUS_ID
+      FROM RISSUED i
+      JOIN RALBUM a ON a.ID = i.FK_ALBUM_ID
+      JOIN RBUILDING b ON b.ID = a.FK_BUILDING_ID
+      JOIN RBRANCHE br ON br.ID = b.FK_BRANCHE_ID
+      WHERE br.FK_OBJECT_ID = :OBJECT_ID AND i.N_ISSUED_INUMBER = CAST(:part AS INTEGER)
+      INTO :ISSUE_ID, :album_id, :issue_status;
     TARGET_TYPE = 'ALB';
     TARGET_ID = album_id;
     IF (album_id IS NOT NULL) THEN ARCHIVED = IIF(issue_status = 3, 1, 0);
+    B_FOLDER = IIF(album_id IS NOT NULL AND CHAR_LENGTH(rest) = 9 + CHAR_LENGTH(part), 1, 0);
   END
   ELSE IF (rest STARTING WITH 'ASSIGNMENTS\' AND POSITION('\', rest, 13) > 13) THEN
   BEGIN
     part = SUBSTRING(rest FROM 13 FOR POSITION('\', rest, 13) - 13);
-    SELECT FIRST 1 o.ID FROM RORDERS o
-    WHERE o.FK_OBJECT_ID = :OBJECT_ID AND CAST(o.N_ORDER_INUMBER AS VARCHAR(20)) = :part
-    INTO :order_id;
     TARGET_TYPE = 'ASG';
-    TARGET_ID = order_id;
+    B_FOLDER = IIF(CHAR_LENGTH(rest) = 13 + CHAR_LENGTH(part), 1, 0);
+    IF (part SIMILAR TO '[0-9]{1,9}') THEN
+      FOR SELECT o.ID FROM RORDERS o
+          WHERE o.FK_OBJECT_ID = :OBJECT_ID AND o.N_ORDER_INUMBER = CAST(:part AS INTEGER)
+          INTO :TARGET_ID
+      DO
+      BEGIN
+        found = 1;
+        SUSPEND;
+      END
+    IF (found = 1) THEN EXIT;
+    TARGET_ID = NULL;
+    B_FOLDER = 0;
   END
   SUSPEND;
 END^
@@ -3215,37 +3286,48 @@ END^
 /* The object a store path belongs to (see RSP01_FILESTORE_PLACE), null when none. */
 CREATE OR ALTER FUNCTION RSF_FILESTORE_OBJECT (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS BIGINT AS
 BEGIN
-  RETURN (SELECT p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
+  RETURN (SELECT FIRST 1 p.OBJECT_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p);
 END^
 
 /* 1 when the current user may read the stored file of that path: an administrator always, anyone else with at
-   least R on the album, assignment or object whose folder holds it. */
+   least R on the album, assignment (on each of the assignments that share the folder) or object whose folder
+   holds it. */
 CREATE OR ALTER FUNCTION RSF_FILESTORE_MAY_READ (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8) RETURNS SMALLINT AS
 DECLARE VARIABLE target_type VARCHAR(3);
 DECLARE VARIABLE target_id BIGINT;
+DECLARE VARIABLE found SMALLINT = 0;
 BEGIN
   IF (RSF_IS_ADMIN() = 1) THEN RETURN 1;
-  SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id;
-  IF (target_id IS NULL) THEN RETURN 0;
-  RETURN IIF(RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) >= RSF_ACCESS_RANK('R'), 1, 0);
+  FOR SELECT p.TARGET_TYPE, p.TARGET_ID FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p INTO :target_type, :target_id
+  DO
+  BEGIN
+    IF (target_id IS NULL
+        OR RSF_ACCESS_RANK(RSF_ACCESSTYPE(:target_type, :target_id)) < RSF_ACCESS_RANK('R')) THEN RETURN 0;
+    found = 1;
+  END
+  RETURN found;
 END^
 
 /* Refuses a store path the current user may not read (MIN_ACCESSTYPE R) or write (W): the letter is the one on the
-   album, assignment or object whose folder holds the path, and nothing in an archived object or issue is written.
-   A path that is empty, holds control characters (NUL to US, DEL) or names a parent folder is refused as well.
-   Paths outside every object folder, and folders of issues or assignments that do not exist, are the
-   administrator's. */
-CREATE OR ALTER PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(1000) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
+   album, assignment or object whose folder holds the path (on every assignment that shares the folder), and
+   nothing in an archived object or issue is written. A path that is empty, longer than the store holds (1000
+   characters in its written form), holds control or invisible format characters (C0 and C1 controls, DEL, soft
+   hyphen, zero-width and direction marks, line and paragraph separators, tags and the like) or names a parent
+   folder is refused as well. Paths outside every object folder, and folders of issues or assignments that do not
+   exist, are the administrator's. */
+CREATE OR ALTER PROCEDURE RSP01_FILESTORE_CHECK (FILE_PATH VARCHAR(8191) CHARACTER SET UTF8, MIN_ACCESSTYPE VARCHAR(1)) AS
+DECLARE VARIABLE normal VARCHAR(8191) CHARACTER SET UTF8;
 DECLARE VARIABLE object_id BIGINT;
 DECLARE VARIABLE target_type VARCHAR(3);
 DECLARE VARIABLE target_id BIGINT;
 DECLARE VARIABLE issue_id BIGINT;
 DECLARE VARIABLE archived SMALLINT;
+DECLARE VARIABLE found SMALLINT = 0;
 DECLARE VARIABLE i INTEGER = 0;
 BEGIN
   IF (FILE_PATH IS NULL OR TRIM(FILE_PATH) = '') THEN EXCEPTION REX_VALUE_REQUIRED;
   IF (POSITION('\..\' IN '\' || REPLACE(FILE_PATH, '/', '\') || '\') > 0) THEN
-    EXCEPTION NOT_VALID '{Недопустимое имя файла: ' || FILE_PATH || '}';
+    EXCEPTION NOT_VALID '{Недопустимое имя файла: ' || LEFT(FILE_PATH, 200) || '}';
   WHILE (i < 32) DO
   BEGIN
     IF (POSITION(ASCII_CHAR(i) IN FILE_PATH) > 0) THEN
@@ -3254,25 +3336,44 @@ BEGIN
   END
   IF (POSITION(ASCII_CHAR(127) IN FILE_PATH) > 0) THEN
     EXCEPTION NOT_VALID '{Недопустимое имя файла}';
-  SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:FILE_PATH) p
-  INTO :object_id, :target_type, :target_id, :issue_id, :archived;
-  IF (RSF_IS_ADMIN() = 0) THEN
+  /* C1 controls, the format characters of Unicode (Cf) and the line and paragraph separators. */
+  IF (FILE_PATH SIMILAR TO '%[' || _UTF8 x'C280' || '-' || _UTF8 x'C29F' || _UTF8 x'C2AD'
+                           || _UTF8 x'D880' || '-' || _UTF8 x'D885' || _UTF8 x'D89C' || _UTF8 x'DB9D'
+                           || _UTF8 x'DC8F' || _UTF8 x'E0A290' || _UTF8 x'E0A291' || _UTF8 x'E0A3A2'
+                           || _UTF8 x'E1A08E' || _UTF8 x'E2808B' || '-' || _UTF8 x'E2808F'
+                           || _UTF8 x'E280A8' || '-' || _UTF8 x'E280AE' || _UTF8 x'E281A0' || '-' || _UTF8 x'E281A4'
+                           || _UTF8 x'E281A6' || '-' || _UTF8 x'E281AF' || _UTF8 x'EFBBBF'
+                           || _UTF8 x'EFBFB9' || '-' || _UTF8 x'EFBFBB' || _UTF8 x'F09182BD' || _UTF8 x'F091838D'
+                           || _UTF8 x'F09390B0' || '-' || _UTF8 x'F09390BF' || _UTF8 x'F09BB2A0' || '-'
+                           || _UTF8 x'F09BB2A3' || _UTF8 x'F09D85B3' || '-' || _UTF8 x'F09D85BA'
+                           || _UTF8 x'F3A08081' || _UTF8 x'F3A080A0' || '-' || _UTF8 x'F3A081BF' || ']%') THEN
+    EXCEPTION NOT_VALID '{Недопустимое имя файла: в нем есть управляющие или невидимые знаки}';
+  normal = RSF_FILESTORE_NORMAL(FILE_PATH);
+  IF (CHAR_LENGTH(normal) > 1000) THEN
+    EXCEPTION NOT_VALID '{Слишком длинный путь: хранилище принимает не больше 1000 знаков}';
+  FOR SELECT p.OBJECT_ID, p.TARGET_TYPE, p.TARGET_ID, p.ISSUE_ID, p.ARCHIVED FROM RSP01_FILESTORE_PLACE(:normal) p
+      INTO :object_id, :target_type, :target_id, :issue_id, :archived
+  DO
   BEGIN
-    IF (object_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
-    IF (target_id IS NULL) THEN
-      EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || FILE_PATH || '}';
-    EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+    found = 1;
+    IF (RSF_IS_ADMIN() = 0) THEN
+    BEGIN
+      IF (target_id IS NULL) THEN
+        EXCEPTION REX_RECORD_NOT_FOUND '{Нет выпуска или задания с такой папкой: ' || LEFT(normal, 200) || '}';
+      EXECUTE PROCEDURE RSP11_CHECK_ACCESS(:target_type, :target_id, :MIN_ACCESSTYPE);
+    END
+    IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
+    BEGIN
+      IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
+      EXCEPTION REX_OBJECT_ARCHIVED;
+    END
   END
-  IF (MIN_ACCESSTYPE <> 'R' AND archived = 1) THEN
-  BEGIN
-    IF (issue_id IS NOT NULL) THEN EXCEPTION REX_OBJECT_ARCHIVED '{Выпуск находится в архиве}';
-    EXCEPTION REX_OBJECT_ARCHIVED;
-  END
+  IF (found = 0 AND RSF_IS_ADMIN() = 0) THEN EXCEPTION REX_ACCESS_DENIED;
 END^
 
 /* The files below a folder (recursive 1) or in it (0) that the current user may read, one line each: full path,
    "*", size, "*", modification time as dd.mm.yyyy hh:nn:ss, ended by a line feed. A folder without files answers an empty text. */
-CREATE OR ALTER FUNCTION VNListDirectory (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
+CREATE OR ALTER FUNCTION VNListDirectory (FOLDER VARCHAR(8191) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
 RETURNS BLOB SUB_TYPE TEXT CHARACTER SET UTF8 AS
 DECLARE VARIABLE prefix VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE prefix_up VARCHAR(1001) CHARACTER SET UTF8;
@@ -3282,8 +3383,8 @@ DECLARE VARIABLE modified TIMESTAMP;
 DECLARE VARIABLE answer BLOB SUB_TYPE TEXT CHARACTER SET UTF8 = '';
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
-  prefix = FOLDER;
-  IF (RIGHT(prefix, 1) <> '\') THEN prefix = prefix || '\';
+  prefix = RSF_FILESTORE_NORMAL(FOLDER);
+  IF (prefix <> '\') THEN prefix = prefix || '\';
   prefix_up = UPPER(prefix);
   FOR SELECT f.CH_FILENAME, f.N_SIZE, f.D_DATEMOD FROM RFILESTORE f
       WHERE UPPER(f.CH_FILENAME) STARTING WITH :prefix_up
@@ -3300,28 +3401,50 @@ BEGIN
   RETURN answer;
 END^
 
-/* Stores a file (a new one, or in place of the one of the same name). The size given must be the blob's. */
+/* Stores a file (a new one, or in place of the one of the same name). The size given must be the blob's. A new
+   file takes no name the store uses as a folder: none of the register's folders (RSP01_FILESTORE_PLACE), none
+   that holds stored files, and none below a stored file. */
 CREATE OR ALTER PROCEDURE RSP01_SAVEFILE (
     FBLOB     BLOB SUB_TYPE 0,
-    FNAME     VARCHAR(1000) CHARACTER SET UTF8,
+    FNAME     VARCHAR(8191) CHARACTER SET UTF8,
     FSIZE     BIGINT,
     FDATEMOD  TIMESTAMP
 )
 RETURNS (RESSTR VARCHAR(100)) AS
 DECLARE VARIABLE file_id BIGINT;
 DECLARE VARIABLE name_key BIGINT;
+DECLARE VARIABLE name_up VARCHAR(1001) CHARACTER SET UTF8;
+DECLARE VARIABLE folder VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE pos INTEGER;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FNAME, 'W');
   FNAME = RSF_FILESTORE_NORMAL(FNAME);
   IF (COALESCE(OCTET_LENGTH(FBLOB), 0) <> COALESCE(FSIZE, -1)) THEN
-    EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || FNAME || '}';
+    EXCEPTION NOT_VALID '{Размер файла не совпадает с переданными данными: ' || LEFT(FNAME, 200) || '}';
   name_key = RSF_FILESTORE_KEY(FNAME);
   SELECT FIRST 1 f.PK_FILE_ID FROM RFILESTORE f
   WHERE f.N_NAMEKEY = :name_key AND UPPER(f.CH_FILENAME) = UPPER(:FNAME)
   INTO :file_id;
   IF (file_id IS NULL) THEN
+  BEGIN
+    name_up = UPPER(FNAME) || '\';
+    IF (FNAME = '\' OR EXISTS (SELECT 1 FROM RSP01_FILESTORE_PLACE(:FNAME) p WHERE p.B_FOLDER = 1)
+        OR EXISTS (SELECT 1 FROM RFILESTORE f
+                   WHERE UPPER(CAST(LEFT(f.CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8)) STARTING WITH LEFT(:name_up, 100)
+                     AND UPPER(f.CH_FILENAME) STARTING WITH :name_up)) THEN
+      EXCEPTION NOT_VALID '{Имя файла совпадает с именем папки: ' || LEFT(FNAME, 200) || '}';
+    pos = POSITION('\', FNAME, 2);
+    WHILE (pos > 0) DO
+    BEGIN
+      folder = LEFT(FNAME, pos - 1);
+      IF (EXISTS (SELECT 1 FROM RFILESTORE f
+                  WHERE f.N_NAMEKEY = RSF_FILESTORE_KEY(:folder) AND UPPER(f.CH_FILENAME) = UPPER(:folder))) THEN
+        EXCEPTION NOT_VALID '{Папка совпадает с именем файла: ' || LEFT(folder, 200) || '}';
+      pos = POSITION('\', FNAME, pos + 1);
+    END
     INSERT INTO RFILESTORE (CH_FILENAME, N_NAMEKEY, BL_FILE, N_SIZE, D_DATEMOD)
     VALUES (:FNAME, :name_key, :FBLOB, :FSIZE, :FDATEMOD);
+  END
   ELSE
     UPDATE RFILESTORE f SET f.BL_FILE = :FBLOB, f.N_SIZE = :FSIZE, f.D_DATEMOD = :FDATEMOD
     WHERE f.PK_FILE_ID = :file_id;
@@ -3330,7 +3453,7 @@ BEGIN
 END^
 
 /* The content of a stored file; REX_FILE_NOT_FOUND when there is none of that name. */
-CREATE OR ALTER PROCEDURE RSP01_GETFILE (FNAME VARCHAR(1000) CHARACTER SET UTF8)
+CREATE OR ALTER PROCEDURE RSP01_GETFILE (FNAME VARCHAR(8191) CHARACTER SET UTF8)
 RETURNS (FBLOB BLOB SUB_TYPE 0) AS
 DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
@@ -3357,7 +3480,7 @@ SET TERM ^ ;
    modification time. What a user may read follows from the first path names only (the
    organisation and object folders, and the issue or assignment folder below ISSUEDS or ASSIGNMENTS): the rights
    are asked once for the files that share these names, and the answers kept for the rest of the listing. */
-CREATE OR ALTER PROCEDURE RSP01_LISTFILES (FOLDER VARCHAR(1000) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
+CREATE OR ALTER PROCEDURE RSP01_LISTFILES (FOLDER VARCHAR(8191) CHARACTER SET UTF8, IS_RECURSIVE SMALLINT)
 RETURNS (FILE_NAME VARCHAR(1000) CHARACTER SET UTF8, FILE_SIZE BIGINT, MODIFIED TIMESTAMP) AS
   /* The upper-cased leading names that decide the rights of a file, with the separator after them: the first
      three, or more up to the name after the last ISSUEDS or ASSIGNMENTS among them. Null when the file lies
@@ -3397,8 +3520,8 @@ DECLARE VARIABLE swap_key VARCHAR(1001) CHARACTER SET UTF8;
 DECLARE VARIABLE swap_read SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP01_FILESTORE_CHECK(:FOLDER, 'R');
-  prefix = FOLDER;
-  IF (RIGHT(prefix, 1) <> '\') THEN prefix = prefix || '\';
+  prefix = RSF_FILESTORE_NORMAL(FOLDER);
+  IF (prefix <> '\') THEN prefix = prefix || '\';
   prefix_up = UPPER(prefix);
   prefix_length = CHAR_LENGTH(prefix);
   FOR SELECT f.CH_FILENAME, f.N_SIZE, f.D_DATEMOD FROM RFILESTORE f
@@ -3443,7 +3566,7 @@ BEGIN
 END^
 
 /* The size and modification time of one stored file, no row when there is none of that name. */
-CREATE OR ALTER PROCEDURE RSP01_FILEINFO (FNAME VARCHAR(1000) CHARACTER SET UTF8)
+CREATE OR ALTER PROCEDURE RSP01_FILEINFO (FNAME VARCHAR(8191) CHARACTER SET UTF8)
 RETURNS (FILE_SIZE BIGINT, MODIFIED TIMESTAMP) AS
 DECLARE VARIABLE name_key BIGINT;
 DECLARE VARIABLE found SMALLINT = 0;
@@ -3469,6 +3592,75 @@ GRANT EXECUTE ON PROCEDURE RSP01_FILESTORE_CHECK TO PROCEDURE RSP01_FILEINFO;
 GRANT EXECUTE ON FUNCTION RSF_FILESTORE_KEY TO PROCEDURE RSP01_FILEINFO;
 GRANT EXECUTE ON PROCEDURE RSP01_LISTFILES TO ROLE VN_USERS;
 GRANT EXECUTE ON PROCEDURE RSP01_FILEINFO TO ROLE VN_USERS;
+
+COMMIT WORK;
+
+/* Files stored before take the one written form of their name. Where several of them are one file in that form
+   ("\A\b.txt", "A\b.txt", "\A\b.txt\"), the most recently changed one stays and the others go, as a later save
+   would have replaced them; each that goes is reported. A name that would grow past what the store holds stays as
+   it is. */
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RFILESTORE_NAME_START')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX RFILESTORE_NAME_START ON RFILESTORE COMPUTED BY (UPPER(CAST(LEFT(CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8)))';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+SET TERM ^ ;
+
+EXECUTE BLOCK RETURNS (REPORT VARCHAR(2100) CHARACTER SET UTF8) AS
+DECLARE VARIABLE file_id BIGINT;
+DECLARE VARIABLE file_name VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE normal VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE modified TIMESTAMP;
+DECLARE VARIABLE other_id BIGINT;
+DECLARE VARIABLE other_name VARCHAR(1000) CHARACTER SET UTF8;
+DECLARE VARIABLE other_modified TIMESTAMP;
+BEGIN
+  FOR SELECT f.PK_FILE_ID, f.CH_FILENAME, RSF_FILESTORE_NORMAL(f.CH_FILENAME),
+             COALESCE(f.D_DATEMOD, TIMESTAMP '1900-01-01')
+      FROM RFILESTORE f
+      WHERE f.CH_FILENAME IS DISTINCT FROM RSF_FILESTORE_NORMAL(f.CH_FILENAME)
+      INTO :file_id, :file_name, :normal, :modified
+  DO
+  BEGIN
+    IF (CHAR_LENGTH(normal) <= 1000) THEN
+    BEGIN
+      other_id = NULL;
+      SELECT FIRST 1 g.PK_FILE_ID, g.CH_FILENAME, COALESCE(g.D_DATEMOD, TIMESTAMP '1900-01-01') FROM RFILESTORE g
+      WHERE g.N_NAMEKEY = RSF_FILESTORE_KEY(:normal) AND UPPER(g.CH_FILENAME) = UPPER(:normal)
+      INTO :other_id, :other_name, :other_modified;
+      /* The newer of two spellings stays (on a tie the later row), under the written form. */
+      IF (other_id IS NOT NULL AND (other_modified > modified OR (other_modified = modified AND other_id > file_id)))
+      THEN
+      BEGIN
+        DELETE FROM RFILESTORE f WHERE f.PK_FILE_ID = :file_id;
+        REPORT = 'Файл хранилища ' || normal || ': оставлен измененный ' || other_modified || ', удален '
+                 || file_name || ', измененный ' || modified;
+        SUSPEND;
+      END
+      ELSE
+      BEGIN
+        IF (other_id IS NOT NULL) THEN
+        BEGIN
+          DELETE FROM RFILESTORE g WHERE g.PK_FILE_ID = :other_id;
+          REPORT = 'Файл хранилища ' || normal || ': оставлен измененный ' || modified || ', удален '
+                   || other_name || ', измененный ' || other_modified;
+          SUSPEND;
+        END
+        UPDATE RFILESTORE f SET f.CH_FILENAME = :normal, f.N_NAMEKEY = RSF_FILESTORE_KEY(:normal)
+        WHERE f.PK_FILE_ID = :file_id;
+      END
+    END
+  END
+END^
+
+SET TERM ; ^
 
 COMMIT WORK;
 
@@ -4528,6 +4720,182 @@ BEGIN
     EXCEPTION REX_TASK_HOURS '{За один день можно внести не больше 24 часов}';
   INSERT INTO RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, F_TASK_QUANT, D_DATEMOD)
   VALUES (NEXT VALUE FOR GEN_RTASKDATE_ID, :FK_TASK_ID, :user_id, :D_QUANT_DATE, :F_TASK_QUANT, CURRENT_TIMESTAMP);
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+/* ---- An assignment's folder is its alone: an assignment's number is unique within its object. Numbers that
+   assignments of one object already share are listed and kept (each later one marked as an old twin), and the
+   file store opens their folder only to whoever may act on every one of them; a new or changed number another
+   assignment of the object has is refused, and so is a number given by hand whose folder already holds stored
+   files. The folder of an object is answered only to whoever sees it, and
+   settings and the group hierarchy are answered nothing once the account is closed (the same text as
+   db/server/040_register_tables.sql, 120_core_procedures.sql, 160_register_procedures.sql,
+   185_handbook_procedures.sql and 195_file_store.sql, for databases made before) ---- */
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                  WHERE RDB$RELATION_NAME = 'RORDERS' AND RDB$FIELD_NAME = 'N_TWIN_KEY')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE RORDERS ADD N_TWIN_KEY BIGINT DEFAULT 0 NOT NULL';
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+SELECT 'Задания ' || LIST(o.ID, ', ') || ' объекта ' || ob.N_I_OBJECT_INUMBER || ' имеют один номер '
+       || o.N_ORDER_INUMBER || ': папку ASSIGNMENTS\' || o.N_ORDER_INUMBER
+       || ' хранилище открывает только тем, кому доступны все эти задания; дайте им разные номера'
+FROM RORDERS o
+JOIN ROBJECT ob ON ob.ID = o.FK_OBJECT_ID
+GROUP BY ob.N_I_OBJECT_INUMBER, o.FK_OBJECT_ID, o.N_ORDER_INUMBER
+HAVING COUNT(*) > 1
+ORDER BY ob.N_I_OBJECT_INUMBER, o.N_ORDER_INUMBER;
+
+/* Each later assignment of such a number keeps its own key as its twin mark. The placement check is off
+   meanwhile: the mark changes nothing it checks, and an old row it would refuse must not stop the update. */
+ALTER TRIGGER RORDERS_BIU_PLACE INACTIVE;
+
+UPDATE RORDERS o SET o.N_TWIN_KEY = o.ID
+WHERE o.N_TWIN_KEY = 0
+  AND EXISTS (SELECT 1 FROM RORDERS p
+              WHERE p.FK_OBJECT_ID = o.FK_OBJECT_ID AND p.N_ORDER_INUMBER = o.N_ORDER_INUMBER AND p.ID < o.ID);
+
+COMMIT WORK;
+
+ALTER TRIGGER RORDERS_BIU_PLACE ACTIVE;
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_RORDERS_NUMBER')) THEN
+    EXECUTE STATEMENT
+      'ALTER TABLE RORDERS ADD CONSTRAINT UQ_RORDERS_NUMBER UNIQUE (FK_OBJECT_ID, N_ORDER_INUMBER, N_TWIN_KEY)';
+END^
+
+/* An assignment's number names its folder in the object: a number (or an object) another assignment of the
+   object has is refused, whatever writes the row. The unique key behind it holds the rule against a second
+   attachment that has not committed yet. A new or renumbered assignment is no old twin. */
+CREATE OR ALTER TRIGGER RORDERS_BIU_NUMBER FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 4 AS
+BEGIN
+  IF (INSERTING OR NEW.N_ORDER_INUMBER IS DISTINCT FROM OLD.N_ORDER_INUMBER
+      OR NEW.FK_OBJECT_ID IS DISTINCT FROM OLD.FK_OBJECT_ID) THEN
+  BEGIN
+    NEW.N_TWIN_KEY = 0;
+    IF (EXISTS (SELECT 1 FROM RORDERS o
+                WHERE o.FK_OBJECT_ID = NEW.FK_OBJECT_ID AND o.N_ORDER_INUMBER = NEW.N_ORDER_INUMBER
+                  AND o.ID <> NEW.ID)) THEN
+      EXCEPTION REX_DUPLICATE '{У объекта уже есть задание № ' || NEW.N_ORDER_INUMBER || '}';
+  END
+END^
+
+/* The folder of an object ('ROBJECT'), issue ('RISSUED') or assignment ('RORDERS') relative to the work folder,
+   beginning with a backslash. The folder of an object, issue or assignment the current user does not see is
+   refused: an object is seen with a letter above D on it or on one of its albums or assignments. */
+CREATE OR ALTER PROCEDURE RSP_GETFOLDER_BYID (TARGET_TYPE VARCHAR(31), TARGET_ID DM_TABLEID)
+RETURNS (FOLDER VARCHAR(1100)) AS
+BEGIN
+  TARGET_TYPE = UPPER(TRIM(TARGET_TYPE));
+  IF (TARGET_TYPE = 'ROBJECT') THEN
+  BEGIN
+    SELECT COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || o.N_I_OBJECT_INUMBER || '\'
+    FROM ROBJECT o JOIN RORGANIZATION org ON org.ID = o.FK_ORG_ID WHERE o.ID = :TARGET_ID
+    INTO :FOLDER;
+    IF (FOLDER IS NOT NULL AND RSF_ACCESS_RANK(RSF_ACCESSTYPE('OBJ', :TARGET_ID)) < RSF_ACCESS_RANK('R')
+        AND NOT EXISTS (SELECT 1 FROM RV11_ALBUM_ACCESS v WHERE v.OBJECT_ID = :TARGET_ID)
+        AND NOT EXISTS (SELECT 1 FROM RV_RORDERS o WHERE o.FK_OBJECT_ID = :TARGET_ID)) THEN
+      EXCEPTION REX_ACCESS_DENIED;
+  END
+  ELSE IF (TARGET_TYPE = 'RISSUED') THEN
+  BEGIN
+    SELECT f.ISSUED_FOLDER FROM RV_ISSUED_FOLDER f WHERE f.PK_ISSUED_ID = :TARGET_ID INTO :FOLDER;
+    IF (FOLDER IS NULL AND EXISTS (SELECT 1 FROM RISSUED i WHERE i.ID = :TARGET_ID)) THEN
+      EXCEPTION REX_ACCESS_DENIED;
+  END
+  ELSE IF (TARGET_TYPE = 'RORDERS') THEN
+  BEGIN
+    SELECT o.ORDER_FOLDER FROM RV_RORDERS o WHERE o.ID = :TARGET_ID INTO :FOLDER;
+    IF (FOLDER IS NULL AND EXISTS (SELECT 1 FROM RORDERS o WHERE o.ID = :TARGET_ID)) THEN
+      EXCEPTION REX_ACCESS_DENIED;
+  END
+  ELSE
+    EXCEPTION REX_BAD_TARGETTYPE;
+  IF (FOLDER IS NULL) THEN EXCEPTION REX_RECORD_NOT_FOUND;
+  FOLDER = '\' || FOLDER;
+  SUSPEND;
+END^
+
+/* A database setting by name, a missing name gives null outputs (the client then reports an undefined
+   database version). Works with EXECUTE PROCEDURE and with SELECT. A closed account is answered nothing. */
+CREATE OR ALTER PROCEDURE RSP_GETSETTING (PK_SET_NAME VARCHAR(63))
+RETURNS (
+    N_TYPE     SMALLINT,
+    CH_TEXT    VARCHAR(1024),
+    F_NUMBER   DOUBLE PRECISION,
+    N_LOGICAL  SMALLINT,
+    D_DATE     TIMESTAMP
+) AS
+BEGIN
+  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXIT;
+  SELECT s.N_TYPE, s.CH_TEXT, s.F_NUMBER, s.N_LOGICAL, s.D_DATE
+  FROM RSETTINGS s
+  WHERE s.PK_SET_NAME = :PK_SET_NAME
+  INTO :N_TYPE, :CH_TEXT, :F_NUMBER, :N_LOGICAL, :D_DATE;
+  SUSPEND;
+END^
+
+/* B_CHILD 1 when GROUP_ID lies below PARENT_GROUP_ID in the group hierarchy (at any depth), else 0. Always one
+   row, also for null keys, except for a closed account, which is answered nothing. The walk stops after 100
+   levels, should the data ever hold a loop. */
+CREATE OR ALTER PROCEDURE RSP11_GROUP_ISCHILD (GROUP_ID DM_TABLEID, PARENT_GROUP_ID DM_TABLEID)
+RETURNS (B_CHILD SMALLINT) AS
+DECLARE VARIABLE current_id DM_TABLEID;
+DECLARE VARIABLE depth INTEGER = 0;
+BEGIN
+  IF (RSF_CURRENT_USER_ID() IS NULL AND RSF_IS_ADMIN() = 0) THEN EXIT;
+  B_CHILD = 0;
+  IF (GROUP_ID IS NOT NULL AND PARENT_GROUP_ID IS NOT NULL) THEN
+  BEGIN
+    SELECT g.FK_PARENTGROUP_ID FROM RGROUP g WHERE g.PK_GROUP_ID = :GROUP_ID INTO :current_id;
+    WHILE (current_id IS NOT NULL AND B_CHILD = 0 AND depth < 100) DO
+    BEGIN
+      IF (current_id = PARENT_GROUP_ID) THEN B_CHILD = 1;
+      ELSE
+      BEGIN
+        depth = depth + 1;
+        current_id = (SELECT g.FK_PARENTGROUP_ID FROM RGROUP g WHERE g.PK_GROUP_ID = :current_id);
+      END
+    END
+  END
+  SUSPEND;
+END^
+
+/* An assignment's number names its folder: an assignment numbered or moved by hand does not take over a folder
+   that already holds stored files (those of an assignment gone, or ones the administrator put there), unless an
+   administrator does it. The next free number the register gives a new assignment follows the old way. */
+CREATE OR ALTER TRIGGER RORDERS_BIU_FOLDER FOR RORDERS ACTIVE BEFORE INSERT OR UPDATE POSITION 6 AS
+DECLARE VARIABLE folder_up VARCHAR(1000) CHARACTER SET UTF8;
+BEGIN
+  IF (RSF_IS_ADMIN() = 1) THEN EXIT;
+  IF (UPDATING AND NEW.N_ORDER_INUMBER IS NOT DISTINCT FROM OLD.N_ORDER_INUMBER
+      AND NEW.FK_OBJECT_ID IS NOT DISTINCT FROM OLD.FK_OBJECT_ID) THEN EXIT;
+  IF (INSERTING AND NEW.N_ORDER_INUMBER = (SELECT COALESCE(MAX(o.N_ORDER_INUMBER), 0) + 1 FROM RORDERS o
+                                           WHERE o.FK_OBJECT_ID = NEW.FK_OBJECT_ID)) THEN EXIT;
+  SELECT UPPER('\' || COALESCE(NULLIF(org.CH_ORG_DIR_NAME, '') || '\', '') || ob.N_I_OBJECT_INUMBER || '\ASSIGNMENTS\'
+               || NEW.N_ORDER_INUMBER || '\')
+  FROM ROBJECT ob JOIN RORGANIZATION org ON org.ID = ob.FK_ORG_ID WHERE ob.ID = NEW.FK_OBJECT_ID
+  INTO :folder_up;
+  IF (EXISTS (SELECT 1 FROM RFILESTORE f
+              WHERE UPPER(CAST(LEFT(f.CH_FILENAME, 100) AS VARCHAR(100) CHARACTER SET UTF8))
+                    STARTING WITH LEFT(:folder_up, 100)
+                AND UPPER(f.CH_FILENAME) STARTING WITH :folder_up)) THEN
+    EXCEPTION REX_DUPLICATE '{В папке задания № ' || NEW.N_ORDER_INUMBER || ' уже есть файлы: дайте заданию другой номер}';
 END^
 
 SET TERM ; ^

@@ -176,13 +176,15 @@ void TfrmDBUpdate::acExecuteSQLExecute()
     m_progressBar->setMaximum(std::max(total, 1));
 
     bool statementFailed = false;
+    bool foundSomething = false;
     const vn::SystemClock systemClock;
     dbupdate::DatabaseUpdate routine(account(), m_context.clock ? *m_context.clock : systemClock);
     routine.setHooks({m_context.releaseConnection, [this](int done, int all) { showProgress(done, all); },
                       [this, &statementFailed](const QString& line) {
                           statementFailed = statementFailed || line.startsWith(u"StatementNo:");
                           m_logMemo->appendPlainText(line);
-                      }});
+                      },
+                      [&foundSomething](const QString&) { foundSomething = true; }});
     const vn::Status status = routine.run(m_context.script);
     if (!status.ok()) {
         showFailure(status.failure(), statementFailed, routine.safetyCopy());
@@ -191,6 +193,9 @@ void TfrmDBUpdate::acExecuteSQLExecute()
     m_progressBar->setValue(m_progressBar->maximum());
     m_executeAction->setEnabled(false);
     m_resultLabel->setText(QStringLiteral("Обновление выполнено успешно"));
+    // What the script found in the data (assignments sharing a number, files merged) is for the administrator to see.
+    if (foundSomething)
+        showPage(m_logPage, QStringLiteral("Лог обновления"));
 }
 
 void TfrmDBUpdate::showProgress(int done, int total)

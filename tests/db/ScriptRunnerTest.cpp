@@ -125,4 +125,17 @@ TEST_F(ScriptRunnerTest, AutoDdlCommitsEachDdlStatement)
     EXPECT_EQ(select.value(0).toInt64(), 1);
 }
 
+TEST_F(ScriptRunnerTest, RowsAStatementAnswersGoToTheRowCallback)
+{
+    QStringList rows;
+    runner.setRowCallback([&rows](const QString& row) { rows << row; });
+    const vn::Result<int> result = runner.run(QStringLiteral(
+        "create table a (x integer, y varchar(10)); insert into a values (1, 'один'); insert into a values (2, null);\n"
+        "select x, y from a order by x;\n"
+        "select x from a where x > 5;\n"
+        "insert into a values (3, 'три');"));
+    ASSERT_TRUE(result.ok()) << result.failure().detail.toStdString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 один"), QStringLiteral("2 ")}));
+}
+
 } // namespace

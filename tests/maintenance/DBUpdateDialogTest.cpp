@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,22 @@ TEST_F(DBUpdateDialogTest, UpdatesAnOlderDatabaseOnceAndSaysSo)
 
     TfrmDBUpdate again(context(database.path(), database.version(), dbupdate::UpdatePackage::script()));
     EXPECT_FALSE(again.updateAllowed());
+}
+
+// What the script reports it found in the data is shown on the log page after a run that went well.
+TEST_F(DBUpdateDialogTest, WhatTheScriptFoundIsShownOnTheLog)
+{
+    OlderDatabaseCopy database;
+    TfrmDBUpdate dialog(context(database.path(), database.version(),
+                                QStringLiteral("SET AUTODDL ON;\nSELECT 'Найдено: ' || 2 FROM RDB$DATABASE;\n")));
+    const auto* pages = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(pages->tabText(pages->currentIndex()), QStringLiteral("Лог обновления"));
+    dialog.acExecuteSQLExecute();
+
+    EXPECT_EQ(dialog.resultText(), QStringLiteral("Обновление выполнено успешно")) << dialog.logText().toStdString();
+    EXPECT_TRUE(dialog.logText().contains(QStringLiteral("Найдено: 2")));
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Лог обновления"));
 }
 
 TEST_F(DBUpdateDialogTest, FailingStatementShowsTheLogAndTheErrorState)

@@ -40,11 +40,16 @@ const Probe kUserProbes[] = {
     {"reads the objects with waiting requests", QStringLiteral("select count(*) from RV_PB_OBJECTS")},
     {"reads the groups of waiting requests", QStringLiteral("select count(*) from RV_PB_GROUP")},
     {"reads the waybills", QStringLiteral("select count(*) from RV_WAYBILL")},
+    {"reads a database setting", QStringLiteral("select CH_TEXT from RSP_GETSETTING('ClientVersion')")},
+    {"computes an element's mass", QStringLiteral("select F_TOTAL from RSP06_COMPUTE_ELEMENT_MASS(4, 3, 1500, 200)")},
+    {"asks the group hierarchy", QStringLiteral("select B_CHILD from RSP11_GROUP_ISCHILD(2, 1)")},
+    {"reads an object's folder", QStringLiteral("select FOLDER from RSP_GETFOLDER_BYID('ROBJECT', 1)")},
 };
 
 const Probe kAdminProbes[] = {
     {"reads albums", QStringLiteral("select count(*) from RV_RALBUM")},
     {"changes a setting", QStringLiteral("execute procedure RSP_SETSETTING('Probe', 1, 'x', null, null, null)")},
+    {"reads a database setting", QStringLiteral("select CH_TEXT from RSP_GETSETTING('ClientVersion')")},
 };
 
 // Closed access: status 0, or today outside the employment dates.

@@ -1,9 +1,13 @@
 // A new row takes a key the server made: an inserting procedure given no key makes a new one, and takes a caller's
 // key only when RSP_GET_NEXT_ID handed it to the caller's own attachment (a new error takes no caller's key at all).
 // Called as the ordinary demo user signed in through the loopback server with the program bypassed, with the
-// administrator's inserts as the control.
+// administrator's inserts as the control. The record of handed keys does not grow: a taken key's row goes with the
+// post, an attachment's rows go with it, and an attachment holds a bounded number of keys it did not use.
 #include "ProbeFixture.h"
 #include "db/Error.h"
+#include "db/Generator.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 
 #include <variant>
 
@@ -139,6 +143,85 @@ TEST_F(HandedKeysTest, AnErrorUnderAKeyAheadIsRefusedAndTheAdministratorsErrorSt
     ASSERT_TRUE(std::holds_alternative<QString>(foreign));
     EXPECT_TRUE(std::get<QString>(foreign).contains(QStringLiteral("только тот, кто ее назначил")))
         << std::get<QString>(foreign).toStdString();
+}
+
+// The rows the record of handed keys holds for a key, or for an attachment.
+int handedRows(const vntest::TestDatabase& database, const QString& condition, const db::Value& value)
+{
+    return database.column(QStringLiteral("select count(*) from RHANDED_KEY where %1").arg(condition), {value})
+        .value(0)
+        .toInt();
+}
+
+const QString kContractor = QStringLiteral("select ID from RSP_INS_RCONTRACTORS(null, 'Проба', 'Проба', null, null, "
+                                           "null, null, null, null, null, null, null, null, :ID)");
+
+TEST_F(HandedKeysTest, ATakenKeyAndTheKeysOfAnEndedAttachmentLeaveNoRow)
+{
+    const qint64 taken = drawKey(user(), QStringLiteral("GEN_RCONTRACTORS_ID"));
+    EXPECT_EQ(handedRows(database, QStringLiteral("N_KEY = :V"), taken), 1);
+    ASSERT_TRUE(std::holds_alternative<qint64>(insert(user(), kContractor, taken)));
+    EXPECT_EQ(handedRows(database, QStringLiteral("N_KEY = :V"), taken), 0) << "the post took the key's row along";
+
+    // An attachment that draws and disconnects leaves nothing; the one that stays keeps its keys.
+    qint64 attachment = 0;
+    {
+        UserSession other(userParams());
+        attachment = other.column(QStringLiteral("select current_connection from rdb$database")).value(0).toLongLong();
+        for (int i = 0; i < 3; ++i)
+            drawKey(other, QStringLiteral("GEN_RALBUM_ID"));
+        drawKey(user(), QStringLiteral("GEN_RALBUM_ID"));
+        EXPECT_EQ(handedRows(database, QStringLiteral("N_ATTACHMENT = :V"), attachment), 3);
+    }
+    EXPECT_EQ(handedRows(database, QStringLiteral("N_ATTACHMENT = :V"), attachment), 0);
+    EXPECT_EQ(handedRows(database, QStringLiteral("CH_GENERATOR = 'GEN_RALBUM_ID' and N_ATTACHMENT <> :V"), attachment), 1);
+}
+
+// An attachment that ended without disconnecting (a lost connection) leaves rows the disconnect never removed: its
+// user's next draw finds it gone from the monitoring tables and takes them away. Another user's rows, which the
+// user cannot see among the attachments, stay for that user.
+TEST_F(HandedKeysTest, TheKeysOfAnAttachmentThatIsGoneGoWhenItsUserDrawsAgain)
+{
+    const QString account = user().column(QStringLiteral("select trim(current_user) from rdb$database")).value(0);
+    const QString stale = QStringLiteral("insert into RHANDED_KEY (CH_GENERATOR, N_KEY, N_ATTACHMENT, CH_USER) "
+                                         "values ('GEN_RALBUM_ID', :KEY, 1, :USER)");
+    database.administer(stale, {qint64{900000001}, account});
+    database.administer(stale, {qint64{900000002}, QStringLiteral("SOMEBODY_ELSE")});
+    ASSERT_EQ(handedRows(database, QStringLiteral("N_ATTACHMENT = :V"), qint64{1}), 2);
+    drawKey(user(), QStringLiteral("GEN_RALBUM_ID"));
+    EXPECT_EQ(database.column(QStringLiteral("select N_KEY from RHANDED_KEY where N_ATTACHMENT = 1")),
+              QStringList{QStringLiteral("900000002")});
+}
+
+// Keys drawn and never used are bounded per attachment; the program draws one before each post and takes it with
+// the post, so its work never reaches the bound, and another attachment is not held back.
+TEST_F(HandedKeysTest, AnAttachmentHoldsABoundedNumberOfUnusedKeys)
+{
+    constexpr int bound = 1000;
+    for (int i = 0; i < bound - 1; ++i)
+        drawKey(user(), QStringLiteral("GEN_RALBUM_ID"));
+    // The program's way: a key drawn in its change transaction, posted with it.
+    db::Transaction change(user().attachment(), db::TransactionOptions::write());
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 key = db::nextGeneratorValue(change, u"GEN_RCONTRACTORS_ID");
+        db::Statement post(change);
+        post.prepare(kContractor);
+        post.setParams({key});
+        post.execute();
+        ASSERT_TRUE(post.fetch());
+        EXPECT_EQ(post.value(0).toInt64(), key);
+        post.close();
+        change.commitRetaining();
+    }
+    change.commit();
+    drawKey(user(), QStringLiteral("GEN_RALBUM_ID"));
+    const auto refused = user().refusal(QStringLiteral("select NEXT_ID from RSP_GET_NEXT_ID('GEN_RALBUM_ID')"));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains(QStringLiteral("слишком много ключей"))) << refused->toStdString();
+    UserSession other(userParams());
+    EXPECT_GT(drawKey(other, QStringLiteral("GEN_RALBUM_ID")), 0) << "the control: another attachment draws";
+    EXPECT_GT(drawKey(admin(), QStringLiteral("GEN_RALBUM_ID")), 0);
 }
 
 } // namespace

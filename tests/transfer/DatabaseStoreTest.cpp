@@ -69,6 +69,21 @@ TEST_F(DatabaseStoreTest, AnUploadReplacesTheFileOfTheSameNameWhateverItsCase)
     EXPECT_EQ(listed->front().size, 6);
 }
 
+// The server keeps one written form of a path (a leading separator): a folder named without it lists its files.
+TEST_F(DatabaseStoreTest, AFolderNamedWithoutTheLeadingSeparatorListsItsFiles)
+{
+    connect(QStringLiteral("VNADMIN"));
+    writeFile(local(QStringLiteral("a.txt")), "text");
+    ASSERT_TRUE(store->upload(local(QStringLiteral("a.txt")), QStringLiteral("VARNEL\\1\\Общие\\a.txt"), someTime(1)));
+    for (const QString& folder : {QStringLiteral("VARNEL\\1\\Общие"), QStringLiteral("\\VARNEL\\1\\Общие\\")}) {
+        SCOPED_TRACE(folder.toStdString());
+        auto listed = store->list(folder, false);
+        ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+        ASSERT_EQ(listed->size(), 1u);
+        EXPECT_EQ(listed->front().name, QStringLiteral("a.txt"));
+    }
+}
+
 TEST_F(DatabaseStoreTest, AReallyEmptyFileIsDeliveredButALostContentIsRefused)
 {
     connect(QStringLiteral("VNADMIN"));

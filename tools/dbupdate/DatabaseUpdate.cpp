@@ -214,6 +214,12 @@ vn::Status DatabaseUpdate::runStatements(const QString& script, int total)
         if (m_hooks.progress)
             m_hooks.progress(index + 1, total);
     });
+    // What the script reports (a statement that answers rows: what it found in the data) goes to the log.
+    runner.setRowCallback([this](const QString& row) {
+        log(row);
+        if (m_hooks.report)
+            m_hooks.report(row);
+    });
     runner.setErrorCallback([&](const QString&, const db::Error& error) {
         failure = logFailure(script, lastDone, serverText(error), error.sqlCode());
         return db::ScriptRunner::ErrorAction::Stop;

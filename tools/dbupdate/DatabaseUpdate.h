@@ -27,8 +27,9 @@ struct UpdateAccount {
 //  4. a safety copy is made on this computer, readable by its owner only and never over an existing file (a local
 //     file copied; a database on a server backed up by the server and sent here, into safetyFolder()) - without it
 //     the run does not start;
-//  5. the statements run one by one on a connection of the update's own; the first failure stops the run and
-//     rolls back what its transaction had not committed;
+//  5. the statements run one by one on a connection of the update's own; the rows a statement answers (what the
+//     script found and reports) go to the log; the first failure stops the run and rolls back what its
+//     transaction had not committed;
 //  6. the database is brought online again, whatever happened after step 3.
 class DatabaseUpdate {
 public:
@@ -36,6 +37,7 @@ public:
         std::function<void()> releaseConnections;          // before the shutdown: close the caller's attachments
         std::function<void(int done, int total)> progress; // after every statement
         std::function<void(const QString& line)> log;      // the run's log, line by line
+        std::function<void(const QString& line)> report{}; // what the script found in the data (logged as well)
     };
 
     DatabaseUpdate(UpdateAccount account, const vn::Clock& clock);

@@ -7,6 +7,8 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <QStringList>
+
 namespace db {
 
 namespace {
@@ -66,6 +68,7 @@ void ScriptRunner::execute(const ScriptStatement& statement, Transaction& transa
         Statement sql(transaction, QStringLiteral("ScriptRunner"));
         sql.prepare(statement.text, ParameterStyle::Verbatim);
         sql.execute();
+        reportRows(sql);
         sql.close();
         if (autoDdl && sql.type() == StatementType::Ddl)
             transaction.commit();
@@ -87,6 +90,18 @@ void ScriptRunner::execute(const ScriptStatement& statement, Transaction& transa
     case Kind::SetTerm:
     case Kind::Ignored:
         break;
+    }
+}
+
+void ScriptRunner::reportRows(Statement& statement) const
+{
+    if (!m_onRow || statement.columnCount() == 0)
+        return;
+    while (statement.fetch()) {
+        QStringList columns;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            columns << statement.value(i).toString();
+        m_onRow(columns.join(QLatin1Char(' ')));
     }
 }
 

@@ -20,6 +20,13 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
+// The server names its files in one written form, beginning with a separator whether or not the folder asked for
+// does.
+QString withLeadingSeparator(const QString& folder)
+{
+    return folder.startsWith(QLatin1Char('\\')) ? folder : QLatin1Char('\\') + folder;
+}
+
 // Rows fetched between two looks at the window and the stop flag.
 constexpr int rowsBetweenPumps = 256;
 
@@ -40,7 +47,7 @@ vn::Result<FileList> DatabaseStore::list(const QString& folder, bool recursive)
 {
     const QString base = withoutTrailingSeparator(folder);
     log(LogDirection::Info, QStringLiteral("RSP01_LISTFILES %1").arg(base));
-    const QString prefix = base + QLatin1Char('\\');
+    const QString prefix = withLeadingSeparator(base) + QLatin1Char('\\');
     FileList files;
     try {
         db::Statement query(m_transaction, QStringLiteral("DatabaseStore"));

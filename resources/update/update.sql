@@ -539,6 +539,51 @@ COMMIT WORK;
 
 COMMIT WORK;
 
+/* ---- Lock rows of the rules that read other rows before they write (the same text as
+   db/server/115_rule_locks.sql, for databases made before): a rule locks a row nothing else updates, never the
+   issue's or the user's own row, whose edits would otherwise meet an update conflict ---- */
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RRULE_LOCK')) THEN
+    EXECUTE STATEMENT q'{CREATE TABLE RRULE_LOCK (
+        CH_TARGET_TYPE  CHAR(3) NOT NULL,
+        N_TARGET_ID     BIGINT NOT NULL,
+        CONSTRAINT PK_RRULE_LOCK PRIMARY KEY (CH_TARGET_TYPE, N_TARGET_ID)
+    )}';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
+SET TERM ^ ;
+
+/* Locks the rule's row of a target until the caller's transaction ends; TAKEN 0 when the row could not be seen (a
+   snapshot transaction older than the row). A row made here is made and committed in a transaction of its own, so
+   that a second caller never waits for an insert that the first caller's transaction keeps uncommitted; a lock
+   another transaction holds is waited for as the caller's transaction says, or reported as a lock conflict. */
+CREATE OR ALTER PROCEDURE RSP11_LOCK_RULE (TARGET_TYPE CHAR(3), TARGET_ID BIGINT) RETURNS (TAKEN SMALLINT) AS
+DECLARE VARIABLE found BIGINT;
+BEGIN
+  SELECT l.N_TARGET_ID FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = :TARGET_TYPE AND l.N_TARGET_ID = :TARGET_ID
+  WITH LOCK INTO :found;
+  IF (found IS NULL) THEN
+  BEGIN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+        INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID) VALUES (:TARGET_TYPE, :TARGET_ID);
+      WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict DO found = NULL; /* another caller made it */
+    END
+    SELECT l.N_TARGET_ID FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = :TARGET_TYPE AND l.N_TARGET_ID = :TARGET_ID
+    WITH LOCK INTO :found;
+  END
+  TAKEN = IIF(found IS NULL, 0, 1);
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
 /* ---- Procedures the views call ---- */
 
 SET TERM ^ ;
@@ -2113,17 +2158,20 @@ BEGIN
   END
 END^
 
-/* The issue row is locked before the tree is read, so that two changes of one issue's tree follow one another: the
-   second sees what the first did, or meets the lock and is told that the issue is busy. */
+/* The issue's rule lock row (RRULE_LOCK) is locked before the tree is read, so that two changes of one issue's tree
+   follow one another: the second sees what the first did, or meets the lock past the wait of its transaction and
+   is told that the issue is busy. The issue's own row stays free for edits of the issue. */
 CREATE OR ALTER TRIGGER R06ELEMENTREL_BI_CHECK_CICLE FOR R06ELEMENTREL ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
-DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   IF (NEW.FK_PARENT_ELEM_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM RISSUED i WHERE i.ID = NEW.FK_ISSUE_ID)) THEN EXIT; /* the issue's key refuses it */
   BEGIN
-    SELECT i.ID FROM RISSUED i WHERE i.ID = NEW.FK_ISSUE_ID WITH LOCK INTO :issue_id;
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-      EXCEPTION NOT_VALID '{Спецификация выпуска изменяется другим пользователем, повторите позже}';
+    EXECUTE PROCEDURE RSP11_LOCK_RULE('ISS', NEW.FK_ISSUE_ID) RETURNING_VALUES :taken;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
   END
+  IF (taken = 0) THEN
+    EXCEPTION NOT_VALID '{Спецификация выпуска изменяется другим пользователем, повторите позже}';
   EXECUTE PROCEDURE RSP06_CHECK_CYCLE(NEW.FK_ELEMENT_ID, NEW.FK_PARENT_ELEM_ID);
 END^
 
@@ -3841,8 +3889,9 @@ END^
    closed. Either way the error is in work and requires a solution afterwards, and the message goes to the history.
    The status and solution values given are not taken: the rules above fix them. IN_ROW_VERSION, when given, must
    be the changed error's N_ROW_VERSION as the caller read it: a stale one is refused (a new error takes none).
-   The issue row is locked before the next number is read, so raises on one issue follow one another; one that
-   meets another in progress is told that the issue is busy. */
+   The issue's rule lock row (RRULE_LOCK) is locked before the next number is read, so raises on one issue follow
+   one another while edits of the issue row itself go on; one that meets another in progress past the wait of its
+   transaction is told that the issue is busy. */
 CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -3861,6 +3910,7 @@ DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
   IF (FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
@@ -3883,10 +3933,10 @@ BEGIN
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
     EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
     BEGIN
-      SELECT i.ID FROM RISSUED i WHERE i.ID = :FK_ISSUED_ID WITH LOCK INTO :issue_id;
-      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
+      EXECUTE PROCEDURE RSP11_LOCK_RULE('ISS', :FK_ISSUED_ID) RETURNING_VALUES :taken;
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
     END
+    IF (taken = 0) THEN EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
     SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
     INTO :N_ORDER_NUM;
     NEW_ERROR_ID = NEXT VALUE FOR GEN_RERROR_ID;
@@ -4487,9 +4537,10 @@ COMMIT WORK;
 SET TERM ^ ;
 
 /* Books hours of the signed-in user on a task of a visible issue that is not archived: more than 0 and at most 24
-   a report, at most 24 a day over all tasks. Every call is one more report. The user's row is locked before the
-   day is summed, so that two bookings of one user follow one another: the second sees the hours of the first, or
-   meets the lock and is told to try again. */
+   a report, at most 24 a day over all tasks. Every call is one more report. The user's rule lock row (RRULE_LOCK,
+   not the user's own row, which the administrator edits) is locked before the day is summed, so that two bookings
+   of one user follow one another: the second sees the hours of the first, or meets the lock past the wait of its
+   transaction and is told to try again. */
 CREATE OR ALTER PROCEDURE RSP04_UPD_RTASKDATE (
     FK_TASK_ID    DM_TABLEID,
     D_QUANT_DATE  DATE,
@@ -4500,6 +4551,7 @@ DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE issue_status DM_TABLEID;
 DECLARE VARIABLE object_status DM_TABLEID;
 DECLARE VARIABLE day_sum NUMERIC(18, 2);
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   SELECT s.USER_ID FROM RV11_SESSION s INTO :user_id;
   IF (user_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
@@ -4517,10 +4569,11 @@ BEGIN
   IF (F_TASK_QUANT IS NULL OR F_TASK_QUANT <= 0 OR F_TASK_QUANT > 24) THEN
     EXCEPTION REX_TASK_HOURS '{Количество часов должно быть больше 0 и не больше 24}';
   BEGIN
-    SELECT u.ID FROM RUSERS u WHERE u.ID = :user_id WITH LOCK INTO :user_id;
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-      EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
+    EXECUTE PROCEDURE RSP11_LOCK_RULE('USR', :user_id) RETURNING_VALUES :taken;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
   END
+  IF (taken = 0) THEN
+    EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
   SELECT COALESCE(SUM(q.F_TASK_QUANT), 0) FROM RTASKDATE q
   WHERE q.FK_USER_ID = :user_id AND q.D_QUANT_DATE = :D_QUANT_DATE
   INTO :day_sum;

@@ -584,6 +584,45 @@ SET TERM ; ^
 
 COMMIT WORK;
 
+/* ---- Work rows of the walks over the element graph: an element linked under several parents is walked once per
+   walk, not once per path, so a walk costs the elements plus the links it meets. Rows live for the transaction
+   (also a read-only one) under the walk's own number. ---- */
+
+/* N_STATE 1: the element's subtree is being walked (meeting it again closes a cycle); 2: done, with the mass inside
+   it (F_MASS) and the order in which it was done (N_ORDER: an element after everything inside it). */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'R06WALK_NODE')) THEN
+    EXECUTE STATEMENT q'{CREATE GLOBAL TEMPORARY TABLE R06WALK_NODE (
+        N_WALK         BIGINT NOT NULL,
+        FK_ELEMENT_ID  BIGINT NOT NULL,
+        N_STATE        SMALLINT NOT NULL,
+        N_ORDER        BIGINT,
+        F_MASS         NUMERIC(18, 2),
+        CONSTRAINT PK_R06WALK_NODE PRIMARY KEY (N_WALK, FK_ELEMENT_ID)
+    ) ON COMMIT DELETE ROWS}';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
+/* The count of an element under the walk's start, per group it falls in. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'R06WALK_QUANTITY')) THEN
+    EXECUTE STATEMENT q'{CREATE GLOBAL TEMPORARY TABLE R06WALK_QUANTITY (
+        N_WALK         BIGINT NOT NULL,
+        FK_ELEMENT_ID  BIGINT NOT NULL,
+        CH_GROUPNAME   VARCHAR(255) COLLATE WIN1251,
+        F_QUANTITY     NUMERIC(18, 2)
+    ) ON COMMIT DELETE ROWS}';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_R06WALK_QUANTITY')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX IX_R06WALK_QUANTITY ON R06WALK_QUANTITY (N_WALK, FK_ELEMENT_ID)';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
 /* ---- Procedures the views call ---- */
 
 SET TERM ^ ;
@@ -636,49 +675,117 @@ BEGIN
   SUSPEND;
 END^
 
-/* Refuses to place element ELEMENT_ID inside PARENT_ELEMENT_ID when that would put it, at any depth, inside
-   itself: walks up through every occurrence of the parent. The walk, like every walk of the element tree, stops
-   with an error after 100 levels, so that a tree that holds a cycle all the same cannot recurse without end. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
-                                             DEPTH INTEGER = 0) AS
+/* A number of its own for each walk of the element graph in this attachment. */
+CREATE OR ALTER FUNCTION RSF06_NEXT_WALK RETURNS BIGINT AS
+DECLARE VARIABLE walk_id BIGINT;
+BEGIN
+  walk_id = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'R06_WALK') AS BIGINT), 0) + 1;
+  RDB$SET_CONTEXT('USER_SESSION', 'R06_WALK', walk_id);
+  /* Rows a walk that was not read to its end left in this transaction under the same number go. */
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
+  DELETE FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id;
+  RETURN walk_id;
+END^
+
+/* The upward walk of RSP06_CHECK_CYCLE from NODE_ID: every element above it once (marked in R06WALK_NODE). */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE_UP (WALK_ID BIGINT, ELEMENT_ID DM_TABLEID, NODE_ID DM_TABLEID,
+                                                DEPTH INTEGER) AS
 DECLARE VARIABLE upper_parent DM_TABLEID;
 BEGIN
   IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
-  IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
   FOR SELECT DISTINCT r.FK_PARENT_ELEM_ID FROM R06ELEMENTREL r
-      WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_PARENT_ELEM_ID IS NOT NULL
+      WHERE r.FK_ELEMENT_ID = :NODE_ID AND r.FK_PARENT_ELEM_ID IS NOT NULL
       INTO :upper_parent
   DO
-    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:ELEMENT_ID, :upper_parent, :DEPTH + 1);
+  BEGIN
+    IF (upper_parent = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
+    IF (NOT EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :upper_parent)) THEN
+    BEGIN
+      INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :upper_parent, 2);
+      EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(:WALK_ID, :ELEMENT_ID, :upper_parent, :DEPTH + 1);
+    END
+  END
 END^
 
-/* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
-CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID, DEPTH INTEGER = 0)
-RETURNS (F_TOTAL DM_TOTAL_MASS) AS
-DECLARE VARIABLE child_id DM_TABLEID;
-DECLARE VARIABLE quantity DM_QUANTITY;
-DECLARE VARIABLE own DM_TOTAL_MASS;
-DECLARE VARIABLE inside DM_TOTAL_MASS;
+/* Refuses to place element ELEMENT_ID inside PARENT_ELEMENT_ID when that would put it, at any depth, inside
+   itself: walks up through every occurrence of the parent, each element above once. The walk, like every walk of
+   the element tree, stops with an error past 100 levels, so that a tree that holds a cycle all the same cannot
+   recurse without end. DEPTH is accepted and not used. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
+                                             DEPTH INTEGER = 0) AS
 BEGIN
-  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  F_TOTAL = 0;
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
+  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
+  IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
+  EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(RSF06_NEXT_WALK(), :ELEMENT_ID, :PARENT_ELEMENT_ID, 1);
+END^
+
+/* The downward walk from ELEMENT_ID over the occurrences inside it (of ISSUE_ID only, or of every issue when null),
+   each element once: an element is done after everything inside it, with the mass inside it (over every occurrence
+   inside it, quantity times (own mass + the mass inside the child), each term cut to two decimals as it is added).
+   CYCLE 1 when an element was met again inside itself, or past 100 levels; the walk then stops. */
+CREATE OR ALTER PROCEDURE RSP06_WALK_DOWN (WALK_ID BIGINT, ISSUE_ID DM_TABLEID, ELEMENT_ID DM_TABLEID,
+                                           DEPTH INTEGER)
+RETURNS (CYCLE SMALLINT) AS
+DECLARE VARIABLE child_id DM_TABLEID;
+DECLARE VARIABLE child_state SMALLINT;
+DECLARE VARIABLE mass NUMERIC(18, 2);
+DECLARE VARIABLE done_order BIGINT;
+BEGIN
+  CYCLE = 0;
+  IF (DEPTH > 100) THEN CYCLE = 1;
+  ELSE
+  BEGIN
+    UPDATE OR INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :ELEMENT_ID, 1)
+    MATCHING (N_WALK, FK_ELEMENT_ID);
+    FOR SELECT r.FK_ELEMENT_ID FROM R06ELEMENTREL r
+        WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID AND (:ISSUE_ID IS NULL OR r.FK_ISSUE_ID = :ISSUE_ID)
+        INTO :child_id
+    DO
+    BEGIN
+      child_state = NULL;
+      SELECT n.N_STATE FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :child_id
+      INTO :child_state;
+      IF (child_state = 1) THEN CYCLE = 1;
+      ELSE IF (child_state IS NULL) THEN
+        SELECT w.CYCLE FROM RSP06_WALK_DOWN(:WALK_ID, :ISSUE_ID, :child_id, :DEPTH + 1) w INTO :CYCLE;
+      IF (CYCLE = 1) THEN LEAVE;
+    END
+    IF (CYCLE = 0) THEN
+    BEGIN
+      SELECT COALESCE(SUM(CAST(COALESCE(r.N_QUANTITY, 0) * (COALESCE(e.F_TOTAL, 0) + n.F_MASS) AS NUMERIC(18, 2))), 0)
       FROM R06ELEMENTREL r
       JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID
-      INTO :child_id, :quantity, :own
-  DO
-  BEGIN
-    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id, :DEPTH + 1) m INTO :inside;
-    F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
+      JOIN R06WALK_NODE n ON n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = r.FK_ELEMENT_ID
+      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID AND (:ISSUE_ID IS NULL OR r.FK_ISSUE_ID = :ISSUE_ID)
+      INTO :mass;
+      done_order = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'R06_WALK_DONE') AS BIGINT), 0) + 1;
+      RDB$SET_CONTEXT('USER_SESSION', 'R06_WALK_DONE', done_order);
+      UPDATE R06WALK_NODE n SET n.N_STATE = 2, n.F_MASS = :mass, n.N_ORDER = :done_order
+      WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :ELEMENT_ID;
+    END
   END
+  SUSPEND;
+END^
+
+/* The mass inside an element (see RSP06_WALK_DOWN), 0 when nothing lies inside, null when a cycle lies inside it:
+   without the check of the caller, for the views that checked it already. DEPTH is accepted and not used. */
+CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID, DEPTH INTEGER = 0)
+RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+DECLARE VARIABLE walk_id BIGINT;
+DECLARE VARIABLE cycle SMALLINT;
+BEGIN
+  walk_id = RSF06_NEXT_WALK();
+  SELECT w.CYCLE FROM RSP06_WALK_DOWN(:walk_id, NULL, :ELEMENT_ID, 0) w INTO :cycle;
+  F_TOTAL = NULL;
+  IF (cycle = 0) THEN
+    SELECT n.F_MASS FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :ELEMENT_ID INTO :F_TOTAL;
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
   SUSPEND;
 END^
 
 /* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
    inside the child), 0 when nothing lies inside. Nothing unless the element occurs in an issue of an album the
-   caller sees. */
+   caller sees; a cycle inside it is refused with a clear error. */
 CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
 RETURNS (F_TOTAL DM_TOTAL_MASS) AS
 BEGIN
@@ -687,6 +794,8 @@ BEGIN
                   JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
                   WHERE r.FK_ELEMENT_ID = :ELEMENT_ID)) THEN EXIT;
   SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:ELEMENT_ID) m INTO :F_TOTAL;
+  IF (F_TOTAL IS NULL) THEN
+    EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   SUSPEND;
 END^
 
@@ -796,35 +905,66 @@ BEGIN
 END^
 
 /* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
-   checked it already. */
+   checked it already. One row per element under the start and group it falls in, each element and occurrence met
+   once: the elements are walked down once (RSP06_WALK_DOWN, within the issue), then counted in an order that puts
+   every container before what lies inside it, each count the sum over the element's occurrences of the
+   container's count times the occurrence's quantity (cut to two decimals). A cycle under the start is refused with
+   a clear error. DEPTH is accepted and not used. */
 CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255,
                                                         DEPTH INTEGER = 0)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
-DECLARE VARIABLE own_quantity DM_QUANTITY;
+DECLARE VARIABLE walk_id BIGINT;
+DECLARE VARIABLE cycle SMALLINT = 0;
+DECLARE VARIABLE child_id DM_TABLEID;
 DECLARE VARIABLE own_group STR255;
 BEGIN
-  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(NULLIF(e.CH_GROUPNAME, ''), :PARENT_GROUPNAME)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+  walk_id = RSF06_NEXT_WALK();
+  IF (PARENT_ELEM_ID IS NOT NULL) THEN
+    INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:walk_id, :PARENT_ELEM_ID, 1);
+  FOR SELECT DISTINCT r.FK_ELEMENT_ID FROM R06ELEMENTREL r
       WHERE r.FK_ISSUE_ID = :ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
-      INTO :ELEMENT_ID, :own_quantity, :own_group
+      INTO :child_id
   DO
   BEGIN
-    QUANTITY = own_quantity;
-    GROUPNAME = own_group;
-    SUSPEND;
-    FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
-        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group, :DEPTH + 1) q
-        INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
-    DO
-      SUSPEND;
+    IF (EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :child_id
+                                              AND n.N_STATE = 1)) THEN cycle = 1;
+    ELSE IF (NOT EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :child_id)) THEN
+      SELECT w.CYCLE FROM RSP06_WALK_DOWN(:walk_id, :ISSUE_ID, :child_id, 1) w INTO :cycle;
+    IF (cycle = 1) THEN
+      EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   END
+
+  FOR SELECT n.FK_ELEMENT_ID, NULLIF(e.CH_GROUPNAME, '') FROM R06WALK_NODE n
+      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = n.FK_ELEMENT_ID
+      WHERE n.N_WALK = :walk_id AND n.N_STATE = 2
+      ORDER BY n.N_ORDER DESC
+      INTO :child_id, :own_group
+  DO
+    INSERT INTO R06WALK_QUANTITY (N_WALK, FK_ELEMENT_ID, CH_GROUPNAME, F_QUANTITY)
+    SELECT :walk_id, :child_id, x.GRP, SUM(x.QTY)
+    FROM (SELECT COALESCE(:own_group, :PARENT_GROUPNAME) AS GRP, COALESCE(r.N_QUANTITY, 0) AS QTY
+          FROM R06ELEMENTREL r
+          WHERE r.FK_ELEMENT_ID = :child_id AND r.FK_ISSUE_ID = :ISSUE_ID
+            AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
+          UNION ALL
+          SELECT COALESCE(:own_group, q.CH_GROUPNAME), CAST(q.F_QUANTITY * COALESCE(r.N_QUANTITY, 0) AS NUMERIC(18, 2))
+          FROM R06ELEMENTREL r
+          JOIN R06WALK_QUANTITY q ON q.N_WALK = :walk_id AND q.FK_ELEMENT_ID = r.FK_PARENT_ELEM_ID
+          WHERE r.FK_ELEMENT_ID = :child_id AND r.FK_ISSUE_ID = :ISSUE_ID) x
+    GROUP BY x.GRP;
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
+
+  FOR SELECT q.FK_ELEMENT_ID, q.F_QUANTITY, q.CH_GROUPNAME FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id
+      INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
+  DO
+    SUSPEND;
+  DELETE FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id;
 END^
 
 /* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
-   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
-   group, else the group inherited from its container. Nothing for an issue of an album the caller does not see. */
+   subtree: the sum over every way down to it of each occurrence's quantity times the quantities of the containers
+   above it, one row per element and group. GROUPNAME: the element's group, else the group inherited from its
+   container. Nothing for an issue of an album the caller does not see. */
 CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID,
                                                        PARENT_GROUPNAME STR255)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
@@ -963,7 +1103,7 @@ JOIN R06ELEMENTTYPE t ON t.PK_ELEMENTTYPE_ID = e.FK_ELEMENTTYPE_ID
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
 LEFT JOIN R06STDRTIMAGESBLOBS b ON b.PK_IMAGEBL_ID = e.FK_IMAGE_ID
-LEFT JOIN RSP06_GET_INCLUDED_MASS(e.PK_ELEMENT_ID) m ON 1 = 1
+LEFT JOIN RSP06_INCLUDED_MASS_WALK(e.PK_ELEMENT_ID) m ON 1 = 1
 WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
               JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
               JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID

@@ -1068,7 +1068,9 @@ SELECT i.ID, i.FK_CONFIG_ID, v.FK_ACCESSTYPE
 FROM RISSUED i
 JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID;
 
-/* One row per element that occurs in an issue of an album the current user sees. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
+/* One row per element that occurs in an issue of an album the current user sees. F_TOTAL_INCLUDED: the mass inside
+   (empty when a cycle lies inside), computed only for the rows read: joined by its key, the view is read through
+   the key's index instead of computing every element's mass first. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
    CH_UNIT_NAME_CALC the unit of the element, else of the profile, else of the type, CH_FULL_NAME_SVIS the
    element's full name, else one composed of profile, width, class and length. */
 CREATE OR ALTER VIEW RV06_ELEMENT (
@@ -1090,7 +1092,7 @@ SELECT e.PK_ELEMENT_ID, e.FK_ELEMENTTYPE_ID, t.CH_ET_NAME, t.N_ELEMENT_PICTURE_N
        e.N_LENGTH, e.N_WIDTH, e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M,
        e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA, e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME,
        COALESCE(e.CH_UNIT_NAME, p.CH_UNIT_NAME, t.CH_UNIT_NAME), e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER,
-       m.F_TOTAL, p.F_MASS, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.B_TOTAL_CALCULATION, t.B_HAS_PROFILE, t.B_HAS_CLASS0,
+       (SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(e.PK_ELEMENT_ID) m), p.F_MASS, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.B_TOTAL_CALCULATION, t.B_HAS_PROFILE, t.B_HAS_CLASS0,
        COALESCE(NULLIF(e.CH_FULL_NAME, ''),
                 COALESCE(' ' || p.CH_FULL_NAME, '')
                 || IIF(t.B_HAS_WIDTH = 1, 'x' || COALESCE(e.N_WIDTH, ''), '')
@@ -1103,7 +1105,6 @@ JOIN R06ELEMENTTYPE t ON t.PK_ELEMENTTYPE_ID = e.FK_ELEMENTTYPE_ID
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
 LEFT JOIN R06STDRTIMAGESBLOBS b ON b.PK_IMAGEBL_ID = e.FK_IMAGE_ID
-LEFT JOIN RSP06_INCLUDED_MASS_WALK(e.PK_ELEMENT_ID) m ON 1 = 1
 WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
               JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
               JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID

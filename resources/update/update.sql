@@ -713,10 +713,14 @@ END^
    recurse without end. DEPTH is accepted and not used. */
 CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
                                              DEPTH INTEGER = 0) AS
+DECLARE VARIABLE walk_id BIGINT;
 BEGIN
   IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
   IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
-  EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(RSF06_NEXT_WALK(), :ELEMENT_ID, :PARENT_ELEMENT_ID, 1);
+  walk_id = RSF06_NEXT_WALK();
+  EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(:walk_id, :ELEMENT_ID, :PARENT_ELEMENT_ID, 1);
+  /* A copy of a large tree checks every occurrence it makes in one transaction: its work rows go at once. */
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
 END^
 
 /* The downward walk from ELEMENT_ID over the occurrences inside it (of ISSUE_ID only, or of every issue when null),

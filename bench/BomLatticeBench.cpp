@@ -1,8 +1,9 @@
 // Walks over shared elements: a lattice of 16 levels of two elements, each linked under both elements of the level
 // above (2^16 ways down to the last level), opened and totalled as the ordinary user, against a plain tree of the
-// same elements and depth (each element under the first element of the level above). Opening is the container's
-// row and its level in RV06_ELEMENTREL (their masses include everything inside), totalling the quantities of the
-// container's subtree. Target: the lattice within 2 times the tree. The ratio is printed at the end.
+// same elements and depth (each element under the first element of the level above), each in a demo database of its
+// own. Opening is the container's row and its level in RV06_ELEMENTREL (their masses include everything inside),
+// totalling the quantities of the container's subtree. Target: the lattice within 2 times the tree. The ratio is
+// printed at the end.
 #include "DemoDatabase.h"
 #include "RatioReporter.h"
 #include "db/Attachment.h"
@@ -15,21 +16,20 @@
 
 namespace {
 
-constexpr qint64 kLattice = 30000000; // containers at the top of demo issue 2 (IVANOV holds C there)
-constexpr qint64 kTree = 31000000;
+constexpr qint64 kContainer = 30000000; // a container at the top of demo issue 2 (IVANOV holds C there)
 constexpr int kLevels = 16;
 constexpr double kTarget = 2.0;
 
 // A container (key BASE) and 16 levels of two bars below it, keys BASE + 2 * level - 1 and BASE + 2 * level. In the
-// lattice every bar lies under both bars of the level above; in the tree under the first one only.
+// lattice (LATTICE 1) every bar lies under both bars of the level above; in the tree (0) under the first one only.
 const char* const kGenerator =
     "execute block as "
     "declare base bigint; declare lattice smallint; declare lvl integer; declare k integer; declare p integer; "
     "declare rel bigint; "
     "begin "
-    "  lattice = 1; "
-    "  while (lattice >= 0) do begin "
-    "    base = iif(lattice = 1, %1, %2); "
+    "  lattice = %2; "
+    "  begin "
+    "    base = %1; "
     "    rel = base; "
     "    insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_POS_NAME) values (:base, 1, 'Сб'); "
     "    insert into R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, N_QUANTITY) "
@@ -59,32 +59,27 @@ const char* const kGenerator =
     "      end "
     "      lvl = lvl + 1; "
     "    end "
-    "    lattice = lattice - 1; "
     "  end "
     "end";
 
-struct LatticeDatabase : bench::DemoDatabase {
-    LatticeDatabase()
-        : DemoDatabase(QStringLiteral("lattice.fdb"),
-                       QString::fromUtf8(kGenerator).arg(kLattice).arg(kTree).arg(kLevels), true)
+struct GraphDatabase : bench::DemoDatabase {
+    explicit GraphDatabase(bool lattice)
+        : DemoDatabase(lattice ? QStringLiteral("lattice.fdb") : QStringLiteral("tree.fdb"),
+                       QString::fromUtf8(kGenerator).arg(kContainer).arg(lattice ? 1 : 0).arg(kLevels), true)
     {
     }
 };
 
-LatticeDatabase& database()
-{
-    static LatticeDatabase instance;
-    return instance;
-}
-
 // The ordinary user's attachment with the role the program gives him, reading as the program reads.
 struct Reader {
+    GraphDatabase database;
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
 
-    Reader()
+    explicit Reader(bool lattice)
+        : database(lattice)
     {
-        attachment.attach({database().path, QStringLiteral("IVANOV"), {}, QStringLiteral("VN_USERS")});
+        attachment.attach({database.path, QStringLiteral("IVANOV"), {}, QStringLiteral("VN_USERS")});
         transaction = std::make_unique<db::Transaction>(attachment, db::TransactionOptions::read());
     }
     ~Reader() { transaction.reset(); }
@@ -104,14 +99,11 @@ struct Reader {
     }
 };
 
-Reader& reader()
+void openAndTotal(benchmark::State& state, bool lattice)
 {
-    static Reader instance;
-    return instance;
-}
-
-void openAndTotal(benchmark::State& state, qint64 container)
-{
+    static Reader latticeReader(true);
+    static Reader treeReader(false);
+    Reader& r = lattice ? latticeReader : treeReader;
     const QString containerRow = QStringLiteral(
         "select PK_ELEMENTREL_ID, F_TOTAL_INCLUDE_CHILD from RV06_ELEMENTREL where PK_ELEMENTREL_ID = :C");
     const QString level = QStringLiteral("select l.* from RV06_ELEMENTREL l where FK_ISSUE_ID = 2 and "
@@ -119,10 +111,9 @@ void openAndTotal(benchmark::State& state, qint64 container)
                                          "N_POS_NUMBER NULLS LAST");
     const QString totals =
         QStringLiteral("select ELEMENT_ID, QUANTITY from RSP06_GET_ELEMENTS_QUANTITY(2, :C, null)");
-    Reader& r = reader();
     int rows = 0;
     for (auto _ : state) {
-        rows = r.rows(containerRow, container) + r.rows(level, container) + r.rows(totals, container);
+        rows = r.rows(containerRow, kContainer) + r.rows(level, kContainer) + r.rows(totals, kContainer);
         r.transaction->commitRetaining();
     }
     state.counters["rows"] = rows;
@@ -130,12 +121,12 @@ void openAndTotal(benchmark::State& state, qint64 container)
 
 void BM_LatticeOpenAndTotal(benchmark::State& state)
 {
-    openAndTotal(state, kLattice);
+    openAndTotal(state, true);
 }
 
 void BM_TreeOpenAndTotal(benchmark::State& state)
 {
-    openAndTotal(state, kTree);
+    openAndTotal(state, false);
 }
 
 BENCHMARK(BM_LatticeOpenAndTotal)->Unit(benchmark::kMillisecond)->MinTime(1.0);

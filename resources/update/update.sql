@@ -725,46 +725,48 @@ END^
 
 /* The downward walk from ELEMENT_ID over the occurrences inside it (of ISSUE_ID only, or of every issue when null),
    each element once: an element is done after everything inside it, with the mass inside it (over every occurrence
-   inside it, quantity times (own mass + the mass inside the child), each term cut to two decimals as it is added).
-   CYCLE 1 when an element was met again inside itself, or past 100 levels; the walk then stops. */
+   inside it, quantity times (own mass + the mass inside the child), the sum cut to two decimals as each term is
+   added).
+   CYCLE 1 when an element was met again inside itself, or past 100 levels; the walk then stops. Called only for
+   an element this walk has not met yet. */
 CREATE OR ALTER PROCEDURE RSP06_WALK_DOWN (WALK_ID BIGINT, ISSUE_ID DM_TABLEID, ELEMENT_ID DM_TABLEID,
                                            DEPTH INTEGER)
-RETURNS (CYCLE SMALLINT) AS
+RETURNS (CYCLE SMALLINT, MASS NUMERIC(18, 2)) AS
 DECLARE VARIABLE child_id DM_TABLEID;
+DECLARE VARIABLE quantity DM_QUANTITY;
+DECLARE VARIABLE own DM_TOTAL_MASS;
 DECLARE VARIABLE child_state SMALLINT;
-DECLARE VARIABLE mass NUMERIC(18, 2);
+DECLARE VARIABLE child_mass NUMERIC(18, 2);
 DECLARE VARIABLE done_order BIGINT;
 BEGIN
   CYCLE = 0;
+  MASS = 0;
   IF (DEPTH > 100) THEN CYCLE = 1;
   ELSE
   BEGIN
-    UPDATE OR INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :ELEMENT_ID, 1)
-    MATCHING (N_WALK, FK_ELEMENT_ID);
-    FOR SELECT r.FK_ELEMENT_ID FROM R06ELEMENTREL r
+    INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :ELEMENT_ID, 1);
+    FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
+        FROM R06ELEMENTREL r
+        JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
         WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID AND (:ISSUE_ID IS NULL OR r.FK_ISSUE_ID = :ISSUE_ID)
-        INTO :child_id
+        INTO :child_id, :quantity, :own
     DO
     BEGIN
       child_state = NULL;
-      SELECT n.N_STATE FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :child_id
-      INTO :child_state;
+      SELECT n.N_STATE, n.F_MASS FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :child_id
+      INTO :child_state, :child_mass;
       IF (child_state = 1) THEN CYCLE = 1;
       ELSE IF (child_state IS NULL) THEN
-        SELECT w.CYCLE FROM RSP06_WALK_DOWN(:WALK_ID, :ISSUE_ID, :child_id, :DEPTH + 1) w INTO :CYCLE;
+        SELECT w.CYCLE, w.MASS FROM RSP06_WALK_DOWN(:WALK_ID, :ISSUE_ID, :child_id, :DEPTH + 1) w
+        INTO :CYCLE, :child_mass;
       IF (CYCLE = 1) THEN LEAVE;
+      MASS = MASS + quantity * (own + child_mass);
     END
     IF (CYCLE = 0) THEN
     BEGIN
-      SELECT COALESCE(SUM(CAST(COALESCE(r.N_QUANTITY, 0) * (COALESCE(e.F_TOTAL, 0) + n.F_MASS) AS NUMERIC(18, 2))), 0)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-      JOIN R06WALK_NODE n ON n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = r.FK_ELEMENT_ID
-      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID AND (:ISSUE_ID IS NULL OR r.FK_ISSUE_ID = :ISSUE_ID)
-      INTO :mass;
       done_order = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'R06_WALK_DONE') AS BIGINT), 0) + 1;
       RDB$SET_CONTEXT('USER_SESSION', 'R06_WALK_DONE', done_order);
-      UPDATE R06WALK_NODE n SET n.N_STATE = 2, n.F_MASS = :mass, n.N_ORDER = :done_order
+      UPDATE R06WALK_NODE n SET n.N_STATE = 2, n.F_MASS = :MASS, n.N_ORDER = :done_order
       WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :ELEMENT_ID;
     END
   END
@@ -778,11 +780,16 @@ RETURNS (F_TOTAL DM_TOTAL_MASS) AS
 DECLARE VARIABLE walk_id BIGINT;
 DECLARE VARIABLE cycle SMALLINT;
 BEGIN
+  /* Most elements hold nothing: they need no walk. */
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID)) THEN
+  BEGIN
+    F_TOTAL = 0;
+    SUSPEND;
+    EXIT;
+  END
   walk_id = RSF06_NEXT_WALK();
-  SELECT w.CYCLE FROM RSP06_WALK_DOWN(:walk_id, NULL, :ELEMENT_ID, 0) w INTO :cycle;
-  F_TOTAL = NULL;
-  IF (cycle = 0) THEN
-    SELECT n.F_MASS FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :ELEMENT_ID INTO :F_TOTAL;
+  SELECT w.CYCLE, w.MASS FROM RSP06_WALK_DOWN(:walk_id, NULL, :ELEMENT_ID, 0) w INTO :cycle, :F_TOTAL;
+  IF (cycle = 1) THEN F_TOTAL = NULL;
   DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
   SUSPEND;
 END^

@@ -14,10 +14,37 @@ CREATE TABLE RRULE_LOCK (
 
 SET TERM ^ ;
 
+/* Every issue and every user has its rule lock row from the start, made with the issue or the user (and so
+   committed with it), so that a rule never has to make one while other callers wait; the row goes with them. */
+CREATE TRIGGER RISSUED_AI_RULE_LOCK FOR RISSUED ACTIVE AFTER INSERT POSITION 20 AS
+BEGIN
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'ISS', NEW.ID FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'ISS' AND l.N_TARGET_ID = NEW.ID);
+END^
+
+CREATE TRIGGER RISSUED_AD_RULE_LOCK FOR RISSUED ACTIVE AFTER DELETE POSITION 20 AS
+BEGIN
+  DELETE FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'ISS' AND l.N_TARGET_ID = OLD.ID;
+END^
+
+CREATE TRIGGER RUSERS_AI_RULE_LOCK FOR RUSERS ACTIVE AFTER INSERT POSITION 20 AS
+BEGIN
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'USR', NEW.ID FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'USR' AND l.N_TARGET_ID = NEW.ID);
+END^
+
+CREATE TRIGGER RUSERS_AD_RULE_LOCK FOR RUSERS ACTIVE AFTER DELETE POSITION 20 AS
+BEGIN
+  DELETE FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'USR' AND l.N_TARGET_ID = OLD.ID;
+END^
+
 /* Locks the rule's row of a target until the caller's transaction ends; TAKEN 0 when the row could not be seen (a
    snapshot transaction older than the row). A row made here is made and committed in a transaction of its own, so
-   that a second caller never waits for an insert that the first caller's transaction keeps uncommitted; a lock
-   another transaction holds is waited for as the caller's transaction says, or reported as a lock conflict. */
+   that a second caller never waits for an insert that the first caller's transaction keeps uncommitted (rows are
+   made with their issues and users, so this is only for one missing all the same); a lock another transaction
+   holds is waited for as the caller's transaction says, or reported as a lock conflict. */
 CREATE PROCEDURE RSP11_LOCK_RULE (TARGET_TYPE CHAR(3), TARGET_ID BIGINT) RETURNS (TAKEN SMALLINT) AS
 DECLARE VARIABLE found BIGINT;
 BEGIN

@@ -109,8 +109,7 @@ void openAndTotal(benchmark::State& state, bool lattice)
     const QString level = QStringLiteral("select l.* from RV06_ELEMENTREL l where FK_ISSUE_ID = 2 and "
                                          "COALESCE(FK_PARENT_ELEM_ID, -1) = :C order by CH_POS_NAME_PART1 NULLS LAST, "
                                          "N_POS_NUMBER NULLS LAST");
-    const QString totals =
-        QStringLiteral("select ELEMENT_ID, QUANTITY from RSP06_GET_ELEMENTS_QUANTITY(2, :C, null)");
+    const QString totals = QStringLiteral("select ELEMENT_ID, QUANTITY from RSP06_GET_ELEMENTS_QUANTITY(2, :C, null)");
     int rows = 0;
     for (auto _ : state) {
         rows = r.rows(containerRow, kContainer) + r.rows(level, kContainer) + r.rows(totals, kContainer);

@@ -35,8 +35,9 @@ public:
             const QStringList f = rel.split(QLatin1Char('|'));
             m_links.push_back({f[0].toLongLong(), f[1].toLongLong(), qRound(f[2].toDouble()), f[3].toLongLong()});
         }
-        const QStringList elements = database.column(QStringLiteral(
-            "select PK_ELEMENT_ID || '|' || coalesce(F_TOTAL, 0) || '|' || coalesce(CH_GROUPNAME, '') from R06ELEMENT"));
+        const QStringList elements =
+            database.column(QStringLiteral("select PK_ELEMENT_ID || '|' || coalesce(F_TOTAL, 0) || '|' || "
+                                           "coalesce(CH_GROUPNAME, '') from R06ELEMENT"));
         for (const QString& element : elements) {
             const QStringList f = element.split(QLatin1Char('|'));
             m_own[f[0].toLongLong()] = cents(f[1]);
@@ -94,14 +95,16 @@ public:
     void addElement(qint64 id, const QString& group = {}, int length = 0)
     {
         if (length == 0) {
-            database.administer(QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_POS_NAME, "
-                                               "CH_GROUPNAME) values (:id, 1, 'К', nullif(cast(:g as varchar(255)), ''))"),
-                                {id, group});
+            database.administer(
+                QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_POS_NAME, "
+                               "CH_GROUPNAME) values (:id, 1, 'К', nullif(cast(:g as varchar(255)), ''))"),
+                {id, group});
         } else {
-            database.administer(QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, "
-                                               "FK_CLASSMAIN, CH_POS_NAME, CH_GROUPNAME, N_LENGTH, CH_LENGTH) values "
-                                               "(:id, 2, 1, 101, 'П', nullif(cast(:g as varchar(255)), ''), :len, :lentext)"),
-                                {id, group, length, QString::number(length)});
+            database.administer(
+                QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, FK_PROFILE_ID, "
+                               "FK_CLASSMAIN, CH_POS_NAME, CH_GROUPNAME, N_LENGTH, CH_LENGTH) values "
+                               "(:id, 2, 1, 101, 'П', nullif(cast(:g as varchar(255)), ''), :len, :lentext)"),
+                {id, group, length, QString::number(length)});
         }
     }
     void link(const Link& l, qint64 issue = 2)
@@ -150,9 +153,10 @@ public:
     // Every element of issue 2: the mass inside it as the procedure and the bill-of-materials view give it.
     void expectMassesAsCounted(const PathCounter& counter)
     {
-        const QStringList rows = user().column(QStringLiteral(
-            "select v.FK_ELEMENT_ID || '|' || m.F_TOTAL || '|' || coalesce(v.F_TOTAL_INCLUDED, 0) from RV06_ELEMENTREL v "
-            "cross join RSP06_GET_INCLUDED_MASS(v.FK_ELEMENT_ID) m where v.FK_ISSUE_ID = 2"));
+        const QStringList rows = user().column(
+            QStringLiteral("select v.FK_ELEMENT_ID || '|' || m.F_TOTAL || '|' || coalesce(v.F_TOTAL_INCLUDED, 0) from "
+                           "RV06_ELEMENTREL v "
+                           "cross join RSP06_GET_INCLUDED_MASS(v.FK_ELEMENT_ID) m where v.FK_ISSUE_ID = 2"));
         ASSERT_FALSE(rows.isEmpty());
         for (const QString& row : rows) {
             const QStringList f = row.split(QLatin1Char('|'));
@@ -182,9 +186,9 @@ TEST_F(ElementGraphTest, QuantitiesAndMassesAreThoseOfEveryWayDown)
              t.addElement(10000903, QStringLiteral("Г2"));
              t.addElement(10000904, {}, 1500);
              t.addElement(10000905, {}, 2500);
-             for (const Link& l : {Link{10000901, 0, 1}, Link{10000902, 10000901, 2}, Link{10000903, 10000901, 3},
-                                   Link{10000904, 10000902, 4}, Link{10000904, 10000903, 5},
-                                   Link{10000905, 10000904, 2}})
+             for (const Link& l :
+                  {Link{10000901, 0, 1}, Link{10000902, 10000901, 2}, Link{10000903, 10000901, 3},
+                   Link{10000904, 10000902, 4}, Link{10000904, 10000903, 5}, Link{10000905, 10000904, 2}})
                  t.link(l);
          },
          10000901},
@@ -194,9 +198,9 @@ TEST_F(ElementGraphTest, QuantitiesAndMassesAreThoseOfEveryWayDown)
              t.addElement(10000912);
              t.addElement(10000913);
              t.addElement(10000914, {}, 1200);
-             for (const Link& l : {Link{10000911, 0, 2}, Link{10000912, 10000911, 1}, Link{10000913, 10000911, 3},
-                                   Link{10000914, 10000912, 2}, Link{10000914, 10000913, 1},
-                                   Link{10000914, 10000913, 4}})
+             for (const Link& l :
+                  {Link{10000911, 0, 2}, Link{10000912, 10000911, 1}, Link{10000913, 10000911, 3},
+                   Link{10000914, 10000912, 2}, Link{10000914, 10000913, 1}, Link{10000914, 10000913, 4}})
                  t.link(l);
          },
          10000911},
@@ -213,8 +217,9 @@ TEST_F(ElementGraphTest, QuantitiesAndMassesAreThoseOfEveryWayDown)
     }
     // The control: the demo's known totals (four cages of six and of four bars, and the concrete).
     EXPECT_EQ(served(10000001, {}).size(), 2U);
-    EXPECT_EQ(user().column(QStringLiteral("select F_T0TAL_QUANTITY from RV06_ELEMENTREL_REP_CON where FK_ISSUE_ID = 2")),
-              QStringList{QStringLiteral("1.00")});
+    EXPECT_EQ(
+        user().column(QStringLiteral("select F_T0TAL_QUANTITY from RV06_ELEMENTREL_REP_CON where FK_ISSUE_ID = 2")),
+        QStringList{QStringLiteral("1.00")});
 }
 
 // 2^16 ways down to the last level: each element and link is met once, so the answers come at once.
@@ -226,11 +231,11 @@ TEST_F(ElementGraphTest, ALatticeOfSixteenLevelsAnswers)
     ASSERT_EQ(expected.size(), 32U);
     EXPECT_EQ(served(top, {}), expected);
     const qint64 last = top + 32;
-    EXPECT_EQ(user()
-                  .column(QStringLiteral("select F_TOTAL_INCLUDED from RV06_ELEMENTREL where FK_ELEMENT_ID = :E"),
-                          {top})
-                  .value(0),
-              QString::number(counter.massInside(top) / 100.0, 'f', 2));
+    EXPECT_EQ(
+        user()
+            .column(QStringLiteral("select F_TOTAL_INCLUDED from RV06_ELEMENTREL where FK_ELEMENT_ID = :E"), {top})
+            .value(0),
+        QString::number(counter.massInside(top) / 100.0, 'f', 2));
     EXPECT_EQ(user().column(QStringLiteral("select count(*) from RV06_ISSUE_ELEMENT_QUANTITY where ISSUE_ID = 2 and "
                                            "ELEMENT_ID = :E"),
                             {last}),

@@ -17,8 +17,8 @@ namespace {
 const db::TransactionOptions kProgramMode{db::TransactionOptions::Access::Write, 5};
 
 const QString kMove = QStringLiteral("select NEW_ELEMENTREL_ID from RSP06_ELEMENT_MOVE(:E, :R, :P, 1, null)");
-const QString kRaise = QStringLiteral(
-    "select N_ORDER_NUM from RSP_INS_ERROR(null, 2, 5, 1, 1, 'Проба', 7, 'Текст', null)");
+const QString kRaise =
+    QStringLiteral("select N_ORDER_NUM from RSP_INS_ERROR(null, 2, 5, 1, 1, 'Проба', 7, 'Текст', null)");
 const QString kBook = QStringLiteral("execute procedure RSP04_UPD_RTASKDATE(:TASK, :DAY, :HOURS)");
 
 enum class End { HolderFirst, EditFirst };
@@ -80,12 +80,21 @@ TEST_P(IssueEditTest, AnIssueEditGoesThroughWhileItsTreeOrErrorsChange)
         {"an error raised", [](RuleLockTest&, qint64) { return std::vector<db::Value>{}; }, kRaise},
     };
     const IssueEdit edits[] = {
-        {"the issue's comment", QStringLiteral("execute procedure RSP01_RISSUED_COMMENT_UPD(2, 'Новый комментарий')"),
-         {}, QStringLiteral("select CH_COMMENT from RISSUED where ID = 2"), QStringLiteral("Новый комментарий")},
-        {"the issue's people", QStringLiteral("execute procedure RSP_UPD_RISSUED(2, null, 2, null, null)"), {},
-         QStringLiteral("select FK_REP_USER_ID from RISSUED where ID = 2"), QStringLiteral("2")},
-        {"the issue's album configuration", QStringLiteral("select NEW_CONFIG_ID from RSP06_SET_CONFIG(2, 'JBK')"), {},
-         QStringLiteral("select FK_CONFIG_ID from RISSUED where ID = 2"), QStringLiteral("JBK")},
+        {"the issue's comment",
+         QStringLiteral("execute procedure RSP01_RISSUED_COMMENT_UPD(2, 'Новый комментарий')"),
+         {},
+         QStringLiteral("select CH_COMMENT from RISSUED where ID = 2"),
+         QStringLiteral("Новый комментарий")},
+        {"the issue's people",
+         QStringLiteral("execute procedure RSP_UPD_RISSUED(2, null, 2, null, null)"),
+         {},
+         QStringLiteral("select FK_REP_USER_ID from RISSUED where ID = 2"),
+         QStringLiteral("2")},
+        {"the issue's album configuration",
+         QStringLiteral("select NEW_CONFIG_ID from RSP06_SET_CONFIG(2, 'JBK')"),
+         {},
+         QStringLiteral("select FK_CONFIG_ID from RISSUED where ID = 2"),
+         QStringLiteral("JBK")},
     };
     qint64 key = 10000801;
     for (const Holder& holder : holders) {

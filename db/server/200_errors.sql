@@ -172,8 +172,9 @@ END^
    closed. Either way the error is in work and requires a solution afterwards, and the message goes to the history.
    The status and solution values given are not taken: the rules above fix them. IN_ROW_VERSION, when given, must
    be the changed error's N_ROW_VERSION as the caller read it: a stale one is refused (a new error takes none).
-   The issue row is locked before the next number is read, so raises on one issue follow one another; one that
-   meets another in progress is told that the issue is busy. */
+   The issue's rule lock row (RRULE_LOCK) is locked before the next number is read, so raises on one issue follow
+   one another while edits of the issue row itself go on; one that meets another in progress past the wait of its
+   transaction is told that the issue is busy. */
 CREATE PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -192,6 +193,7 @@ DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
   IF (FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
@@ -214,10 +216,10 @@ BEGIN
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
     EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
     BEGIN
-      SELECT i.ID FROM RISSUED i WHERE i.ID = :FK_ISSUED_ID WITH LOCK INTO :issue_id;
-      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
+      EXECUTE PROCEDURE RSP11_LOCK_RULE('ISS', :FK_ISSUED_ID) RETURNING_VALUES :taken;
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
     END
+    IF (taken = 0) THEN EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
     SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
     INTO :N_ORDER_NUM;
     NEW_ERROR_ID = NEXT VALUE FOR GEN_RERROR_ID;

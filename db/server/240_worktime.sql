@@ -240,9 +240,10 @@ BEGIN
 END^
 
 /* Books hours of the signed-in user on a task of a visible issue that is not archived: more than 0 and at most 24
-   a report, at most 24 a day over all tasks. Every call is one more report. The user's row is locked before the
-   day is summed, so that two bookings of one user follow one another: the second sees the hours of the first, or
-   meets the lock and is told to try again. */
+   a report, at most 24 a day over all tasks. Every call is one more report. The user's rule lock row (RRULE_LOCK,
+   not the user's own row, which the administrator edits) is locked before the day is summed, so that two bookings
+   of one user follow one another: the second sees the hours of the first, or meets the lock past the wait of its
+   transaction and is told to try again. */
 CREATE PROCEDURE RSP04_UPD_RTASKDATE (
     FK_TASK_ID    DM_TABLEID,
     D_QUANT_DATE  DATE,
@@ -253,6 +254,7 @@ DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE issue_status DM_TABLEID;
 DECLARE VARIABLE object_status DM_TABLEID;
 DECLARE VARIABLE day_sum NUMERIC(18, 2);
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   SELECT s.USER_ID FROM RV11_SESSION s INTO :user_id;
   IF (user_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
@@ -270,10 +272,11 @@ BEGIN
   IF (F_TASK_QUANT IS NULL OR F_TASK_QUANT <= 0 OR F_TASK_QUANT > 24) THEN
     EXCEPTION REX_TASK_HOURS '{Количество часов должно быть больше 0 и не больше 24}';
   BEGIN
-    SELECT u.ID FROM RUSERS u WHERE u.ID = :user_id WITH LOCK INTO :user_id;
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-      EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
+    EXECUTE PROCEDURE RSP11_LOCK_RULE('USR', :user_id) RETURNING_VALUES :taken;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
   END
+  IF (taken = 0) THEN
+    EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
   SELECT COALESCE(SUM(q.F_TASK_QUANT), 0) FROM RTASKDATE q
   WHERE q.FK_USER_ID = :user_id AND q.D_QUANT_DATE = :D_QUANT_DATE
   INTO :day_sum;

@@ -539,6 +539,129 @@ COMMIT WORK;
 
 COMMIT WORK;
 
+/* ---- Lock rows of the rules that read other rows before they write (the same text as
+   db/server/115_rule_locks.sql, for databases made before): a rule locks a row nothing else updates, never the
+   issue's or the user's own row, whose edits would otherwise meet an update conflict ---- */
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RRULE_LOCK')) THEN
+    EXECUTE STATEMENT q'{CREATE TABLE RRULE_LOCK (
+        CH_TARGET_TYPE  CHAR(3) NOT NULL,
+        N_TARGET_ID     BIGINT NOT NULL,
+        CONSTRAINT PK_RRULE_LOCK PRIMARY KEY (CH_TARGET_TYPE, N_TARGET_ID)
+    )}';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
+SET TERM ^ ;
+
+/* Locks the rule's row of a target until the caller's transaction ends; TAKEN 0 when the row could not be seen (a
+   snapshot transaction older than the row). A row made here is made and committed in a transaction of its own, so
+   that a second caller never waits for an insert that the first caller's transaction keeps uncommitted (rows are
+   made with their issues and users, so this is only for one missing all the same); a lock another transaction
+   holds is waited for as the caller's transaction says, or reported as a lock conflict. */
+CREATE OR ALTER PROCEDURE RSP11_LOCK_RULE (TARGET_TYPE CHAR(3), TARGET_ID BIGINT) RETURNS (TAKEN SMALLINT) AS
+DECLARE VARIABLE found BIGINT;
+BEGIN
+  SELECT l.N_TARGET_ID FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = :TARGET_TYPE AND l.N_TARGET_ID = :TARGET_ID
+  WITH LOCK INTO :found;
+  IF (found IS NULL) THEN
+  BEGIN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+        INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID) VALUES (:TARGET_TYPE, :TARGET_ID);
+      WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict DO found = NULL; /* another caller made it */
+    END
+    SELECT l.N_TARGET_ID FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = :TARGET_TYPE AND l.N_TARGET_ID = :TARGET_ID
+    WITH LOCK INTO :found;
+  END
+  TAKEN = IIF(found IS NULL, 0, 1);
+END^
+
+
+/* Every issue and every user has its rule lock row from the start, made with the issue or the user (and so
+   committed with it), so that a rule never has to make one while other callers wait; the row goes with them. */
+CREATE OR ALTER TRIGGER RISSUED_AI_RULE_LOCK FOR RISSUED ACTIVE AFTER INSERT POSITION 20 AS
+BEGIN
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'ISS', NEW.ID FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'ISS' AND l.N_TARGET_ID = NEW.ID);
+END^
+
+CREATE OR ALTER TRIGGER RISSUED_AD_RULE_LOCK FOR RISSUED ACTIVE AFTER DELETE POSITION 20 AS
+BEGIN
+  DELETE FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'ISS' AND l.N_TARGET_ID = OLD.ID;
+END^
+
+CREATE OR ALTER TRIGGER RUSERS_AI_RULE_LOCK FOR RUSERS ACTIVE AFTER INSERT POSITION 20 AS
+BEGIN
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'USR', NEW.ID FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'USR' AND l.N_TARGET_ID = NEW.ID);
+END^
+
+CREATE OR ALTER TRIGGER RUSERS_AD_RULE_LOCK FOR RUSERS ACTIVE AFTER DELETE POSITION 20 AS
+BEGIN
+  DELETE FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'USR' AND l.N_TARGET_ID = OLD.ID;
+END^
+
+/* Issues and users made before their triggers get their rows now. */
+EXECUTE BLOCK AS
+BEGIN
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'ISS', i.ID FROM RISSUED i
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'ISS' AND l.N_TARGET_ID = i.ID);
+  INSERT INTO RRULE_LOCK (CH_TARGET_TYPE, N_TARGET_ID)
+  SELECT 'USR', u.ID FROM RUSERS u
+  WHERE NOT EXISTS (SELECT 1 FROM RRULE_LOCK l WHERE l.CH_TARGET_TYPE = 'USR' AND l.N_TARGET_ID = u.ID);
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
+
+/* ---- Work rows of the walks over the element graph: an element linked under several parents is walked once per
+   walk, not once per path, so a walk costs the elements plus the links it meets. Rows live for the transaction
+   (also a read-only one) under the walk's own number. ---- */
+
+/* N_STATE 1: the element's subtree is being walked (meeting it again closes a cycle); 2: done, with the mass inside
+   it (F_MASS) and the order in which it was done (N_ORDER: an element after everything inside it). */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'R06WALK_NODE')) THEN
+    EXECUTE STATEMENT q'{CREATE GLOBAL TEMPORARY TABLE R06WALK_NODE (
+        N_WALK         BIGINT NOT NULL,
+        FK_ELEMENT_ID  BIGINT NOT NULL,
+        N_STATE        SMALLINT NOT NULL,
+        N_ORDER        BIGINT,
+        F_MASS         NUMERIC(18, 2),
+        CONSTRAINT PK_R06WALK_NODE PRIMARY KEY (N_WALK, FK_ELEMENT_ID)
+    ) ON COMMIT DELETE ROWS}';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
+/* The count of an element under the walk's start, per group it falls in. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'R06WALK_QUANTITY')) THEN
+    EXECUTE STATEMENT q'{CREATE GLOBAL TEMPORARY TABLE R06WALK_QUANTITY (
+        N_WALK         BIGINT NOT NULL,
+        FK_ELEMENT_ID  BIGINT NOT NULL,
+        CH_GROUPNAME   VARCHAR(255) COLLATE WIN1251,
+        F_QUANTITY     NUMERIC(18, 2)
+    ) ON COMMIT DELETE ROWS}';
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_R06WALK_QUANTITY')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX IX_R06WALK_QUANTITY ON R06WALK_QUANTITY (N_WALK, FK_ELEMENT_ID)';
+END^
+SET TERM ; ^
+COMMIT WORK;
+
 /* ---- Procedures the views call ---- */
 
 SET TERM ^ ;
@@ -593,49 +716,128 @@ BEGIN
   SUSPEND;
 END^
 
-/* Refuses to place element ELEMENT_ID inside PARENT_ELEMENT_ID when that would put it, at any depth, inside
-   itself: walks up through every occurrence of the parent. The walk, like every walk of the element tree, stops
-   with an error after 100 levels, so that a tree that holds a cycle all the same cannot recurse without end. */
-CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
-                                             DEPTH INTEGER = 0) AS
+/* A number of its own for each walk of the element graph in this attachment. */
+CREATE OR ALTER FUNCTION RSF06_NEXT_WALK RETURNS BIGINT AS
+DECLARE VARIABLE walk_id BIGINT;
+BEGIN
+  walk_id = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'R06_WALK') AS BIGINT), 0) + 1;
+  RDB$SET_CONTEXT('USER_SESSION', 'R06_WALK', walk_id);
+  /* Rows a walk that was not read to its end left in this transaction under the same number go. */
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
+  DELETE FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id;
+  RETURN walk_id;
+END^
+
+/* The upward walk of RSP06_CHECK_CYCLE from NODE_ID: every element above it once (marked in R06WALK_NODE). */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE_UP (WALK_ID BIGINT, ELEMENT_ID DM_TABLEID, NODE_ID DM_TABLEID,
+                                                DEPTH INTEGER) AS
 DECLARE VARIABLE upper_parent DM_TABLEID;
 BEGIN
   IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
-  IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
   FOR SELECT DISTINCT r.FK_PARENT_ELEM_ID FROM R06ELEMENTREL r
-      WHERE r.FK_ELEMENT_ID = :PARENT_ELEMENT_ID AND r.FK_PARENT_ELEM_ID IS NOT NULL
+      WHERE r.FK_ELEMENT_ID = :NODE_ID AND r.FK_PARENT_ELEM_ID IS NOT NULL
       INTO :upper_parent
   DO
-    EXECUTE PROCEDURE RSP06_CHECK_CYCLE(:ELEMENT_ID, :upper_parent, :DEPTH + 1);
+  BEGIN
+    IF (upper_parent = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
+    IF (NOT EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :upper_parent)) THEN
+    BEGIN
+      INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :upper_parent, 2);
+      EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(:WALK_ID, :ELEMENT_ID, :upper_parent, :DEPTH + 1);
+    END
+  END
 END^
 
-/* The walk of RSP06_GET_INCLUDED_MASS, without the check of the caller. */
-CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID, DEPTH INTEGER = 0)
-RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+/* Refuses to place element ELEMENT_ID inside PARENT_ELEMENT_ID when that would put it, at any depth, inside
+   itself: walks up through every occurrence of the parent, each element above once. The walk, like every walk of
+   the element tree, stops with an error past 100 levels, so that a tree that holds a cycle all the same cannot
+   recurse without end. DEPTH is accepted and not used. */
+CREATE OR ALTER PROCEDURE RSP06_CHECK_CYCLE (ELEMENT_ID DM_TABLEID, PARENT_ELEMENT_ID DM_TABLEID,
+                                             DEPTH INTEGER = 0) AS
+DECLARE VARIABLE walk_id BIGINT;
+BEGIN
+  IF (PARENT_ELEMENT_ID IS NULL) THEN EXIT;
+  IF (PARENT_ELEMENT_ID = ELEMENT_ID) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей}';
+  walk_id = RSF06_NEXT_WALK();
+  EXECUTE PROCEDURE RSP06_CHECK_CYCLE_UP(:walk_id, :ELEMENT_ID, :PARENT_ELEMENT_ID, 1);
+  /* A copy of a large tree checks every occurrence it makes in one transaction: its work rows go at once. */
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
+END^
+
+/* The downward walk from ELEMENT_ID over the occurrences inside it (of ISSUE_ID only, or of every issue when null),
+   each element once: an element is done after everything inside it, with the mass inside it (over every occurrence
+   inside it, quantity times (own mass + the mass inside the child), the sum cut to two decimals as each term is
+   added).
+   CYCLE 1 when an element was met again inside itself, or past 100 levels; the walk then stops. Called only for
+   an element this walk has not met yet. */
+CREATE OR ALTER PROCEDURE RSP06_WALK_DOWN (WALK_ID BIGINT, ISSUE_ID DM_TABLEID, ELEMENT_ID DM_TABLEID,
+                                           DEPTH INTEGER)
+RETURNS (CYCLE SMALLINT, MASS NUMERIC(18, 2)) AS
 DECLARE VARIABLE child_id DM_TABLEID;
 DECLARE VARIABLE quantity DM_QUANTITY;
 DECLARE VARIABLE own DM_TOTAL_MASS;
-DECLARE VARIABLE inside DM_TOTAL_MASS;
+DECLARE VARIABLE child_state SMALLINT;
+DECLARE VARIABLE child_mass NUMERIC(18, 2);
+DECLARE VARIABLE done_order BIGINT;
 BEGIN
-  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  F_TOTAL = 0;
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
-      WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID
-      INTO :child_id, :quantity, :own
-  DO
+  CYCLE = 0;
+  MASS = 0;
+  IF (DEPTH > 100) THEN CYCLE = 1;
+  ELSE
   BEGIN
-    SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:child_id, :DEPTH + 1) m INTO :inside;
-    F_TOTAL = F_TOTAL + quantity * (own + COALESCE(inside, 0));
+    INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:WALK_ID, :ELEMENT_ID, 1);
+    FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(e.F_TOTAL, 0)
+        FROM R06ELEMENTREL r
+        JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+        WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID AND (:ISSUE_ID IS NULL OR r.FK_ISSUE_ID = :ISSUE_ID)
+        INTO :child_id, :quantity, :own
+    DO
+    BEGIN
+      child_state = NULL;
+      SELECT n.N_STATE, n.F_MASS FROM R06WALK_NODE n WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :child_id
+      INTO :child_state, :child_mass;
+      IF (child_state = 1) THEN CYCLE = 1;
+      ELSE IF (child_state IS NULL) THEN
+        SELECT w.CYCLE, w.MASS FROM RSP06_WALK_DOWN(:WALK_ID, :ISSUE_ID, :child_id, :DEPTH + 1) w
+        INTO :CYCLE, :child_mass;
+      IF (CYCLE = 1) THEN LEAVE;
+      MASS = MASS + quantity * (own + child_mass);
+    END
+    IF (CYCLE = 0) THEN
+    BEGIN
+      done_order = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'R06_WALK_DONE') AS BIGINT), 0) + 1;
+      RDB$SET_CONTEXT('USER_SESSION', 'R06_WALK_DONE', done_order);
+      UPDATE R06WALK_NODE n SET n.N_STATE = 2, n.F_MASS = :MASS, n.N_ORDER = :done_order
+      WHERE n.N_WALK = :WALK_ID AND n.FK_ELEMENT_ID = :ELEMENT_ID;
+    END
   END
+  SUSPEND;
+END^
+
+/* The mass inside an element (see RSP06_WALK_DOWN), 0 when nothing lies inside, null when a cycle lies inside it:
+   without the check of the caller, for the views that checked it already. DEPTH is accepted and not used. */
+CREATE OR ALTER PROCEDURE RSP06_INCLUDED_MASS_WALK (ELEMENT_ID DM_TABLEID, DEPTH INTEGER = 0)
+RETURNS (F_TOTAL DM_TOTAL_MASS) AS
+DECLARE VARIABLE walk_id BIGINT;
+DECLARE VARIABLE cycle SMALLINT;
+BEGIN
+  /* Most elements hold nothing: they need no walk. */
+  IF (NOT EXISTS (SELECT 1 FROM R06ELEMENTREL r WHERE r.FK_PARENT_ELEM_ID = :ELEMENT_ID)) THEN
+  BEGIN
+    F_TOTAL = 0;
+    SUSPEND;
+    EXIT;
+  END
+  walk_id = RSF06_NEXT_WALK();
+  SELECT w.CYCLE, w.MASS FROM RSP06_WALK_DOWN(:walk_id, NULL, :ELEMENT_ID, 0) w INTO :cycle, :F_TOTAL;
+  IF (cycle = 1) THEN F_TOTAL = NULL;
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
   SUSPEND;
 END^
 
 /* Mass of everything inside an element: over every occurrence inside it, quantity times (own mass + the mass
    inside the child), 0 when nothing lies inside. Nothing unless the element occurs in an issue of an album the
-   caller sees. */
+   caller sees; a cycle inside it is refused with a clear error. */
 CREATE OR ALTER PROCEDURE RSP06_GET_INCLUDED_MASS (ELEMENT_ID DM_TABLEID)
 RETURNS (F_TOTAL DM_TOTAL_MASS) AS
 BEGIN
@@ -644,6 +846,8 @@ BEGIN
                   JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
                   WHERE r.FK_ELEMENT_ID = :ELEMENT_ID)) THEN EXIT;
   SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(:ELEMENT_ID) m INTO :F_TOTAL;
+  IF (F_TOTAL IS NULL) THEN
+    EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   SUSPEND;
 END^
 
@@ -753,35 +957,66 @@ BEGIN
 END^
 
 /* The walk of RSP06_GET_ELEMENTS_QUANTITY, without the check of the caller: only for the procedures and views that
-   checked it already. */
+   checked it already. One row per element under the start and group it falls in, each element and occurrence met
+   once: the elements are walked down once (RSP06_WALK_DOWN, within the issue), then counted in an order that puts
+   every container before what lies inside it, each count the sum over the element's occurrences of the
+   container's count times the occurrence's quantity (cut to two decimals). A cycle under the start is refused with
+   a clear error. DEPTH is accepted and not used. */
 CREATE OR ALTER PROCEDURE RSP06_ELEMENTS_QUANTITY_WALK (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID, PARENT_GROUPNAME STR255,
                                                         DEPTH INTEGER = 0)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
-DECLARE VARIABLE own_quantity DM_QUANTITY;
+DECLARE VARIABLE walk_id BIGINT;
+DECLARE VARIABLE cycle SMALLINT = 0;
+DECLARE VARIABLE child_id DM_TABLEID;
 DECLARE VARIABLE own_group STR255;
 BEGIN
-  IF (DEPTH > 100) THEN EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
-  FOR SELECT r.FK_ELEMENT_ID, COALESCE(r.N_QUANTITY, 0), COALESCE(NULLIF(e.CH_GROUPNAME, ''), :PARENT_GROUPNAME)
-      FROM R06ELEMENTREL r
-      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = r.FK_ELEMENT_ID
+  walk_id = RSF06_NEXT_WALK();
+  IF (PARENT_ELEM_ID IS NOT NULL) THEN
+    INSERT INTO R06WALK_NODE (N_WALK, FK_ELEMENT_ID, N_STATE) VALUES (:walk_id, :PARENT_ELEM_ID, 1);
+  FOR SELECT DISTINCT r.FK_ELEMENT_ID FROM R06ELEMENTREL r
       WHERE r.FK_ISSUE_ID = :ISSUE_ID AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
-      INTO :ELEMENT_ID, :own_quantity, :own_group
+      INTO :child_id
   DO
   BEGIN
-    QUANTITY = own_quantity;
-    GROUPNAME = own_group;
-    SUSPEND;
-    FOR SELECT q.ELEMENT_ID, q.QUANTITY * :own_quantity, q.GROUPNAME
-        FROM RSP06_ELEMENTS_QUANTITY_WALK(:ISSUE_ID, :ELEMENT_ID, :own_group, :DEPTH + 1) q
-        INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
-    DO
-      SUSPEND;
+    IF (EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :child_id
+                                              AND n.N_STATE = 1)) THEN cycle = 1;
+    ELSE IF (NOT EXISTS (SELECT 1 FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id AND n.FK_ELEMENT_ID = :child_id)) THEN
+      SELECT w.CYCLE FROM RSP06_WALK_DOWN(:walk_id, :ISSUE_ID, :child_id, 1) w INTO :cycle;
+    IF (cycle = 1) THEN
+      EXCEPTION NOT_VALID '{Ошибка - обнаружено зацикливание связей или слишком глубокая вложенность элементов}';
   END
+
+  FOR SELECT n.FK_ELEMENT_ID, NULLIF(e.CH_GROUPNAME, '') FROM R06WALK_NODE n
+      JOIN R06ELEMENT e ON e.PK_ELEMENT_ID = n.FK_ELEMENT_ID
+      WHERE n.N_WALK = :walk_id AND n.N_STATE = 2
+      ORDER BY n.N_ORDER DESC
+      INTO :child_id, :own_group
+  DO
+    INSERT INTO R06WALK_QUANTITY (N_WALK, FK_ELEMENT_ID, CH_GROUPNAME, F_QUANTITY)
+    SELECT :walk_id, :child_id, x.GRP, SUM(x.QTY)
+    FROM (SELECT COALESCE(:own_group, :PARENT_GROUPNAME) AS GRP, COALESCE(r.N_QUANTITY, 0) AS QTY
+          FROM R06ELEMENTREL r
+          WHERE r.FK_ELEMENT_ID = :child_id AND r.FK_ISSUE_ID = :ISSUE_ID
+            AND r.FK_PARENT_ELEM_ID IS NOT DISTINCT FROM :PARENT_ELEM_ID
+          UNION ALL
+          SELECT COALESCE(:own_group, q.CH_GROUPNAME), CAST(q.F_QUANTITY * COALESCE(r.N_QUANTITY, 0) AS NUMERIC(18, 2))
+          FROM R06ELEMENTREL r
+          JOIN R06WALK_QUANTITY q ON q.N_WALK = :walk_id AND q.FK_ELEMENT_ID = r.FK_PARENT_ELEM_ID
+          WHERE r.FK_ELEMENT_ID = :child_id AND r.FK_ISSUE_ID = :ISSUE_ID) x
+    GROUP BY x.GRP;
+  DELETE FROM R06WALK_NODE n WHERE n.N_WALK = :walk_id;
+
+  FOR SELECT q.FK_ELEMENT_ID, q.F_QUANTITY, q.CH_GROUPNAME FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id
+      INTO :ELEMENT_ID, :QUANTITY, :GROUPNAME
+  DO
+    SUSPEND;
+  DELETE FROM R06WALK_QUANTITY q WHERE q.N_WALK = :walk_id;
 END^
 
 /* Every element of the subtree of an issue under PARENT_ELEM_ID (null: the top level) with its count in the
-   subtree: each occurrence's quantity, times the quantities of the containers above it. GROUPNAME: the element's
-   group, else the group inherited from its container. Nothing for an issue of an album the caller does not see. */
+   subtree: the sum over every way down to it of each occurrence's quantity times the quantities of the containers
+   above it, one row per element and group. GROUPNAME: the element's group, else the group inherited from its
+   container. Nothing for an issue of an album the caller does not see. */
 CREATE OR ALTER PROCEDURE RSP06_GET_ELEMENTS_QUANTITY (ISSUE_ID DM_TABLEID, PARENT_ELEM_ID DM_TABLEID,
                                                        PARENT_GROUPNAME STR255)
 RETURNS (ELEMENT_ID DM_TABLEID, QUANTITY DM_QUANTITY, GROUPNAME STR255) AS
@@ -885,7 +1120,9 @@ SELECT i.ID, i.FK_CONFIG_ID, v.FK_ACCESSTYPE
 FROM RISSUED i
 JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID;
 
-/* One row per element that occurs in an issue of an album the current user sees. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
+/* One row per element that occurs in an issue of an album the current user sees. F_TOTAL_INCLUDED: the mass inside
+   (empty when a cycle lies inside), computed only for the rows read: joined by its key, the view is read through
+   the key's index instead of computing every element's mass first. CH_NAME_CLASS0 and CH_NAME_SHORT_CLASS0 carry the class prefix and suffix,
    CH_UNIT_NAME_CALC the unit of the element, else of the profile, else of the type, CH_FULL_NAME_SVIS the
    element's full name, else one composed of profile, width, class and length. */
 CREATE OR ALTER VIEW RV06_ELEMENT (
@@ -907,7 +1144,7 @@ SELECT e.PK_ELEMENT_ID, e.FK_ELEMENTTYPE_ID, t.CH_ET_NAME, t.N_ELEMENT_PICTURE_N
        e.N_LENGTH, e.N_WIDTH, e.CH_LENGTH, e.CH_WIDTH, e.F_TOTAL, e.CH_FORCE_A, e.CH_FORCE_N, e.CH_FORCE_M,
        e.CH_ADDITIONTEXT, e.B_ADDTOREFDOC, e.B_ADDTOGDATA, e.B_ADDTOSPECDETAIL, e.N_COPY_FLAG, e.CH_UNIT_NAME,
        COALESCE(e.CH_UNIT_NAME, p.CH_UNIT_NAME, t.CH_UNIT_NAME), e.CH_OKP_CODE, e.CH_VENDOR_NAME, e.B_IS_HEADER,
-       m.F_TOTAL, p.F_MASS, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.B_TOTAL_CALCULATION, t.B_HAS_PROFILE, t.B_HAS_CLASS0,
+       (SELECT m.F_TOTAL FROM RSP06_INCLUDED_MASS_WALK(e.PK_ELEMENT_ID) m), p.F_MASS, t.B_HAS_LENGTH, t.B_HAS_WIDTH, t.B_TOTAL_CALCULATION, t.B_HAS_PROFILE, t.B_HAS_CLASS0,
        COALESCE(NULLIF(e.CH_FULL_NAME, ''),
                 COALESCE(' ' || p.CH_FULL_NAME, '')
                 || IIF(t.B_HAS_WIDTH = 1, 'x' || COALESCE(e.N_WIDTH, ''), '')
@@ -920,7 +1157,6 @@ JOIN R06ELEMENTTYPE t ON t.PK_ELEMENTTYPE_ID = e.FK_ELEMENTTYPE_ID
 LEFT JOIN R06PROFILE p ON p.PK_PROFILE_ID = e.FK_PROFILE_ID
 LEFT JOIN R06PROFILE c ON c.PK_PROFILE_ID = e.FK_CLASSMAIN
 LEFT JOIN R06STDRTIMAGESBLOBS b ON b.PK_IMAGEBL_ID = e.FK_IMAGE_ID
-LEFT JOIN RSP06_GET_INCLUDED_MASS(e.PK_ELEMENT_ID) m ON 1 = 1
 WHERE EXISTS (SELECT 1 FROM R06ELEMENTREL r
               JOIN RISSUED i ON i.ID = r.FK_ISSUE_ID
               JOIN RV11_ALBUM_ACCESS v ON v.ALBUM_ID = i.FK_ALBUM_ID
@@ -2169,17 +2405,20 @@ BEGIN
   END
 END^
 
-/* The issue row is locked before the tree is read, so that two changes of one issue's tree follow one another: the
-   second sees what the first did, or meets the lock and is told that the issue is busy. */
+/* The issue's rule lock row (RRULE_LOCK) is locked before the tree is read, so that two changes of one issue's tree
+   follow one another: the second sees what the first did, or meets the lock past the wait of its transaction and
+   is told that the issue is busy. The issue's own row stays free for edits of the issue. */
 CREATE OR ALTER TRIGGER R06ELEMENTREL_BI_CHECK_CICLE FOR R06ELEMENTREL ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
-DECLARE VARIABLE issue_id DM_TABLEID;
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   IF (NEW.FK_PARENT_ELEM_ID IS NULL) THEN EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM RISSUED i WHERE i.ID = NEW.FK_ISSUE_ID)) THEN EXIT; /* the issue's key refuses it */
   BEGIN
-    SELECT i.ID FROM RISSUED i WHERE i.ID = NEW.FK_ISSUE_ID WITH LOCK INTO :issue_id;
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-      EXCEPTION NOT_VALID '{Спецификация выпуска изменяется другим пользователем, повторите позже}';
+    EXECUTE PROCEDURE RSP11_LOCK_RULE('ISS', NEW.FK_ISSUE_ID) RETURNING_VALUES :taken;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
   END
+  IF (taken = 0) THEN
+    EXCEPTION NOT_VALID '{Спецификация выпуска изменяется другим пользователем, повторите позже}';
   EXECUTE PROCEDURE RSP06_CHECK_CYCLE(NEW.FK_ELEMENT_ID, NEW.FK_PARENT_ELEM_ID);
 END^
 
@@ -4033,8 +4272,9 @@ END^
    closed. Either way the error is in work and requires a solution afterwards, and the message goes to the history.
    The status and solution values given are not taken: the rules above fix them. IN_ROW_VERSION, when given, must
    be the changed error's N_ROW_VERSION as the caller read it: a stale one is refused (a new error takes none).
-   The issue row is locked before the next number is read, so raises on one issue follow one another; one that
-   meets another in progress is told that the issue is busy. */
+   The issue's rule lock row (RRULE_LOCK) is locked before the next number is read, so raises on one issue follow
+   one another while edits of the issue row itself go on; one that meets another in progress past the wait of its
+   transaction is told that the issue is busy. */
 CREATE OR ALTER PROCEDURE RSP_INS_ERROR (
     PK_ERROR_ID            DM_TABLEID,
     FK_ISSUED_ID           DM_TABLEID,
@@ -4053,6 +4293,7 @@ DECLARE VARIABLE raiser_id DM_TABLEID;
 DECLARE VARIABLE status_id DM_TABLEID;
 DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE loe_id DM_TABLEID;
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   EXECUTE PROCEDURE RSP_ERROR_CURUSER RETURNING_VALUES :user_id, :user_name;
   IF (FK_ANS_USER_ID IS NULL) THEN EXCEPTION REX_VALUE_REQUIRED;
@@ -4075,10 +4316,10 @@ BEGIN
     IF (NOT EXISTS (SELECT 1 FROM RV_RISSUED i WHERE i.ID = :FK_ISSUED_ID)) THEN EXCEPTION REX_ACCESS_DENIED;
     EXECUTE PROCEDURE RSP_ERROR_CHECK_ASSIGNEE(:FK_ISSUED_ID, :FK_ANS_USER_ID);
     BEGIN
-      SELECT i.ID FROM RISSUED i WHERE i.ID = :FK_ISSUED_ID WITH LOCK INTO :issue_id;
-      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-        EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
+      EXECUTE PROCEDURE RSP11_LOCK_RULE('ISS', :FK_ISSUED_ID) RETURNING_VALUES :taken;
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
     END
+    IF (taken = 0) THEN EXCEPTION NOT_VALID '{Выпуск занят другим пользователем, повторите позже}';
     SELECT COALESCE(MAX(e.N_ORDER_NUM), 0) + 1 FROM RERROR e WHERE e.FK_ISSUED_ID = :FK_ISSUED_ID
     INTO :N_ORDER_NUM;
     NEW_ERROR_ID = NEXT VALUE FOR GEN_RERROR_ID;
@@ -4679,9 +4920,10 @@ COMMIT WORK;
 SET TERM ^ ;
 
 /* Books hours of the signed-in user on a task of a visible issue that is not archived: more than 0 and at most 24
-   a report, at most 24 a day over all tasks. Every call is one more report. The user's row is locked before the
-   day is summed, so that two bookings of one user follow one another: the second sees the hours of the first, or
-   meets the lock and is told to try again. */
+   a report, at most 24 a day over all tasks. Every call is one more report. The user's rule lock row (RRULE_LOCK,
+   not the user's own row, which the administrator edits) is locked before the day is summed, so that two bookings
+   of one user follow one another: the second sees the hours of the first, or meets the lock past the wait of its
+   transaction and is told to try again. */
 CREATE OR ALTER PROCEDURE RSP04_UPD_RTASKDATE (
     FK_TASK_ID    DM_TABLEID,
     D_QUANT_DATE  DATE,
@@ -4692,6 +4934,7 @@ DECLARE VARIABLE issue_id DM_TABLEID;
 DECLARE VARIABLE issue_status DM_TABLEID;
 DECLARE VARIABLE object_status DM_TABLEID;
 DECLARE VARIABLE day_sum NUMERIC(18, 2);
+DECLARE VARIABLE taken SMALLINT;
 BEGIN
   SELECT s.USER_ID FROM RV11_SESSION s INTO :user_id;
   IF (user_id IS NULL) THEN EXCEPTION REX_ACCESS_DENIED;
@@ -4709,10 +4952,11 @@ BEGIN
   IF (F_TASK_QUANT IS NULL OR F_TASK_QUANT <= 0 OR F_TASK_QUANT > 24) THEN
     EXCEPTION REX_TASK_HOURS '{Количество часов должно быть больше 0 и не больше 24}';
   BEGIN
-    SELECT u.ID FROM RUSERS u WHERE u.ID = :user_id WITH LOCK INTO :user_id;
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
-      EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
+    EXECUTE PROCEDURE RSP11_LOCK_RULE('USR', :user_id) RETURNING_VALUES :taken;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO taken = 0;
   END
+  IF (taken = 0) THEN
+    EXCEPTION REX_TASK_HOURS '{Данные пользователя сейчас изменяются в другом сеансе, повторите позже}';
   SELECT COALESCE(SUM(q.F_TASK_QUANT), 0) FROM RTASKDATE q
   WHERE q.FK_USER_ID = :user_id AND q.D_QUANT_DATE = :D_QUANT_DATE
   INTO :day_sum;

@@ -362,6 +362,65 @@ TEST(DatabaseUpdateTest, EveryStatementOfTheCarriedScriptCanRunAgain)
     EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
 }
 
+// A database made before the rules had lock rows of their own (no RRULE_LOCK): the update gives every issue and user
+// its lock row, and a raise of an error on an issue then locks the issue's lock row, not the issue's row, so another
+// attachment still edits the issue while a second raise on it meets the lock.
+TEST(DatabaseUpdateTest, AnUpdatedDatabaseLocksTheRulesOwnRowsNotTheIssue)
+{
+    const db::ErrorHandler::Suspension quiet;
+    OldDatabase database;
+    database.administer(QStringLiteral("create or alter procedure RSP11_LOCK_RULE (TARGET_TYPE char(3), TARGET_ID "
+                                       "bigint) returns (TAKEN smallint) as begin TAKEN = 1; end"));
+    for (const char* trigger :
+         {"RISSUED_AI_RULE_LOCK", "RISSUED_AD_RULE_LOCK", "RUSERS_AI_RULE_LOCK", "RUSERS_AD_RULE_LOCK"})
+        database.administer(QStringLiteral("drop trigger ") + QLatin1String(trigger));
+    database.administer(QStringLiteral("drop table RRULE_LOCK"));
+    const UpdateRun run = runUpdate(database, UpdatePackage::script());
+    ASSERT_TRUE(run.status.ok()) << run.status.failure().detail.toStdString();
+    EXPECT_EQ(database.column(QStringLiteral(
+                  "select (select count(*) from RISSUED i where not exists (select 1 from RRULE_LOCK l where "
+                  "l.CH_TARGET_TYPE = 'ISS' and l.N_TARGET_ID = i.ID)) + (select count(*) from RUSERS u where not "
+                  "exists (select 1 from RRULE_LOCK l where l.CH_TARGET_TYPE = 'USR' and l.N_TARGET_ID = u.ID)) "
+                  "from RDB$DATABASE")),
+              QStringList{QStringLiteral("0")})
+        << "every issue and user the database held has its lock row";
+
+    const QString raise = QStringLiteral("select N_ORDER_NUM from RSP_INS_ERROR(null, 2, 5, 1, 1, 'Проба', 7, "
+                                         "'Текст', null)");
+    // The demo administrator, as the program signs him in (the embedded engine takes the account as given).
+    const db::ConnectParams administrator{database.path(), QStringLiteral("VNADMIN"), {}, QStringLiteral("RDB$ADMIN")};
+    db::Attachment raising;
+    raising.attach(administrator);
+    db::Transaction raisingChange(raising, db::TransactionOptions::write());
+    db::Statement first(raisingChange);
+    first.prepare(raise);
+    first.execute();
+    ASSERT_TRUE(first.fetch());
+    first.close();
+
+    db::Attachment editing;
+    editing.attach(administrator);
+    db::Transaction edit(editing, db::TransactionOptions::write());
+    db::Statement comment(edit);
+    comment.prepare(QStringLiteral("update RISSUED set CH_COMMENT = 'Правка' where ID = 2"));
+    EXPECT_NO_THROW(comment.execute()) << "the issue's row is free while the raise is open";
+    db::Statement second(edit);
+    second.prepare(raise);
+    try {
+        second.execute();
+        second.fetch();
+        ADD_FAILURE() << "a second raise on the issue went through while the first was open";
+    } catch (const db::Error& error) {
+        const QString text = error.serverMessage().isEmpty() ? error.message() : error.serverMessage();
+        EXPECT_TRUE(text.contains(QStringLiteral("повторите позже"))) << text.toStdString();
+    }
+    raisingChange.commit();
+    edit.rollback();
+    EXPECT_EQ(database.column(QStringLiteral("select count(*) from RRULE_LOCK where CH_TARGET_TYPE = 'ISS' and "
+                                             "N_TARGET_ID = 2")),
+              QStringList{QStringLiteral("1")});
+}
+
 TEST(DatabaseUpdateTest, ScriptOfOneStatementTouchesNothing)
 {
     OldDatabase database;

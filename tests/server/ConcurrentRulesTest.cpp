@@ -2,46 +2,10 @@
 // program's transaction mode (READ COMMITTED, no wait): the day's 24 hours and the element tree without cycles hold
 // whichever call commits first. Also: new elements take the server's keys, and a tree that holds a cycle all the
 // same is walked to a clear error instead of without end.
+#include "OpenChange.h"
 #include "ProbeFixture.h"
-#include "db/Error.h"
-#include "db/Statement.h"
-#include "db/Transaction.h"
 
 namespace {
-
-// One more attachment of a demo account with one open transaction of the kind the program uses for its changes.
-class OpenChange {
-public:
-    explicit OpenChange(const db::ConnectParams& params)
-    {
-        m_attachment.attach(params);
-        m_transaction = std::make_unique<db::Transaction>(m_attachment, db::TransactionOptions::write());
-    }
-    ~OpenChange() { m_transaction.reset(); }
-
-    // The server's message when the call is refused, nothing when it went through (left uncommitted).
-    std::optional<QString> run(const QString& sql, const std::vector<db::Value>& values)
-    {
-        try {
-            db::Statement statement(*m_transaction);
-            statement.prepare(sql);
-            statement.setParams(values);
-            statement.execute();
-            if (statement.columnCount() > 0)
-                statement.fetch();
-            statement.close();
-        } catch (const db::Error& error) {
-            return error.serverMessage().isEmpty() ? error.message() : error.serverMessage();
-        }
-        return std::nullopt;
-    }
-    void commit() { m_transaction->commit(); }
-    void rollback() { m_transaction->rollback(); }
-
-private:
-    db::Attachment m_attachment;
-    std::unique_ptr<db::Transaction> m_transaction;
-};
 
 // Which of the two calls ends its transaction first: the one that went through, or the one that was refused.
 enum class Order { WinnerFirst, LoserFirst };

@@ -8,6 +8,7 @@
 #include "ui/Pictures.h"
 
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -232,17 +233,16 @@ bool TdmSpec::SaveElement(bool* inserted)
     const bool insert = dsetLevelSpec.state() == db::DataSet::State::Insert;
     if (inserted)
         *inserted = insert;
-    m_explicitSave = true;
+    // Set only while this save runs, however it ends.
+    const QScopedValueRollback explicitSave(m_explicitSave, true);
     dsetLevelSpec.setFieldValue(u"ASK_FOR_COMMIT", 0);
     try {
         dsetLevelSpec.post();
     } catch (...) {
-        m_explicitSave = false;
         if (dsetLevelSpec.isEditing())
             dsetLevelSpec.setFieldValue(u"ASK_FOR_COMMIT", 1);
         throw;
     }
-    m_explicitSave = false;
     return !dsetLevelSpec.isEditing();
 }
 

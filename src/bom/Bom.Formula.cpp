@@ -101,8 +101,7 @@ void TfrmFormula::Compute()
 void TfrmFormula::accept()
 {
     // A longer text would be refused by the server only at the save, with the row left in edit.
-    if (mmText->toPlainText().size() > kMaxFormulaLength) {
-        common::ErrorBox(QStringLiteral("Формула длиннее %1 знаков.").arg(kMaxFormulaLength));
+    if (!CheckFormulaLength(mmText->toPlainText())) {
         mmText->setFocus();
         return;
     }
@@ -118,6 +117,14 @@ void TfrmFormula::accept()
     });
     if (done)
         QDialog::accept();
+}
+
+bool CheckFormulaLength(const QString& text)
+{
+    if (text.size() <= kMaxFormulaLength)
+        return true;
+    common::ErrorBox(QStringLiteral("Формула длиннее %1 знаков.").arg(kMaxFormulaLength));
+    return false;
 }
 
 void ShowFormulaEditor(TdmSpec& dm, const QString& fieldText, const QString& fieldValue, QWidget* parent,

@@ -18,6 +18,9 @@ class TdmSpec;
 // The longest formula text the server keeps (its columns are VARCHAR(255)).
 constexpr int kMaxFormulaLength = 255;
 
+// False, after saying so, for a formula longer than the server keeps; such a text is refused whole, never cut.
+bool CheckFormulaLength(const QString& text);
+
 // The value of a formula as the server computes it. An undefined formula says "Значение по формуле неопределено"
 // once and gives nothing; a failed call (a lost connection) is a database error and goes on to the error dialog.
 std::optional<db::Decimal> ComputeExpression(TdmSpec& dm, const QString& text);

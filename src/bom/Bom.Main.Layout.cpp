@@ -35,6 +35,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bom {
 
 namespace {
@@ -296,6 +298,9 @@ void TfrmSpec::setUpGrid()
     const int massWidth = QFontMetrics(bold).horizontalAdvance(QLocale().toString(99999.999, 'f', 3)) + kCellPadding;
     mass.width = massWidth;
     total.width = massWidth;
+    // Quantities up to 99 999 with their two decimals, likewise in bold.
+    const int quantityWidth =
+        std::max(60, QFontMetrics(bold).horizontalAdvance(QLocale().toString(99999.99, 'f', 2)) + kCellPadding);
     GridColumn usage =
         GridColumn::image(QStringLiteral("N_USINGCOUNT"), QStringLiteral("Исп."), UsingCountIcons(), 34);
     usage.hint = QStringLiteral("Количество использований элемента");
@@ -307,7 +312,7 @@ void TfrmSpec::setUpGrid()
         GridColumn::text(QStringLiteral("CH_GROUPNAME_CALC"), QStringLiteral("Группа"), 90),
         GridColumn::text(QStringLiteral("CH_SHIFR_CALC"), QStringLiteral("Обозначение"), 120),
         GridColumn::text(QStringLiteral("CH_FULL_NAME_SVIS"), QStringLiteral("Наименование"), 220),
-        GridColumn::text(QStringLiteral("N_QUANTITY"), QStringLiteral("Кол-во"), 60),
+        GridColumn::text(QStringLiteral("N_QUANTITY"), QStringLiteral("Кол-во"), quantityWidth),
         mass,
         total,
         check("B_ADDTOREFDOC", "Включать в общие данные\nПрил. док."),
@@ -485,7 +490,6 @@ QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName
     if (captionLabel)
         *captionLabel = label;
     QLineEdit* edit = boundEdit(*m_binder, row, editName, textField);
-    edit->setMaxLength(kMaxFormulaLength);
     edit->setProperty("HelpKeyword", valueField);
     edit->installEventFilter(this);
     m_formulaEdits << edit;

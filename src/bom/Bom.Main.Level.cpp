@@ -1,5 +1,6 @@
 #include "bom/Bom.Main.h"
 
+#include "bom/Bom.Formula.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
 #include "ui/ActionUtils.h"
@@ -11,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace bom {
 
@@ -85,6 +88,17 @@ void TfrmSpec::acInsElemExecute(qint64 elementType)
 
 void TfrmSpec::acSaveElemChangesExecute()
 {
+    // A formula too long for the server stops the save; the row stays in edit with the whole text.
+    const auto tooLong = std::find_if(m_formulaEdits.cbegin(), m_formulaEdits.cend(),
+                                      [](const QLineEdit* edit) { return edit->text().size() > kMaxFormulaLength; });
+    if (tooLong != m_formulaEdits.cend()) {
+        QLineEdit* edit = *tooLong;
+        // Not evaluated when the message takes the focus from it.
+        m_dirtyFormulas.removeAll(edit);
+        edit->setFocus();
+        CheckFormulaLength(edit->text());
+        return;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && m_formulaEdits.contains(edit))
         FormulaEditLeft(edit);
     m_dm.SaveElement();

@@ -162,6 +162,8 @@ void TfrmSpec::FormulaEditLeft(QLineEdit* edit)
     if (!m_dm.dsetLevelSpec.isEditing() || !m_dirtyFormulas.contains(edit))
         return;
     m_dirtyFormulas.removeAll(edit);
+    if (!CheckFormulaLength(edit->text()))
+        return;
     const QString valueField = edit->property("HelpKeyword").toString();
     const std::optional<db::Decimal> value = ComputeExpression(m_dm, edit->text());
     m_dm.dsetLevelSpec.setFieldValue(valueField, value ? db::Value(*value) : db::Value::null());

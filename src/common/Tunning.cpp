@@ -71,6 +71,27 @@ void setShown(bool shown, std::initializer_list<QWidget*> widgets)
         widget->setHidden(!shown);
 }
 
+// The usual port of a server type that has one: 21 for FTP, 22 for SFTP.
+std::optional<int> usualPort(int serverType)
+{
+    if (serverType == session::tFTPServer)
+        return 21;
+    if (serverType == session::tSFTPServer)
+        return 22;
+    return std::nullopt;
+}
+
+// The port follows the server type while it is the usual port of either type and the user has not typed one.
+void followServerType(QLineEdit& port, int serverType)
+{
+    const std::optional<int> wanted = usualPort(serverType);
+    const std::optional<int> shown = wholeNumber(port.text());
+    if (!wanted || port.isModified() || !shown ||
+        (shown != usualPort(session::tFTPServer) && shown != usualPort(session::tSFTPServer)))
+        return;
+    port.setText(QString::number(*wanted));
+}
+
 } // namespace
 
 const QString TTunningForm::kCaption = QStringLiteral("Настройки пользователя");
@@ -333,6 +354,8 @@ void TTunningForm::connectSignals()
     // Only these three have handlers: a click on the passive-mode or date box must not touch the typed folder.
     connect(m_remoteModeCheck, &QCheckBox::toggled, this, &TTunningForm::acChangeModeExecute);
     connect(m_serverTypeCombo, &QComboBox::currentIndexChanged, this, &TTunningForm::acChangeServerTypeExecute);
+    connect(m_serverTypeCombo, &QComboBox::currentIndexChanged, this,
+            [this](int type) { followServerType(*m_portEdit, type); });
     connect(m_compareSizeCheck, &QCheckBox::toggled, this, &TTunningForm::acChangeCompareModeExecute);
 }
 

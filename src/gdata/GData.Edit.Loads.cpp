@@ -95,6 +95,8 @@ void TLoadsPage::setupWidgets()
 {
     TGDataSets& data = m_data;
     auto* page = new QHBoxLayout(this);
+    // The tab's frame is margin enough; the bars need the width.
+    page->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     page->addWidget(splitter);
     auto* left = new QGroupBox(QStringLiteral(" Текстовые фрагменты "), splitter);
@@ -107,11 +109,16 @@ void TLoadsPage::setupWidgets()
     auto* rightLayout = new QVBoxLayout(right);
     auto* bars = new QHBoxLayout;
     auto* tableBar = new QToolBar(right);
+    tableBar->setObjectName(QStringLiteral("tbLoadTables"));
     tableBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tableBar->addActions({m_addTable, m_linkTable, m_tableUp, m_tableDown, m_deleteTable});
     auto* saveBar = new QToolBar(right);
+    saveBar->setObjectName(QStringLiteral("tbLoadTableSave"));
     saveBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     saveBar->addActions({m_saveTable, m_cancelTable});
+    // Every button in view, none behind the bars' "»": the fragments beside them give way instead.
+    for (QToolBar* bar : {tableBar, saveBar})
+        bar->setMinimumWidth(bar->sizeHint().width());
     bars->addWidget(tableBar, 1);
     bars->addWidget(saveBar);
     rightLayout->addLayout(bars);

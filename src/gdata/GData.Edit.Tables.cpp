@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gdata {
 
 namespace {
@@ -304,12 +306,20 @@ TRefDocPage::TRefDocPage(TGData_DM& dm, bool editable, RecordOpener openRecord, 
     page->addWidget(bar);
     ui::DbGrid* documents = addGrid(TGridKind::RefDocs, this, QStringLiteral("DBGrid_RefDoc"));
     const QIcon attached = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    // The narrow icon column's title reads whole over three lines, and whole in its hint.
+    const QString attachedTitle = QStringLiteral("Включать\nв пакет\nдокументации");
+    int attachedWidth = 55;
+    for (const QString& line : attachedTitle.split(u'\n'))
+        attachedWidth = std::max(attachedWidth, documents->fontMetrics().horizontalAdvance(line) + 12);
+    ui::GridColumn attachedColumn = ui::GridColumn::image(QStringLiteral("N_ATTACHED"), attachedTitle,
+                                                          {{QStringLiteral("1"), attached}}, attachedWidth);
+    attachedColumn.hint = QStringLiteral("Включать в пакет документации");
     documents->setColumns(
         {ui::GridColumn::text(QStringLiteral("CH_REFDOC_SHIFT"), QStringLiteral("Обозначение документа"), 200),
          ui::GridColumn::text(QStringLiteral("CH_REFDOC_NAME"), QStringLiteral("Наименование документа"), 420),
-         ui::GridColumn::image(QStringLiteral("N_ATTACHED"), QStringLiteral("Включать в пакет документации"),
-                               {{QStringLiteral("1"), attached}}, 55),
-         ui::GridColumn::text(QStringLiteral("CH_REFDOC_TYPENAME"), QStringLiteral("CH_REFDOC_TYPENAME"), 200)});
+         attachedColumn,
+         // "Ссылочные документы" or "Прилагаемые документы": the part of the list of documents a row belongs to.
+         ui::GridColumn::text(QStringLiteral("CH_REFDOC_TYPENAME"), QStringLiteral("Раздел ведомости"), 200)});
     page->addWidget(documents, 1);
     UpdateToolbars();
 }

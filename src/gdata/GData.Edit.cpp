@@ -26,12 +26,6 @@
 
 namespace gdata {
 
-namespace {
-
-constexpr int kAttachedIconWidth = 55;
-
-} // namespace
-
 TGData_Edit::TGData_Edit(TGDataModule& module, QWidget* parent)
     : QDialog(parent)
     , m_module(module)
@@ -164,9 +158,14 @@ void ShowGDataEdit(TGDataModule& module, int page, QWidget* parent)
     session::TClientManager* settings = module.DM().Context().session;
     if (settings)
         settings->Layouts().Apply(editor);
-    // The include-in-package column shows an icon: narrow, whatever width its title or a saved layout would give it.
-    if (auto* documents = editor.findChild<ui::DbGrid*>(QStringLiteral("DBGrid_RefDoc")))
-        documents->setColumnWidth(u"N_ATTACHED", kAttachedIconWidth);
+    // The include-in-package column shows an icon: as narrow as its title over three lines, whatever width a saved
+    // layout would give it.
+    if (auto* documents = editor.findChild<ui::DbGrid*>(QStringLiteral("DBGrid_RefDoc"))) {
+        for (const ui::GridColumn& column : documents->columns()) {
+            if (column.field == QLatin1String("N_ATTACHED"))
+                documents->setColumnWidth(u"N_ATTACHED", column.width);
+        }
+    }
     editor.ActivatePage(page);
     if (page == 1)
         editor.LoadsPage().BuildLoadsTree();

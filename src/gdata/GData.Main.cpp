@@ -261,7 +261,8 @@ void TGData_Main::ShowReport(QToolButton* btn)
     applyOutlineSettings();
     frxPreview->setDocument(&dm.Report().Document());
     m_currentPath = path;
-    Label_Info->setText(QStringLiteral("Отчетная форма: ") + path);
+    // The file actually read: the form's stored name may be that of the old format.
+    Label_Info->setText(QStringLiteral("Отчетная форма: ") + ResolveTemplateFile(path));
 }
 
 void TGData_Main::RefreshCurrentReport()

@@ -4,18 +4,12 @@
 #include "gdata/GData.DataSets.h"
 #include "ui/Dialogs.h"
 
-#include <exception>
-
 namespace gdata {
 
 bool CheckIssueSelected(TGDataModule& module)
 {
-    qint64 issueId = 0;
-    try {
-        issueId = module.Context().currentIssue ? module.Context().currentIssue() : 0;
-    } catch (const std::exception&) {
-        issueId = 0;
-    }
+    // A failure to read the register is the user's to see as it is, not taken for no issue chosen.
+    const qint64 issueId = module.Context().currentIssue ? module.Context().currentIssue() : 0;
     if (issueId > 0) {
         module.SetIssueId(issueId);
         return true;

@@ -29,17 +29,26 @@ vn::Status TGDataReport::PrepareReportWithDataSets(const QString& fileName, bool
 {
     if (vn::Status loaded = load(fileName); !loaded)
         return loaded;
+    // What this opened is closed again however preparing ends, a failure or an error included.
     std::vector<db::DataSet*> listed;
-    for (const QString& name : m_report.reportTemplate()->datasets) {
-        if (db::DataSet* dataSet = m_data.ReportDataSet(name)) {
-            m_data.OpenIfAvailable(*dataSet);
-            listed.push_back(dataSet);
+    const auto closeListed = [&listed] {
+        for (db::DataSet* dataSet : listed)
+            dataSet->close();
+    };
+    try {
+        for (const QString& name : m_report.reportTemplate()->datasets) {
+            if (db::DataSet* dataSet = m_data.ReportDataSet(name)) {
+                listed.push_back(dataSet);
+                m_data.OpenIfAvailable(*dataSet);
+            }
         }
+        vn::Status prepared = prepareLoaded(clearLast, copies, showProgress);
+        closeListed();
+        return prepared;
+    } catch (...) {
+        closeListed();
+        throw;
     }
-    vn::Status prepared = prepareLoaded(clearLast, copies, showProgress);
-    for (db::DataSet* dataSet : listed)
-        dataSet->close();
-    return prepared;
 }
 
 vn::Status TGDataReport::load(const QString& fileName)

@@ -8,6 +8,7 @@
 #include "report/ReportPrinter.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
+#include "ui/Dialogs.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,6 +66,8 @@ void TGDataReportWindows::showInPreviewWindow(const report::PreparedDocument& do
         report::PreviewWindow* window = m_previewWindow;
         connect(window, &report::PreviewWindow::closing, this,
                 [this, window] { keepPreviewSettings(*window->preview()); });
+        connect(window->preview(), &report::PreviewWidget::failed, window,
+                [](const QString& message) { ui::currentDialogs().ErrorBox(message); });
     }
     m_previewWindow->preview()->setDocument(&document);
     restorePreviewSettings(*m_previewWindow->preview());

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace gdata {
 
@@ -237,9 +238,13 @@ void TRichBodyEditor::setupStyleBar()
     cbStyle = new QComboBox(this);
     cbStyle->setObjectName(QStringLiteral("cbStyle"));
     cbStyle->setToolTip(QStringLiteral("Стиль"));
-    cbStyle->addItems({QStringLiteral("Normal text"), QStringLiteral("Heading"), QStringLiteral("Subheading"),
-                       QStringLiteral("Keywords"), QStringLiteral("Jump 1"), QStringLiteral("Jump 2"),
-                       QStringLiteral("Paragraph Style"), QStringLiteral("Centered")});
+    // In the order of Style; the box speaks Russian, each style keeps its own name as the item's data.
+    const std::pair<const char*, const char*> styles[] = {
+        {"Обычный текст", "Normal text"}, {"Заголовок", "Heading"},   {"Подзаголовок", "Subheading"},
+        {"Ключевые слова", "Keywords"},   {"Ссылка 1", "Jump 1"},    {"Ссылка 2", "Jump 2"},
+        {"Стиль абзаца", "Paragraph Style"}, {"По центру", "Centered"}};
+    for (const auto& [shown, name] : styles)
+        cbStyle->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
     tbStyle->addWidget(cbStyle);
     connect(cbStyle, &QComboBox::activated, this, [this](int index) {
         ApplyStyle(Style(index));

@@ -263,10 +263,15 @@ vn::Status TableFileReader::readHeader()
         if (line == QLatin1String("ROWS"))
             break;
         const QStringList parts = line.split(QLatin1Char(' '));
-        const std::optional<TableValueType> type = parts.size() >= 3 ? typeOf(parts[2]) : std::nullopt;
-        if (parts[0] != QLatin1String("COLUMN") || !type || parts.size() != (*type == TableValueType::Decimal ? 4 : 3))
+        if (parts.size() < 3 || parts[0] != QLatin1String("COLUMN"))
             return failure(QStringLiteral("неверное описание столбца"));
-        m_header.columns.push_back({parts[1], *type, parts.size() == 4 ? parts[3].toInt() : 0});
+        const std::optional<TableValueType> type = typeOf(parts[2]);
+        if (!type.has_value())
+            return failure(QStringLiteral("неверное описание столбца"));
+        const TableValueType columnType = type.value();
+        if (parts.size() != (columnType == TableValueType::Decimal ? 4 : 3))
+            return failure(QStringLiteral("неверное описание столбца"));
+        m_header.columns.push_back({parts[1], columnType, parts.size() == 4 ? parts[3].toInt() : 0});
     }
     if (m_header.columns.empty())
         return failure(QStringLiteral("нет столбцов"));

@@ -296,6 +296,15 @@ void TProjDoc::showingChanged(bool showing)
     UpdateMainToolbar();
 }
 
+void TProjDoc::settingsChanged()
+{
+    // A hidden frame shows its folders again when it is next shown.
+    if (!m_showing)
+        return;
+    ShowAssignmentFolder();
+    ShowIssuedFolder();
+}
+
 void TProjDoc::UpdateTitles()
 {
     UpdateFilterMarks();

@@ -64,6 +64,8 @@ public:
     ~TProjDoc() override;
 
     void showingChanged(bool showing) override;
+    // The folder panes follow a work folder changed in the settings.
+    void settingsChanged() override;
 
     // The filter marks of the group boxes.
     void UpdateTitles();

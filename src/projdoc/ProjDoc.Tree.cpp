@@ -5,6 +5,7 @@
 #include "ui/ActionBoundary.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLayout>
 #include <QList>
 #include <QTreeWidget>
@@ -30,6 +31,7 @@ public:
         : QTreeWidgetItem(QStringList{row.caption}, kType)
         , data(row.recordId, level)
     {
+        setToolTip(0, row.caption);
     }
 
     TNodeData data;
@@ -85,6 +87,9 @@ void TfrmIssueTree::setupUi(QWidget* ParentControl)
     twIssues->setObjectName(QStringLiteral("twIssues"));
     twIssues->setHeaderHidden(true);
     twIssues->setColumnCount(1);
+    // Names deep down are not cut: the column is as wide as the widest name shown and the tree scrolls sideways.
+    twIssues->header()->setStretchLastSection(false);
+    twIssues->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     twIssues->setIndentation(19);
     twIssues->setEditTriggers(QAbstractItemView::NoEditTriggers);
     twIssues->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -108,7 +108,10 @@ bool TConnectionManager::DoFirstConnect()
             failure = error;
         }
     }
-    const QString problem = DatabaseFileProblem(m_dbParam.Database);
+    QString problem = DatabaseFileProblem(m_dbParam.Database);
+    // Only a file the embedded engine opens is looked for on this machine; a server's path is the server's.
+    if (problem.isEmpty() && m_dbParam.PrimaryDBServer.trimmed().isEmpty())
+        problem = MissingDatabaseFileText(m_dbParam.Database);
     if (!problem.isEmpty())
         failure->setServerMessage(u'{' + problem + QStringLiteral("}\n") + failure->serverMessage());
     db::ErrorHandler::raise(std::move(*failure), &m_components.pFIBDatabase);

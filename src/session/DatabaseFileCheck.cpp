@@ -52,4 +52,12 @@ QString DatabaseFileProblem(const QString& path)
     return {};
 }
 
+QString MissingDatabaseFileText(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || info.exists())
+        return {};
+    return QStringLiteral("Файл базы данных %1 не найден.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+}
+
 } // namespace session

@@ -9,5 +9,8 @@ namespace session {
 // opens), or is no Firebird database (its header page is damaged, or it is cut short). Empty when the file is
 // missing, is no regular file, or shows none of these faults; the engine's own message then stands.
 QString DatabaseFileProblem(const QString& path);
+// For a local database file that is not there: the text naming the file the user has to look for. Empty when the path
+// names something.
+QString MissingDatabaseFileText(const QString& path);
 
 } // namespace session

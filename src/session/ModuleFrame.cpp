@@ -25,6 +25,10 @@ bool TModuleFrame::queryClose()
     return true;
 }
 
+void TModuleFrame::settingsChanged()
+{
+}
+
 bool TModuleFrame::askToSavePending(const std::function<void()>& save, const std::function<void()>& discard)
 {
     const ui::Answer answer = ui::currentDialogs().askQuestion(

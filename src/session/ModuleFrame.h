@@ -25,6 +25,10 @@ public:
     // whether to save them (askToSavePending); the default has nothing to ask.
     virtual bool queryClose();
 
+    // Called on every frame after the user settings dialog closed, since what the frame shows may follow a setting
+    // (the work folder); the default does nothing.
+    virtual void settingsChanged();
+
 protected:
     // "Сохранить изменения?" with Да, Нет and Отмена: Да runs save (a failure is shown and keeps the program open),
     // Нет runs discard, Отмена keeps the program open. True when the program may close.

@@ -25,7 +25,9 @@ void ApplyLayout(ui::ShellListView& list, const TListViewLayout& layout)
 {
     QHeaderView* header = list.header();
     for (int column = 0; column < header->count() && column < layout.columns.size(); ++column) {
-        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        // The column that takes the width the others leave (the name) keeps doing so.
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch)
+            continue;
         list.setColumnWidth(column, layout.columns.at(column).width);
     }
 }

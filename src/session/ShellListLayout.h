@@ -10,7 +10,7 @@ namespace session {
 
 // A folder list as the settings keep it: always in report style, one column per header section by its caption.
 TListViewLayout LayoutOf(const ui::ShellListView& list);
-// Sets the column widths; the list no longer sizes those columns by itself.
+// Sets the widths of the columns the user sizes; the one that takes the free width (the name) keeps taking it.
 void ApplyLayout(ui::ShellListView& list, const TListViewLayout& layout);
 // The column of a list by index, for keeping one the user has just resized.
 TListViewColumnLayout ColumnOf(const ui::ShellListView& list, int column);

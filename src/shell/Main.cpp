@@ -192,7 +192,11 @@ void TMainForm::createActions()
               kTopMenuGroup, handBook("FRM"));
     addAction(QStringLiteral("acDoTunning"), QStringLiteral("Параметры"),
               QStringLiteral("Просмотр и изменение параметров"), kTopMenuGroup,
-              [this] { runService(m_services.doTunning); });
+              [this] {
+                  runService(m_services.doTunning);
+                  for (session::TModuleFrame* frame : m_moduleHost->ModuleFrames())
+                      frame->settingsChanged();
+              });
     addAction(QStringLiteral("acChangePWD"), QStringLiteral("Сменить пароль"), QStringLiteral("Сменить пароль"),
               kTopMenuGroup, [this] { acChangePWDExecute(); });
     addAction(QStringLiteral("acAbout"), QStringLiteral("О программе"), QStringLiteral("О программе"), kTopMenuGroup,

@@ -13,6 +13,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 namespace workflow {
 
 namespace {
@@ -35,6 +37,10 @@ const QString kLoeInsert =
 const QString kLoeRefresh =
     QStringLiteral("select * from RV_LOE where FK_ERROR_ID = :PK_ERROR_ID and PK_LOE_ID = :OLD_PK_LOE_ID");
 const QString kCheckSql = QStringLiteral("execute procedure RSP_CHECK4ERRORS");
+// Of the waiting errors, those the user has to answer.
+const QString kWaitingForAnswerSql = QStringLiteral(
+    "select count(*) from RV_ERROR e where e.FK_ERROR_STATUS_ID = 1 and e.IAM_ANS_USER = 1 "
+    "and e.FK_SOLUTION_STATUS_ID = 7");
 const QString kCloseSql = QStringLiteral("EXECUTE PROCEDURE RSP_CLOSE_ERROR(:PK_ERROR_ID, :ROW_VERSION)");
 const QString kReadSql = QStringLiteral("EXECUTE PROCEDURE RSP_SETDATE_IREAD_ERROR(:PK_ERROR_ID)");
 
@@ -179,7 +185,27 @@ int TdmErrorsAndTasks::SignInErrorCount()
     m_checkFailing = false;
     const int count = GetErrorCount();
     SetErrorCount(count);
+    m_signInWaitingForAnswer.reset();
+    if (count > 0)
+        m_signInWaitingForAnswer = WaitingForAnswer();
     return count;
+}
+
+// Like the count, a failed question does not stop the sign-in: the module then opens on its first tab.
+std::optional<bool> TdmErrorsAndTasks::WaitingForAnswer()
+{
+    try {
+        common::QueryLease query = common::OpenCommonQuery(m_context.common->qry, kWaitingForAnswerSql);
+        return query->fetch() && query->value(0).toInt64() > 0;
+    } catch (const std::exception& error) {
+        qCWarning(lcApp) << "the errors waiting for the user's answer could not be counted:" << error.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> TdmErrorsAndTasks::TakeSignInWaitingForAnswer()
+{
+    return std::exchange(m_signInWaitingForAnswer, std::nullopt);
 }
 
 void TdmErrorsAndTasks::SetErrorCount(int count)

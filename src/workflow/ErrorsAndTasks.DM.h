@@ -84,6 +84,9 @@ public:
     int SignInErrorCount();
     // The next check announces only errors beyond this number.
     void SetErrorCount(int count);
+    // Once after a sign-in that found errors waiting: true when some wait for the user's answer (the tab "Назначено
+    // мне" lists them), false when all are answers to errors the user raised ("Назначено мной"); nothing otherwise.
+    std::optional<bool> TakeSignInWaitingForAnswer();
     int LastErrorCount() const { return m_lastErrorCount; }
 
     // The periodic check: while connected and refreshes are allowed, asks for the count and, when it rose, reopens
@@ -154,11 +157,13 @@ private:
     void setUpActions();
     void dsetLoeAfterPost();
     bool connected() const;
+    std::optional<bool> WaitingForAnswer();
     void acCloseErrorExecute();
     void askDialog(TActionType actionType, qint64 id);
 
     TErrorsContext m_context;
     int m_lastErrorCount = 0;
+    std::optional<bool> m_signInWaitingForAnswer;
     bool m_checkFailing = false;
 };
 

@@ -8,6 +8,7 @@
 #include "workflow/ErrorsAndTasks.Main.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,8 +79,10 @@ void TErrorsAndTasksFrame::setUpGrid()
 {
     using ui::GridColumn;
     // The title, the deadline and the users' names get the width of a usual text before "Альбом" takes the rest,
-    // also while the list is still empty.
-    const QFontMetrics metrics = ehgdErrors->fontMetrics();
+    // also while the list is still empty; measured in the bold of the selected row, which must not cut them.
+    QFont bold = ehgdErrors->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
     const int letter = metrics.horizontalAdvance(u'н');
     const int nameWidth = letter * 22 + 12;
     const int titleWidth = letter * 32 + 12;

@@ -101,6 +101,11 @@ void TErrorsAndTasksFrame::showingChanged(bool showing)
 {
     m_showing = showing;
     if (showing) {
+        // Opened after the sign-in said errors are waiting: on the tab that lists them.
+        if (const std::optional<bool> forAnswer = m_dm.TakeSignInWaitingForAnswer()) {
+            const QSignalBlocker quiet(tcErrors);
+            tcErrors->setCurrentIndex(*forAnswer ? kTabToMe : kTabByMe);
+        }
         ui::runAction(this, [this] { OpenDataSets(); });
         ApplyErrorFilter();
         return;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlockFormat>
@@ -30,9 +31,35 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace workflow {
 
 namespace s = session::settings;
+
+namespace {
+
+// Preparing runs through the requests with the notes left as they are (printing is set only meanwhile, also when
+// preparing fails); afterwards the current request is the one before.
+vn::Status prepareKeepingRequest(db::DataSet& requests, bool& printing, const std::function<vn::Status()>& prepare)
+{
+    const QScopedValueRollback quiet(printing, true);
+    const int row = requests.currentRow();
+    const auto backToRow = [&requests, row] {
+        if (row >= 0 && row < requests.recordCount())
+            requests.moveTo(row);
+    };
+    try {
+        const vn::Status status = prepare();
+        backToRow();
+        return status;
+    } catch (...) {
+        backToRow();
+        throw;
+    }
+}
+
+} // namespace
 
 const QString TfrmWayBill::kDeleteQuestion = QStringLiteral("Удалить накладную № %1? Ее заявки вернутся в ожидание.");
 const QString TfrmWayBill::kRefuseQuestion = QStringLiteral("Отказать в заявке на печать альбома \"%1\"?");
@@ -225,12 +252,8 @@ void TfrmWayBill::ShowWayBillReport()
     std::unique_ptr<TWayBillReport> prepared = m_context.newReport();
     if (!prepared)
         return;
-    const int row = m_dm->dsetPrintBills.currentRow();
-    m_printing = true;
-    const vn::Status status = m_dm->PrepareWayBill(*prepared);
-    if (row >= 0 && row < m_dm->dsetPrintBills.recordCount())
-        m_dm->dsetPrintBills.moveTo(row);
-    m_printing = false;
+    const vn::Status status = prepareKeepingRequest(m_dm->dsetPrintBills, m_printing,
+                                                    [this, &prepared] { return m_dm->PrepareWayBill(*prepared); });
     if (!status) {
         common::ErrorBox(status.error());
         return;
@@ -250,19 +273,9 @@ void TfrmWayBill::PrintKit()
     std::unique_ptr<TWayBillReport> prepared = m_context.newReport();
     if (!prepared)
         return;
-    const int row = m_dm->dsetPrintBills.currentRow();
-    m_printing = true;
-    vn::Status status = vn::Status::success();
-    try {
-        const std::vector<TdmWayBill::TKitStep> steps = m_dm->KitSteps(kit, wayBillCopies);
-        status = m_dm->PrepareKit(*prepared, steps);
-    } catch (...) {
-        m_printing = false;
-        throw;
-    }
-    if (row >= 0 && row < m_dm->dsetPrintBills.recordCount())
-        m_dm->dsetPrintBills.moveTo(row);
-    m_printing = false;
+    const vn::Status status = prepareKeepingRequest(m_dm->dsetPrintBills, m_printing, [&] {
+        return m_dm->PrepareKit(*prepared, m_dm->KitSteps(kit, wayBillCopies));
+    });
     if (!status) {
         common::ErrorBox(status.error());
         return;
@@ -284,6 +297,8 @@ void TfrmWayBill::ShowPrepared(std::unique_ptr<TWayBillReport> prepared, bool pr
             m_preview->setWindowFlag(Qt::Window);
             m_preview->setAttribute(Qt::WA_DeleteOnClose);
             m_preview->preview()->setDocument(&m_lastReport->Document());
+            connect(m_preview->preview(), &report::PreviewWidget::failed, m_preview,
+                    [](const QString& message) { common::ErrorBox(message); });
         }
         m_preview->show();
         m_preview->raise();

@@ -227,14 +227,32 @@ TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
 }
 
-// A formula longer than the server keeps (255 characters) never reaches the save: the edit takes 255 characters and
-// the formula dialog refuses a longer text with a message, staying open with it.
+// A formula longer than the server keeps (255 characters) never reaches the save and is never cut: the edit keeps
+// the whole text, leaving it and the save refuse it with a message, the row staying in edit; the formula dialog
+// refuses a longer text the same way, staying open with it.
 TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
 {
     TfrmSpec& frame = editBar();
+    const QString kept = column(QStringLiteral("select N_QUANTITY || ' ' || coalesce(CH_QUANTITY, '') from "
+                                               "R06ELEMENTREL where PK_ELEMENTREL_ID = 10000002"))
+                             .value(0);
     const QString longFormula = QStringLiteral("1+").repeated(127) + QStringLiteral("1"); // 255 characters
-    typeFormula("DBEditEhCH_QUANTITY", longFormula + QStringLiteral("+1"));
-    EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), longFormula);
+    const QString tooLong = longFormula + QStringLiteral("+1");
+    dialogs.expectError(QStringLiteral("Формула длиннее 255 знаков."));
+    typeFormula("DBEditEhCH_QUANTITY", tooLong);
+    dialogs.verify();
+    EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), tooLong);
+    dialogs.expectError(QStringLiteral("Формула длиннее 255 знаков."));
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    dialogs.verify();
+    EXPECT_TRUE(levelSet().isEditing());
+    EXPECT_EQ(levelSet().fieldValue(u"CH_QUANTITY").toString(), tooLong);
+    EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), tooLong);
+    EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || coalesce(CH_QUANTITY, '') from R06ELEMENTREL "
+                                    "where PK_ELEMENTREL_ID = 10000002")),
+              QStringList{kept});
+
+    typeFormula("DBEditEhCH_QUANTITY", longFormula);
     ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || char_length(CH_QUANTITY) from R06ELEMENTREL where "
@@ -261,6 +279,26 @@ TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
     frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_QUANTITYButton"))->click();
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(levelSet().fieldValue(u"CH_QUANTITY").toString(), longFormula);
+}
+
+// Concrete is counted by its volume: the demo's 12.5 cubic metres are the quantity, the unit value is the one the
+// server computes from the profile, and a new quantity changes neither the unit value nor anything else set.
+TEST_F(BomFormulaTest, AConcretesNewQuantityKeepsItsUnitValue)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    ASSERT_TRUE(pick(QStringLiteral("Б1")));
+    EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"N_QUANTITY").toDouble(), 12.5);
+    const double unit = levelSet().fieldValue(u"F_TOTAL").toDouble();
+    EXPECT_DOUBLE_EQ(unit, 1.0);
+    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("14"));
+    EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"F_TOTAL").toDouble(), unit);
+    EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"F_TOTAL_POSITION").toDouble(), 14 * unit);
+    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+    EXPECT_EQ(column(QStringLiteral("select r.N_QUANTITY || ' ' || e.F_TOTAL from R06ELEMENTREL r join R06ELEMENT e on "
+                                    "e.PK_ELEMENT_ID = r.FK_ELEMENT_ID where r.PK_ELEMENTREL_ID = 10000004")),
+              QStringList{"14.00 1.00"});
 }
 
 // A formula whose evaluation fails because the connection failed is a database error, not an undefined formula.

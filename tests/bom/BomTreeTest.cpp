@@ -182,6 +182,16 @@ TEST_F(BomTreeTest, TheMassColumnsShowATonneWhole)
     }
 }
 
+// "Кол-во" shows a quantity in the thousands whole, also in the selected row's bold.
+TEST_F(BomTreeTest, TheQuantityColumnShowsThousandsWhole)
+{
+    TfrmSpec& frame = ivanov->show(kIssue);
+    QFont bold = frame.LevelGrid().view()->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(QLocale().toString(10061.5, 'f', 2)) + 8;
+    EXPECT_GE(frame.LevelGrid().columnWidth(u"N_QUANTITY"), needed);
+}
+
 // The first four columns stay in place while the grid scrolls sideways; a click there chooses the row.
 TEST_F(BomTreeTest, TheFirstFourColumnsAreFrozen)
 {

@@ -8,6 +8,7 @@
 #include "session/ClientManager.Components.h"
 #include "session/ClientManager.h"
 #include "session/MainFormServices.h"
+#include "session/SettingsCatalogue.h"
 #include "support/app/LocalSettingsTestSupport.h"
 #include "support/db/TestDatabase.h"
 #include "support/ui/ScriptedDialogs.h"
@@ -369,6 +370,40 @@ TEST_F(TunningTest, OnlyTransferServersShowServerPortUserPasswordAndOnlyFtpPassi
     const auto again = openDialog();
     EXPECT_EQ(combo(*again, "cbeRemoteDocServerType")->currentText(), QStringLiteral("FTP"));
     EXPECT_FALSE(edit(*again, "ledPort")->isHidden());
+}
+
+// The port follows the server type (21 for FTP, 22 for SFTP) while it is the usual port of either; a port the user
+// typed, or a stored one of his own, stays.
+TEST_F(TunningTest, ThePortFollowsTheServerTypeUnlessTheUserChoseOne)
+{
+    const struct {
+        session::TServerType type;
+        const char* typed;
+        const char* port;
+    } steps[] = {
+        {session::tFTPServer, nullptr, "21"}, {session::tSFTPServer, nullptr, "22"},
+        {session::tFTPServer, nullptr, "21"}, {session::tNetServer, nullptr, "21"},
+        {session::tSFTPServer, nullptr, "22"}, {session::tSFTPServer, "2121", "2121"},
+        {session::tFTPServer, nullptr, "2121"}, {session::tSFTPServer, "22", "22"},
+        {session::tFTPServer, nullptr, "22"},
+    };
+    const auto form = openDialog();
+    QLineEdit* port = edit(*form, "ledPort");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.port);
+        combo(*form, "cbeRemoteDocServerType")->setCurrentIndex(step.type);
+        if (step.typed) {
+            port->selectAll();
+            QTest::keyClicks(port, QString::fromLatin1(step.typed));
+        }
+        EXPECT_EQ(port->text(), QString::fromLatin1(step.port));
+    }
+
+    settings->Settings().DocumentFolderSetting.RemoteDocServerType = session::tFTPServer;
+    settings->Settings().Set(session::settings::PortNumber, 2222);
+    const auto again = openDialog();
+    combo(*again, "cbeRemoteDocServerType")->setCurrentIndex(session::tSFTPServer);
+    EXPECT_EQ(edit(*again, "ledPort")->text(), QStringLiteral("2222"));
 }
 
 // SFTP asks for the server's host key; FTP says that it is not encrypted.

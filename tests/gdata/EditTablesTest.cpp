@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -302,18 +304,47 @@ TEST_F(EditTablesTest, InsertAddsWhatThePageShown)
     }
 }
 
-// The include-in-package column holds an icon: 55 pixels, not the width of its title.
+// The include-in-package column holds an icon: as narrow as its title over three lines allows, the title read whole
+// (and whole in its hint); the type column has a Russian title.
 TEST_F(EditTablesTest, TheIncludeInPackageColumnIsAnIconWide)
 {
     dm->OpenDataSets(2);
     int width = -1;
     int nameWidth = -1;
+    QStringList titleLines;
+    QString hint;
+    QString typeTitle;
+    int needed = 0;
+    int headerHeight = 0;
+    int lineHeight = 0;
     onDialog<gdata::TGData_Edit>([&](gdata::TGData_Edit& editor) {
-        width = named<ui::DbGrid>(editor, QStringLiteral("DBGrid_RefDoc"))->columnWidth(u"N_ATTACHED");
-        nameWidth = named<ui::DbGrid>(editor, QStringLiteral("DBGrid_RefDoc"))->columnWidth(u"CH_REFDOC_NAME");
+        auto* documents = named<ui::DbGrid>(editor, QStringLiteral("DBGrid_RefDoc"));
+        width = documents->columnWidth(u"N_ATTACHED");
+        nameWidth = documents->columnWidth(u"CH_REFDOC_NAME");
+        const QAbstractItemModel* model = documents->view()->model();
+        for (int section = 0; section < model->columnCount(); ++section) {
+            const QString title = model->headerData(section, Qt::Horizontal).toString();
+            if (title.startsWith(QStringLiteral("Включать"))) {
+                titleLines = title.split(u'\n');
+                hint = model->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString();
+            }
+            if (section == model->columnCount() - 1)
+                typeTitle = title;
+        }
+        QHeaderView* header = documents->view()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        for (const QString& line : titleLines)
+            needed = std::max(needed, metrics.horizontalAdvance(line));
+        headerHeight = header->sizeHint().height();
+        lineHeight = metrics.lineSpacing();
     });
     gdata::ShowGDataEdit(*module, 3, nullptr);
-    EXPECT_EQ(width, 55);
+    EXPECT_EQ(titleLines.join(u' '), QStringLiteral("Включать в пакет документации"));
+    EXPECT_EQ(hint, QStringLiteral("Включать в пакет документации"));
+    EXPECT_GE(width, needed + 6) << "the title is cut";
+    EXPECT_LE(width, needed + 20) << "wider than its title";
+    EXPECT_GE(headerHeight, 3 * lineHeight);
+    EXPECT_EQ(typeTitle, QStringLiteral("Раздел ведомости"));
     EXPECT_GE(nameWidth, 420);
 }
 

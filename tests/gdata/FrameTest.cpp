@@ -3,13 +3,16 @@
 #include "FrameFixture.h"
 #include "gdata/GData.Main.h"
 #include "gdata/GData.ReportField.h"
+#include "gdata/GData.TemplateFiles.h"
 #include "report/PreviewWidget.h"
 #include "report/PreviewWindow.h"
 #include "session/SettingsCatalogue.h"
+#include "ui/ActionBoundary.h"
 #include "ui/DbGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -53,20 +56,28 @@ TEST_F(FrameTest, TheModuleTakesOnlyAPositiveIssueOfTheRegister)
         bool shown;
     } cases[] = {{0, false, false}, {-3, false, false}, {0, true, false}, {5, false, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.throws ? "throws" : "answers");
         module->SetIssueId(2);
         gdata::TGDataModuleContext context = module->Context();
         context.currentIssue = [c]() -> qint64 {
             if (c.throws)
-                throw std::runtime_error("closed");
+                throw std::runtime_error("Соединение с сервером потеряно");
             return c.current;
         };
         gdata::TGDataModule probe(context);
         probe.SetIssueId(2);
-        if (!c.shown)
+        // A register that cannot be read is shown as its own error, not as "no issue chosen".
+        if (c.throws)
+            dialogs.expectError(QStringLiteral("Соединение с сервером потеряно"));
+        else if (!c.shown)
             dialogs.expectInfo(QStringLiteral("Для просмотра общих данных необходимо выбрать выпуск"));
-        EXPECT_EQ(gdata::CheckIssueSelected(probe), c.shown) << c.current;
+        const std::size_t before = dialogs.shown().size();
+        bool shown = false;
+        ui::runAction(nullptr, [&] { shown = gdata::CheckIssueSelected(probe); });
+        EXPECT_EQ(shown, c.shown) << c.current;
         EXPECT_EQ(probe.IssueId(), c.shown ? c.current : 2) << c.current;
         dialogs.verify();
+        EXPECT_EQ(dialogs.shown().size() - before, c.shown ? 0u : 1u);
     }
 }
 
@@ -79,7 +90,11 @@ TEST_F(FrameTest, ShowingConfiguresTheFormButtonsAndShowsTheGeneralDataSheet)
     EXPECT_EQ(frame->btnGenData->toolTip(), QStringLiteral("Общие данные"));
     EXPECT_EQ(frame->CurrentReportButton(), frame->btnGenData);
     EXPECT_TRUE(frame->CurrentReportPath().endsWith(QStringLiteral("/Reports/GenData_A3.fr3")));
-    EXPECT_EQ(frame->Label_Info->text(), QStringLiteral("Отчетная форма: ") + frame->CurrentReportPath());
+    // The label names the file actually read, which exists.
+    const QString shown = frame->Label_Info->text();
+    EXPECT_EQ(shown, QStringLiteral("Отчетная форма: ") + gdata::ResolveTemplateFile(frame->CurrentReportPath()));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/Reports/GenData_A3.xml"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(shown.mid(QStringLiteral("Отчетная форма: ").size())).isFile());
     EXPECT_GE(frame->frxPreview->pageCount(), 1);
 
     // Issue 5 (stage 1) has no general-data form: its button goes, nothing of issue 2 stays on the screen, and
@@ -114,7 +129,7 @@ TEST_F(FrameTest, AMissingOrOutsideTemplateIsRefusedAndThePreviewKeepsItsPages)
     auto frame = showFrame(2);
     const int pages = frame->frxPreview->pageCount();
     ASSERT_GT(pages, 0);
-    const QString shownPath = frame->CurrentReportPath();
+    const QString shownPath = gdata::ResolveTemplateFile(frame->CurrentReportPath());
     for (const QString& name : {QStringLiteral("Missing.fr3"), QStringLiteral("../../../../etc/passwd"),
                                 QStringLiteral("/etc/passwd")}) {
         administer(QStringLiteral("update RREPORTS set FILENAME = ? where FK_REPNAME_ID = 101"), {name});

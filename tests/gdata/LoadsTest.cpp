@@ -11,11 +11,14 @@
 #include "ui/DbGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -49,6 +52,29 @@ protected:
 
     static bool on(const QAction* action) { return ui::GetActionEnabled(action); }
 };
+
+// In the editor at its first size every button of the tables' bars is in view, none behind the "»".
+TEST_F(LoadsTest, EveryTableButtonIsInViewAtTheEditorsSize)
+{
+    auto editor = openLoads(2, 3);
+    editor->show();
+    QApplication::processEvents();
+    ASSERT_EQ(editor->width(), 1000);
+    for (const char* name : {"tbLoadTables", "tbLoadTableSave"}) {
+        SCOPED_TRACE(name);
+        auto* bar = named<QToolBar>(*editor, QString::fromLatin1(name));
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry())) << action->text().toStdString();
+        }
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "buttons behind the »";
+    }
+    // The fragments beside them keep a width to read their headers in.
+    EXPECT_GE(named<QTreeWidget>(*editor, QStringLiteral("twMemo2Loads"))->width(), 150);
+}
 
 TEST_F(LoadsTest, TheLoadDialogFollowsTheKindOfLoad)
 {

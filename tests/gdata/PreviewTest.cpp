@@ -10,12 +10,15 @@
 #include "report/ProgressWindow.h"
 #include "session/ClientManager.h"
 #include "session/SettingsCatalogue.h"
+#include "support/ui/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 namespace {
 
@@ -83,6 +86,33 @@ TEST_F(PreviewTest, TheOwnWindowRestoresAndKeepsZoomAndOutline)
     window->close();
     EXPECT_EQ(settings->Settings().Get(s::PreviewZoom), 75);
     EXPECT_TRUE(settings->Settings().Get(s::PreviewOutlineVisible));
+}
+
+// A PDF, XLSX or RTF file the own window cannot write is told to the user, as the embedded preview tells it.
+TEST_F(PreviewTest, TheOwnWindowSaysWhenAFileCannotBeWritten)
+{
+    windows->ShowPreparedReport();
+    report::PreviewWindow* window = previewWindow();
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir out;
+    window->preview()->setFileChooser([&out](const QString&) { return out.filePath(QStringLiteral("none/report")); });
+    auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("previewToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    for (const QString& type : {QStringLiteral("PDF"), QStringLiteral("XLSX"), QStringLiteral("RTF")}) {
+        SCOPED_TRACE(type.toStdString());
+        QAction* save = nullptr;
+        for (QAction* action : toolBar->actions()) {
+            if (action->text() == type)
+                save = action;
+        }
+        ASSERT_NE(save, nullptr);
+        vntest::ScriptedDialogs dialogs;
+        dialogs.expectError();
+        save->trigger();
+        dialogs.verify();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+    }
+    window->close();
 }
 
 TEST_F(PreviewTest, ThePrintDialogOffersThePreparedPagesAndSaysWhenThePrinterFails)

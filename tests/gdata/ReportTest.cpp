@@ -17,6 +17,8 @@
 
 #include <poppler-qt6.h>
 
+#include <stdexcept>
+
 namespace {
 
 using ReportTest = GDataFixture;
@@ -178,6 +180,20 @@ TEST_F(ReportTest, PreparingWithDataSetsOpensWhatTheTemplateNamesAndClosesItAfte
     ASSERT_FALSE(dm->DataSets().BrancheAlbum.isOpen());
     ASSERT_TRUE(dm->PrepareReportWithDataSets(path, true, 1, false).ok());
     EXPECT_EQ(dm->Report().Document().pageTexts(0), (QStringList{"КЖ1 Фундаменты", "КЖ1 Фундаменты", "КМ1 Каркас"}));
+    EXPECT_FALSE(dm->DataSets().BrancheAlbum.isOpen());
+}
+
+// An error while preparing (here from the progress window) leaves nothing open that preparing opened.
+TEST_F(ReportTest, PreparingWithDataSetsClosesWhatItOpenedAlsoWhenPreparingFails)
+{
+    const QString path = writeTemplate(QStringLiteral("albums.xml"),
+                                       QStringLiteral("<data dataset=\"BrancheAlbum\" height=\"8\"><text width=\"100\" "
+                                                      "height=\"8\">[BrancheAlbum.CH_ALBUM_S_NAME]</text></data>"),
+                                       QStringLiteral("<dataset name=\"Issued\"/><dataset name=\"BrancheAlbum\"/>"));
+    dm->OpenDataSets(2);
+    ASSERT_FALSE(dm->DataSets().BrancheAlbum.isOpen());
+    dm->Report().SetProgressHandler([](report::Progress&) { throw std::runtime_error("прервано"); });
+    EXPECT_THROW(static_cast<void>(dm->PrepareReportWithDataSets(path, true, 1, true)), std::runtime_error);
     EXPECT_FALSE(dm->DataSets().BrancheAlbum.isOpen());
 }
 

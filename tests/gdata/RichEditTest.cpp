@@ -329,9 +329,15 @@ TEST_F(RichEditTest, TheStyleBoxAppliesTheNamedStyles)
 {
     QComboBox* box = editor.findChild<QComboBox*>(QStringLiteral("cbStyle"));
     ASSERT_TRUE(box);
+    QStringList shown;
     QStringList names;
-    for (int i = 0; i < box->count(); ++i)
-        names << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i) {
+        shown << box->itemText(i);
+        names << box->itemData(i).toString();
+    }
+    // Russian in the box, like the rest of the interface; the styles keep their names.
+    EXPECT_EQ(shown, (QStringList{"Обычный текст", "Заголовок", "Подзаголовок", "Ключевые слова", "Ссылка 1",
+                                  "Ссылка 2", "Стиль абзаца", "По центру"}));
     EXPECT_EQ(names, (QStringList{"Normal text", "Heading", "Subheading", "Keywords", "Jump 1", "Jump 2",
                                   "Paragraph Style", "Centered"}));
 

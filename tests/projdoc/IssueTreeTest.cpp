@@ -2,6 +2,9 @@
 #include "support/app/RecordedErrors.h"
 #include "projdoc/ProjDoc.Tree.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -115,6 +118,27 @@ TEST_F(IssueTreeTest, ExpandingReadsOneLevelAndOnlyRowsWithChildrenCanBeExpanded
     issue->setExpanded(true); // nothing lies below an issue
     EXPECT_EQ(issue->childCount(), 0);
     EXPECT_TRUE(errors->messages.isEmpty()) << errors->messages.join(u'\n').toStdString();
+}
+
+// In a narrow pane (the work-time module's, or narrower) the names deep down read whole: the tree scrolls sideways
+// instead of cutting them, and each node says its whole name as a hint.
+TEST_F(IssueTreeTest, DeepNamesReadWholeInANarrowPane)
+{
+    host.resize(150, 400);
+    host.show();
+    tree->ReBuildTree();
+    ASSERT_TRUE(tree->ExpandTreeByIssueID(2));
+    QApplication::processEvents();
+    QTreeWidget* widget = tree->Tree();
+    for (QTreeWidgetItem* item : {node(1, projdoc::tlAlbum), node(2, projdoc::tlIssue)}) {
+        ASSERT_TRUE(item);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const QRect shown = widget->visualItemRect(item);
+        const int needed = widget->fontMetrics().horizontalAdvance(item->text(0));
+        EXPECT_GE(widget->header()->sectionSize(0) - shown.left(), needed) << "the name is cut";
+        EXPECT_EQ(item->toolTip(0), item->text(0));
+    }
+    EXPECT_GT(widget->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(IssueTreeTest, EveryExpansionShowsTheDatabaseAsItIsThen)

@@ -92,6 +92,21 @@ TEST_F(ModuleFoldersTest, OpeningAMissingIssueFolderMakesItAndShowsItInTheList)
     EXPECT_FALSE(list->fileModel()->isReadOnly()) << "C on the object may rename";
 }
 
+// After the settings dialog (where the work folder may have changed) the folder pane shows what the issue's folder
+// holds now, without another row being picked first.
+TEST_F(ModuleFoldersTest, TheFolderPaneFollowsTheSettings)
+{
+    goToIssue(2);
+    const QString folder = issueFolder();
+    auto* list = child<ui::ShellListView>(QStringLiteral("lvIssued"));
+    ASSERT_FALSE(list->isVisibleTo(frame.get()));
+    // The folder is there under the work folder the settings now name.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    frame->settingsChanged();
+    EXPECT_TRUE(list->isVisibleTo(frame.get()));
+    EXPECT_EQ(QDir::cleanPath(list->root()), folder);
+}
+
 // Enter opens the object's folder from the object, branche and building grids; in the object filter's name box it
 // is that box's key and opens nothing, even after a grid was entered.
 TEST_F(ModuleFoldersTest, EnterOpensTheObjectFolderFromTheGridsOnly)

@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QSpinBox>
@@ -134,6 +135,29 @@ TEST_F(PreviewTest, PreviewWindowGoesToThePageTypedAndSaysWhenItCloses)
     QSignalSpy closing(&window, &report::PreviewWindow::closing);
     window.close();
     EXPECT_EQ(closing.size(), 1);
+}
+
+// The window opens at 1000x800 where the screen has room, and whole (its frame included) on a 1366x768 screen.
+TEST_F(PreviewTest, PreviewWindowOpensWholeOnTheScreen)
+{
+    const struct {
+        QSize available;
+        QSize size;
+    } cases[] = {
+        {QSize(1920, 1040), QSize(1000, 800)},
+        {QSize(1366, 728), QSize(1000, 680)},
+        {QSize(1366, 768), QSize(1000, 720)},
+        {QSize(800, 600), QSize(784, 552)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.available.height());
+        EXPECT_EQ(report::PreviewWindowSize(c.available), c.size);
+    }
+    report::PreviewWindow window;
+    window.show();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_LE(window.height(), available.height() - 48);
+    EXPECT_LE(window.width(), available.width());
 }
 
 TEST_F(PreviewTest, ProgressWindowShowsWhilePreparing)

@@ -245,10 +245,10 @@ TEST_F(BillOfMaterialsProbeTest, ReportViewsCountTheSubtreeOfEachIssue)
     EXPECT_EQ(user().column(QStringLiteral("select ELEMENT_ID || ':' || QUANTITY from "
                                            "RSP06_GET_ELEMENTS_QUANTITY(2, null, null) order by ELEMENT_ID")),
               (QStringList{QStringLiteral("10000001:4.00"), QStringLiteral("10000002:24.00"),
-                           QStringLiteral("10000003:16.00"), QStringLiteral("10000004:1.00")}));
+                           QStringLiteral("10000003:16.00"), QStringLiteral("10000004:12.50")}));
     EXPECT_EQ(
         user().column(QStringLiteral("select F_T0TAL_QUANTITY from RV06_ELEMENTREL_REP_CON where FK_ISSUE_ID = 2")),
-        QStringList{QStringLiteral("1.00")});
+        QStringList{QStringLiteral("12.50")});
     EXPECT_EQ(user().column(QStringLiteral("select count(*) from RV06_ELEMENTREL_REP_M1 where FK_ISSUE_ID = 2")),
               QStringList{QStringLiteral("2")});
     EXPECT_EQ(user().column(QStringLiteral("select N_QUANTITY_POS from RV06_ELEMENTREL_REP_M2 where FK_ISSUE_ID = 2 "

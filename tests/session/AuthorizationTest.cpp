@@ -3,12 +3,14 @@
 #include "base/MemorySecretStore.h"
 #include "base/MemorySettingsStore.h"
 #include "session/ClientManager.h"
+#include "support/db/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,32 @@ TEST(AuthorizationTest, CancelConnectsNothing)
     EXPECT_EQ(session::Authorize(manager), QDialog::Rejected);
     EXPECT_FALSE(manager.Connected());
     EXPECT_EQ(manager.Settings().DBConnectSetting, before);
+}
+
+// As scripts/run starts the program on the demo database (an embedded file, "-db:<file> -u:VNADMIN"): the dialog
+// comes up with VNADMIN and no password, and Enter signs in, the embedded engine asking for none.
+TEST(AuthorizationTest, TheDemoDatabaseSignsInWithEnterAndNoPassword)
+{
+    vntest::TestDatabase database;
+    session::TClientManager manager(std::make_unique<vn::MemorySettingsStore>(),
+                                    std::make_unique<vn::MemorySecretStore>());
+    manager.Settings().SetCommandLine({QStringLiteral("-db:") + database.path(), QStringLiteral("-u:VNADMIN")});
+    ASSERT_TRUE(manager.Settings().Load().ok());
+    QString user;
+    QString password = QStringLiteral("-");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        user = dialog->findChild<QLineEdit*>(QStringLiteral("edUserName"))->text();
+        password = dialog->findChild<QLineEdit*>(QStringLiteral("edPassword"))->text();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(session::Authorize(manager), QDialog::Accepted);
+    EXPECT_EQ(user, QStringLiteral("VNADMIN"));
+    EXPECT_TRUE(password.isEmpty());
+    EXPECT_TRUE(manager.Connected());
+    EXPECT_EQ(manager.CurrentDBUsername(), QStringLiteral("VNADMIN"));
 }
 
 } // namespace

@@ -61,6 +61,25 @@ TEST_F(ClientManagerTest, ASignInToADamagedDatabaseFileSaysSoWithItsPath)
     }
 }
 
+// The sign-in to a local database file that is not there names the file the user has to look for.
+TEST_F(ClientManagerTest, ASignInToAMissingDatabaseFileNamesItsPath)
+{
+    session::TDBConnectSetting missing = signIn(QStringLiteral("IVANOV"));
+    missing.Database = database.path() + QStringLiteral(".missing");
+    QStringList shown;
+    db::ErrorHandler::install([&](db::Error& error, db::Attachment*) {
+        shown << session::bracedText(error.serverMessage());
+        return db::ErrorDecision::Raise;
+    });
+    EXPECT_THROW(manager->Connect(missing), db::Error);
+    db::ErrorHandler::uninstall();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Файл базы данных %1 не найден.")
+                                     .arg(QDir::toNativeSeparators(missing.Database))});
+    EXPECT_FALSE(manager->Connected());
+    EXPECT_TRUE(session::MissingDatabaseFileText(database.path()).isEmpty());
+    EXPECT_TRUE(session::MissingDatabaseFileText(QDir::tempPath()).isEmpty());
+}
+
 // A sound database file has nothing wrong with it; a missing one is left to the engine's own message.
 TEST_F(ClientManagerTest, ASoundOrMissingDatabaseFileHasNoProblemOfItsOwn)
 {

@@ -3,8 +3,10 @@
 #include "session/LayoutStore.h"
 
 #include "LocalSettingsFixture.h"
+#include "session/ShellListLayout.h"
 #include "ui/ShellListView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -216,6 +218,39 @@ TEST_F(LayoutStoreTest, FolderListWidgetsKeepTheColumnTheUserResized)
     settings->Layouts().Apply(list);
     EXPECT_EQ(list.columnWidth(1), 123);
     EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Interactive);
+}
+
+// A kept layout sets the widths of size, type and date; the name still takes the width they leave, whatever width it
+// had when the layout was kept, in the folder pane of either screen (about 640 pixels at 1366, 1100 at 1920).
+TEST_F(LayoutStoreTest, AKeptFolderListLayoutLeavesTheFreeWidthToTheName)
+{
+    QTemporaryDir folder;
+    const auto settings = run();
+    for (const int paneWidth : {640, 1100}) {
+        SCOPED_TRACE(paneWidth);
+        ui::ShellListView list;
+        list.setObjectName(QStringLiteral("lvDocs"));
+        list.setRoot(folder.path());
+        list.resize(paneWidth, 300);
+        list.show();
+        // As kept by an earlier run whose name column was cut to 100 pixels.
+        session::TListViewLayout kept = session::LayoutOf(list);
+        kept.columns[0].width = 100;
+        kept.columns[1].width = 90;
+        settings->Layouts().Keep(kept);
+        for (const session::TListViewColumnLayout& column : kept.columns)
+            settings->Layouts().KeepListViewColumn(kept, column);
+        settings->Layouts().Apply(list);
+        QApplication::processEvents();
+        QHeaderView* header = list.header();
+        EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
+        EXPECT_EQ(list.columnWidth(1), 90);
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column)
+            others += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        EXPECT_EQ(list.columnWidth(0), list.viewport()->width() - others) << "the name leaves room unused";
+        EXPECT_GT(list.columnWidth(0), 200);
+    }
 }
 
 TEST_F(LayoutStoreTest, ControlBoundsApplyInOrderAndFallBackOneByOne)

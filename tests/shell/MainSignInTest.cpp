@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -224,9 +225,11 @@ TEST_F(MainSignInTest, FailedSignInLeavesTheWindowInTheNotConnectedState)
 
     // A wrong database: the old connection is gone, the error has been shown by the error dialog.
     user = QStringLiteral("IVANOV");
-    failing.authorize = [this](QWidget*) {
+    QString missing;
+    failing.authorize = [this, &missing](QWidget*) {
         session::TDBConnectSetting wrong = signIn(user);
         wrong.Database += QStringLiteral(".missing");
+        missing = wrong.Database;
         manager->Connect(wrong);
         return int(QDialog::Accepted);
     };
@@ -235,7 +238,9 @@ TEST_F(MainSignInTest, FailedSignInLeavesTheWindowInTheNotConnectedState)
     session::DBErrorHook hook(errorDialog);
     EXPECT_FALSE(second.Actions().execute(second.action(QStringLiteral("acAutorisation"))));
     ASSERT_EQ(errorDialog.shown.size(), 1u);
-    EXPECT_EQ(errorDialog.shown[0].userMessage, QStringLiteral("Файл базы данных не найден или недоступен"));
+    // The message names the file the user has to look for.
+    EXPECT_EQ(errorDialog.shown[0].userMessage,
+              QStringLiteral("Файл базы данных %1 не найден.").arg(QDir::toNativeSeparators(missing)));
     EXPECT_FALSE(manager->Connected());
     EXPECT_EQ(second.windowTitle(), QStringLiteral("Вход в БД не выполнен"));
     EXPECT_FALSE(second.ModuleBar().moduleButtons()->isEnabled());

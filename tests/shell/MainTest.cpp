@@ -149,6 +149,21 @@ TEST_F(MainFormTest, CommonDataNeedsAnIssueChosenInProjectDocumentation)
     EXPECT_EQ(form.ModuleHost().ShownFrame(), form.GetModuleFrame<FakeGData>());
 }
 
+// After the settings dialog every module frame made so far hears that the settings may have changed.
+TEST_F(MainFormTest, TheModulesHearOfTheSettingsDialog)
+{
+    session::TMainFormServices services = withFakeModules();
+    int tuned = 0;
+    services.doTunning = [&] { ++tuned; };
+    shell::TMainForm form(*manager, std::move(services));
+    ASSERT_TRUE(execute(form, "acShowProjDoc"));
+    ASSERT_TRUE(execute(form, "acErrorsAndTasks"));
+    vntest::frameLog().clear();
+    ASSERT_TRUE(execute(form, "acDoTunning"));
+    EXPECT_EQ(tuned, 1);
+    EXPECT_EQ(vntest::frameLogLine(), "ProjDoc* Errors*");
+}
+
 TEST_F(MainFormTest, RoutinesNotBuiltInSayTheModuleIsNotAvailable)
 {
     shell::TMainForm form(*manager);

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Module frames for the host tests: each records its showing changes and its destruction in one shared log.
+// Module frames for the host tests: each records its showing changes ("+", "-"), the settings changed ("*") and its
+// destruction in one shared log.
 namespace vntest {
 
 inline QStringList& frameLog()
@@ -26,6 +27,7 @@ public:
     {
         frameLog() << QLatin1String(Name) + (showing ? QStringLiteral("+") : QStringLiteral("-"));
     }
+    void settingsChanged() override { frameLog() << QLatin1String(Name) + QStringLiteral("*"); }
 };
 
 inline constexpr char kProjDoc[] = "ProjDoc";

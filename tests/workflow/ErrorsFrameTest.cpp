@@ -102,6 +102,38 @@ TEST_F(ErrorsFrameTest, FirstShowingListsTheUsersOwnErrorsInWork)
     EXPECT_EQ(ui::GetActionTag(admin->common->acOpenDirectory), kIssue);
 }
 
+// After a sign-in that found errors waiting ("Имеются ошибки"), the module opens on the tab that lists them: errors to
+// answer under "Назначено мне", answers to the user's own errors under "Назначено мной"; a later showing keeps the
+// tab the user is on.
+TEST_F(ErrorsFrameTest, AfterTheSignInTheModuleOpensOnTheTabOfTheWaitingErrors)
+{
+    const qint64 toAnswer = admin->raise(kIssue, kIvanov);
+    const qint64 answered = ivanov->raise(kIssue, kAdmin);
+    admin->answer(answered);
+    const struct {
+        const char* name;
+        ErrorsUser* user;
+        int tab;
+        qint64 listed;
+    } cases[] = {
+        {"to answer", ivanov.get(), TErrorsAndTasksFrame::kTabToMe, toAnswer},
+        {"answered", ivanov.get(), TErrorsAndTasksFrame::kTabByMe, answered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tab == TErrorsAndTasksFrame::kTabByMe)
+            ivanov->answer(toAnswer);
+        ASSERT_GT(c.user->dm->SignInErrorCount(), 0);
+        auto frame = show(*c.user);
+        EXPECT_EQ(frame->Tabs().currentIndex(), c.tab);
+        EXPECT_TRUE(keys(*c.user).contains(c.listed));
+        frame->Tabs().setCurrentIndex(1 - c.tab);
+        frame->showingChanged(false);
+        frame->showingChanged(true);
+        EXPECT_EQ(frame->Tabs().currentIndex(), 1 - c.tab);
+    }
+}
+
 // At 1366x768 the title, the deadline and whom it is assigned to get the width of a usual text before "Альбом"
 // takes the rest, with the list still empty as well as with rows.
 TEST_F(ErrorsFrameTest, TitleDeadlineAndAssigneeGetTheirWidthBeforeTheAlbum)
@@ -136,6 +168,24 @@ TEST_F(ErrorsFrameTest, TheReadAndSolvedTimesAreWholeAt1366)
         SCOPED_TRACE(c.title);
         EXPECT_GE(grid.columnWidth(QStringView(c.field)), stamp);
         EXPECT_GE(grid.columnWidth(QStringView(c.field)), metrics.horizontalAdvance(QString::fromUtf8(c.title)) + 8);
+    }
+}
+
+// The selected row is bold: its deadline and times still read whole at 1366x768.
+TEST_F(ErrorsFrameTest, DatesReadWholeInTheBoldOfTheSelectedRow)
+{
+    auto frame = showAt1366();
+    const ui::DbGrid& grid = frame->Grid();
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const struct {
+        const char16_t* field;
+        const char* text;
+    } columns[] = {{u"D_DEADLINE", "20.12.2026"}, {u"D_I_READ", "20.12.2026 23:59"}, {u"D_I_SOLVE", "20.12.2026 23:59"}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.text);
+        EXPECT_GE(grid.columnWidth(QStringView(c.field)), metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8);
     }
 }
 

@@ -1,6 +1,7 @@
 // The module "Печать накладных": the waybills, their requests, the notes and folder panes and the kit print.
 #include "WayBillFixture.h"
 #include "common/ComboUtils.h"
+#include "report/PreviewWidget.h"
 #include "session/SettingsCatalogue.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridModel.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+
+#include <stdexcept>
 
 namespace {
 
@@ -125,6 +128,23 @@ TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered
     EXPECT_GT(frame->LastReport()->PageCount(), 0);
 }
 
+// A file the kit's preview window cannot write is told to the user.
+TEST_F(WayBillFrameTest, TheKitPreviewSaysWhenAFileCannotBeWritten)
+{
+    auto frame = show(*admin);
+    ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
+    chooseKit(*frame, 3);
+    frame->KitPreview().setChecked(true);
+    frame->aclPrintKit->trigger();
+    ASSERT_NE(frame->Preview(), nullptr);
+    const QString path = QDir(work.path()).filePath(QStringLiteral("none/kit.rtf"));
+    frame->Preview()->preview()->setFileChooser([path](const QString&) { return path; });
+    dialogs.expectError();
+    frame->Preview()->preview()->saveRtf();
+    dialogs.verify();
+    EXPECT_FALSE(dialogs.shown().empty());
+}
+
 TEST_F(WayBillFrameTest, WithoutAKitTheKitPrintIsOffAndAMissingFormIsNamedBeforeAnythingIsPrinted)
 {
     auto frame = show(*admin);
@@ -183,6 +203,45 @@ TEST_F(WayBillFrameTest, TheNotesFollowTheCurrentRequestAndTheFolderPaneShowsOnl
     EXPECT_EQ(second.value(8), QStringLiteral("*Печатать на плотной бумаге"));
     // Issue 2 has no folder yet.
     EXPECT_FALSE(frame->Folder().isVisibleTo(frame.get()));
+}
+
+// A print that fails while preparing is shown with its own message, and the notes follow the requests afterwards.
+TEST_F(WayBillFrameTest, AfterAFailedPrintTheNotesStillFollowTheCurrentRequest)
+{
+    class FailingReport : public TestWayBillReport {
+    public:
+        using TestWayBillReport::TestWayBillReport;
+        vn::Status Prepare(const QString&, bool, int, bool) override
+        {
+            throw std::runtime_error("Нет места на диске");
+        }
+    };
+    admin->context.newReport = [this]() -> std::unique_ptr<workflow::TWayBillReport> {
+        return std::make_unique<FailingReport>(admin->registry);
+    };
+    const struct {
+        const char* name;
+        const char* action;
+        qint64 kit;
+    } cases[] = {{"waybill", "aclShowWayBillReportl", 0}, {"kit", "aclPrintKit", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = show(*admin);
+        db::DataSet& requests = frame->DM().dsetPrintBills;
+        ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
+        ASSERT_TRUE(requests.locate(u"PB_ID", 1));
+        if (c.kit > 0)
+            chooseKit(*frame, c.kit);
+        auto* print = frame->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(print, nullptr);
+        dialogs.expectError(QStringLiteral("Нет места на диске"));
+        print->trigger();
+        dialogs.verify();
+        EXPECT_EQ(requests.fieldValue(u"PB_ID").toInt64(), 1);
+
+        ASSERT_TRUE(requests.locate(u"PB_ID", 2));
+        EXPECT_EQ(notes(*frame).value(8), QStringLiteral("*Печатать на плотной бумаге"));
+    }
 }
 
 TEST_F(WayBillFrameTest, StatusStepsConfirmRefuseReturnAndDeleteTheIrreversibleOnesAskedFirst)

@@ -5,11 +5,25 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace report {
+
+namespace {
+
+const QSize kUsualSize(1000, 800);
+// The title bar and borders the window manager adds around the window.
+const QSize kFrameRoom(16, 48);
+
+} // namespace
+
+QSize PreviewWindowSize(const QSize& available)
+{
+    return kUsualSize.boundedTo(available - kFrameRoom);
+}
 
 PreviewWindow::PreviewWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -22,7 +36,7 @@ void PreviewWindow::setupUi()
 {
     setObjectName(QStringLiteral("previewWindow"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
-    resize(1000, 800);
+    resize(PreviewWindowSize(screen()->availableGeometry().size()));
     m_preview = new PreviewWidget;
     m_toolBar = new QToolBar;
     m_toolBar->setObjectName(QStringLiteral("previewToolBar"));

@@ -10,6 +10,10 @@ namespace report {
 
 class PreviewWidget;
 
+// The window's first size: 1000 by 800 where the screen's available area has room, else that area less the room the
+// window's frame takes, so that it opens whole on a small screen.
+QSize PreviewWindowSize(const QSize& available);
+
 // The report's own preview window: a tool bar (print, PDF, XLSX, RTF, zoom, outline, find, page) over a
 // PreviewWidget. The caller restores zoom and outline before showing it and keeps them from closing().
 class PreviewWindow : public QWidget {

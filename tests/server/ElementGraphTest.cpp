@@ -33,7 +33,7 @@ public:
             "|| FK_ISSUE_ID from R06ELEMENTREL"));
         for (const QString& rel : rels) {
             const QStringList f = rel.split(QLatin1Char('|'));
-            m_links.push_back({f[0].toLongLong(), f[1].toLongLong(), qRound(f[2].toDouble()), f[3].toLongLong()});
+            m_links.push_back({f[0].toLongLong(), f[1].toLongLong(), f[2].toDouble(), f[3].toLongLong()});
         }
         const QStringList elements =
             database.column(QStringLiteral("select PK_ELEMENT_ID || '|' || coalesce(F_TOTAL, 0) || '|' || "
@@ -59,7 +59,7 @@ public:
         qint64 mass = 0;
         for (const auto& l : m_links) {
             if (l.parent == element)
-                mass += l.quantity * (m_own.at(l.element) + massInside(l.element));
+                mass += qRound64(l.quantity * double(m_own.at(l.element) + massInside(l.element)));
         }
         return mass;
     }
@@ -67,11 +67,11 @@ public:
 private:
     struct StoredLink {
         qint64 element, parent;
-        int quantity;
+        double quantity; // the demo counts concrete in fractions of a cubic metre
         qint64 issue;
     };
 
-    void walk(qint64 parent, const QString& group, qint64 factor,
+    void walk(qint64 parent, const QString& group, double factor,
               std::map<std::pair<qint64, QString>, qint64>& result) const
     {
         for (const auto& l : m_links) {
@@ -79,7 +79,7 @@ private:
                 continue;
             const QString own = m_group.at(l.element);
             const QString g = own.isEmpty() ? group : own;
-            result[{l.element, g}] += factor * l.quantity * 100;
+            result[{l.element, g}] += qRound64(factor * l.quantity * 100);
             walk(l.element, g, factor * l.quantity, result);
         }
     }
@@ -215,11 +215,11 @@ TEST_F(ElementGraphTest, QuantitiesAndMassesAreThoseOfEveryWayDown)
             << "under a container";
         expectMassesAsCounted(counter);
     }
-    // The control: the demo's known totals (four cages of six and of four bars, and the concrete).
+    // The control: the demo's known totals (four cages of six and of four bars, and 12.5 cubic metres of concrete).
     EXPECT_EQ(served(10000001, {}).size(), 2U);
     EXPECT_EQ(
         user().column(QStringLiteral("select F_T0TAL_QUANTITY from RV06_ELEMENTREL_REP_CON where FK_ISSUE_ID = 2")),
-        QStringList{QStringLiteral("1.00")});
+        QStringList{QStringLiteral("12.50")});
 }
 
 // 2^16 ways down to the last level: each element and link is met once, so the answers come at once.

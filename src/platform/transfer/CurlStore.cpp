@@ -4,8 +4,10 @@
 #include "transfer/UploadNames.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -219,16 +221,68 @@ vn::Status CurlStore::runCommands(const QStringList& commands, QStringList* repl
     return status;
 }
 
+void CurlStore::learnServerClock(const QDateTime& modified, const QDateTime& computerTime)
+{
+    if (modified.isValid() && !m_serverClockAhead)
+        m_serverClockAhead = computerTime.secsTo(modified);
+}
+
+QDateTime CurlStore::serverNow() const
+{
+    if (!m_serverClockAhead)
+        return {};
+    return QDateTime::currentDateTimeUtc().addSecs(*m_serverClockAhead);
+}
+
+vn::Status CurlStore::findServerClock(const QString& folder)
+{
+    if (m_serverClockAhead)
+        return {};
+    // An empty file under a temporary name of the program's own: listings leave it out, and it is removed once its
+    // time is read (or by a later listing, as a leftover).
+    QTemporaryFile empty;
+    if (!empty.open())
+        return vn::Status::fail(QStringLiteral("Не удалось создать временный файл: %1").arg(empty.errorString()));
+    const QString probe = join(
+        folder, UploadName::temporaryFor(
+                    QStringLiteral("clock-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+    if (vn::Status written = upload(empty.fileName(), probe, {}); !written)
+        return written;
+    const QDateTime writtenBy = QDateTime::currentDateTimeUtc();
+    vn::Result<std::optional<FileEntry>> entry = stat(probe);
+    (void)removeFile(probe);
+    if (!entry)
+        return entry.failure();
+    if (!*entry || !(*entry)->modified.isValid())
+        return vn::Status::fail(QStringLiteral("сервер не сообщает время изменения файлов"));
+    learnServerClock((*entry)->modified, writtenBy);
+    return {};
+}
+
 void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, const std::vector<ListingEntry>& entries,
                                 FileList& files)
 {
     QSet<QString> present;
-    for (const ListingEntry& entry : entries)
+    bool anyLeftover = false;
+    for (const ListingEntry& entry : entries) {
         present.insert(entry.name);
+        anyLeftover = anyLeftover || (!entry.isFolder && UploadName::parse(entry.name).kind != UploadName::Kind::None);
+    }
+    if (!anyLeftover)
+        return;
     // Another store's upload or replace may be under way: only what has been left alone for an hour is touched.
     // A temporary file is judged by when it was last written, a set-aside one by the time in its name (its own
-    // time is the old document's); one of an earlier version, which does not say, is put back at once.
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    // time is the old document's); one of an earlier version, which does not say, is put back at once. Both times
+    // are the server's (a server may give them in its own zone), so an hour is measured on its clock.
+    if (vn::Status found = findServerClock(folder); !found) {
+        if (!m_toldNoServerClock)
+            log(LogDirection::Info, QStringLiteral("Не удалось узнать время сервера, остатки прерванных передач "
+                                                   "не удаляются: %1")
+                                        .arg(found.error()));
+        m_toldNoServerClock = true;
+        return;
+    }
+    const QDateTime staleBefore = serverNow().addSecs(-kStaleSeconds);
     for (const ListingEntry& entry : entries) {
         const UploadName name = UploadName::parse(entry.name);
         if (entry.isFolder || name.kind == UploadName::Kind::None)

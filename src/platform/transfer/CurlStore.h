@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QFile;
 
 namespace transfer {
@@ -72,6 +74,12 @@ protected:
 
     // Runs server commands without a transfer; the server's answer lines go to replies when it is given.
     vn::Status runCommands(const QStringList& commands, QStringList* replies = nullptr);
+    // The server's clock as it gives file times (its zone included, where it gives local times), learned from the
+    // time it gives a file just written (modified), written by computerTime at the latest.
+    void learnServerClock(const QDateTime& modified, const QDateTime& computerTime);
+    bool knowsServerClock() const { return m_serverClockAhead.has_value(); }
+    // The server's time now; invalid while its clock is not known.
+    QDateTime serverNow() const;
     // Called after an upload whose commands (finishUpload) all went through; lastReply is the server's answer to
     // the last of them, which may have been allowed to fail.
     virtual void uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply);
@@ -84,6 +92,8 @@ private:
                          FileList& files);
     void putBack(const QString& folder, const QString& prefix, const ListingEntry& entry, const QString& original,
                  FileList& files);
+    // Learns the server's clock from a file of the program's own written into folder, unless it is known.
+    vn::Status findServerClock(const QString& folder);
     vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
     vn::Result<bool> folderMissing(const QString& folder);
     vn::Result<QDateTime> remoteTime(const QString& path);
@@ -106,6 +116,9 @@ public:
 private:
     RemoteServer m_server;
     CurlSession m_session;
+    // How many seconds the server's file times run ahead of the computer's clock.
+    std::optional<qint64> m_serverClockAhead;
+    bool m_toldNoServerClock = false;
     RequestContext m_context;
 };
 

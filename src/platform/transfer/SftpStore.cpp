@@ -192,6 +192,7 @@ vn::Result<SftpChannel*> SftpStore::openChannel()
     log(LogDirection::Info, QStringLiteral("SSH %1:%2").arg(s.host).arg(s.port > 0 ? s.port : defaultPort()));
     vn::Status opened = m_ssh->open(s);
     m_keyCheck = m_ssh->keyCheck();
+    m_rsaKeyHidden = m_ssh->rsaKeyHidden();
     if (opened) {
         m_channel = std::make_unique<SftpChannel>(*m_ssh);
         opened = m_channel->start();
@@ -444,10 +445,22 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
 {
     // The time is set once the file is in place: until then the temporary file keeps the time it was written, by
     // which a colleague's listing tells an upload under way from a leftover.
-    const QString aside =
-        join(parentOf(finalPath), UploadName::setAsideFor(nameOf(finalPath), QDateTime::currentDateTimeUtc()));
+    const std::vector<ReplaceStep> steps = replaceSteps(channel.offersAtomicRename());
+    // A set-aside file carries the time it was set aside on the server's clock, on which listings judge it.
+    if (std::find(steps.begin(), steps.end(), ReplaceStep::SetAside) != steps.end() && !knowsServerClock()) {
+        log(LogDirection::Sent, QStringLiteral("stat ") + printableName(tempPath));
+        vn::Result<SftpChannel::Reply> written = channel.reply(channel.stat(tempPath));
+        if (!written)
+            return written.failure();
+        if (written->ok())
+            learnServerClock(written->modified, QDateTime::currentDateTimeUtc());
+        if (!knowsServerClock())
+            return vn::Status::fail(
+                QStringLiteral("No time of the uploaded file: %1 (%2)").arg(written->message, tempPath));
+    }
+    const QString aside = join(parentOf(finalPath), UploadName::setAsideFor(nameOf(finalPath), serverNow()));
     bool setAside = false;
-    for (ReplaceStep step : replaceSteps(channel.offersAtomicRename())) {
+    for (ReplaceStep step : steps) {
         vn::Result<SftpChannel::Reply> answer = SftpChannel::Reply{};
         switch (step) {
         case ReplaceStep::AtomicRename:
@@ -503,6 +516,13 @@ vn::Status SftpStore::setTime(SftpChannel& channel, const QString& path, const Q
     return {};
 }
 
+QString SftpStore::keyScanCommand() const
+{
+    return QStringLiteral("ssh-keyscan -t ed25519 -p %1 %2")
+        .arg(server().port > 0 ? server().port : defaultPort())
+        .arg(server().host);
+}
+
 QString SftpStore::explain(const QString& curlMessage) const
 {
     switch (m_keyCheck) {
@@ -513,6 +533,21 @@ QString SftpStore::explain(const QString& curlMessage) const
     case SshConnection::KeyCheck::Unknown:
         return QStringLiteral("Ключ сервера SFTP %1 неизвестен: соединение отклонено. (%2)")
             .arg(server().host, curlMessage);
+    case SshConnection::KeyCheck::RsaUncheckable:
+        return QStringLiteral("В файле known_hosts для сервера SFTP %1 есть только ключ RSA, а ключ RSA этого сервера "
+                              "программа проверить не может: сервер не подписывает им по алгоритму ssh-rsa, "
+                              "единственному, который проверяет программа. Внесите в known_hosts ключ Ed25519 или "
+                              "ECDSA этого сервера; прочитать его можно командой «%2». Соединение отклонено. (%3)")
+            .arg(server().host, keyScanCommand(), curlMessage);
+    case SshConnection::KeyCheck::FingerprintMismatch:
+        if (m_rsaKeyHidden)
+            return QStringLiteral("Ни один ключ сервера SFTP %1, который программа может проверить, не совпадает с "
+                                  "заданным отпечатком: соединение отклонено. Ключ RSA этого сервера программа "
+                                  "проверить не может (сервер не подписывает им по алгоритму ssh-rsa): если задан "
+                                  "отпечаток ключа RSA, задайте вместо него отпечаток ключа Ed25519 или ECDSA; его "
+                                  "покажет команда «%2 | ssh-keygen -lf -». (%3)")
+                .arg(server().host, keyScanCommand(), curlMessage);
+        break;
     default:
         break;
     }

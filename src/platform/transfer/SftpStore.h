@@ -60,7 +60,11 @@ private:
     // Gives a file in place its time (none when modified is invalid).
     vn::Status setTime(SftpChannel& channel, const QString& path, const QDateTime& modified);
 
+    // The command that reads the server's Ed25519 key, for a message about a key the program cannot check.
+    QString keyScanCommand() const;
+
     SshConnection::KeyCheck m_keyCheck = SshConnection::KeyCheck::NotChecked;
+    bool m_rsaKeyHidden = false;
     std::unique_ptr<SshConnection> m_ssh;
     std::unique_ptr<SftpChannel> m_channel;
 };

@@ -36,6 +36,11 @@ protected:
     virtual vn::Status configure(CURL* curl) = 0;
     // The entries of one folder.
     virtual vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) = 0;
+    // The entries of several folders, in their order; one after another unless the store reads them together.
+    virtual vn::Result<std::vector<std::vector<ListingEntry>>> readFolders(const QStringList& folders);
+    // The times of files whose listing gave none to the second, in their order: none for a file gone meanwhile, an
+    // invalid time where the server tells none. One request after another unless the store asks them together.
+    virtual vn::Result<std::vector<std::optional<QDateTime>>> remoteTimes(const QStringList& paths);
     // Server commands run after an upload to tempPath: put it at finalPath and give it the time (none by default).
     virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified);
     // Explains a failure of the last request better than libcurl does, when the store knows more.
@@ -94,7 +99,15 @@ private:
                  FileList& files);
     // Learns the server's clock from a file of the program's own written into folder, unless it is known.
     vn::Status findServerClock(const QString& folder);
-    vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
+    // Lists the folders level by level, each level's folders read together.
+    vn::Status listInto(const QString& folder, bool recursive, FileList& files);
+    // Takes the entries of one folder read into files; its subfolders go to subfolders when it is given.
+    struct FolderToList {
+        QString folder;
+        QString prefix; // of the listed names
+    };
+    vn::Status takeFolder(const FolderToList& read, const std::vector<ListingEntry>& entries, FileList& files,
+                          std::vector<FolderToList>* subfolders);
     vn::Result<bool> folderMissing(const QString& folder);
     vn::Result<QDateTime> remoteTime(const QString& path);
     // The failure of the last request as the user reads it.

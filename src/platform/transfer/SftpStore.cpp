@@ -88,39 +88,99 @@ vn::Result<FileList> SftpStore::list(const QString& folder, bool recursive)
 
 vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folder)
 {
-    // The server reads the folder's entries with their sizes and times to the second: nothing is asked per file.
-    const QString path = absolute(folder);
-    log(LogDirection::Sent, QStringLiteral("ls ") + printableName(path));
-    vn::Result<SftpChannel::Reply> opened = ask([&](SftpChannel& channel) { return channel.openFolder(path); });
+    vn::Result<std::vector<std::vector<ListingEntry>>> read = readFolders({folder});
+    if (!read)
+        return read.failure();
+    return std::move(read->front());
+}
+
+vn::Result<std::vector<std::vector<ListingEntry>>> SftpStore::readFolders(const QStringList& folders)
+{
+    // A connection kept from an earlier request may have been closed by the server or the network meanwhile: then
+    // the folders are read once more on a new one.
+    const bool reused = m_channel && !m_channel->broken();
+    vn::Result<std::vector<std::vector<ListingEntry>>> read = readFoldersTogether(folders);
+    if (!read && reused && !m_channel && !cancelled())
+        read = readFoldersTogether(folders);
+    return read;
+}
+
+vn::Result<std::vector<std::vector<ListingEntry>>> SftpStore::readFoldersTogether(const QStringList& folders)
+{
+    // The server reads the folders' entries with their sizes and times to the second: nothing is asked per file.
+    if (cancelled())
+        return cancelledFailure().failure();
+    vn::Result<SftpChannel*> opened = openChannel();
     if (!opened)
         return opened.failure();
-    if (!opened->ok())
-        return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(opened->message, path)).failure();
-    SftpChannel& channel = *m_channel;
-    std::vector<ListingEntry> entries;
+    SftpChannel& channel = **opened;
+    std::vector<std::vector<ListingEntry>> all(static_cast<size_t>(folders.size()));
+    // The open handles of the folders being read (empty once a folder is read to its end).
+    std::vector<QByteArray> handles(all.size());
+    const auto closeAll = [&] {
+        for (QByteArray& handle : handles)
+            if (!handle.isEmpty())
+                channel.forget(channel.close(handle));
+    };
+    std::vector<quint32> ids;
+    for (const QString& folder : folders) {
+        log(LogDirection::Sent, QStringLiteral("ls ") + printableName(absolute(folder)));
+        ids.push_back(channel.openFolder(absolute(folder)));
+    }
+    QString failure;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        vn::Result<SftpChannel::Reply> answer = channel.reply(ids[i]);
+        if (!answer)
+            return transferFailure(answer.failure()).failure();
+        if (answer->ok())
+            handles[i] = answer->handle;
+        else if (failure.isEmpty())
+            failure = QStringLiteral("Listing failed: %1 (%2)").arg(answer->message, absolute(folders[i]));
+    }
+    if (!failure.isEmpty()) {
+        closeAll();
+        return vn::Status::fail(failure).failure();
+    }
+    // Each round asks every folder not yet at its end for its next entries.
     for (;;) {
         if (cancelled()) {
-            channel.forget(channel.close(opened->handle));
+            closeAll();
             return cancelledFailure().failure();
         }
-        vn::Result<SftpChannel::Reply> read = channel.reply(channel.readFolder(opened->handle));
-        if (!read)
-            return transferFailure(read.failure()).failure();
-        if (read->code == SftpChannel::EndOfFile)
+        std::vector<std::pair<size_t, quint32>> reads;
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (!handles[i].isEmpty())
+                reads.emplace_back(i, channel.readFolder(handles[i]));
+        if (reads.empty())
             break;
-        if (!read->ok()) {
-            channel.forget(channel.close(opened->handle));
-            return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(read->message, path)).failure();
-        }
-        for (const SftpChannel::Name& name : read->names) {
-            // Links and special files are left out, as in every other listing.
-            if (name.name == QLatin1String(".") || name.name == QLatin1String("..") || !(name.isFile || name.isFolder))
+        for (const auto& [i, id] : reads) {
+            vn::Result<SftpChannel::Reply> read = channel.reply(id);
+            if (!read)
+                return transferFailure(read.failure()).failure();
+            if (read->code == SftpChannel::EndOfFile) {
+                channel.forget(channel.close(handles[i]));
+                handles[i].clear();
                 continue;
-            entries.push_back({name.name, name.isFolder, std::max<qint64>(name.size, 0), name.modified, true});
+            }
+            if (!read->ok()) {
+                if (failure.isEmpty())
+                    failure = QStringLiteral("Listing failed: %1 (%2)").arg(read->message, absolute(folders[i]));
+                continue;
+            }
+            for (const SftpChannel::Name& name : read->names) {
+                // Links and special files are left out, as in every other listing.
+                if (name.name == QLatin1String(".") || name.name == QLatin1String("..") ||
+                    !(name.isFile || name.isFolder))
+                    continue;
+                all[i].push_back({name.name, name.isFolder, std::max<qint64>(name.size, 0), name.modified, true});
+            }
+        }
+        if (!failure.isEmpty()) {
+            closeAll();
+            return vn::Status::fail(failure).failure();
         }
     }
-    channel.forget(channel.close(opened->handle));
-    return entries;
+    return all;
 }
 
 vn::Result<std::optional<FileEntry>> SftpStore::stat(const QString& storeFile)

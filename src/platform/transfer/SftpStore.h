@@ -39,6 +39,8 @@ protected:
     int defaultPort() const override { return 22; }
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
+    // The folders are opened and read all together, each round of requests waiting for the server once.
+    vn::Result<std::vector<std::vector<ListingEntry>>> readFolders(const QStringList& folders) override;
     QString explain(const QString& curlMessage) const override;
     vn::Status renameFile(const QString& from, const QString& to) override;
     vn::Status removeFile(const QString& path) override;
@@ -46,6 +48,8 @@ protected:
 private:
     // Sends one request on the connection and waits for its answer; a kept connection found lost is replaced once.
     vn::Result<SftpChannel::Reply> ask(const std::function<quint32(SftpChannel&)>& request);
+    // readFolders() on the connection as it is; a failure of the connection drops it.
+    vn::Result<std::vector<std::vector<ListingEntry>>> readFoldersTogether(const QStringList& folders);
     // The connection for every request, opened on first use and kept for the run.
     vn::Result<SftpChannel*> openChannel();
     void dropChannel();

@@ -264,39 +264,48 @@ void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, co
 {
     QSet<QString> present;
     bool anyLeftover = false;
+    bool judgedByTime = false;
     for (const ListingEntry& entry : entries) {
         present.insert(entry.name);
-        anyLeftover = anyLeftover || (!entry.isFolder && UploadName::parse(entry.name).kind != UploadName::Kind::None);
+        const UploadName name = UploadName::parse(entry.name);
+        if (entry.isFolder || name.kind == UploadName::Kind::None)
+            continue;
+        anyLeftover = true;
+        judgedByTime = judgedByTime || (name.kind == UploadName::Kind::Temporary && entry.modified.isValid()) ||
+                       name.setAsideAt.isValid();
     }
     if (!anyLeftover)
         return;
     // Another store's upload or replace may be under way: only what has been left alone for an hour is touched.
     // A temporary file is judged by when it was last written, a set-aside one by the time in its name (its own
     // time is the old document's); one of an earlier version, which does not say, is put back at once. Both times
-    // are the server's (a server may give them in its own zone), so an hour is measured on its clock.
-    if (vn::Status found = findServerClock(folder); !found) {
-        if (!m_toldNoServerClock)
+    // are the server's (a server may give them in its own zone), so an hour is measured on its clock; while that
+    // is not known, nothing is judged stale by its time.
+    QDateTime staleBefore;
+    if (judgedByTime && !m_serverClockUnavailable) {
+        if (vn::Status found = findServerClock(folder); found)
+            staleBefore = serverNow().addSecs(-kStaleSeconds);
+        else {
             log(LogDirection::Info, QStringLiteral("Не удалось узнать время сервера, остатки прерванных передач "
                                                    "не удаляются: %1")
                                         .arg(found.error()));
-        m_toldNoServerClock = true;
-        return;
+            m_serverClockUnavailable = true;
+        }
     }
-    const QDateTime staleBefore = serverNow().addSecs(-kStaleSeconds);
     for (const ListingEntry& entry : entries) {
         const UploadName name = UploadName::parse(entry.name);
         if (entry.isFolder || name.kind == UploadName::Kind::None)
             continue;
         const QString path = join(folder, {}) + entry.name;
         if (name.kind == UploadName::Kind::SetAside) {
-            if (name.setAsideAt.isValid() && name.setAsideAt >= staleBefore)
+            if (name.setAsideAt.isValid() && (!staleBefore.isValid() || name.setAsideAt >= staleBefore))
                 continue;
             if (!present.contains(name.original)) {
                 putBack(folder, prefix, entry, name.original, files);
                 present.insert(name.original);
                 continue;
             }
-        } else if (!entry.modified.isValid() || entry.modified >= staleBefore) {
+        } else if (!entry.modified.isValid() || !staleBefore.isValid() || entry.modified >= staleBefore) {
             continue;
         }
         if (vn::Status removed = removeFile(path); !removed)

@@ -131,7 +131,8 @@ private:
     CurlSession m_session;
     // How many seconds the server's file times run ahead of the computer's clock.
     std::optional<qint64> m_serverClockAhead;
-    bool m_toldNoServerClock = false;
+    // The server's clock could not be learned: it is not tried again.
+    bool m_serverClockUnavailable = false;
     RequestContext m_context;
 };
 

@@ -594,18 +594,20 @@ QString SftpStore::explain(const QString& curlMessage) const
         return QStringLiteral("Ключ сервера SFTP %1 неизвестен: соединение отклонено. (%2)")
             .arg(server().host, curlMessage);
     case SshConnection::KeyCheck::RsaUncheckable:
-        return QStringLiteral("В файле known_hosts для сервера SFTP %1 есть только ключ RSA, а ключ RSA этого сервера "
-                              "программа проверить не может: сервер не подписывает им по алгоритму ssh-rsa, "
-                              "единственному, который проверяет программа. Внесите в known_hosts ключ Ed25519 или "
-                              "ECDSA этого сервера; прочитать его можно командой «%2». Соединение отклонено. (%3)")
+        return QStringLiteral("В файле known_hosts для сервера SFTP %1 есть только ключ RSA, а его программа проверить "
+                              "не может: сервер не предлагает подписи ssh-rsa, единственные подписи RSA, которые "
+                              "проверяет программа (OpenSSH с версии 8.8 по умолчанию их не предлагает). Внесите в "
+                              "known_hosts ключ Ed25519 или ECDSA этого сервера; прочитать его можно командой «%2». "
+                              "Соединение отклонено. (%3)")
             .arg(server().host, keyScanCommand(), curlMessage);
     case SshConnection::KeyCheck::FingerprintMismatch:
         if (m_rsaKeyHidden)
             return QStringLiteral("Ни один ключ сервера SFTP %1, который программа может проверить, не совпадает с "
                                   "заданным отпечатком: соединение отклонено. Ключ RSA этого сервера программа "
-                                  "проверить не может (сервер не подписывает им по алгоритму ssh-rsa): если задан "
-                                  "отпечаток ключа RSA, задайте вместо него отпечаток ключа Ed25519 или ECDSA; его "
-                                  "покажет команда «%2 | ssh-keygen -lf -». (%3)")
+                                  "проверить не может: сервер не предлагает подписи ssh-rsa (OpenSSH с версии 8.8 по "
+                                  "умолчанию их не предлагает). Если задан отпечаток ключа RSA, задайте вместо него "
+                                  "отпечаток ключа Ed25519 или ECDSA; его покажет команда «%2 | ssh-keygen -lf -». "
+                                  "(%3)")
                 .arg(server().host, keyScanCommand(), curlMessage);
         break;
     default:

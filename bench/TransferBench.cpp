@@ -1,7 +1,9 @@
 // Transfers through the document stores against the same transfers done by the `curl` command (FTP, SFTP) and by
-// `cp -r` (network folder): 1,000 small files and one 200 MB file, each way; and an SFTP listing of 2,000 files in
-// 50 folders against OpenSSH's `sftp -b` doing `ls -l` of each folder. Needs the loopback servers of
-// scripts/start-test-servers (source the env file it writes); prints the ratio of each pair at the end.
+// `cp -r` (network folder): 1,000 small files and one 200 MB file, each way; and listings of 2,000 files in 50
+// folders, on loopback and through a proxy that makes the round trip 50 ms: SFTP against OpenSSH's `sftp -b` doing
+// `ls -l` of each folder, FTP without MLSD (vsftpd) against curl's LIST of each folder. Needs the loopback servers
+// of scripts/start-test-servers (source the env file it writes); prints the ratio of each pair at the end.
+#include "DelayingProxy.h"
 #include "transfer/FtpStore.h"
 #include "transfer/NetworkFolderStore.h"
 #include "transfer/SftpStore.h"
@@ -222,67 +224,163 @@ void BM_Remote(benchmark::State& state, Kind kind, bool small, bool upload)
         state, stem, "curl", [&] { runCurl(kind, names, upload); }, [&] { runStore(kind, names, upload); });
 }
 
-// The folders the listing benchmark reads, written straight into the SFTP server's folder: 40 files in each.
-QStringList listedFolders()
+// Where a listing benchmark connects: the server itself, or a proxy in front of it that adds a round trip.
+struct Endpoint {
+    QString host;
+    int port = 0;
+    std::unique_ptr<DelayingProxy> proxy;
+};
+
+Endpoint endpoint(const char* hostVariable, const char* portVariable, int roundTripMs, DelayingProxy::Protocol protocol)
 {
-    static const QStringList folders = [] {
-        const QString root = env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench-list");
-        QStringList made;
-        for (int folder = 0; folder < listedFolderCount; ++folder)
-            made << root + QStringLiteral("/folder %1").arg(folder);
-        for (int i = 0; i < listedFileCount; ++i) {
-            const QString folder = made[i % listedFolderCount];
-            QDir().mkpath(folder);
-            QFile f(folder + QStringLiteral("/document %1.pdf").arg(i));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(QByteArray(100 + i, 'l'));
-        }
-        return made;
-    }();
+    Endpoint e;
+    e.host = env(hostVariable);
+    e.port = env(portVariable).toInt();
+    if (roundTripMs > 0) {
+        e.proxy = std::make_unique<DelayingProxy>(e.port, std::chrono::milliseconds(roundTripMs), protocol);
+        e.host = QString::fromLatin1(DelayingProxy::host());
+        e.port = e.proxy->port();
+    }
+    return e;
+}
+
+// The folders the listing benchmarks read, written straight into a server's folder: 40 files in each.
+QStringList listedFolders(const QString& root)
+{
+    static std::map<QString, QStringList> made;
+    if (auto known = made.find(root); known != made.end())
+        return known->second;
+    QStringList folders;
+    for (int folder = 0; folder < listedFolderCount; ++folder)
+        folders << QStringLiteral("bench-list/folder %1").arg(folder);
+    for (int i = 0; i < listedFileCount; ++i) {
+        const QString folder = root + QLatin1Char('/') + folders[i % listedFolderCount];
+        QDir().mkpath(folder);
+        QFile f(folder + QStringLiteral("/document %1.pdf").arg(i));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray(100 + i, 'l'));
+    }
+    made[root] = folders;
     return folders;
 }
 
-// One sftp process reads every folder with `ls -l`, checking the host key against the same known_hosts file.
-void runSftpListing()
+// A known_hosts file naming the SFTP server's Ed25519 key for the address the client connects to.
+QString knownHostsFor(const Endpoint& e, const QTemporaryDir& dir)
+{
+    if (!e.proxy)
+        return env("VARNEL_TEST_SFTP_KNOWN_HOSTS");
+    QFile known(env("VARNEL_TEST_SFTP_KNOWN_HOSTS"));
+    QByteArray key;
+    if (known.open(QIODevice::ReadOnly))
+        key = known.readLine().trimmed().split(' ').mid(1).join(' ');
+    const QString file = dir.filePath(QStringLiteral("known_hosts"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QStringLiteral("[%1]:%2 ").arg(e.host).arg(e.port).toUtf8() + key + "\n");
+    return file;
+}
+
+// One sftp process reads every folder with `ls -l`, checking the host key against a known_hosts file.
+void runSftpListing(const Endpoint& e, const QString& knownHosts)
 {
     QTemporaryDir batchDir;
     QFile batch(batchDir.filePath(QStringLiteral("batch")));
     if (!batch.open(QIODevice::WriteOnly))
         return;
-    for (const QString& folder : listedFolders())
-        batch.write(QStringLiteral("ls -l \"%1\"\n").arg(folder).toUtf8());
+    for (const QString& folder : listedFolders(env("VARNEL_TEST_SFTP_ROOT")))
+        batch.write(QStringLiteral("ls -l \"%1/%2\"\n").arg(env("VARNEL_TEST_SFTP_ROOT"), folder).toUtf8());
     batch.close();
     QProcess sftp;
     sftp.setStandardOutputFile(QProcess::nullDevice());
     sftp.start(QStringLiteral("sftp"),
                {QStringLiteral("-q"), QStringLiteral("-b"), batch.fileName(), QStringLiteral("-P"),
-                env("VARNEL_TEST_SFTP_PORT"), QStringLiteral("-i"), env("VARNEL_TEST_SFTP_PRIVATE_KEY"),
+                QString::number(e.port), QStringLiteral("-i"), env("VARNEL_TEST_SFTP_PRIVATE_KEY"),
                 QStringLiteral("-o"), QStringLiteral("BatchMode=yes"), QStringLiteral("-o"),
                 QStringLiteral("IdentitiesOnly=yes"), QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
-                QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + env("VARNEL_TEST_SFTP_KNOWN_HOSTS"),
-                env("VARNEL_TEST_SFTP_KEY_USER") + QStringLiteral("@") + env("VARNEL_TEST_SFTP_HOST")});
+                QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + knownHosts,
+                env("VARNEL_TEST_SFTP_KEY_USER") + QStringLiteral("@") + e.host});
     sftp.waitForFinished(-1);
 }
 
-void runStoreListing()
+void checkListing(const vn::Result<transfer::FileList>& listed)
 {
-    transfer::RemoteServer s = sftpServer();
-    s.knownHostsFile = env("VARNEL_TEST_SFTP_KNOWN_HOSTS");
-    transfer::SftpStore store(s);
-    vn::Result<transfer::FileList> listed =
-        store.list(env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench-list"), true);
     if (!listed)
         std::fprintf(stderr, "%s\n", qPrintable(listed.error()));
     else if (listed->size() != listedFileCount)
         std::fprintf(stderr, "listed %zu files instead of %d\n", listed->size(), listedFileCount);
 }
 
-void BM_SftpListing(benchmark::State& state)
+void runStoreListing(const Endpoint& e, const QString& knownHosts)
+{
+    transfer::RemoteServer s = sftpServer();
+    s.host = e.host;
+    s.port = e.port;
+    s.knownHostsFile = knownHosts;
+    transfer::SftpStore store(s);
+    checkListing(store.list(env("VARNEL_TEST_SFTP_ROOT") + QStringLiteral("/bench-list"), true));
+}
+
+void BM_SftpListing(benchmark::State& state, int roundTripMs)
 {
     if (!serversRun(state))
         return;
-    (void)listedFolders();
-    measurePair(state, "sftp list 2000 in 50 folders", "sftp -b", runSftpListing, runStoreListing);
+    (void)listedFolders(env("VARNEL_TEST_SFTP_ROOT"));
+    const Endpoint e =
+        endpoint("VARNEL_TEST_SFTP_HOST", "VARNEL_TEST_SFTP_PORT", roundTripMs, DelayingProxy::Protocol::Plain);
+    const QTemporaryDir dir;
+    const QString knownHosts = knownHostsFor(e, dir);
+    measurePair(
+        state, "sftp list 2000 in 50 folders" + std::string(roundTripMs > 0 ? ", 50 ms" : ""), "sftp -b",
+        [&] { runSftpListing(e, knownHosts); }, [&] { runStoreListing(e, knownHosts); });
+}
+
+// One curl process lists the folder and each folder in it with LIST, reusing its connection.
+void runCurlFtpListing(const Endpoint& e)
+{
+    QTemporaryDir configDir;
+    QFile config(configDir.filePath(QStringLiteral("curl.cfg")));
+    QFile netrc(configDir.filePath(QStringLiteral("netrc")));
+    if (!config.open(QIODevice::WriteOnly) || !netrc.open(QIODevice::WriteOnly))
+        return;
+    netrc.write(QStringLiteral("machine %1 login %2 password %3\n")
+                    .arg(e.host, env("VARNEL_TEST_VSFTPD_USER"), env("VARNEL_TEST_VSFTPD_PASSWORD"))
+                    .toUtf8());
+    netrc.close();
+    config.write(QStringLiteral("silent\nshow-error\nnetrc-file = \"%1\"\n").arg(netrc.fileName()).toUtf8());
+    const QString base = QStringLiteral("ftp://%1:%2/").arg(e.host).arg(e.port);
+    QStringList urls{base + QStringLiteral("bench-list/")};
+    for (const QString& folder : listedFolders(env("VARNEL_TEST_VSFTPD_ROOT")))
+        urls << base + QString::fromLatin1(QUrl::toPercentEncoding(folder, "/")) + QLatin1Char('/');
+    for (const QString& url : urls)
+        config.write(QStringLiteral("url = \"%1\"\noutput = \"/dev/null\"\n").arg(url).toUtf8());
+    config.close();
+    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("--config"), config.fileName()});
+}
+
+void runStoreFtpListing(const Endpoint& e)
+{
+    transfer::RemoteServer s;
+    s.host = e.host;
+    s.port = e.port;
+    s.user = env("VARNEL_TEST_VSFTPD_USER");
+    s.password = env("VARNEL_TEST_VSFTPD_PASSWORD");
+    transfer::FtpStore store(s);
+    checkListing(store.list(QStringLiteral("/bench-list"), true));
+}
+
+// vsftpd offers no MLSD: the listing takes sizes from LIST and asks for the times.
+void BM_FtpListing(benchmark::State& state, int roundTripMs)
+{
+    if (env("VARNEL_TEST_VSFTPD_PORT").isEmpty()) {
+        state.SkipWithError("no vsftpd (scripts/start-test-servers as root, then source its env file)");
+        return;
+    }
+    (void)listedFolders(env("VARNEL_TEST_VSFTPD_ROOT"));
+    const Endpoint e =
+        endpoint("VARNEL_TEST_VSFTPD_HOST", "VARNEL_TEST_VSFTPD_PORT", roundTripMs, DelayingProxy::Protocol::Ftp);
+    measurePair(
+        state, "ftp list 2000 in 50 folders, no MLSD" + std::string(roundTripMs > 0 ? ", 50 ms" : ""), "curl LIST",
+        [&] { runCurlFtpListing(e); }, [&] { runStoreFtpListing(e); });
 }
 
 void BM_NetworkFolder(benchmark::State& state)
@@ -318,10 +416,18 @@ void registerAll()
                     ->Iterations(small ? 5 : 3)
                     ->UseRealTime();
             }
-    benchmark::RegisterBenchmark("Sftp/List", BM_SftpListing)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(9)
-        ->UseRealTime();
+    // Listings on loopback and through a proxy that makes the round trip 50 ms.
+    for (int roundTripMs : {0, 50}) {
+        const std::string suffix = roundTripMs > 0 ? "/50ms" : "";
+        benchmark::RegisterBenchmark(("Sftp/List" + suffix).c_str(), BM_SftpListing, roundTripMs)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(roundTripMs > 0 ? 3 : 9)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Ftp/List" + suffix).c_str(), BM_FtpListing, roundTripMs)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(roundTripMs > 0 ? 3 : 9)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("NetworkFolder", BM_NetworkFolder)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5)
@@ -330,7 +436,8 @@ void registerAll()
 
 void printRatios()
 {
-    std::printf("\nstore / reference, medians of the rounds (target <= 1.20):\n");
+    std::printf(
+        "\nstore / reference, medians of the rounds (targets: transfers <= 1.20, listings at 50 ms <= 2.00):\n");
     for (const auto& [name, seconds] : timings()) {
         const bool isStore = name.size() > 6 && name.compare(name.size() - 6, 6, " store") == 0;
         if (!isStore)

@@ -21,6 +21,10 @@ public:
     }
     ~OwnFtpServer() { kill(); }
 
+    // Listings and MDTM give times in the zone given (POSIX TZ, e.g. "<-05>5"), as vsftpd with use_localtime=YES
+    // does; set before start().
+    void giveLocalTimesIn(const QString& zone) { m_localTimeZone = zone; }
+
     // Starts the server; again on the port of the last start when it ran before, so that a store made for the first
     // run finds it.
     bool start()
@@ -35,6 +39,10 @@ public:
         environment.insert(QStringLiteral("FTP_PORT"), QString::number(m_port));
         environment.insert(QStringLiteral("FTP_SKIP_BLANKS"),
                            m_blanks == Blanks::Skipped ? QStringLiteral("1") : QString());
+        environment.insert(QStringLiteral("FTP_LOCAL_TIMES"),
+                           m_localTimeZone.isEmpty() ? QString() : QStringLiteral("1"));
+        if (!m_localTimeZone.isEmpty())
+            environment.insert(QStringLiteral("TZ"), m_localTimeZone);
         m_process.setProcessEnvironment(environment);
         m_process.start(python(), {QStringLiteral("-c"), QStringLiteral(R"(
 import os
@@ -48,6 +56,9 @@ class Handler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         return super().pre_process_command(line, cmd, arg.lstrip(" ") if skip_blanks else arg)
 Handler.authorizer = authorizer
+# Times in the server's own zone (TZ) instead of UTC.
+if os.environ.get("FTP_LOCAL_TIMES") == "1":
+    Handler.use_gmt_times = False
 server = FTPServer(("127.0.0.1", int(os.environ["FTP_PORT"])), Handler)
 with open(os.environ["FTP_PORT_FILE"] + ".tmp", "w") as f:
     f.write(str(server.socket.getsockname()[1]))
@@ -92,6 +103,7 @@ private:
 
     QString m_root;
     Blanks m_blanks;
+    QString m_localTimeZone;
     QProcess m_process;
     int m_port = 0;
 };

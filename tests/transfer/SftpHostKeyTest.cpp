@@ -117,6 +117,48 @@ TEST_P(SftpHostKeyTest, AKnownKeyOfATypeTheServerNoLongerOffersIsAChangedKey)
     EXPECT_TRUE(tried.error().contains(QStringLiteral("изменился"))) << qPrintable(tried.error());
 }
 
+// A server with OpenSSH's default host key algorithms does not sign with ssh-rsa, the only RSA signature the
+// program checks: an RSA key, known or fingerprinted, is told as one the program cannot check, with the command that
+// reads the Ed25519 key, never as a changed or mismatching key; the Ed25519 key works, another one is a changed key.
+TEST_P(SftpHostKeyTest, AnRsaKeyOfAServerWithoutSshRsaIsToldAsUncheckable)
+{
+    if (env("VARNEL_TEST_SFTP_DEFAULT_ALGORITHMS_PORT").isEmpty())
+        GTEST_SKIP() << "no SFTP test server without ssh-rsa";
+    server.port = env("VARNEL_TEST_SFTP_DEFAULT_ALGORITHMS_PORT").toInt();
+    const QString rsaKey = env("VARNEL_TEST_SFTP_RSA_KEY");
+    const QByteArray rsaBlob = QByteArray::fromBase64(readFile(rsaKey).split(' ').value(1));
+    const QString rsaFingerprint = QString::fromLatin1(
+        QCryptographicHash::hash(rsaBlob, QCryptographicHash::Sha256).toBase64(QByteArray::OmitTrailingEquals));
+    const QString edKey =
+        env("VARNEL_TEST_SFTP_HOST_KEYS").split(QLatin1Char(' ')).filter(QStringLiteral("ed25519")).value(0);
+    ASSERT_FALSE(edKey.isEmpty());
+    struct Case {
+        const char* name;
+        QString knownHosts;
+        QString fingerprint;
+        bool accepted;
+        const char* told; // a part of the message
+        const char* notTold;
+    };
+    const Case cases[] = {
+        {"known RSA key", knownHostsWith(rsaKey), {}, false, "ssh-keyscan -t ed25519 -p", "изменился"},
+        {"RSA fingerprint", {}, rsaFingerprint, false, "ssh-keyscan -t ed25519 -p", "Ключ сервера SFTP"},
+        {"known Ed25519 key", knownHostsWith(edKey), {}, true, "", ""},
+        {"another Ed25519 key", knownHostsWithOtherKey(), {}, false, "изменился", "RSA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.knownHostsFile = c.knownHosts;
+        server.hostKeySha256 = c.fingerprint;
+        const vn::Status tried = tryIt();
+        ASSERT_EQ(tried.ok(), c.accepted) << qPrintable(tried.ok() ? QString() : tried.error());
+        if (c.accepted)
+            continue;
+        EXPECT_TRUE(tried.error().contains(QString::fromUtf8(c.told))) << qPrintable(tried.error());
+        EXPECT_FALSE(tried.error().contains(QString::fromUtf8(c.notTold))) << qPrintable(tried.error());
+    }
+}
+
 TEST_P(SftpHostKeyTest, AChangedHostKeyIsRefused)
 {
     server.knownHostsFile = knownHostsWithOtherKey();

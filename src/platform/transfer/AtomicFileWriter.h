@@ -2,10 +2,10 @@
 
 #include "base/Result.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
-#include <QTemporaryFile>
 
 namespace transfer {
 
@@ -14,12 +14,15 @@ namespace transfer {
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(QString target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the target's missing folders and the temporary file.
     vn::Status open();
     bool write(QByteArrayView data);
     // The descriptor of the temporary file, for copies the kernel does.
-    int handle() const { return m_file.handle(); }
+    int handle() const { return m_fd; }
     // Gives the file the modification time (when valid) and renames it over the target.
     vn::Status commit(const QDateTime& modified);
 
@@ -28,11 +31,20 @@ public:
     static bool isTemporaryName(const QString& fileName);
     // The temporary name a store without local files uses for target's file name.
     static QString temporaryNameFor(const QString& fileName);
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
 
 private:
+    // Creates the temporary file under a fresh name; errno says why not.
+    bool create(const QString& folder);
+    // Remembers the last system error for errorString().
+    bool failed();
+
     QString m_target;
-    QTemporaryFile m_file;
+    // The temporary file, written through its descriptor: every write goes straight to the system, and the file
+    // exists under its name from the start (no unnamed file linked in later, as QTemporaryFile makes).
+    int m_fd = -1;
+    QByteArray m_temporaryPath;
+    QString m_error;
     qint64 m_written = 0;
     // Bytes already handed to the disk by write().
     qint64 m_writeBehind = 0;

@@ -4,8 +4,10 @@
 #include "transfer/UploadNames.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -178,7 +180,7 @@ vn::Result<QByteArray> CurlStore::fetch(CURL*)
 vn::Result<FileList> CurlStore::list(const QString& folder, bool recursive)
 {
     FileList files;
-    vn::Status listed = listInto(folder, QString(), recursive, files);
+    vn::Status listed = listInto(folder, recursive, files);
     if (listed)
         return files;
     if (cancelled())
@@ -219,30 +221,91 @@ vn::Status CurlStore::runCommands(const QStringList& commands, QStringList* repl
     return status;
 }
 
+void CurlStore::learnServerClock(const QDateTime& modified, const QDateTime& computerTime)
+{
+    if (modified.isValid() && !m_serverClockAhead)
+        m_serverClockAhead = computerTime.secsTo(modified);
+}
+
+QDateTime CurlStore::serverNow() const
+{
+    if (!m_serverClockAhead)
+        return {};
+    return QDateTime::currentDateTimeUtc().addSecs(*m_serverClockAhead);
+}
+
+vn::Status CurlStore::findServerClock(const QString& folder)
+{
+    if (m_serverClockAhead)
+        return {};
+    // An empty file under a temporary name of the program's own: listings leave it out, and it is removed once its
+    // time is read (or by a later listing, as a leftover).
+    QTemporaryFile empty;
+    if (!empty.open())
+        return vn::Status::fail(QStringLiteral("Не удалось создать временный файл: %1").arg(empty.errorString()));
+    const QString probe = join(
+        folder, UploadName::temporaryFor(
+                    QStringLiteral("clock-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+    if (vn::Status written = upload(empty.fileName(), probe, {}); !written)
+        return written;
+    const QDateTime writtenBy = QDateTime::currentDateTimeUtc();
+    vn::Result<std::optional<FileEntry>> entry = stat(probe);
+    (void)removeFile(probe);
+    if (!entry)
+        return entry.failure();
+    if (!*entry || !(*entry)->modified.isValid())
+        return vn::Status::fail(QStringLiteral("сервер не сообщает время изменения файлов"));
+    learnServerClock((*entry)->modified, writtenBy);
+    return {};
+}
+
 void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, const std::vector<ListingEntry>& entries,
                                 FileList& files)
 {
     QSet<QString> present;
-    for (const ListingEntry& entry : entries)
+    bool anyLeftover = false;
+    bool judgedByTime = false;
+    for (const ListingEntry& entry : entries) {
         present.insert(entry.name);
+        const UploadName name = UploadName::parse(entry.name);
+        if (entry.isFolder || name.kind == UploadName::Kind::None)
+            continue;
+        anyLeftover = true;
+        judgedByTime = judgedByTime || (name.kind == UploadName::Kind::Temporary && entry.modified.isValid()) ||
+                       name.setAsideAt.isValid();
+    }
+    if (!anyLeftover)
+        return;
     // Another store's upload or replace may be under way: only what has been left alone for an hour is touched.
     // A temporary file is judged by when it was last written, a set-aside one by the time in its name (its own
-    // time is the old document's); one of an earlier version, which does not say, is put back at once.
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    // time is the old document's); one of an earlier version, which does not say, is put back at once. Both times
+    // are the server's (a server may give them in its own zone), so an hour is measured on its clock; while that
+    // is not known, nothing is judged stale by its time.
+    QDateTime staleBefore;
+    if (judgedByTime && !m_serverClockUnavailable) {
+        if (vn::Status found = findServerClock(folder); found)
+            staleBefore = serverNow().addSecs(-kStaleSeconds);
+        else {
+            log(LogDirection::Info, QStringLiteral("Не удалось узнать время сервера, остатки прерванных передач "
+                                                   "не удаляются: %1")
+                                        .arg(found.error()));
+            m_serverClockUnavailable = true;
+        }
+    }
     for (const ListingEntry& entry : entries) {
         const UploadName name = UploadName::parse(entry.name);
         if (entry.isFolder || name.kind == UploadName::Kind::None)
             continue;
         const QString path = join(folder, {}) + entry.name;
         if (name.kind == UploadName::Kind::SetAside) {
-            if (name.setAsideAt.isValid() && name.setAsideAt >= staleBefore)
+            if (name.setAsideAt.isValid() && (!staleBefore.isValid() || name.setAsideAt >= staleBefore))
                 continue;
             if (!present.contains(name.original)) {
                 putBack(folder, prefix, entry, name.original, files);
                 present.insert(name.original);
                 continue;
             }
-        } else if (!entry.modified.isValid() || entry.modified >= staleBefore) {
+        } else if (!entry.modified.isValid() || !staleBefore.isValid() || entry.modified >= staleBefore) {
             continue;
         }
         if (vn::Status removed = removeFile(path); !removed)
@@ -274,46 +337,101 @@ void CurlStore::putBack(const QString& folder, const QString& prefix, const List
     files.push_back(std::move(file));
 }
 
-vn::Status CurlStore::listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files)
+vn::Result<std::vector<std::vector<ListingEntry>>> CurlStore::readFolders(const QStringList& folders)
 {
-    vn::Result<std::vector<ListingEntry>> entries = readFolder(folder);
-    if (!entries)
-        return entries.failure();
-    QStringList subfolders;
-    for (const ListingEntry& entry : *entries) {
+    std::vector<std::vector<ListingEntry>> all;
+    for (const QString& folder : folders) {
+        vn::Result<std::vector<ListingEntry>> entries = readFolder(folder);
+        if (!entries)
+            return entries.failure();
+        all.push_back(std::move(*entries));
+    }
+    return all;
+}
+
+vn::Result<std::vector<std::optional<QDateTime>>> CurlStore::remoteTimes(const QStringList& paths)
+{
+    std::vector<std::optional<QDateTime>> times;
+    for (const QString& path : paths) {
+        vn::Result<QDateTime> time = remoteTime(path);
+        if (!time && m_session.lastCode() == CURLE_REMOTE_FILE_NOT_FOUND && !cancelled())
+            times.emplace_back();
+        else if (!time)
+            return time.failure();
+        else
+            times.emplace_back(*time);
+    }
+    return times;
+}
+
+vn::Status CurlStore::listInto(const QString& folder, bool recursive, FileList& files)
+{
+    std::vector<FolderToList> level{{folder, QString()}};
+    while (!level.empty()) {
+        QStringList folders;
+        for (const FolderToList& pending : level)
+            folders << pending.folder;
+        vn::Result<std::vector<std::vector<ListingEntry>>> read = readFolders(folders);
+        if (!read)
+            return read.failure();
+        std::vector<FolderToList> next;
+        for (size_t i = 0; i < level.size(); ++i) {
+            if (vn::Status taken = takeFolder(level[i], (*read)[i], files, recursive ? &next : nullptr); !taken)
+                return taken;
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
+vn::Status CurlStore::takeFolder(const FolderToList& read, const std::vector<ListingEntry>& entries, FileList& files,
+                                 std::vector<FolderToList>* subfolders)
+{
+    const QString& folder = read.folder;
+    const size_t first = files.size();
+    QStringList untimed;
+    std::vector<size_t> untimedAt;
+    for (const ListingEntry& entry : entries) {
         if (entry.isFolder && hasOddName(entry.name)) {
             log(LogDirection::Info, QStringLiteral("Пропущена папка с недопустимым именем: %1")
                                         .arg(printableName(join(folder, {}) + entry.name)));
             continue;
         }
         if (entry.isFolder) {
-            subfolders << entry.name;
+            if (subfolders)
+                subfolders->push_back({join(folder, entry.name), read.prefix + entry.name + QLatin1Char('/')});
             continue;
         }
         if (UploadName::parse(entry.name).kind != UploadName::Kind::None)
             continue;
-        FileEntry file{prefix + entry.name, entry.size, entry.modified};
         // An odd name is listed as it is, for the caller to skip and log: the server is not asked about it.
         if (!entry.exactTime && !hasOddName(entry.name)) {
-            vn::Result<QDateTime> time = remoteTime(join(folder, entry.name));
-            // Gone since the folder was read (another store set it aside or removed it): not part of this listing.
-            if (!time && m_session.lastCode() == CURLE_REMOTE_FILE_NOT_FOUND && !cancelled())
-                continue;
-            if (!time)
-                return time.failure();
-            file.modified = *time;
+            untimed << join(folder, entry.name);
+            untimedAt.push_back(files.size());
         }
-        files.push_back(std::move(file));
+        files.push_back(FileEntry{read.prefix + entry.name, entry.size, entry.modified});
     }
-    repairLeftovers(folder, prefix, *entries, files);
+    if (!untimed.isEmpty()) {
+        vn::Result<std::vector<std::optional<QDateTime>>> times = remoteTimes(untimed);
+        if (!times)
+            return times.failure();
+        // Gone since the folder was read (another store set it aside or removed it): not part of this listing.
+        std::vector<bool> gone(files.size() - first, false);
+        for (size_t i = 0; i < untimedAt.size(); ++i) {
+            if ((*times)[i])
+                files[untimedAt[i]].modified = *(*times)[i];
+            else
+                gone[untimedAt[i] - first] = true;
+        }
+        size_t kept = first;
+        for (size_t i = first; i < files.size(); ++i)
+            if (!gone[i - first])
+                files[kept++] = std::move(files[i]);
+        files.resize(kept);
+    }
+    repairLeftovers(folder, read.prefix, entries, files);
     if (cancelled())
         return cancelledFailure();
-    if (!recursive)
-        return {};
-    for (const QString& name : subfolders) {
-        if (vn::Status sub = listInto(join(folder, name), prefix + name + QLatin1Char('/'), true, files); !sub)
-            return sub;
-    }
     return {};
 }
 

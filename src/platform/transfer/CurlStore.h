@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QFile;
 
 namespace transfer {
@@ -34,6 +36,11 @@ protected:
     virtual vn::Status configure(CURL* curl) = 0;
     // The entries of one folder.
     virtual vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) = 0;
+    // The entries of several folders, in their order; one after another unless the store reads them together.
+    virtual vn::Result<std::vector<std::vector<ListingEntry>>> readFolders(const QStringList& folders);
+    // The times of files whose listing gave none to the second, in their order: none for a file gone meanwhile, an
+    // invalid time where the server tells none. One request after another unless the store asks them together.
+    virtual vn::Result<std::vector<std::optional<QDateTime>>> remoteTimes(const QStringList& paths);
     // Server commands run after an upload to tempPath: put it at finalPath and give it the time (none by default).
     virtual QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified);
     // Explains a failure of the last request better than libcurl does, when the store knows more.
@@ -72,6 +79,12 @@ protected:
 
     // Runs server commands without a transfer; the server's answer lines go to replies when it is given.
     vn::Status runCommands(const QStringList& commands, QStringList* replies = nullptr);
+    // The server's clock as it gives file times (its zone included, where it gives local times), learned from the
+    // time it gives a file just written (modified), written by computerTime at the latest.
+    void learnServerClock(const QDateTime& modified, const QDateTime& computerTime);
+    bool knowsServerClock() const { return m_serverClockAhead.has_value(); }
+    // The server's time now; invalid while its clock is not known.
+    QDateTime serverNow() const;
     // Called after an upload whose commands (finishUpload) all went through; lastReply is the server's answer to
     // the last of them, which may have been allowed to fail.
     virtual void uploadFinished(const QString& finalPath, const QDateTime& modified, const QString& lastReply);
@@ -84,7 +97,17 @@ private:
                          FileList& files);
     void putBack(const QString& folder, const QString& prefix, const ListingEntry& entry, const QString& original,
                  FileList& files);
-    vn::Status listInto(const QString& folder, const QString& prefix, bool recursive, FileList& files);
+    // Learns the server's clock from a file of the program's own written into folder, unless it is known.
+    vn::Status findServerClock(const QString& folder);
+    // Lists the folders level by level, each level's folders read together.
+    vn::Status listInto(const QString& folder, bool recursive, FileList& files);
+    // Takes the entries of one folder read into files; its subfolders go to subfolders when it is given.
+    struct FolderToList {
+        QString folder;
+        QString prefix; // of the listed names
+    };
+    vn::Status takeFolder(const FolderToList& read, const std::vector<ListingEntry>& entries, FileList& files,
+                          std::vector<FolderToList>* subfolders);
     vn::Result<bool> folderMissing(const QString& folder);
     vn::Result<QDateTime> remoteTime(const QString& path);
     // The failure of the last request as the user reads it.
@@ -106,6 +129,10 @@ public:
 private:
     RemoteServer m_server;
     CurlSession m_session;
+    // How many seconds the server's file times run ahead of the computer's clock.
+    std::optional<qint64> m_serverClockAhead;
+    // The server's clock could not be learned: it is not tried again.
+    bool m_serverClockUnavailable = false;
     RequestContext m_context;
 };
 

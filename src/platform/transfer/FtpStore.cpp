@@ -3,6 +3,8 @@
 #include "transfer/FtpConnection.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include <curl/curl.h>
 
@@ -25,6 +27,18 @@ QString fromLogin(const QString& path)
         relative.remove(0, 1);
     return argument(relative);
 }
+
+// A path MDTM is asked about: vsftpd takes "MDTM <14 digits> <name>" for setting a time, so a path starting like
+// that is given from the current folder.
+QString timeQueryPath(const QString& path)
+{
+    static const QRegularExpression likeATime(QStringLiteral("^\\d{14} "));
+    return likeATime.match(path).hasMatch() ? QStringLiteral("./") + path : path;
+}
+
+// How many time queries go out in one piece: their answers fit in the socket buffers, so the server never waits
+// for us to read while we still send.
+constexpr qsizetype kQueriesInOnePiece = 200;
 
 } // namespace
 
@@ -72,6 +86,51 @@ vn::Result<std::vector<ListingEntry>> FtpStore::readFolderWith(const QString& fo
     if (format == ListingFormat::Machine)
         m_machineListing = MachineListing::Offered;
     return parseListing(*body, format);
+}
+
+vn::Result<std::vector<std::optional<QDateTime>>> FtpStore::remoteTimes(const QStringList& paths)
+{
+    std::vector<std::optional<QDateTime>> times;
+    for (qsizetype start = 0; start < paths.size(); start += kQueriesInOnePiece) {
+        if (cancelled())
+            return cancelledFailure().failure();
+        QStringList queries;
+        for (const QString& path : paths.mid(start, kQueriesInOnePiece))
+            queries << QStringLiteral("MDTM ") + timeQueryPath(fromLogin(path));
+        // A kept connection the server closed meanwhile is replaced once.
+        const bool reused = m_upload && !m_upload->broken();
+        vn::Result<FtpConnection*> connection = uploadConnection();
+        if (!connection)
+            return connection.failure();
+        vn::Result<std::vector<FtpConnection::Reply>> answers = (*connection)->commands(queries);
+        if (!answers && reused && (*connection)->broken() && !cancelled()) {
+            connection = uploadConnection();
+            if (!connection)
+                return connection.failure();
+            answers = (*connection)->commands(queries);
+        }
+        if (!answers) {
+            const bool stopped = cancelled() || (*connection)->stopped();
+            m_upload.reset();
+            if (stopped)
+                return cancelledFailure().failure();
+            return vn::Failure{explain(answers.error()), {}};
+        }
+        for (const FtpConnection::Reply& answer : *answers) {
+            // "213 YYYYMMDDHHMMSS[.sss]"; 550: no such file (any more); another refusal: the server tells no time.
+            if (answer.code == 550) {
+                times.emplace_back();
+                continue;
+            }
+            QDateTime time;
+            if (answer.code == 213)
+                time = QDateTime::fromString(answer.text.mid(4, 14), QStringLiteral("yyyyMMddHHmmss"));
+            if (time.isValid())
+                time.setTimeZone(QTimeZone::utc());
+            times.emplace_back(time);
+        }
+    }
+    return times;
 }
 
 QStringList FtpStore::finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified)

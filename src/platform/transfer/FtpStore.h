@@ -29,6 +29,9 @@ protected:
     int defaultPort() const override { return 21; }
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
+    // Asks for the times with MDTM on the store's own control connection, all of a folder in one piece: libcurl
+    // would send MDTM, SIZE and REST for each file, waiting for each answer.
+    vn::Result<std::vector<std::optional<QDateTime>>> remoteTimes(const QStringList& paths) override;
     QStringList finishUpload(const QString& tempPath, const QString& finalPath, const QDateTime& modified) override;
     vn::Status renameFile(const QString& from, const QString& to) override;
     vn::Status removeFile(const QString& path) override;

@@ -88,39 +88,99 @@ vn::Result<FileList> SftpStore::list(const QString& folder, bool recursive)
 
 vn::Result<std::vector<ListingEntry>> SftpStore::readFolder(const QString& folder)
 {
-    // The server reads the folder's entries with their sizes and times to the second: nothing is asked per file.
-    const QString path = absolute(folder);
-    log(LogDirection::Sent, QStringLiteral("ls ") + printableName(path));
-    vn::Result<SftpChannel::Reply> opened = ask([&](SftpChannel& channel) { return channel.openFolder(path); });
+    vn::Result<std::vector<std::vector<ListingEntry>>> read = readFolders({folder});
+    if (!read)
+        return read.failure();
+    return std::move(read->front());
+}
+
+vn::Result<std::vector<std::vector<ListingEntry>>> SftpStore::readFolders(const QStringList& folders)
+{
+    // A connection kept from an earlier request may have been closed by the server or the network meanwhile: then
+    // the folders are read once more on a new one.
+    const bool reused = m_channel && !m_channel->broken();
+    vn::Result<std::vector<std::vector<ListingEntry>>> read = readFoldersTogether(folders);
+    if (!read && reused && !m_channel && !cancelled())
+        read = readFoldersTogether(folders);
+    return read;
+}
+
+vn::Result<std::vector<std::vector<ListingEntry>>> SftpStore::readFoldersTogether(const QStringList& folders)
+{
+    // The server reads the folders' entries with their sizes and times to the second: nothing is asked per file.
+    if (cancelled())
+        return cancelledFailure().failure();
+    vn::Result<SftpChannel*> opened = openChannel();
     if (!opened)
         return opened.failure();
-    if (!opened->ok())
-        return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(opened->message, path)).failure();
-    SftpChannel& channel = *m_channel;
-    std::vector<ListingEntry> entries;
+    SftpChannel& channel = **opened;
+    std::vector<std::vector<ListingEntry>> all(static_cast<size_t>(folders.size()));
+    // The open handles of the folders being read (empty once a folder is read to its end).
+    std::vector<QByteArray> handles(all.size());
+    const auto closeAll = [&] {
+        for (QByteArray& handle : handles)
+            if (!handle.isEmpty())
+                channel.forget(channel.close(handle));
+    };
+    std::vector<quint32> ids;
+    for (const QString& folder : folders) {
+        log(LogDirection::Sent, QStringLiteral("ls ") + printableName(absolute(folder)));
+        ids.push_back(channel.openFolder(absolute(folder)));
+    }
+    QString failure;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        vn::Result<SftpChannel::Reply> answer = channel.reply(ids[i]);
+        if (!answer)
+            return transferFailure(answer.failure()).failure();
+        if (answer->ok())
+            handles[i] = answer->handle;
+        else if (failure.isEmpty())
+            failure = QStringLiteral("Listing failed: %1 (%2)").arg(answer->message, absolute(folders[i]));
+    }
+    if (!failure.isEmpty()) {
+        closeAll();
+        return vn::Status::fail(failure).failure();
+    }
+    // Each round asks every folder not yet at its end for its next entries.
     for (;;) {
         if (cancelled()) {
-            channel.forget(channel.close(opened->handle));
+            closeAll();
             return cancelledFailure().failure();
         }
-        vn::Result<SftpChannel::Reply> read = channel.reply(channel.readFolder(opened->handle));
-        if (!read)
-            return transferFailure(read.failure()).failure();
-        if (read->code == SftpChannel::EndOfFile)
+        std::vector<std::pair<size_t, quint32>> reads;
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (!handles[i].isEmpty())
+                reads.emplace_back(i, channel.readFolder(handles[i]));
+        if (reads.empty())
             break;
-        if (!read->ok()) {
-            channel.forget(channel.close(opened->handle));
-            return vn::Status::fail(QStringLiteral("Listing failed: %1 (%2)").arg(read->message, path)).failure();
-        }
-        for (const SftpChannel::Name& name : read->names) {
-            // Links and special files are left out, as in every other listing.
-            if (name.name == QLatin1String(".") || name.name == QLatin1String("..") || !(name.isFile || name.isFolder))
+        for (const auto& [i, id] : reads) {
+            vn::Result<SftpChannel::Reply> read = channel.reply(id);
+            if (!read)
+                return transferFailure(read.failure()).failure();
+            if (read->code == SftpChannel::EndOfFile) {
+                channel.forget(channel.close(handles[i]));
+                handles[i].clear();
                 continue;
-            entries.push_back({name.name, name.isFolder, std::max<qint64>(name.size, 0), name.modified, true});
+            }
+            if (!read->ok()) {
+                if (failure.isEmpty())
+                    failure = QStringLiteral("Listing failed: %1 (%2)").arg(read->message, absolute(folders[i]));
+                continue;
+            }
+            for (const SftpChannel::Name& name : read->names) {
+                // Links and special files are left out, as in every other listing.
+                if (name.name == QLatin1String(".") || name.name == QLatin1String("..") ||
+                    !(name.isFile || name.isFolder))
+                    continue;
+                all[i].push_back({name.name, name.isFolder, std::max<qint64>(name.size, 0), name.modified, true});
+            }
+        }
+        if (!failure.isEmpty()) {
+            closeAll();
+            return vn::Status::fail(failure).failure();
         }
     }
-    channel.forget(channel.close(opened->handle));
-    return entries;
+    return all;
 }
 
 vn::Result<std::optional<FileEntry>> SftpStore::stat(const QString& storeFile)
@@ -192,6 +252,7 @@ vn::Result<SftpChannel*> SftpStore::openChannel()
     log(LogDirection::Info, QStringLiteral("SSH %1:%2").arg(s.host).arg(s.port > 0 ? s.port : defaultPort()));
     vn::Status opened = m_ssh->open(s);
     m_keyCheck = m_ssh->keyCheck();
+    m_rsaKeyHidden = m_ssh->rsaKeyHidden();
     if (opened) {
         m_channel = std::make_unique<SftpChannel>(*m_ssh);
         opened = m_channel->start();
@@ -444,10 +505,22 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
 {
     // The time is set once the file is in place: until then the temporary file keeps the time it was written, by
     // which a colleague's listing tells an upload under way from a leftover.
-    const QString aside =
-        join(parentOf(finalPath), UploadName::setAsideFor(nameOf(finalPath), QDateTime::currentDateTimeUtc()));
+    const std::vector<ReplaceStep> steps = replaceSteps(channel.offersAtomicRename());
+    // A set-aside file carries the time it was set aside on the server's clock, on which listings judge it.
+    if (std::find(steps.begin(), steps.end(), ReplaceStep::SetAside) != steps.end() && !knowsServerClock()) {
+        log(LogDirection::Sent, QStringLiteral("stat ") + printableName(tempPath));
+        vn::Result<SftpChannel::Reply> written = channel.reply(channel.stat(tempPath));
+        if (!written)
+            return written.failure();
+        if (written->ok())
+            learnServerClock(written->modified, QDateTime::currentDateTimeUtc());
+        if (!knowsServerClock())
+            return vn::Status::fail(
+                QStringLiteral("No time of the uploaded file: %1 (%2)").arg(written->message, tempPath));
+    }
+    const QString aside = join(parentOf(finalPath), UploadName::setAsideFor(nameOf(finalPath), serverNow()));
     bool setAside = false;
-    for (ReplaceStep step : replaceSteps(channel.offersAtomicRename())) {
+    for (ReplaceStep step : steps) {
         vn::Result<SftpChannel::Reply> answer = SftpChannel::Reply{};
         switch (step) {
         case ReplaceStep::AtomicRename:
@@ -503,6 +576,13 @@ vn::Status SftpStore::setTime(SftpChannel& channel, const QString& path, const Q
     return {};
 }
 
+QString SftpStore::keyScanCommand() const
+{
+    return QStringLiteral("ssh-keyscan -t ed25519 -p %1 %2")
+        .arg(server().port > 0 ? server().port : defaultPort())
+        .arg(server().host);
+}
+
 QString SftpStore::explain(const QString& curlMessage) const
 {
     switch (m_keyCheck) {
@@ -513,6 +593,23 @@ QString SftpStore::explain(const QString& curlMessage) const
     case SshConnection::KeyCheck::Unknown:
         return QStringLiteral("Ключ сервера SFTP %1 неизвестен: соединение отклонено. (%2)")
             .arg(server().host, curlMessage);
+    case SshConnection::KeyCheck::RsaUncheckable:
+        return QStringLiteral("В файле known_hosts для сервера SFTP %1 есть только ключ RSA, а его программа проверить "
+                              "не может: сервер не предлагает подписи ssh-rsa, единственные подписи RSA, которые "
+                              "проверяет программа (OpenSSH с версии 8.8 по умолчанию их не предлагает). Внесите в "
+                              "known_hosts ключ Ed25519 или ECDSA этого сервера; прочитать его можно командой «%2». "
+                              "Соединение отклонено. (%3)")
+            .arg(server().host, keyScanCommand(), curlMessage);
+    case SshConnection::KeyCheck::FingerprintMismatch:
+        if (m_rsaKeyHidden)
+            return QStringLiteral("Ни один ключ сервера SFTP %1, который программа может проверить, не совпадает с "
+                                  "заданным отпечатком: соединение отклонено. Ключ RSA этого сервера программа "
+                                  "проверить не может: сервер не предлагает подписи ssh-rsa (OpenSSH с версии 8.8 по "
+                                  "умолчанию их не предлагает). Если задан отпечаток ключа RSA, задайте вместо него "
+                                  "отпечаток ключа Ed25519 или ECDSA; его покажет команда «%2 | ssh-keygen -lf -». "
+                                  "(%3)")
+                .arg(server().host, keyScanCommand(), curlMessage);
+        break;
     default:
         break;
     }

@@ -39,6 +39,8 @@ protected:
     int defaultPort() const override { return 22; }
     vn::Status configure(CURL* curl) override;
     vn::Result<std::vector<ListingEntry>> readFolder(const QString& folder) override;
+    // The folders are opened and read all together, each round of requests waiting for the server once.
+    vn::Result<std::vector<std::vector<ListingEntry>>> readFolders(const QStringList& folders) override;
     QString explain(const QString& curlMessage) const override;
     vn::Status renameFile(const QString& from, const QString& to) override;
     vn::Status removeFile(const QString& path) override;
@@ -46,6 +48,8 @@ protected:
 private:
     // Sends one request on the connection and waits for its answer; a kept connection found lost is replaced once.
     vn::Result<SftpChannel::Reply> ask(const std::function<quint32(SftpChannel&)>& request);
+    // readFolders() on the connection as it is; a failure of the connection drops it.
+    vn::Result<std::vector<std::vector<ListingEntry>>> readFoldersTogether(const QStringList& folders);
     // The connection for every request, opened on first use and kept for the run.
     vn::Result<SftpChannel*> openChannel();
     void dropChannel();
@@ -60,7 +64,11 @@ private:
     // Gives a file in place its time (none when modified is invalid).
     vn::Status setTime(SftpChannel& channel, const QString& path, const QDateTime& modified);
 
+    // The command that reads the server's Ed25519 key, for a message about a key the program cannot check.
+    QString keyScanCommand() const;
+
     SshConnection::KeyCheck m_keyCheck = SshConnection::KeyCheck::NotChecked;
+    bool m_rsaKeyHidden = false;
     std::unique_ptr<SshConnection> m_ssh;
     std::unique_ptr<SftpChannel> m_channel;
 };

@@ -34,6 +34,8 @@ constexpr KeyType kKeyTypes[] = {
     {LIBSSH2_HOSTKEY_TYPE_ECDSA_521, LIBSSH2_KNOWNHOST_KEY_ECDSA_521, "ecdsa-sha2-nistp521"},
     {LIBSSH2_HOSTKEY_TYPE_DSS, LIBSSH2_KNOWNHOST_KEY_SSHDSS, "ssh-dss"},
 };
+constexpr size_t kRsaKeyType = 2;
+static_assert(kKeyTypes[kRsaKeyType].hostKeyType == LIBSSH2_HOSTKEY_TYPE_RSA);
 
 int portOf(const RemoteServer& server)
 {
@@ -99,15 +101,20 @@ vn::Status SshConnection::open(const RemoteServer& server)
     const QByteArray known = knownKeyMethods(server);
     if (vn::Status shaken = handshake(server, known); !shaken) {
         if (!known.isEmpty() && m_kexFailed) {
-            m_keyCheck = KeyCheck::Changed;
             // libssh2 1.10 checks RSA host keys with SHA-1 signatures only, which OpenSSH 8.8 and later no longer
-            // offer by default: then the server's Ed25519 or ECDSA key is the one to put in known_hosts.
+            // offer by default: a server known only by its RSA key may well have kept it. Then the server's Ed25519
+            // or ECDSA key is the one to put in known_hosts. A known key of another type the server no longer
+            // offers is a changed key.
+            if (known == kKeyTypes[kRsaKeyType].methods) {
+                m_keyCheck = KeyCheck::RsaUncheckable;
+                m_rsaKeyHidden = true;
+                return vn::Status::fail(QStringLiteral("known_hosts holds only an RSA key for the server, which does "
+                                                       "not offer ssh-rsa signatures"));
+            }
+            m_keyCheck = KeyCheck::Changed;
             return vn::Status::fail(
-                QStringLiteral("the server offers no host key of the types known_hosts holds for it (%1)%2")
-                    .arg(QString::fromLatin1(known),
-                         known.contains("ssh-rsa") ? QStringLiteral("; an RSA key is checked only with ssh-rsa "
-                                                                    "signatures, which newer servers no longer offer")
-                                                   : QString()));
+                QStringLiteral("the server offers no host key of the types known_hosts holds for it (%1)")
+                    .arg(QString::fromLatin1(known)));
         }
         return shaken;
     }
@@ -160,8 +167,11 @@ vn::Status SshConnection::findKeyOfFingerprint(const RemoteServer& server)
         if (type.hostKeyType == shown)
             continue;
         if (vn::Status shaken = handshake(server, type.methods); !shaken) {
+            // The server has no key of this type, or (RSA) none it signs in a way the program checks.
+            if (m_kexFailed && type.hostKeyType == LIBSSH2_HOSTKEY_TYPE_RSA)
+                m_rsaKeyHidden = true;
             if (m_kexFailed)
-                continue; // the server has no key of this type
+                continue;
             return shaken;
         }
         if (fingerprintMatches(server))

@@ -19,7 +19,9 @@ namespace transfer {
 // key, then by password. Everything runs without blocking, waiting as SocketWait does (stop flag, stall limit).
 class SshConnection {
 public:
-    enum class KeyCheck { NotChecked, Matched, Unknown, Changed, FingerprintMismatch };
+    // RsaUncheckable: known_hosts holds only an RSA key for the server, and the server does not sign with ssh-rsa
+    // (SHA-1), the only RSA signature libssh2 1.10 checks: whether its key is the known one cannot be told.
+    enum class KeyCheck { NotChecked, Matched, Unknown, Changed, FingerprintMismatch, RsaUncheckable };
 
     explicit SshConnection(SocketWait::Hooks hooks);
     ~SshConnection();
@@ -30,6 +32,9 @@ public:
     vn::Status open(const RemoteServer& server);
     LIBSSH2_SESSION* session() const { return m_session; }
     KeyCheck keyCheck() const { return m_keyCheck; }
+    // The server showed no RSA key the program can check (it has none, or does not sign with ssh-rsa): a
+    // fingerprint that matched none of its other keys may be that of its RSA key.
+    bool rsaKeyHidden() const { return m_rsaKeyHidden; }
     // True once a stop ended a wait.
     bool stopped() const { return m_wait && m_wait->stopped(); }
 
@@ -69,6 +74,7 @@ private:
     KeyCheck m_keyCheck = KeyCheck::NotChecked;
     // The last handshake failed because the server offers none of the host key methods asked for.
     bool m_kexFailed = false;
+    bool m_rsaKeyHidden = false;
 };
 
 } // namespace transfer

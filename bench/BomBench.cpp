@@ -12,7 +12,6 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "session/ClientManager.h"
-#include "session/SettingsCatalogue.h"
 #include "ui/DbGrid.h"
 #include "ui/DbGridView.h"
 
@@ -69,11 +68,12 @@ struct Module {
     Module()
     {
         manager = bench::signedInManager(database().path, QStringLiteral("IVANOV"));
-        manager->Settings().SetLocalSetting(session::settings::IssueId.Name(), QString::number(kIssue));
         common = std::make_unique<common::TdmCommonDatasets>(manager->Components());
         bom::TSpecContext context;
         context.manager = manager.get();
         context.common = common.get();
+        // The issue the shell would hand down as the register's current one.
+        context.currentIssueId = [] { return kIssue; };
         dm = std::make_unique<bom::TdmSpec>(context);
         frame = std::make_unique<bom::TfrmSpec>(*dm);
         frame->resize(1280, 800);

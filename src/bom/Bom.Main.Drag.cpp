@@ -1,5 +1,4 @@
 #include "bom/Bom.Main.h"
-
 #include "common/DataUtils.h"
 #include "ui/ActionBoundary.h"
 #include "ui/DbGrid.h"
@@ -74,7 +73,7 @@ void TfrmSpec::acCopyToPlaceExecute()
 void TfrmSpec::ChooseDrop(TDropCursor cursor)
 {
     m_dragCursor = cursor;
-    aclSpecMain.execute(acMoveElem);
+    m_actions.execute(m_moveAction);
 }
 
 void TfrmSpec::StartDrag()
@@ -99,7 +98,7 @@ void TfrmSpec::DropOnTree(QDropEvent* event)
     m_dropNode = m_tree->itemAt(event->position().toPoint());
     m_dragCursor = CursorFromKeys(event->modifiers());
     if (m_dragCursor != TDropCursor::None) {
-        aclSpecMain.execute(acMoveElem);
+        m_actions.execute(m_moveAction);
         return;
     }
     m_treeMenu->popup(m_tree->viewport()->mapToGlobal(event->position().toPoint()));

@@ -41,9 +41,12 @@ namespace bom {
 
 namespace {
 
-const char* const kInsertHints[] = {"Добавить контейнер",      "Добавить стержень",
-                                    "Добавить пластину",       "Добавить прокат",
-                                    "Добавить бетонную смесь", "Добавить сборный ЖБ элемент",
+const char* const kInsertHints[] = {"Добавить контейнер",
+                                    "Добавить стержень",
+                                    "Добавить пластину",
+                                    "Добавить прокат",
+                                    "Добавить бетонную смесь",
+                                    "Добавить сборный ЖБ элемент",
                                     "Добавить фундаментальный болт"};
 // The pictures of the seven insert buttons, by element type.
 const int kInsertPictures[] = {1, 2, 4, 5, 3, 6, 7};
@@ -73,31 +76,31 @@ void TfrmSpec::setUpActions()
     const auto icon = [](const char* name) { return SpecActionIcon(QString::fromLatin1(name)); };
     const QString elements = QStringLiteral("Elements");
     for (qint64 type = 1; type <= 7; ++type) {
-        QAction* action = aclSpecMain.add({.name = "acInsElem",
-                                           .text = QStringLiteral("Добавить элемент"),
-                                           .hint = QString::fromUtf8(kInsertHints[type - 1]),
-                                           .icon = ElementIcon(kInsertPictures[type - 1]),
-                                           .category = elements,
-                                           .handler = [this, type] { acInsElemExecute(type); }});
+        QAction* action = m_actions.add({.name = "acInsElem",
+                                         .text = QStringLiteral("Добавить элемент"),
+                                         .hint = QString::fromUtf8(kInsertHints[type - 1]),
+                                         .icon = ElementIcon(kInsertPictures[type - 1]),
+                                         .category = elements,
+                                         .handler = [this, type] { acInsElemExecute(type); }});
         action->setObjectName(QStringLiteral("acInsElem%1").arg(type));
         ui::SetActionTag(action, type);
-        acInsElem << action;
+        m_insertActions << action;
     }
-    acSaveElemChanges = aclSpecMain.add({.name = "acSaveElemChanges",
-                                         .text = QStringLiteral("Сохранить элемент"),
-                                         .hint = QStringLiteral("Сохранить изменения"),
-                                         .icon = icon("save"),
-                                         .category = elements,
-                                         .handler = [this] { acSaveElemChangesExecute(); }});
-    acSaveElemChanges->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    acDelElem = aclSpecMain.add({.name = "acDelElem",
-                                 .text = QStringLiteral("Удалить элемент"),
-                                 .hint = QStringLiteral("Удалить"),
-                                 .icon = icon("delete"),
-                                 .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                                 .category = elements,
-                                 .handler = [this] { acDelElemExecute(); }});
-    acEditElem = aclSpecMain.add({.name = "acEditElem",
+    m_saveAction = m_actions.add({.name = "acSaveElemChanges",
+                                  .text = QStringLiteral("Сохранить элемент"),
+                                  .hint = QStringLiteral("Сохранить изменения"),
+                                  .icon = icon("save"),
+                                  .category = elements,
+                                  .handler = [this] { acSaveElemChangesExecute(); }});
+    m_saveAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_deleteAction = m_actions.add({.name = "acDelElem",
+                                    .text = QStringLiteral("Удалить элемент"),
+                                    .hint = QStringLiteral("Удалить"),
+                                    .icon = icon("delete"),
+                                    .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                    .category = elements,
+                                    .handler = [this] { acDelElemExecute(); }});
+    m_editAction = m_actions.add({.name = "acEditElem",
                                   .text = QStringLiteral("Редактировать элемент"),
                                   .hint = QStringLiteral("Редактировать"),
                                   .icon = icon("edit"),
@@ -107,91 +110,89 @@ void TfrmSpec::setUpActions()
                                       if (m_dm.dsetLevelSpec.hasCurrentRow())
                                           m_dm.dsetLevelSpec.edit();
                                   }});
-    acCancelElemChange = aclSpecMain.add({.name = "acCancelElemChange",
-                                          .text = QStringLiteral("Отменить"),
-                                          .icon = icon("cancel"),
-                                          .shortcut = QKeySequence(Qt::Key_Escape),
-                                          .category = elements,
-                                          .handler = [this] { acCancelElemChangeExecute(); }});
+    m_cancelAction = m_actions.add({.name = "acCancelElemChange",
+                                    .text = QStringLiteral("Отменить"),
+                                    .icon = icon("cancel"),
+                                    .shortcut = QKeySequence(Qt::Key_Escape),
+                                    .category = elements,
+                                    .handler = [this] { acCancelElemChangeExecute(); }});
     const QString levels = QStringLiteral("Levels");
-    acLevelDown = aclSpecMain.add({.name = "acLevelDown",
-                                   .text = QStringLiteral("На один уровень вниз"),
-                                   .icon = icon("levelDown"),
-                                   .category = levels,
-                                   .handler = [this] { acLevelDownExecute(); }});
-    acLevelUp = aclSpecMain.add({.name = "acLevelUp",
-                                 .text = QStringLiteral("На один уровень вверх"),
-                                 .icon = icon("levelUp"),
-                                 .category = levels,
-                                 .handler = [this] { acLevelUpExecute(); }});
+    m_levelDownAction = m_actions.add({.name = "acLevelDown",
+                                       .text = QStringLiteral("На один уровень вниз"),
+                                       .icon = icon("levelDown"),
+                                       .category = levels,
+                                       .handler = [this] { acLevelDownExecute(); }});
+    m_levelUpAction = m_actions.add({.name = "acLevelUp",
+                                     .text = QStringLiteral("На один уровень вверх"),
+                                     .icon = icon("levelUp"),
+                                     .category = levels,
+                                     .handler = [this] { acLevelUpExecute(); }});
     const QString profiles = QStringLiteral("Profiles");
-    acSetProfileMain = aclSpecMain.add({.name = "acSetProfileMain",
-                                        .text = QStringLiteral("acSetProfileMain"),
-                                        .category = profiles,
-                                        .handler = [this] { m_dm.SetProfileMain(); }});
-    acSetClass0 = aclSpecMain.add({.name = "acSetClass0",
-                                   .text = QStringLiteral("acSetClass0"),
-                                   .category = profiles,
-                                   .handler = [this] { m_dm.SetClass0(); }});
-    acMakeFormula = aclSpecMain.add({.name = "acMakeFormula",
+    m_mainProfileAction = m_actions.add({.name = "acSetProfileMain",
+                                         .text = QStringLiteral("acSetProfileMain"),
+                                         .category = profiles,
+                                         .handler = [this] { m_dm.SetProfileMain(); }});
+    m_mainClassAction = m_actions.add(
+        {.name = "acSetClass0", .text = QStringLiteral("acSetClass0"), .category = profiles, .handler = [this] {
+             m_dm.SetClass0();
+         }});
+    m_formulaAction = m_actions.add({.name = "acMakeFormula",
                                      .text = QStringLiteral("..."),
                                      .hint = QStringLiteral("Формула"),
                                      .icon = icon("formula"),
                                      .category = elements,
                                      .handler = [] {}});
-    acComputeMass = aclSpecMain.add({.name = "acComputeMass",
-                                     .text = QStringLiteral("acComputeMass"),
-                                     .category = elements,
-                                     .handler = [this] {
-                                         m_dm.ComputeMass();
-                                         RefreshMassLabel();
-                                     }});
-    acMoveElem = aclSpecMain.add({.name = "acMoveElem",
-                                  .text = QStringLiteral("acMoveElem"),
-                                  .category = elements,
-                                  .handler = [this] { acMoveElemExecute(); }});
-    acCopyToPlace = aclSpecMain.add({.name = "acCopyToPlace",
-                                     .text = QStringLiteral("Создать копию по месту"),
-                                     .hint = QStringLiteral("Копия по месту"),
-                                     .icon = icon("copy"),
-                                     .category = elements,
-                                     .handler = [this] { acCopyToPlaceExecute(); }});
+    m_computeMassAction = m_actions.add(
+        {.name = "acComputeMass", .text = QStringLiteral("acComputeMass"), .category = elements, .handler = [this] {
+             m_dm.ComputeMass();
+             RefreshMassLabel();
+         }});
+    m_moveAction = m_actions.add(
+        {.name = "acMoveElem", .text = QStringLiteral("acMoveElem"), .category = elements, .handler = [this] {
+             acMoveElemExecute();
+         }});
+    m_copyInPlaceAction = m_actions.add({.name = "acCopyToPlace",
+                                         .text = QStringLiteral("Создать копию по месту"),
+                                         .hint = QStringLiteral("Копия по месту"),
+                                         .icon = icon("copy"),
+                                         .category = elements,
+                                         .handler = [this] { acCopyToPlaceExecute(); }});
     const QString reports = QStringLiteral("Reports");
-    const auto report = [this, &icon, &reports](const char* name, const char* text, const char* hint,
-                                                const char* file, const char* dataSet) {
-        return aclSpecMain.add({.name = name,
-                                .text = QString::fromUtf8(text),
-                                .hint = QString::fromUtf8(hint),
-                                .icon = icon("report"),
-                                .category = reports,
-                                .handler = [this, file, dataSet] {
-                                    ShowReport(QString::fromLatin1(file), QString::fromLatin1(dataSet));
-                                }});
+    const auto report = [this, &icon, &reports](const char* name, const char* text, const char* hint, const char* file,
+                                                const char* dataSet) {
+        return m_actions.add({.name = name,
+                              .text = QString::fromUtf8(text),
+                              .hint = QString::fromUtf8(hint),
+                              .icon = icon("report"),
+                              .category = reports,
+                              .handler = [this, file, dataSet] {
+                                  ShowReport(QString::fromLatin1(file), QString::fromLatin1(dataSet));
+                              }});
     };
-    acShowSpecReport =
+    m_specReportAction =
         report("acShowSpecReport", "Спецификация", "Сформировать спецификацию", "BillOfMaterials.fr3", "Issued");
-    acShowSpec_M1Report =
+    m_m1ReportAction =
         report("acShowSpec_M1Report", "М1", "Спецификация по элементам", "BillOfMaterials_M1.fr3", "Spec_M1");
-    acShowSpec_M2Report =
+    m_m2ReportAction =
         report("acShowSpec_M2Report", "М2", "Количество на исполнение", "BillOfMaterials_M2.fr3", "Spec_M2");
-    acShowSpec_M3Report =
+    m_m3ReportAction =
         report("acShowSpec_M3Report", "М3", "Ведомость расхода стали", "BillOfMaterials_M3.fr3", "Spec_M3");
-    acInsImageFromClipboard = aclSpecMain.add({.name = "acInsImageFromClipboard",
-                                               .text = QStringLiteral("Вставить из буфера"),
-                                               .icon = icon("paste"),
-                                               .category = elements,
-                                               .handler = [this] { InsertImageFromClipboard(); }});
-    acInsImageFromFile = aclSpecMain.add({.name = "acInsImageFromFile",
-                                          .text = QStringLiteral("Вставить из файла"),
-                                          .icon = icon("file"),
+    m_pastePictureAction = m_actions.add({.name = "acInsImageFromClipboard",
+                                          .text = QStringLiteral("Вставить из буфера"),
+                                          .icon = icon("paste"),
                                           .category = elements,
-                                          .handler = [this] { InsertImageFromFile(); }});
-    acInsImageEmpty = aclSpecMain.add({.name = "acInsImageEmpty",
-                                       .text = QStringLiteral("Очистить"),
-                                       .icon = icon("clear"),
-                                       .category = elements,
-                                       .handler = [this] { StorePicture(QByteArray()); }});
-    for (QAction* action : aclSpecMain.actions()) {
+                                          .handler = [this] { InsertImageFromClipboard(); }});
+    m_filePictureAction = m_actions.add({.name = "acInsImageFromFile",
+                                         .text = QStringLiteral("Вставить из файла"),
+                                         .icon = icon("file"),
+                                         .category = elements,
+                                         .handler = [this] { InsertImageFromFile(); }});
+    m_clearPictureAction = m_actions.add({.name = "acInsImageEmpty",
+                                          .text = QStringLiteral("Очистить"),
+                                          .icon = icon("clear"),
+                                          .category = elements,
+                                          .handler = [this] { StorePicture(QByteArray()); }});
+    for (QAction* action : m_actions.actions()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         QWidget::addAction(action);
     }
@@ -230,8 +231,9 @@ void TfrmSpec::setupUi()
     boxLayout->addWidget(m_treeSplitter);
     layout->addWidget(m_specBox, 1);
 
-    for (auto [text, cursor] : {std::pair{"Переместить", TDropCursor::Move}, std::pair{"Создать копию ", TDropCursor::Copy},
-                                std::pair{"Создать ссылку", TDropCursor::Link}}) {
+    for (auto [text, cursor] :
+         {std::pair{"Переместить", TDropCursor::Move}, std::pair{"Создать копию ", TDropCursor::Copy},
+          std::pair{"Создать ссылку", TDropCursor::Link}}) {
         QAction* entry = m_treeMenu->addAction(QString::fromUtf8(text));
         connect(entry, &QAction::triggered, this, [this, cursor] { ChooseDrop(cursor); });
     }
@@ -242,11 +244,11 @@ QToolBar* TfrmSpec::createTopToolBar()
     m_topToolBar = new QToolBar(this);
     m_topToolBar->setObjectName(QStringLiteral("tbSpecTop"));
     m_topToolBar->setIconSize(QSize(32, 32));
-    for (QAction* action : acInsElem)
+    for (QAction* action : m_insertActions)
         m_topToolBar->addAction(action);
     m_topToolBar->addSeparator();
     m_topToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (QAction* action : {acShowSpecReport, acShowSpec_M1Report, acShowSpec_M2Report, acShowSpec_M3Report}) {
+    for (QAction* action : {m_specReportAction, m_m1ReportAction, m_m2ReportAction, m_m3ReportAction}) {
         m_topToolBar->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(m_topToolBar->widgetForAction(action)))
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -262,7 +264,7 @@ QWidget* TfrmSpec::createLevelPanel()
     m_levelToolBar = new QToolBar(panel);
     m_levelToolBar->setObjectName(QStringLiteral("tbLevel"));
     m_levelToolBar->setIconSize(QSize(20, 20));
-    for (QAction* action : {acLevelUp, acLevelDown, acCopyToPlace, acEditElem, acDelElem})
+    for (QAction* action : {m_levelUpAction, m_levelDownAction, m_copyInPlaceAction, m_editAction, m_deleteAction})
         m_levelToolBar->addAction(action);
     m_levelToolBar->addSeparator();
     m_levelToolBar->addWidget(new QLabel(QStringLiteral(" Конфигурация "), m_levelToolBar));
@@ -289,7 +291,8 @@ void TfrmSpec::setUpGrid()
     auto check = [](const char* field, const char* title) {
         return GridColumn::check(QString::fromLatin1(field), QString::fromUtf8(title));
     };
-    GridColumn mass = GridColumn::text(QStringLiteral("F_TOTAL_INCLUDE_CHILD"), QStringLiteral("Масса, кг\nНа единицу"));
+    GridColumn mass =
+        GridColumn::text(QStringLiteral("F_TOTAL_INCLUDE_CHILD"), QStringLiteral("Масса, кг\nНа единицу"));
     GridColumn total = GridColumn::text(QStringLiteral("F_TOTAL_POSITION"), QStringLiteral("Масса, кг\nВсего"));
     // Masses up to a hundred tonnes in full, as the cells write them ("1 061,625"), also in the bold of the
     // selected row.
@@ -331,18 +334,17 @@ void TfrmSpec::setUpGrid()
     auto* frozen = new TFrozenColumns(*m_levelGrid->view(), 4);
     frozen->View().viewport()->installEventFilter(this);
     frozen->View().setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&frozen->View(), &QAbstractItemView::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
-    connect(&frozen->View(), &QWidget::customContextMenuRequested, this, [this, frozen](const QPoint& at) {
-        m_rowMenu->popup(frozen->View().viewport()->mapToGlobal(at));
-    });
+    connect(&frozen->View(), &QAbstractItemView::doubleClicked, this, [this] { m_actions.execute(m_levelDownAction); });
+    connect(&frozen->View(), &QWidget::customContextMenuRequested, this,
+            [this, frozen](const QPoint& at) { m_rowMenu->popup(frozen->View().viewport()->mapToGlobal(at)); });
     m_frozenGrid = &frozen->View();
     m_levelGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_levelGrid->view()->viewport()->installEventFilter(this);
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(QStringLiteral("ppmElem"));
-    m_rowMenu->addAction(acEditElem);
-    m_rowMenu->addAction(acDelElem);
-    m_rowMenu->addAction(acCopyToPlace);
+    m_rowMenu->addAction(m_editAction);
+    m_rowMenu->addAction(m_deleteAction);
+    m_rowMenu->addAction(m_copyInPlaceAction);
     QAction* unlink = m_rowMenu->addAction(QStringLiteral("Отвязать от остальных ссылок"));
     unlink->setVisible(false);
 }
@@ -356,8 +358,8 @@ QWidget* TfrmSpec::createPropertyPanel()
     m_propertyToolBar->setObjectName(QStringLiteral("tbProperties"));
     m_propertyToolBar->setIconSize(QSize(20, 20));
     m_propertyToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_propertyToolBar->addAction(acSaveElemChanges);
-    m_propertyToolBar->addAction(acCancelElemChange);
+    m_propertyToolBar->addAction(m_saveAction);
+    m_propertyToolBar->addAction(m_cancelAction);
     m_statusLabel = new QLabel(m_propertyToolBar);
     m_statusLabel->setObjectName(QStringLiteral("lbStatus"));
     m_statusLabel->setStyleSheet(QStringLiteral("color: #a01010; padding-left: 8px;"));
@@ -419,9 +421,9 @@ QWidget* TfrmSpec::createMainPage()
                                   QStringLiteral("N_WIDTH"), nullptr);
     m_lengthRow = createFormulaRow(QStringLiteral("Длина, мм"), "DBEditEhCH_LENGTH", QStringLiteral("CH_LENGTH"),
                                    QStringLiteral("N_LENGTH"), nullptr);
-    QWidget* quantityRow = createFormulaRow(QStringLiteral("Количество, "), "DBEditEhCH_QUANTITY",
-                                            QStringLiteral("CH_QUANTITY"), QStringLiteral("N_QUANTITY"),
-                                            &m_quantityCaption);
+    QWidget* quantityRow =
+        createFormulaRow(QStringLiteral("Количество, "), "DBEditEhCH_QUANTITY", QStringLiteral("CH_QUANTITY"),
+                         QStringLiteral("N_QUANTITY"), &m_quantityCaption);
     for (QWidget* row : {m_widthRow, m_lengthRow, quantityRow})
         formulasLayout->addWidget(row);
     auto* massRow = new QHBoxLayout;
@@ -443,8 +445,8 @@ QWidget* TfrmSpec::createMainPage()
     m_gdataBox = new QGroupBox(QStringLiteral(" Включать в общие данные "), page);
     m_gdataBox->setObjectName(QStringLiteral("gbIncludeGData"));
     auto* gdataLayout = new QVBoxLayout(m_gdataBox);
-    gdataLayout->addWidget(boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как прилагаемый документ"),
-                                      QStringLiteral("B_ADDTOREFDOC")));
+    gdataLayout->addWidget(
+        boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как прилагаемый документ"), QStringLiteral("B_ADDTOREFDOC")));
     gdataLayout->addWidget(
         boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как чертеж изделия"), QStringLiteral("B_ADDTOGDATA")));
     gdataLayout->addWidget(boundCheck(*m_binder, m_gdataBox, QStringLiteral("Как эскиз элемента/детали"),
@@ -498,7 +500,7 @@ QWidget* TfrmSpec::createFormulaRow(const QString& caption, const char* editName
     button->setText(QStringLiteral("..."));
     button->setToolTip(QStringLiteral("Формула"));
     connect(button, &QToolButton::clicked, this, [this, edit] {
-        if (aclSpecMain.isSuspended())
+        if (m_actions.isSuspended())
             return;
         ui::runAction(this, [this, edit] { acMakeFormulaExecute(edit); });
     });
@@ -532,9 +534,10 @@ QWidget* TfrmSpec::createProfileBox()
     layout->addWidget(m_profileStandard);
     m_profileGrid = new ui::DbGrid(&m_dm.dsetProfileMain, m_profileBox);
     m_profileGrid->setObjectName(QStringLiteral("dbgdProfileMain"));
-    m_profileGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_PROFILE"), QStringLiteral("Полное наименование"), 160),
-                               ui::GridColumn::text(QStringLiteral("F_PROFILE_MASS"), QStringLiteral("Масса ед."), 70),
-                               ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
+    m_profileGrid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("CH_NAME_PROFILE"), QStringLiteral("Полное наименование"), 160),
+         ui::GridColumn::text(QStringLiteral("F_PROFILE_MASS"), QStringLiteral("Масса ед."), 70),
+         ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
     layout->addWidget(m_profileGrid, 1);
     return m_profileBox;
 }
@@ -552,12 +555,15 @@ QWidget* TfrmSpec::createClassBox()
     layout->addWidget(m_classStandard);
     m_classGrid = new ui::DbGrid(&m_dm.dsetClass0, m_classBox);
     m_classGrid->setObjectName(QStringLiteral("dbgdClass0"));
-    m_classGrid->setColumns({ui::GridColumn::text(QStringLiteral("CH_NAME_CLASS0"), QStringLiteral("Наименование"), 160),
-                             ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
+    m_classGrid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("CH_NAME_CLASS0"), QStringLiteral("Наименование"), 160),
+         ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Стандарт"), 160)});
     layout->addWidget(m_classGrid, 1);
     auto* affixes = new QFormLayout;
-    affixes->addRow(QStringLiteral("Преффикс"), boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_PREF", "CH_CLASS_PREF"));
-    affixes->addRow(QStringLiteral("Суффикс"), boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_SUF", "CH_CLASS_SUF"));
+    affixes->addRow(QStringLiteral("Преффикс"),
+                    boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_PREF", "CH_CLASS_PREF"));
+    affixes->addRow(QStringLiteral("Суффикс"),
+                    boundEdit(*m_binder, m_classBox, "DBEditEhCH_CLASS_SUF", "CH_CLASS_SUF"));
     layout->addLayout(affixes);
     return m_classBox;
 }
@@ -573,7 +579,7 @@ QWidget* TfrmSpec::createImagesPage()
     auto* bar = new QToolBar(pictureBox);
     bar->setObjectName(QStringLiteral("tbImage"));
     bar->setIconSize(QSize(20, 20));
-    for (QAction* action : {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty})
+    for (QAction* action : {m_pastePictureAction, m_filePictureAction, m_clearPictureAction})
         bar->addAction(action);
     m_imageQuality = new QSlider(Qt::Horizontal, bar);
     m_imageQuality->setObjectName(QStringLiteral("tbrImageQuality"));
@@ -623,10 +629,12 @@ QWidget* TfrmSpec::createConfigPage()
     m_forcesBox = new QGroupBox(QStringLiteral(" Усилия прикрепления "), page);
     m_forcesBox->setObjectName(QStringLiteral("gbForces"));
     auto* forces = new QFormLayout(m_forcesBox);
-    forces->addRow(QStringLiteral("Усилие A, kH"), boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_A", "CH_FORCE_A"));
+    forces->addRow(QStringLiteral("Усилие A, kH"),
+                   boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_A", "CH_FORCE_A"));
     forces->addRow(QStringLiteral("Усилие M, kH*м"),
                    boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_M", "CH_FORCE_M"));
-    forces->addRow(QStringLiteral("Усилие N, kH"), boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_N", "CH_FORCE_N"));
+    forces->addRow(QStringLiteral("Усилие N, kH"),
+                   boundEdit(*m_binder, m_forcesBox, "DBEditEhCH_FORCE_N", "CH_FORCE_N"));
     layout->addWidget(m_forcesBox);
     layout->addStretch(1);
     return page;

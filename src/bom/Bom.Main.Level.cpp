@@ -39,20 +39,20 @@ void TfrmSpec::UpdateActions()
     const bool editing = level.isEditing();
     const bool writable = m_issue.visible && m_issue.writable;
     const bool row = level.hasCurrentRow() && !level.isEmpty();
-    for (QAction* action : acInsElem)
+    for (QAction* action : m_insertActions)
         ui::SetActionEnabled(action, writable && !editing && level.isOpen());
-    ui::SetActionEnabled(acEditElem, writable && !editing && row);
-    ui::SetActionEnabled(acDelElem, writable && !editing && row);
-    ui::SetActionEnabled(acCopyToPlace, writable && !editing && row);
-    ui::SetActionEnabled(acLevelDown, !editing && row);
-    ui::SetActionEnabled(acLevelUp, !editing);
-    ui::SetActionEnabled(acShowSpecReport, !editing && m_issue.visible);
-    for (QAction* action : {acShowSpec_M1Report, acShowSpec_M2Report, acShowSpec_M3Report})
+    ui::SetActionEnabled(m_editAction, writable && !editing && row);
+    ui::SetActionEnabled(m_deleteAction, writable && !editing && row);
+    ui::SetActionEnabled(m_copyInPlaceAction, writable && !editing && row);
+    ui::SetActionEnabled(m_levelDownAction, !editing && row);
+    ui::SetActionEnabled(m_levelUpAction, !editing);
+    ui::SetActionEnabled(m_specReportAction, !editing && m_issue.visible);
+    for (QAction* action : {m_m1ReportAction, m_m2ReportAction, m_m3ReportAction})
         ui::SetActionEnabled(action, m_issue.visible);
-    ui::SetActionEnabled(acSaveElemChanges, editing);
-    ui::SetActionEnabled(acCancelElemChange, editing);
+    ui::SetActionEnabled(m_saveAction, editing);
+    ui::SetActionEnabled(m_cancelAction, editing);
     for (QAction* action :
-         {acInsImageFromClipboard, acInsImageFromFile, acInsImageEmpty, acSetProfileMain, acSetClass0})
+         {m_pastePictureAction, m_filePictureAction, m_clearPictureAction, m_mainProfileAction, m_mainClassAction})
         ui::SetActionEnabled(action, writable && row);
     m_statusLabel->setText(editing && level.fieldValue(u"N_USINGCOUNT").toInt64() > 0 ? kUsedTwiceText : QString());
 }
@@ -113,10 +113,8 @@ void TfrmSpec::acDelElemExecute()
     // The content goes only with the container's last occurrence.
     const bool contentGoes =
         level.fieldValue(u"N_CHILDCOUNT").toInt64() >= 1 && level.fieldValue(u"N_USINGCOUNT").toInt64() < 2;
-    const bool deleted =
-        ui::currentDialogs().ConfirmDelete(contentGoes ? kDeleteContainerText : kDeleteText, [&level] {
-            level.deleteRecord();
-        });
+    const bool deleted = ui::currentDialogs().ConfirmDelete(contentGoes ? kDeleteContainerText : kDeleteText,
+                                                            [&level] { level.deleteRecord(); });
     if (deleted && node) {
         const QSignalBlocker quiet(m_tree);
         delete node;

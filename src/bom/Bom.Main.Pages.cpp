@@ -1,7 +1,6 @@
-#include "bom/Bom.Main.h"
-
 #include "bom/Bom.Formula.h"
 #include "bom/Bom.Images.h"
+#include "bom/Bom.Main.h"
 #include "common/Common.Datasets.h"
 #include "common/DataUtils.h"
 #include "common/Utils.h"
@@ -167,7 +166,7 @@ void TfrmSpec::FormulaEditLeft(QLineEdit* edit)
     const QString valueField = edit->property("HelpKeyword").toString();
     const std::optional<db::Decimal> value = ComputeExpression(m_dm, edit->text());
     m_dm.dsetLevelSpec.setFieldValue(valueField, value ? db::Value(*value) : db::Value::null());
-    aclSpecMain.execute(acComputeMass);
+    m_actions.execute(m_computeMassAction);
 }
 
 void TfrmSpec::acMakeFormulaExecute(QLineEdit* edit)
@@ -178,7 +177,7 @@ void TfrmSpec::acMakeFormulaExecute(QLineEdit* edit)
     const QString textField = edit->objectName().mid(QStringLiteral("DBEditEh").size());
     ShowFormulaEditor(m_dm, textField, edit->property("HelpKeyword").toString(), this, m_execDialog);
     if (m_dm.dsetLevelSpec.isEditing())
-        aclSpecMain.execute(acComputeMass);
+        m_actions.execute(m_computeMassAction);
 }
 
 void TfrmSpec::RefreshMassLabel()
@@ -228,9 +227,9 @@ void TfrmSpec::InsertImageFromFile()
     if (file.isEmpty())
         return;
     const QString suffix = QFileInfo(file).suffix().toLower();
-    const char* format = suffix == QLatin1String("bmp")                                        ? "BMP"
+    const char* format = suffix == QLatin1String("bmp")                                      ? "BMP"
                          : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
-                                                                                              : nullptr;
+                                                                                             : nullptr;
     QImage image;
     if (format) {
         QImageReader reader(file, format);

@@ -16,8 +16,8 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace bom {
@@ -33,7 +33,7 @@ const QString kStatementTitle = QStringLiteral("Включать в ведомо
 
 TfrmSpec::TfrmSpec(TdmSpec& dm, QWidget* parent)
     : session::TModuleFrame(parent)
-    , aclSpecMain(this)
+    , m_actions(this)
     , m_dm(dm)
     , m_binder(std::make_unique<ui::FieldBinder>(dm.dsetLevelSpec))
 {
@@ -68,15 +68,15 @@ void TfrmSpec::connectSignals()
                 ui::runAction(this, [this] { NodeChosen(); });
             });
     m_tree->viewport()->installEventFilter(this);
-    connect(m_levelGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acLevelDown); });
+    connect(m_levelGrid, &ui::DbGrid::doubleClicked, this, [this] { m_actions.execute(m_levelDownAction); });
     connect(m_levelGrid->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_rowMenu->popup(m_levelGrid->view()->viewport()->mapToGlobal(at)); });
-    connect(m_profileGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acSetProfileMain); });
-    connect(m_classGrid, &ui::DbGrid::doubleClicked, this, [this] { aclSpecMain.execute(acSetClass0); });
+    connect(m_profileGrid, &ui::DbGrid::doubleClicked, this, [this] { m_actions.execute(m_mainProfileAction); });
+    connect(m_classGrid, &ui::DbGrid::doubleClicked, this, [this] { m_actions.execute(m_mainClassAction); });
 
     db::DataSet& level = m_dm.dsetLevelSpec;
-    for (auto signal : {&db::DataSet::afterScroll, &db::DataSet::recordChanged, &db::DataSet::opened,
-                        &db::DataSet::closed})
+    for (auto signal :
+         {&db::DataSet::afterScroll, &db::DataSet::recordChanged, &db::DataSet::opened, &db::DataSet::closed})
         connect(&level, signal, this, [this] { LevelMoved(); });
     connect(&level, &db::DataSet::fieldChanged, this, [this](int field) { LevelFieldChanged(field); });
     connect(&level, &db::DataSet::stateChanged, this, [this] { LevelStateChanged(); });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/ModuleFrame.h"
 #include "bom/Bom.DM.h"
+#include "session/ModuleFrame.h"
 #include "ui/ActionList.h"
 
 #include <QPoint>
@@ -62,7 +62,7 @@ public:
     const TSpecIssue& Issue() const { return m_issue; }
     QTreeWidget& Tree() const { return *m_tree; }
     ui::DbGrid& LevelGrid() const { return *m_levelGrid; }
-    ui::ActionList& Actions() { return aclSpecMain; }
+    ui::ActionList& Actions() { return m_actions; }
     QComboBox& ConfigCombo() const { return *m_configCombo; }
     QMenu& TreeMenu() const { return *m_treeMenu; }
     QString SpecConfig() const { return m_config; }
@@ -80,29 +80,6 @@ public:
     static TDropCursor CursorFromKeys(Qt::KeyboardModifiers keys);
     // The mime type a dragged grid row travels in.
     static const QString kDragMimeType;
-
-    ui::ActionList aclSpecMain;
-    QAction* acSaveElemChanges;
-    QAction* acDelElem;
-    QAction* acEditElem;
-    QAction* acCancelElemChange;
-    QAction* acLevelDown;
-    QAction* acLevelUp;
-    QAction* acSetProfileMain;
-    QAction* acSetClass0;
-    QAction* acMakeFormula;
-    QAction* acComputeMass;
-    QAction* acMoveElem;
-    QAction* acCopyToPlace;
-    QAction* acShowSpecReport;
-    QAction* acShowSpec_M1Report;
-    QAction* acShowSpec_M2Report;
-    QAction* acShowSpec_M3Report;
-    QAction* acInsImageFromClipboard;
-    QAction* acInsImageFromFile;
-    QAction* acInsImageEmpty;
-    // The seven insert buttons' actions, by element type 1..7.
-    QList<QAction*> acInsElem;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +161,28 @@ private:
     void acMoveElemExecute();
     void acCopyToPlaceExecute();
 
+    ui::ActionList m_actions;
+    QAction* m_saveAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QAction* m_editAction = nullptr;
+    QAction* m_cancelAction = nullptr;
+    QAction* m_levelDownAction = nullptr;
+    QAction* m_levelUpAction = nullptr;
+    QAction* m_mainProfileAction = nullptr;
+    QAction* m_mainClassAction = nullptr;
+    QAction* m_formulaAction = nullptr;
+    QAction* m_computeMassAction = nullptr;
+    QAction* m_moveAction = nullptr;
+    QAction* m_copyInPlaceAction = nullptr;
+    QAction* m_specReportAction = nullptr;
+    QAction* m_m1ReportAction = nullptr;
+    QAction* m_m2ReportAction = nullptr;
+    QAction* m_m3ReportAction = nullptr;
+    QAction* m_pastePictureAction = nullptr;
+    QAction* m_filePictureAction = nullptr;
+    QAction* m_clearPictureAction = nullptr;
+    // The seven insert buttons' actions, by element type 1..7 (object names acInsElem1..7).
+    QList<QAction*> m_insertActions;
     TdmSpec& m_dm;
     TSpecIssue m_issue;
     QString m_config;

@@ -39,42 +39,43 @@ TfrmAvailbleLoadTables::TfrmAvailbleLoadTables(TGDataModule& module, qint64 issu
     m_list->setSelectSql(kAvailableSelect);
 
     auto* layout = new QVBoxLayout(this);
-    grid = new ui::DbGrid(m_list.get(), this);
-    grid->setObjectName(QStringLiteral("dbgdAvlblLoadTable"));
-    grid->setColumns({ui::GridColumn::text(QStringLiteral("CH_CAPTION"), QStringLiteral("Заголовок"), 360),
-                      ui::GridColumn::text(QStringLiteral("N_ENTRY_COUNT"), QStringLiteral("Число использований"), 130)});
-    layout->addWidget(grid, 1);
+    m_grid = new ui::DbGrid(m_list.get(), this);
+    m_grid->setObjectName(QStringLiteral("dbgdAvlblLoadTable"));
+    m_grid->setColumns(
+        {ui::GridColumn::text(QStringLiteral("CH_CAPTION"), QStringLiteral("Заголовок"), 360),
+         ui::GridColumn::text(QStringLiteral("N_ENTRY_COUNT"), QStringLiteral("Число использований"), 130)});
+    layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
-    btnUse = new QPushButton(QStringLiteral("Использовать"), this);
-    btnUse->setObjectName(QStringLiteral("acInsertLink2ExistTable"));
-    btnUse->setToolTip(QStringLiteral("Присоединить таблицу к текстовому фрагмент"));
-    btnCopy = new QPushButton(QStringLiteral("Сделать копию"), this);
-    btnCopy->setObjectName(QStringLiteral("acInsertLink2CopyTable"));
-    btnCopy->setToolTip(QStringLiteral("Создать копию выбранной таблицы"));
-    buttons->addWidget(btnUse);
-    buttons->addWidget(btnCopy);
+    m_useButton = new QPushButton(QStringLiteral("Использовать"), this);
+    m_useButton->setObjectName(QStringLiteral("acInsertLink2ExistTable"));
+    m_useButton->setToolTip(QStringLiteral("Присоединить таблицу к текстовому фрагмент"));
+    m_copyButton = new QPushButton(QStringLiteral("Сделать копию"), this);
+    m_copyButton->setObjectName(QStringLiteral("acInsertLink2CopyTable"));
+    m_copyButton->setToolTip(QStringLiteral("Создать копию выбранной таблицы"));
+    buttons->addWidget(m_useButton);
+    buttons->addWidget(m_copyButton);
     buttons->addStretch();
     layout->addLayout(buttons);
     auto* group = new QGroupBox(QStringLiteral(" Показать таблицы из выпуска №: "), this);
     auto* groupLayout = new QHBoxLayout(group);
-    edIssueINumber = new QLineEdit(group);
-    edIssueINumber->setObjectName(QStringLiteral("edIssueINumber"));
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), group);
-    btnRefresh->setObjectName(QStringLiteral("acRefreshAvailbleLoadTable"));
-    btnRefresh->setToolTip(QStringLiteral("Обновить список"));
-    groupLayout->addWidget(edIssueINumber);
-    groupLayout->addWidget(btnRefresh);
+    m_issueNumberEdit = new QLineEdit(group);
+    m_issueNumberEdit->setObjectName(QStringLiteral("edIssueINumber"));
+    m_refreshButton = new QPushButton(QStringLiteral("Обновить"), group);
+    m_refreshButton->setObjectName(QStringLiteral("acRefreshAvailbleLoadTable"));
+    m_refreshButton->setToolTip(QStringLiteral("Обновить список"));
+    groupLayout->addWidget(m_issueNumberEdit);
+    groupLayout->addWidget(m_refreshButton);
     layout->addWidget(group);
     resize(560, 400);
 
-    connect(btnRefresh, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { Refresh(); }); });
-    connect(edIssueINumber, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { Refresh(); }); });
+    connect(m_issueNumberEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             ui::runAction(this, [this] { Refresh(); });
         UpdateActions();
     });
-    connect(btnUse, &QPushButton::clicked, this, [this] { choose(TAddAction::aAddLink); });
-    connect(btnCopy, &QPushButton::clicked, this, [this] { choose(TAddAction::aAddCopy); });
+    connect(m_useButton, &QPushButton::clicked, this, [this] { choose(TAddAction::aAddLink); });
+    connect(m_copyButton, &QPushButton::clicked, this, [this] { choose(TAddAction::aAddCopy); });
     ui::runAction(this, [this] { open(FISSUE_INUMBER); });
     UpdateActions();
 }
@@ -94,7 +95,7 @@ void TfrmAvailbleLoadTables::open(qint64 number)
 
 void TfrmAvailbleLoadTables::Refresh()
 {
-    const QString text = edIssueINumber->text().trimmed();
+    const QString text = m_issueNumberEdit->text().trimmed();
     qint64 number = FISSUE_INUMBER;
     if (!text.isEmpty()) {
         bool ok = false;
@@ -110,11 +111,11 @@ void TfrmAvailbleLoadTables::Refresh()
 
 void TfrmAvailbleLoadTables::UpdateActions()
 {
-    const bool typed = !edIssueINumber->text().isEmpty();
+    const bool typed = !m_issueNumberEdit->text().isEmpty();
     const bool rows = m_list->isOpen() && !m_list->isEmpty();
-    btnRefresh->setEnabled(typed);
-    btnUse->setEnabled(!typed && rows);
-    btnCopy->setEnabled(rows);
+    m_refreshButton->setEnabled(typed);
+    m_useButton->setEnabled(!typed && rows);
+    m_copyButton->setEnabled(rows);
 }
 
 void TfrmAvailbleLoadTables::choose(TAddAction action)

@@ -41,11 +41,6 @@ public:
     db::DataSet& List() const { return *m_list; }
 
     TSelectLoadTablesResult ResultOfSelect;
-    ui::DbGrid* grid = nullptr;
-    QLineEdit* edIssueINumber = nullptr;
-    QPushButton* btnUse = nullptr;
-    QPushButton* btnCopy = nullptr;
-    QPushButton* btnRefresh = nullptr;
 
 private:
     void open(qint64 number);
@@ -53,6 +48,11 @@ private:
 
     qint64 FISSUE_INUMBER = 0;
     std::unique_ptr<db::DataSet> m_list;
+    ui::DbGrid* m_grid = nullptr;
+    QLineEdit* m_issueNumberEdit = nullptr;
+    QPushButton* m_useButton = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
 };
 
 TSelectLoadTablesResult SelectLoadTable(TGDataModule& module, qint64 issueINumber, QWidget* parent);

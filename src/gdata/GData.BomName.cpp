@@ -15,12 +15,13 @@ TGData_Spec::TGData_Spec(TGDataModule& module, QWidget* parent)
     : TGDataRecordDialog(module.DM().DataSets().Spec, parent)
 {
     setObjectName(QStringLiteral("GData_Spec"));
-    edName = new QLineEdit(this);
-    edName->setObjectName(QStringLiteral("edName"));
-    edName->setMinimumWidth(420);
-    Form()->addRow(QStringLiteral("Наименование спецификации"), edName);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("edName"));
+    m_nameEdit->setMinimumWidth(420);
+    Form()->addRow(QStringLiteral("Наименование спецификации"), m_nameEdit);
     finishLayout();
-    Binder().bind(edName, QStringLiteral("CH_SPEC_F_NAME"));
+    Binder().bind(m_nameEdit, QStringLiteral("CH_SPEC_F_NAME"));
+    m_nameEdit->setFocus();
 }
 
 void ShowSpecForm(TGDataModule& module, int mode, QWidget* parent)
@@ -51,7 +52,6 @@ void ShowSpecForm(TGDataModule& module, int mode, QWidget* parent)
     } else {
         return;
     }
-    dialog.edName->setFocus();
     dialog.exec();
 }
 

@@ -13,7 +13,8 @@ class TGData_Spec : public TGDataRecordDialog {
 public:
     explicit TGData_Spec(TGDataModule& module, QWidget* parent);
 
-    QLineEdit* edName = nullptr;
+private:
+    QLineEdit* m_nameEdit = nullptr;
 };
 
 // Adds (4), edits (6) or deletes (7, after the question) a bill-of-materials name of the current sheet.

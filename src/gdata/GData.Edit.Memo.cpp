@@ -178,7 +178,7 @@ void TMemoPage::setupWidgets()
     fields->addRow(m_printHeader);
     rightLayout->addLayout(fields);
     m_body = new TRichBodyEditor(right);
-    m_body->tbFile->insertActions(m_body->tbFile->actions().value(0), {m_open, m_export});
+    m_body->FileBar().insertActions(m_body->FileBar().actions().value(0), {m_open, m_export});
     rightLayout->addWidget(m_body, 1);
     left->setMinimumWidth(300);
     splitter->setStretchFactor(0, 1);

@@ -24,51 +24,52 @@ TGData_Layout::TGData_Layout(TGDataModule& module, QWidget* parent)
     , m_module(module)
 {
     setObjectName(QStringLiteral("GData_Layout"));
-    edNumber = new QLineEdit(this);
-    edNumber->setObjectName(QStringLiteral("edNumber"));
-    edName = new QLineEdit(this);
-    edName->setObjectName(QStringLiteral("edName"));
-    edName->setMinimumWidth(420);
-    edSuffix = new QLineEdit(this);
-    edSuffix->setObjectName(QStringLiteral("edSuffix"));
-    cbPaperForm = new QComboBox(this);
-    cbPaperForm->setObjectName(QStringLiteral("cbPaperForm"));
-    cbPaperForm->setMaxVisibleItems(10);
-    edMultiplicity = new QLineEdit(this);
-    edMultiplicity->setObjectName(QStringLiteral("edMultiplicity"));
-    mmChanges = new QPlainTextEdit(this);
-    mmChanges->setObjectName(QStringLiteral("mmChanges"));
-    mmChanges->setFixedHeight(60);
-    mmComment = new QPlainTextEdit(this);
-    mmComment->setObjectName(QStringLiteral("mmComment"));
-    mmComment->setFixedHeight(60);
-    Form()->addRow(QStringLiteral("Номер листа"), edNumber);
-    Form()->addRow(QStringLiteral("Наименование листа"), edName);
-    Form()->addRow(QStringLiteral("Суффикс номера листа"), edSuffix);
-    Form()->addRow(QStringLiteral("Формат листов (*)"), cbPaperForm);
-    Form()->addRow(QStringLiteral("Кратность (*)"), edMultiplicity);
-    Form()->addRow(QStringLiteral("Содержание изменения"), mmChanges);
-    Form()->addRow(QStringLiteral("Примечания"), mmComment);
+    m_numberEdit = new QLineEdit(this);
+    m_numberEdit->setObjectName(QStringLiteral("edNumber"));
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("edName"));
+    m_nameEdit->setMinimumWidth(420);
+    m_suffixEdit = new QLineEdit(this);
+    m_suffixEdit->setObjectName(QStringLiteral("edSuffix"));
+    m_paperFormBox = new QComboBox(this);
+    m_paperFormBox->setObjectName(QStringLiteral("cbPaperForm"));
+    m_paperFormBox->setMaxVisibleItems(10);
+    m_multiplicityEdit = new QLineEdit(this);
+    m_multiplicityEdit->setObjectName(QStringLiteral("edMultiplicity"));
+    m_changesEdit = new QPlainTextEdit(this);
+    m_changesEdit->setObjectName(QStringLiteral("mmChanges"));
+    m_changesEdit->setFixedHeight(60);
+    m_commentEdit = new QPlainTextEdit(this);
+    m_commentEdit->setObjectName(QStringLiteral("mmComment"));
+    m_commentEdit->setFixedHeight(60);
+    Form()->addRow(QStringLiteral("Номер листа"), m_numberEdit);
+    Form()->addRow(QStringLiteral("Наименование листа"), m_nameEdit);
+    Form()->addRow(QStringLiteral("Суффикс номера листа"), m_suffixEdit);
+    Form()->addRow(QStringLiteral("Формат листов (*)"), m_paperFormBox);
+    Form()->addRow(QStringLiteral("Кратность (*)"), m_multiplicityEdit);
+    Form()->addRow(QStringLiteral("Содержание изменения"), m_changesEdit);
+    Form()->addRow(QStringLiteral("Примечания"), m_commentEdit);
     auto* groups = new QHBoxLayout;
-    rgChangeStatus = new QGroupBox(QStringLiteral(" Вид изменения (*) "), this);
-    rgChangeStatus->setObjectName(QStringLiteral("rgChangeStatus"));
-    rgReasonStatus = new QGroupBox(QStringLiteral(" Код причины изменения (*) "), this);
-    rgReasonStatus->setObjectName(QStringLiteral("rgReasonStatus"));
-    grpChangeStatus = new QButtonGroup(this);
-    grpReasonStatus = new QButtonGroup(this);
-    groups->addWidget(rgChangeStatus);
-    groups->addWidget(rgReasonStatus);
+    m_changeKindBox = new QGroupBox(QStringLiteral(" Вид изменения (*) "), this);
+    m_changeKindBox->setObjectName(QStringLiteral("rgChangeStatus"));
+    m_reasonBox = new QGroupBox(QStringLiteral(" Код причины изменения (*) "), this);
+    m_reasonBox->setObjectName(QStringLiteral("rgReasonStatus"));
+    m_changeKinds = new QButtonGroup(this);
+    m_reasons = new QButtonGroup(this);
+    groups->addWidget(m_changeKindBox);
+    groups->addWidget(m_reasonBox);
     Form()->addRow(groups);
     finishLayout();
 
     fillPaperForms();
-    Binder().bind(edNumber, QStringLiteral("N_LAYOUT_NUMBER"));
-    Binder().bind(edName, QStringLiteral("CH_LAYOUT_F_NAME"));
-    Binder().bind(edSuffix, QStringLiteral("CH_LAYOUT_SUFFIX"));
-    Binder().bind(cbPaperForm, QStringLiteral("FK_PAPERFORM_ID"));
-    Binder().bind(edMultiplicity, QStringLiteral("N_MULTIPLICITY"));
-    Binder().bind(mmChanges, QStringLiteral("CH_LAYOUT_CHNGS"));
-    Binder().bind(mmComment, QStringLiteral("CH_COMMENT"));
+    Binder().bind(m_numberEdit, QStringLiteral("N_LAYOUT_NUMBER"));
+    Binder().bind(m_nameEdit, QStringLiteral("CH_LAYOUT_F_NAME"));
+    Binder().bind(m_suffixEdit, QStringLiteral("CH_LAYOUT_SUFFIX"));
+    Binder().bind(m_paperFormBox, QStringLiteral("FK_PAPERFORM_ID"));
+    Binder().bind(m_multiplicityEdit, QStringLiteral("N_MULTIPLICITY"));
+    Binder().bind(m_changesEdit, QStringLiteral("CH_LAYOUT_CHNGS"));
+    Binder().bind(m_commentEdit, QStringLiteral("CH_COMMENT"));
+    m_numberEdit->setFocus();
     connect(this, &QDialog::finished, this, [this] {
         if (common::TdmCommonDatasets* shared = m_module.Context().common) {
             shared->dsetCHANGESTATUS_L.close();
@@ -85,10 +86,10 @@ void TGData_Layout::fillPaperForms()
     if (forms) {
         if (!forms->isOpen())
             forms->open();
-        common::FillComboBoxEx(*cbPaperForm, *forms, QStringLiteral("PAPERFORM_NAME"),
+        common::FillComboBoxEx(*m_paperFormBox, *forms, QStringLiteral("PAPERFORM_NAME"),
                                QStringLiteral("PK_PAPERFORM_ID"), 0);
     } else {
-        common::FillComboBoxExBySQL(*cbPaperForm, m_module.Context().common->qry.transaction(),
+        common::FillComboBoxExBySQL(*m_paperFormBox, m_module.Context().common->qry.transaction(),
                                     QStringLiteral("select PK_PAPERFORM_ID, PAPERFORM_NAME from RV_PAPERFORM"),
                                     QStringLiteral("PAPERFORM_NAME"), QStringLiteral("PK_PAPERFORM_ID"), 0);
     }
@@ -112,14 +113,14 @@ void TGData_Layout::FormShow()
         if (!list->isOpen())
             list->open();
     }
-    Binder().unbind(grpChangeStatus);
-    Binder().unbind(grpReasonStatus);
-    common::FillDBRadioGroup(*rgChangeStatus, *grpChangeStatus, shared->dsetCHANGESTATUS_L,
+    Binder().unbind(m_changeKinds);
+    Binder().unbind(m_reasons);
+    common::FillDBRadioGroup(*m_changeKindBox, *m_changeKinds, shared->dsetCHANGESTATUS_L,
                              QStringLiteral("CH_STATUS_NAME"), QStringLiteral("PK_STATUS_ID"));
-    common::FillDBRadioGroup(*rgReasonStatus, *grpReasonStatus, shared->dsetREASONSTATUS_L,
-                             QStringLiteral("CH_STATUS_NAME"), QStringLiteral("PK_STATUS_ID"));
-    Binder().bind(grpChangeStatus, QStringLiteral("FK_CHANGESTATUS"));
-    Binder().bind(grpReasonStatus, QStringLiteral("FK_REASONSTATUS"));
+    common::FillDBRadioGroup(*m_reasonBox, *m_reasons, shared->dsetREASONSTATUS_L, QStringLiteral("CH_STATUS_NAME"),
+                             QStringLiteral("PK_STATUS_ID"));
+    Binder().bind(m_changeKinds, QStringLiteral("FK_CHANGESTATUS"));
+    Binder().bind(m_reasons, QStringLiteral("FK_REASONSTATUS"));
 }
 
 void ShowLayoutForm(TGDataModule& module, int mode, QWidget* parent)
@@ -128,10 +129,9 @@ void ShowLayoutForm(TGDataModule& module, int mode, QWidget* parent)
     if (mode == dmDelete) {
         if (!layouts.hasCurrentRow())
             return;
-        ui::currentDialogs().ConfirmDelete(
-            QStringLiteral("Лист \"%1\" будет удален из списка. Удалить?")
-                .arg(layouts.fieldValue(u"CH_LAYOUT_F_NAME").toString()),
-            [&layouts] { layouts.deleteRecord(); });
+        ui::currentDialogs().ConfirmDelete(QStringLiteral("Лист \"%1\" будет удален из списка. Удалить?")
+                                               .arg(layouts.fieldValue(u"CH_LAYOUT_F_NAME").toString()),
+                                           [&layouts] { layouts.deleteRecord(); });
         return;
     }
     TGData_Layout dialog(module, parent);
@@ -158,7 +158,6 @@ void ShowLayoutForm(TGDataModule& module, int mode, QWidget* parent)
     default:
         return;
     }
-    dialog.edNumber->setFocus();
     dialog.exec();
 }
 

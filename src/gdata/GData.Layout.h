@@ -22,18 +22,6 @@ public:
     // Opens the change kinds and reasons, fills the radio groups from them and only then binds them.
     void FormShow();
 
-    QLineEdit* edNumber = nullptr;
-    QLineEdit* edName = nullptr;
-    QLineEdit* edSuffix = nullptr;
-    QComboBox* cbPaperForm = nullptr;
-    QLineEdit* edMultiplicity = nullptr;
-    QPlainTextEdit* mmChanges = nullptr;
-    QPlainTextEdit* mmComment = nullptr;
-    QGroupBox* rgChangeStatus = nullptr;
-    QGroupBox* rgReasonStatus = nullptr;
-    QButtonGroup* grpChangeStatus = nullptr;
-    QButtonGroup* grpReasonStatus = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -42,6 +30,17 @@ private:
 
     TGDataModule& m_module;
     bool m_shown = false;
+    QLineEdit* m_numberEdit = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_suffixEdit = nullptr;
+    QComboBox* m_paperFormBox = nullptr;
+    QLineEdit* m_multiplicityEdit = nullptr;
+    QPlainTextEdit* m_changesEdit = nullptr;
+    QPlainTextEdit* m_commentEdit = nullptr;
+    QGroupBox* m_changeKindBox = nullptr;
+    QGroupBox* m_reasonBox = nullptr;
+    QButtonGroup* m_changeKinds = nullptr;
+    QButtonGroup* m_reasons = nullptr;
 };
 
 // Adds (4), copies (5), edits (6) or deletes (7, after the question) the current sheet of the module's issue.

@@ -39,42 +39,43 @@ TfrmLoadsEdit::TfrmLoadsEdit(TGDataModule& module, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLoadsEdit"));
     setWindowTitle(QStringLiteral("Нагрузка"));
-    mmName = new QPlainTextEdit(this);
-    mmName->setObjectName(QStringLiteral("mmName"));
-    mmName->setFixedSize(420, 60);
-    Form()->addRow(QStringLiteral("Наименование нагрузки"), mmName);
+    m_nameEdit = new QPlainTextEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("mmName"));
+    m_nameEdit->setFixedSize(420, 60);
+    Form()->addRow(QStringLiteral("Наименование нагрузки"), m_nameEdit);
 
     auto* values = new QGroupBox(QStringLiteral("Величина, кПа"), this);
     auto* valuesLayout = new QFormLayout(values);
-    edFullValue = new QLineEdit(values);
-    edFullValue->setObjectName(QStringLiteral("edFullValue"));
-    edLowValue = new QLineEdit(values);
-    edLowValue->setObjectName(QStringLiteral("edLowValue"));
-    lblLowValue = new QLabel(QStringLiteral("Пониженное значение"), values);
-    valuesLayout->addRow(QStringLiteral("Полное значение"), edFullValue);
-    valuesLayout->addRow(lblLowValue, edLowValue);
+    m_fullValueEdit = new QLineEdit(values);
+    m_fullValueEdit->setObjectName(QStringLiteral("edFullValue"));
+    m_lowValueEdit = new QLineEdit(values);
+    m_lowValueEdit->setObjectName(QStringLiteral("edLowValue"));
+    m_lowValueLabel = new QLabel(QStringLiteral("Пониженное значение"), values);
+    m_lowValueLabel->setObjectName(QStringLiteral("lblLowValue"));
+    valuesLayout->addRow(QStringLiteral("Полное значение"), m_fullValueEdit);
+    valuesLayout->addRow(m_lowValueLabel, m_lowValueEdit);
     Form()->addRow(values);
 
     auto* koef = new QGroupBox(QStringLiteral("Коэффициент надежности"), this);
-    edKoef = new QLineEdit(koef);
-    edKoef->setObjectName(QStringLiteral("edKoef"));
-    (new QVBoxLayout(koef))->addWidget(edKoef);
+    m_factorEdit = new QLineEdit(koef);
+    m_factorEdit->setObjectName(QStringLiteral("edKoef"));
+    (new QVBoxLayout(koef))->addWidget(m_factorEdit);
     Form()->addRow(koef);
 
     auto* valueType = new QGroupBox(QStringLiteral("Вид указанного значения"), this);
-    rgValueType = radioGroup(this, valueType, {QStringLiteral("Нормативное"), QStringLiteral("Расчетное")}, 2);
+    m_valueKinds = radioGroup(this, valueType, {QStringLiteral("Нормативное"), QStringLiteral("Расчетное")}, 2);
     Form()->addRow(valueType);
     auto* loadTypes = new QGroupBox(QStringLiteral("Вид нагрузки"), this);
     loadTypes->setObjectName(QStringLiteral("dbrgLoadType"));
-    dbrgLoadType = radioGroup(this, loadTypes,
-                              {QStringLiteral("Постоянная"), QStringLiteral("Временная длительная"),
-                               QStringLiteral("Временная кратковременная"), QStringLiteral("Особая")},
-                              2);
+    m_loadKinds = radioGroup(this, loadTypes,
+                             {QStringLiteral("Постоянная"), QStringLiteral("Временная длительная"),
+                              QStringLiteral("Временная кратковременная"), QStringLiteral("Особая")},
+                             2);
     Form()->addRow(loadTypes);
     auto* accKoef = new QGroupBox(QStringLiteral("Коэф. в особых сочетаниях"), this);
-    edAccKoef = new QLineEdit(accKoef);
-    edAccKoef->setObjectName(QStringLiteral("edAccKoef"));
-    (new QVBoxLayout(accKoef))->addWidget(edAccKoef);
+    m_specialFactorEdit = new QLineEdit(accKoef);
+    m_specialFactorEdit->setObjectName(QStringLiteral("edAccKoef"));
+    (new QVBoxLayout(accKoef))->addWidget(m_specialFactorEdit);
     Form()->addRow(accKoef);
     finishLayout();
     for (QAbstractButton* button : m_buttons->buttons()) {
@@ -82,17 +83,17 @@ TfrmLoadsEdit::TfrmLoadsEdit(TGDataModule& module, QWidget* parent)
             button->setText(QStringLiteral("Ок"));
     }
 
-    Binder().bind(mmName, QStringLiteral("CH_NAME"));
-    Binder().bind(edFullValue, QStringLiteral("F_FULLVALUE"));
-    Binder().bind(edLowValue, QStringLiteral("F_LOW_VALUE"));
-    Binder().bind(edKoef, QStringLiteral("F_KOEF"));
-    Binder().bind(edAccKoef, QStringLiteral("F_ACC_KOEF"));
-    Binder().bind(rgValueType, QStringLiteral("N_VALUE_TYPE"));
-    Binder().bind(dbrgLoadType, QStringLiteral("N_LOADTYPE"));
+    Binder().bind(m_nameEdit, QStringLiteral("CH_NAME"));
+    Binder().bind(m_fullValueEdit, QStringLiteral("F_FULLVALUE"));
+    Binder().bind(m_lowValueEdit, QStringLiteral("F_LOW_VALUE"));
+    Binder().bind(m_factorEdit, QStringLiteral("F_KOEF"));
+    Binder().bind(m_specialFactorEdit, QStringLiteral("F_ACC_KOEF"));
+    Binder().bind(m_valueKinds, QStringLiteral("N_VALUE_TYPE"));
+    Binder().bind(m_loadKinds, QStringLiteral("N_LOADTYPE"));
 
-    connect(dbrgLoadType, &QButtonGroup::idClicked, this, [this] { ApplyLoadType(); });
+    connect(m_loadKinds, &QButtonGroup::idClicked, this, [this] { ApplyLoadType(); });
     // While the kind is permanent or long-term the reduced value is the full value.
-    connect(edFullValue, &QLineEdit::textEdited, this, [this] {
+    connect(m_fullValueEdit, &QLineEdit::textEdited, this, [this] {
         const int kind = loadType();
         if ((kind == 0 || kind == 1) && DataSet().isEditing())
             DataSet().setFieldValue(u"F_LOW_VALUE", DataSet().fieldValue(u"F_FULLVALUE"));
@@ -126,9 +127,9 @@ void TfrmLoadsEdit::ApplyLoadType()
             break;
         }
     }
-    edLowValue->setEnabled(kind == 2);
-    lblLowValue->setEnabled(kind == 2);
-    edAccKoef->setEnabled(kind == 1 || kind == 2);
+    m_lowValueEdit->setEnabled(kind == 2);
+    m_lowValueLabel->setEnabled(kind == 2);
+    m_specialFactorEdit->setEnabled(kind == 1 || kind == 2);
 }
 
 void ShowLoadEditor(TGDataModule& module, int mode, QWidget* parent)

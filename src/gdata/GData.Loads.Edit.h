@@ -21,17 +21,17 @@ public:
     // the kinds that have them may be typed.
     void ApplyLoadType();
 
-    QPlainTextEdit* mmName = nullptr;
-    QLineEdit* edFullValue = nullptr;
-    QLineEdit* edLowValue = nullptr;
-    QLabel* lblLowValue = nullptr;
-    QLineEdit* edKoef = nullptr;
-    QLineEdit* edAccKoef = nullptr;
-    QButtonGroup* rgValueType = nullptr;
-    QButtonGroup* dbrgLoadType = nullptr;
-
 private:
     int loadType() const;
+
+    QPlainTextEdit* m_nameEdit = nullptr;
+    QLineEdit* m_fullValueEdit = nullptr;
+    QLineEdit* m_lowValueEdit = nullptr;
+    QLabel* m_lowValueLabel = nullptr;
+    QLineEdit* m_factorEdit = nullptr;
+    QLineEdit* m_specialFactorEdit = nullptr;
+    QButtonGroup* m_valueKinds = nullptr;
+    QButtonGroup* m_loadKinds = nullptr;
 };
 
 // Mode 0: a new load with the defaults; 2: the current load. Shown modally.

@@ -50,7 +50,7 @@ QIcon themeIcon(const QString& name, QStyle::StandardPixmap fallback)
 
 TGData_Main::TGData_Main(TGDataModule& module, QWidget* parent)
     : session::TModuleFrame(parent)
-    , Actions(this)
+    , m_actions(this)
     , m_module(module)
 {
     setObjectName(QStringLiteral("GData_Main"));
@@ -74,51 +74,52 @@ TGData_Main::~TGData_Main()
 void TGData_Main::setupActions()
 {
     const auto add = [this](const char* name, const QString& text, const QIcon& icon, std::function<void()> handler) {
-        return Actions.add({.name = name, .text = text, .icon = icon, .handler = std::move(handler)});
+        return m_actions.add({.name = name, .text = text, .icon = icon, .handler = std::move(handler)});
     };
-    acDefaultReportPrint = Actions.addAction(QStringLiteral("acDefaultReportPrint"), QString());
-    acGInstr = add("acGInstr", QStringLiteral("Общие указания"),
-                   themeIcon(QStringLiteral("accessories-text-editor"), QStyle::SP_FileDialogContentsView),
-                   [this] { openEditor(0); });
-    acLoads = add("acLoads", QStringLiteral("Нагрузки"),
-                  themeIcon(QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogListView),
-                  [this] { openEditor(1); });
-    acSheets = add("acSheets", QStringLiteral("Листы"),
-                   themeIcon(QStringLiteral("view-list-details"), QStyle::SP_FileDialogDetailedView),
-                   [this] { openEditor(2); });
-    acLinkDoc = add("acLinkDoc", QStringLiteral("Ссылочные и прилагаемые документы"),
-                    themeIcon(QStringLiteral("insert-link"), QStyle::SP_DirLinkIcon), [this] { openEditor(3); });
-    acReportField = add("acReportField", QStringLiteral("Поля отчета"),
-                        themeIcon(QStringLiteral("document-properties"), QStyle::SP_FileDialogInfoView), [this] {
-                            if (m_openReportFields)
-                                m_openReportFields();
-                            RefreshCurrentReport();
-                        });
-    acReportField->setText(QString());
-    acPreview = add("acPreview", QStringLiteral("Предварительный просмотр"),
-                    themeIcon(QStringLiteral("document-print-preview"), QStyle::SP_DesktopIcon),
-                    [this] { showSeparatePreview(); });
-    acPrint = add("acPrint", QStringLiteral("Печать"),
-                  themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon), [this] { printReport(); });
-    acSave = add("acSave", QStringLiteral("Сохранить в PDF"),
-                 themeIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton), [this] { saveToPdf(); });
-    acZoomIn = add("ToolButton_ZoomIn", QStringLiteral("Увеличить"),
-                   themeIcon(QStringLiteral("zoom-in"), QStyle::SP_ArrowUp), [this] { zoomBy(0.25); });
-    acZoomOut = add("ToolButton_ZoomOut", QStringLiteral("Уменьшить"),
-                    themeIcon(QStringLiteral("zoom-out"), QStyle::SP_ArrowDown), [this] { zoomBy(-0.25); });
-    acOutLine =
+    m_defaultPrintAction = m_actions.addAction(QStringLiteral("acDefaultReportPrint"), QString());
+    m_instructionsAction = add("acGInstr", QStringLiteral("Общие указания"),
+                               themeIcon(QStringLiteral("accessories-text-editor"), QStyle::SP_FileDialogContentsView),
+                               [this] { openEditor(0); });
+    m_loadsAction = add("acLoads", QStringLiteral("Нагрузки"),
+                        themeIcon(QStringLiteral("x-office-spreadsheet"), QStyle::SP_FileDialogListView),
+                        [this] { openEditor(1); });
+    m_sheetsAction = add("acSheets", QStringLiteral("Листы"),
+                         themeIcon(QStringLiteral("view-list-details"), QStyle::SP_FileDialogDetailedView),
+                         [this] { openEditor(2); });
+    m_refDocsAction = add("acLinkDoc", QStringLiteral("Ссылочные и прилагаемые документы"),
+                          themeIcon(QStringLiteral("insert-link"), QStyle::SP_DirLinkIcon), [this] { openEditor(3); });
+    m_reportFieldsAction = add("acReportField", QStringLiteral("Поля отчета"),
+                               themeIcon(QStringLiteral("document-properties"), QStyle::SP_FileDialogInfoView), [this] {
+                                   if (m_openReportFields)
+                                       m_openReportFields();
+                                   RefreshCurrentReport();
+                               });
+    m_reportFieldsAction->setText(QString());
+    m_previewAction = add("acPreview", QStringLiteral("Предварительный просмотр"),
+                          themeIcon(QStringLiteral("document-print-preview"), QStyle::SP_DesktopIcon),
+                          [this] { showSeparatePreview(); });
+    m_printAction = add("acPrint", QStringLiteral("Печать"),
+                        themeIcon(QStringLiteral("document-print"), QStyle::SP_DriveFDIcon), [this] { printReport(); });
+    m_savePdfAction =
+        add("acSave", QStringLiteral("Сохранить в PDF"),
+            themeIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton), [this] { saveToPdf(); });
+    m_zoomInAction = add("ToolButton_ZoomIn", QStringLiteral("Увеличить"),
+                         themeIcon(QStringLiteral("zoom-in"), QStyle::SP_ArrowUp), [this] { zoomBy(0.25); });
+    m_zoomOutAction = add("ToolButton_ZoomOut", QStringLiteral("Уменьшить"),
+                          themeIcon(QStringLiteral("zoom-out"), QStyle::SP_ArrowDown), [this] { zoomBy(-0.25); });
+    m_outlineAction =
         add("ToolButton_OutLine", QStringLiteral("Структура"),
             themeIcon(QStringLiteral("view-sidetree"), QStyle::SP_FileDialogListView), [this] { toggleOutline(); });
 }
 
 QToolButton* TGData_Main::addReportButton(const QString& name)
 {
-    auto* button = new QToolButton(ToolBar);
+    auto* button = new QToolButton(m_toolBar);
     button->setObjectName(name);
     button->setIcon(themeIcon(QStringLiteral("x-office-document"), QStyle::SP_FileIcon));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    ToolBar->addWidget(button)->setObjectName(name + QStringLiteral("Action"));
+    m_toolBar->addWidget(button)->setObjectName(name + QStringLiteral("Action"));
     connect(button, &QToolButton::clicked, this,
             [this, button] { ui::runAction(this, [this, button] { ShowReport(button); }); });
     return button;
@@ -130,36 +131,36 @@ void TGData_Main::setupUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setIconSize(QSize(32, 32));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btnGenData = addReportButton(QStringLiteral("btnGenData"));
-    btnTitle = addReportButton(QStringLiteral("btnTitle"));
-    btnCover = addReportButton(QStringLiteral("btnCover"));
-    ToolBar->addSeparator();
-    ToolBar->addActions({acGInstr, acLoads, acSheets, acLinkDoc, acReportField});
-    ToolBar->addSeparator();
-    ToolBar->addActions({acPreview, acPrint, acSave});
-    ToolBar->addSeparator();
-    ToolBar->addActions({acZoomIn, acZoomOut, acOutLine});
-    layout->addWidget(ToolBar);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_genDataButton = addReportButton(QStringLiteral("btnGenData"));
+    m_titleButton = addReportButton(QStringLiteral("btnTitle"));
+    m_coverButton = addReportButton(QStringLiteral("btnCover"));
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_instructionsAction, m_loadsAction, m_sheetsAction, m_refDocsAction, m_reportFieldsAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_previewAction, m_printAction, m_savePdfAction});
+    m_toolBar->addSeparator();
+    m_toolBar->addActions({m_zoomInAction, m_zoomOutAction, m_outlineAction});
+    layout->addWidget(m_toolBar);
 
-    Label_Info = new QLabel(this);
-    Label_Info->setObjectName(QStringLiteral("Label_Info"));
-    Label_Info->setWordWrap(true);
-    Label_Info->setMinimumHeight(27);
-    Label_Info->setContentsMargins(4, 0, 4, 0);
-    layout->addWidget(Label_Info);
+    m_formLabel = new QLabel(this);
+    m_formLabel->setObjectName(QStringLiteral("Label_Info"));
+    m_formLabel->setWordWrap(true);
+    m_formLabel->setMinimumHeight(27);
+    m_formLabel->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(m_formLabel);
 
-    frxPreview = new report::PreviewWidget(this);
-    frxPreview->setObjectName(QStringLiteral("frxPreview"));
-    frxPreview->setOutlineVisible(false);
-    frxPreview->setOutlineWidth(200);
-    connect(frxPreview, &report::PreviewWidget::failed, this,
+    m_preview = new report::PreviewWidget(this);
+    m_preview->setObjectName(QStringLiteral("frxPreview"));
+    m_preview->setOutlineVisible(false);
+    m_preview->setOutlineWidth(200);
+    connect(m_preview, &report::PreviewWidget::failed, this,
             [](const QString& message) { ui::currentDialogs().ErrorBox(message); });
-    layout->addWidget(frxPreview, 1);
-    watchWheel(frxPreview);
+    layout->addWidget(m_preview, 1);
+    watchWheel(m_preview);
 }
 
 // Ctrl and the wheel zoom wherever the pointer is over the preview.
@@ -193,22 +194,22 @@ void TGData_Main::showingChanged(bool showing)
         const qint64 issueId = m_module.IssueId();
         // Another issue: nothing of the previous one stays on the screen.
         if (issueId != m_shownIssue) {
-            frxPreview->setDocument(nullptr);
-            Label_Info->clear();
+            m_preview->setDocument(nullptr);
+            m_formLabel->clear();
             m_currentPath.clear();
             m_shownIssue = issueId;
         }
         dm.CloseDataSets();
         dm.OpenDataSets(issueId);
         AssignReports();
-        ShowReport(btnGenData);
-        frxPreview->setFocus();
+        ShowReport(m_genDataButton);
+        m_preview->setFocus();
     });
 }
 
 void TGData_Main::AssignReports()
 {
-    for (QToolButton* button : {btnTitle, btnCover, btnGenData})
+    for (QToolButton* button : {m_titleButton, m_coverButton, m_genDataButton})
         AssignReport(button);
 }
 
@@ -219,7 +220,7 @@ void TGData_Main::AssignReport(QToolButton* btn)
     reports.close();
     reports.setParam(u"REPCODENAME", btn->objectName());
     data.OpenIfAvailable(reports);
-    QAction* holder = ToolBar->findChild<QAction*>(btn->objectName() + QStringLiteral("Action"));
+    QAction* holder = m_toolBar->findChild<QAction*>(btn->objectName() + QStringLiteral("Action"));
     if (!reports.isOpen() || reports.isEmpty()) {
         if (holder)
             holder->setVisible(false);
@@ -236,7 +237,7 @@ void TGData_Main::AssignReport(QToolButton* btn)
 
 bool TGData_Main::IsButtonShown(const QToolButton* btn) const
 {
-    const QAction* holder = ToolBar->findChild<QAction*>(btn->objectName() + QStringLiteral("Action"));
+    const QAction* holder = m_toolBar->findChild<QAction*>(btn->objectName() + QStringLiteral("Action"));
     return holder && holder->isVisible();
 }
 
@@ -259,10 +260,10 @@ void TGData_Main::ShowReport(QToolButton* btn)
         return;
     }
     applyOutlineSettings();
-    frxPreview->setDocument(&dm.Report().Document());
+    m_preview->setDocument(&dm.Report().Document());
     m_currentPath = path;
     // The file actually read: the form's stored name may be that of the old format.
-    Label_Info->setText(QStringLiteral("Отчетная форма: ") + ResolveTemplateFile(path));
+    m_formLabel->setText(QStringLiteral("Отчетная форма: ") + ResolveTemplateFile(path));
 }
 
 void TGData_Main::RefreshCurrentReport()
@@ -277,8 +278,8 @@ void TGData_Main::applyOutlineSettings()
     const session::TLocalSettings* settings = localSettings(m_module.DM().Context().session);
     if (!settings)
         return;
-    frxPreview->setOutlineWidth(settings->GetLocalSetting(s::PreviewOutlineWidth.Name(), frxPreview->outlineWidth()));
-    frxPreview->setOutlineVisible(settings->Get(s::PreviewOutlineVisible));
+    m_preview->setOutlineWidth(settings->GetLocalSetting(s::PreviewOutlineWidth.Name(), m_preview->outlineWidth()));
+    m_preview->setOutlineVisible(settings->Get(s::PreviewOutlineVisible));
 }
 
 void TGData_Main::keepOutline()
@@ -287,20 +288,20 @@ void TGData_Main::keepOutline()
     session::TLocalSettings* settings = localSettings(m_module.DM().Context().session);
     if (!settings)
         return;
-    settings->Set(s::PreviewOutlineWidth, frxPreview->outlineWidth());
-    settings->Set(s::PreviewOutlineVisible, frxPreview->isOutlineVisible());
+    settings->Set(s::PreviewOutlineWidth, m_preview->outlineWidth());
+    settings->Set(s::PreviewOutlineVisible, m_preview->isOutlineVisible());
 }
 
 void TGData_Main::zoomBy(double step)
 {
-    frxPreview->setZoom(frxPreview->zoom() + step);
+    m_preview->setZoom(m_preview->zoom() + step);
     if (session::TLocalSettings* settings = localSettings(m_module.DM().Context().session))
-        settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(frxPreview->zoom() * 100)));
+        settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(m_preview->zoom() * 100)));
 }
 
 void TGData_Main::toggleOutline()
 {
-    frxPreview->setOutlineVisible(!frxPreview->isOutlineVisible());
+    m_preview->setOutlineVisible(!m_preview->isOutlineVisible());
     keepOutline();
 }
 
@@ -309,12 +310,12 @@ void TGData_Main::showSeparatePreview()
     if (m_currentPath.isEmpty())
         return;
     if (session::TLocalSettings* settings = localSettings(m_module.DM().Context().session))
-        settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(frxPreview->zoom() * 100)));
+        settings->Set(session::settings::PreviewZoom, static_cast<int>(std::lround(m_preview->zoom() * 100)));
     keepOutline();
     TGData_DM& dm = m_module.DM();
-    frxPreview->setDocument(nullptr);
+    m_preview->setDocument(nullptr);
     const vn::Status prepared = dm.PrepareReport(m_currentPath, true, 1, false);
-    frxPreview->setDocument(&dm.Report().Document());
+    m_preview->setDocument(&dm.Report().Document());
     if (!prepared) {
         ui::currentDialogs().ErrorBox(prepared.error());
         return;
@@ -330,12 +331,12 @@ void TGData_Main::printReport()
 
 void TGData_Main::saveToPdf()
 {
-    if (!frxPreview->document() || frxPreview->pageCount() == 0)
+    if (!m_preview->document() || m_preview->pageCount() == 0)
         return;
     const QString path = m_chooseFile ? m_chooseFile() : QString();
     if (path.isEmpty())
         return;
-    const vn::Status written = frxPreview->exportPdf(path);
+    const vn::Status written = m_preview->exportPdf(path);
     if (!written)
         ui::currentDialogs().ErrorBox(written.error());
 }

@@ -56,27 +56,7 @@ public:
     QString CurrentReportPath() const { return m_currentPath; }
     QToolButton* CurrentReportButton() const { return m_currentButton; }
     bool IsButtonShown(const QToolButton* btn) const;
-
-    ui::ActionList Actions;
-    QAction* acDefaultReportPrint = nullptr;
-    QAction* acGInstr = nullptr;
-    QAction* acLoads = nullptr;
-    QAction* acSheets = nullptr;
-    QAction* acLinkDoc = nullptr;
-    QAction* acReportField = nullptr;
-    QAction* acPreview = nullptr;
-    QAction* acPrint = nullptr;
-    QAction* acSave = nullptr;
-    QAction* acZoomIn = nullptr;
-    QAction* acZoomOut = nullptr;
-    QAction* acOutLine = nullptr;
-
-    QToolBar* ToolBar = nullptr;
-    QToolButton* btnGenData = nullptr;
-    QToolButton* btnTitle = nullptr;
-    QToolButton* btnCover = nullptr;
-    QLabel* Label_Info = nullptr;
-    report::PreviewWidget* frxPreview = nullptr;
+    ui::ActionList& Actions() { return m_actions; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +75,26 @@ private:
     void keepOutline();
     void applyOutlineSettings();
 
+    ui::ActionList m_actions;
+    QAction* m_defaultPrintAction = nullptr;
+    QAction* m_instructionsAction = nullptr;
+    QAction* m_loadsAction = nullptr;
+    QAction* m_sheetsAction = nullptr;
+    QAction* m_refDocsAction = nullptr;
+    QAction* m_reportFieldsAction = nullptr;
+    QAction* m_previewAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_savePdfAction = nullptr;
+    QAction* m_zoomInAction = nullptr;
+    QAction* m_zoomOutAction = nullptr;
+    QAction* m_outlineAction = nullptr;
+
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_genDataButton = nullptr;
+    QToolButton* m_titleButton = nullptr;
+    QToolButton* m_coverButton = nullptr;
+    QLabel* m_formLabel = nullptr;
+    report::PreviewWidget* m_preview = nullptr;
     TGDataModule& m_module;
     QToolButton* m_currentButton = nullptr;
     QString m_currentPath;

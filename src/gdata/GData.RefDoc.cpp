@@ -30,22 +30,22 @@ TGData_RefDoc::TGData_RefDoc(TGDataModule& module, QWidget* parent)
     , m_module(module)
 {
     setObjectName(QStringLiteral("GData_RefDoc"));
-    edShift = new QLineEdit(this);
-    edShift->setObjectName(QStringLiteral("edShift"));
-    edShift->setMinimumWidth(520);
-    mmName = new QPlainTextEdit(this);
-    mmName->setObjectName(QStringLiteral("mmName"));
-    mmName->setFixedHeight(60);
-    chkAttached = new QCheckBox(QStringLiteral("Включать в пакет документации"), this);
-    chkAttached->setObjectName(QStringLiteral("chkAttached"));
-    Form()->addRow(QStringLiteral("Обозначение документа"), edShift);
-    Form()->addRow(QStringLiteral("Наименование документа"), mmName);
-    Form()->addRow(chkAttached);
+    m_designationEdit = new QLineEdit(this);
+    m_designationEdit->setObjectName(QStringLiteral("edShift"));
+    m_designationEdit->setMinimumWidth(520);
+    m_nameEdit = new QPlainTextEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("mmName"));
+    m_nameEdit->setFixedHeight(60);
+    m_attachedCheck = new QCheckBox(QStringLiteral("Включать в пакет документации"), this);
+    m_attachedCheck->setObjectName(QStringLiteral("chkAttached"));
+    Form()->addRow(QStringLiteral("Обозначение документа"), m_designationEdit);
+    Form()->addRow(QStringLiteral("Наименование документа"), m_nameEdit);
+    Form()->addRow(m_attachedCheck);
 
     auto* header = new QHBoxLayout;
-    lblStandarts = new QLabel(QStringLiteral("Все имеющиеся стандарты"), this);
-    lblStandarts->setObjectName(QStringLiteral("lblStandarts"));
-    header->addWidget(lblStandarts, 1);
+    m_standardsLabel = new QLabel(QStringLiteral("Все имеющиеся стандарты"), this);
+    m_standardsLabel->setObjectName(QStringLiteral("lblStandarts"));
+    header->addWidget(m_standardsLabel, 1);
     const auto smallButton = [this, header](const QString& name, const QString& hint, QStyle::StandardPixmap icon) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
@@ -54,35 +54,39 @@ TGData_RefDoc::TGData_RefDoc(TGDataModule& module, QWidget* parent)
         header->addWidget(button);
         return button;
     };
-    SpeedButton1 = smallButton(QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить документ в списке стандартов"),
-                               QStyle::SP_DialogSaveButton);
-    btnCopyStandart = smallButton(QStringLiteral("btnCopyStandart"),
-                                  QStringLiteral("Загрузить документ из списка стандартов"), QStyle::SP_ArrowUp);
-    btnResetFilter =
+    m_saveStandardButton =
+        smallButton(QStringLiteral("SpeedButton1"), QStringLiteral("Сохранить документ в списке стандартов"),
+                    QStyle::SP_DialogSaveButton);
+    m_copyStandardButton = smallButton(QStringLiteral("btnCopyStandart"),
+                                       QStringLiteral("Загрузить документ из списка стандартов"), QStyle::SP_ArrowUp);
+    m_resetFilterButton =
         smallButton(QStringLiteral("btnResetFilter"), QStringLiteral("Сбросить фильтр"), QStyle::SP_DialogResetButton);
     Form()->addRow(header);
 
     db::DataSet& standards = m_module.DM().DataSets().Standart;
-    grdStandarts = new ui::DbGrid(&standards, this);
-    grdStandarts->setObjectName(QStringLiteral("grdStandarts"));
-    grdStandarts->setColumns(
+    m_standardsGrid = new ui::DbGrid(&standards, this);
+    m_standardsGrid->setObjectName(QStringLiteral("grdStandarts"));
+    m_standardsGrid->setColumns(
         {ui::GridColumn::text(QStringLiteral("CH_STDRT_SNAME"), QStringLiteral("Обозначение стандарта"), 180),
          ui::GridColumn::text(QStringLiteral("CH_STDRT_FNAME"), QStringLiteral("Наименование стандарта"), 360)});
-    grdStandarts->setFixedHeight(220);
-    Form()->addRow(grdStandarts);
+    m_standardsGrid->setFixedHeight(220);
+    Form()->addRow(m_standardsGrid);
     finishLayout();
 
-    Binder().bind(edShift, QStringLiteral("CH_REFDOC_SHIFT"));
-    Binder().bind(mmName, QStringLiteral("CH_REFDOC_NAME"));
-    Binder().bind(chkAttached, QStringLiteral("N_ATTACHED"), 1, 0);
+    Binder().bind(m_designationEdit, QStringLiteral("CH_REFDOC_SHIFT"));
+    Binder().bind(m_nameEdit, QStringLiteral("CH_REFDOC_NAME"));
+    Binder().bind(m_attachedCheck, QStringLiteral("N_ATTACHED"), 1, 0);
 
-    connect(edShift, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
-    connect(mmName, &QPlainTextEdit::textChanged, this, [this] { ApplyFilter(); });
-    connect(btnResetFilter, &QToolButton::clicked, this, [this] { ResetFilter(); });
-    connect(btnCopyStandart, &QToolButton::clicked, this, [this] { ui::runAction(this, [this] { CopyStandart(); }); });
-    connect(grdStandarts, &ui::DbGrid::doubleClicked, this,
+    connect(m_designationEdit, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(m_nameEdit, &QPlainTextEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(m_resetFilterButton, &QToolButton::clicked, this, [this] { ResetFilter(); });
+    connect(m_copyStandardButton, &QToolButton::clicked, this,
             [this] { ui::runAction(this, [this] { CopyStandart(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { ui::runAction(this, [this] { SaveAsStandart(); }); });
+    connect(m_standardsGrid, &ui::DbGrid::doubleClicked, this,
+            [this] { ui::runAction(this, [this] { CopyStandart(); }); });
+    connect(m_saveStandardButton, &QToolButton::clicked, this,
+            [this] { ui::runAction(this, [this] { SaveAsStandart(); }); });
+    m_designationEdit->setFocus();
 }
 
 TGData_RefDoc::~TGData_RefDoc()
@@ -101,7 +105,7 @@ void TGData_RefDoc::showEvent(QShowEvent* event)
 
 void TGData_RefDoc::FormShow()
 {
-    FilterEnabled = true;
+    m_filterEnabled = true;
     ResetFilter();
 }
 
@@ -111,15 +115,15 @@ void TGData_RefDoc::ResetFilter()
     standards.clearFilter();
     if (standards.isOpen())
         standards.first();
-    lblStandarts->setText(QStringLiteral("Все имеющиеся стандарты"));
+    m_standardsLabel->setText(QStringLiteral("Все имеющиеся стандарты"));
 }
 
 void TGData_RefDoc::ApplyFilter()
 {
-    if (!FilterEnabled)
+    if (!m_filterEnabled)
         return;
-    const QString shift = edShift->text();
-    const QString name = mmName->toPlainText();
+    const QString shift = m_designationEdit->text();
+    const QString name = m_nameEdit->toPlainText();
     if (shift.isEmpty() && name.isEmpty()) {
         ResetFilter();
         return;
@@ -137,7 +141,7 @@ void TGData_RefDoc::ApplyFilter()
         };
         return contains(shiftField, shift) && contains(nameField, name);
     });
-    lblStandarts->setText(QStringLiteral("Похожие стандарты"));
+    m_standardsLabel->setText(QStringLiteral("Похожие стандарты"));
 }
 
 void TGData_RefDoc::CopyStandart()
@@ -150,9 +154,9 @@ void TGData_RefDoc::CopyStandart()
     db::DataSet& doc = DataSet();
     if (!doc.isEditing())
         doc.edit();
-    FilterEnabled = false;
+    m_filterEnabled = false;
     doc.setFieldValue(u"CH_REFDOC_SHIFT", shift);
-    FilterEnabled = true;
+    m_filterEnabled = true;
     doc.setFieldValue(u"CH_REFDOC_NAME", name);
     ApplyFilter();
 }
@@ -160,8 +164,8 @@ void TGData_RefDoc::CopyStandart()
 void TGData_RefDoc::SaveAsStandart()
 {
     db::DataSet& standards = m_module.DM().DataSets().Standart;
-    const QString shift = edShift->text();
-    const QString name = mmName->toPlainText();
+    const QString shift = m_designationEdit->text();
+    const QString name = m_nameEdit->toPlainText();
     for (int row = 0; row < standards.recordCount(); ++row) {
         if (standards.value(row, standards.fieldIndex(u"CH_STDRT_SNAME")).toString() == shift &&
             standards.value(row, standards.fieldIndex(u"CH_STDRT_FNAME")).toString() == name) {
@@ -179,8 +183,7 @@ void TGData_RefDoc::SaveAsStandart()
 void ShowRefDocForm(TGDataModule& module, int mode, QWidget* parent)
 {
     db::DataSet& docs = module.DM().DataSets().RefDoc;
-    if ((mode == dmEdit || mode == dmDelete) &&
-        (!docs.hasCurrentRow() || docs.fieldValue(u"PK_REFDOC_ID").isNull())) {
+    if ((mode == dmEdit || mode == dmDelete) && (!docs.hasCurrentRow() || docs.fieldValue(u"PK_REFDOC_ID").isNull())) {
         if (docs.hasCurrentRow())
             ui::currentDialogs().InfoBox(kServerRowText);
         return;
@@ -206,7 +209,6 @@ void ShowRefDocForm(TGDataModule& module, int mode, QWidget* parent)
     } else {
         return;
     }
-    dialog.edShift->setFocus();
     dialog.exec();
 }
 

@@ -33,22 +33,21 @@ public:
     // Stores the typed designation and name as a new standard unless the list has exactly that one.
     void SaveAsStandart();
 
-    QLineEdit* edShift = nullptr;
-    QPlainTextEdit* mmName = nullptr;
-    QCheckBox* chkAttached = nullptr;
-    QLabel* lblStandarts = nullptr;
-    ui::DbGrid* grdStandarts = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* btnCopyStandart = nullptr;
-    QToolButton* btnResetFilter = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     TGDataModule& m_module;
-    bool FilterEnabled = false;
+    bool m_filterEnabled = false;
     bool m_shown = false;
+    QLineEdit* m_designationEdit = nullptr;
+    QPlainTextEdit* m_nameEdit = nullptr;
+    QCheckBox* m_attachedCheck = nullptr;
+    QLabel* m_standardsLabel = nullptr;
+    ui::DbGrid* m_standardsGrid = nullptr;
+    QToolButton* m_saveStandardButton = nullptr;
+    QToolButton* m_copyStandardButton = nullptr;
+    QToolButton* m_resetFilterButton = nullptr;
 };
 
 // Adds (4), edits (6) or deletes (7, after the question) a typed reference document of the issue.

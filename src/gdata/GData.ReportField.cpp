@@ -71,78 +71,78 @@ void TReportFieldForm::setupUi()
     db::DataSet& values = m_module.DM().DataSets().dsReportValue;
     auto* layout = new QVBoxLayout(this);
 
-    grid = new ui::DbGrid(&values, this);
-    grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setColumns({ui::GridColumn::text(QStringLiteral("CH_FIELDNAME"), QStringLiteral("Имя"), 200),
-                      ui::GridColumn::text(QStringLiteral("CH_VALUE"), QStringLiteral("Значение"), 260),
-                      ui::GridColumn::text(QStringLiteral("CH_FONTNAME"), QStringLiteral("Шрифт"), 120),
-                      ui::GridColumn::text(QStringLiteral("N_FONTSIZE"), QStringLiteral("Размер"), 60),
-                      ui::GridColumn::text(QStringLiteral("N_FONTSTYLE"), QStringLiteral("Стиль"), 60)});
-    const int valueColumn = grid->columnOfField(u"CH_VALUE");
-    grid->view()->setItemDelegateForColumn(valueColumn, new ValueFontDelegate(*this, grid));
-    layout->addWidget(grid, 1);
+    m_grid = new ui::DbGrid(&values, this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setColumns({ui::GridColumn::text(QStringLiteral("CH_FIELDNAME"), QStringLiteral("Имя"), 200),
+                        ui::GridColumn::text(QStringLiteral("CH_VALUE"), QStringLiteral("Значение"), 260),
+                        ui::GridColumn::text(QStringLiteral("CH_FONTNAME"), QStringLiteral("Шрифт"), 120),
+                        ui::GridColumn::text(QStringLiteral("N_FONTSIZE"), QStringLiteral("Размер"), 60),
+                        ui::GridColumn::text(QStringLiteral("N_FONTSTYLE"), QStringLiteral("Стиль"), 60)});
+    const int valueColumn = m_grid->columnOfField(u"CH_VALUE");
+    m_grid->view()->setItemDelegateForColumn(valueColumn, new ValueFontDelegate(*this, m_grid));
+    layout->addWidget(m_grid, 1);
 
-    lblReadOnly = new QLabel(ReadOnlyText(), this);
-    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
-    lblReadOnly->setWordWrap(true);
-    lblReadOnly->setStyleSheet(QStringLiteral("color: #a00000;"));
-    lblReadOnly->setVisible(!m_editable);
-    layout->addWidget(lblReadOnly);
+    m_readOnlyLabel = new QLabel(ReadOnlyText(), this);
+    m_readOnlyLabel->setObjectName(QStringLiteral("lblReadOnly"));
+    m_readOnlyLabel->setWordWrap(true);
+    m_readOnlyLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_readOnlyLabel->setVisible(!m_editable);
+    layout->addWidget(m_readOnlyLabel);
 
-    memoValue = new QPlainTextEdit(this);
-    memoValue->setObjectName(QStringLiteral("DBMemo1"));
-    memoValue->setMaximumHeight(80);
-    layout->addWidget(memoValue);
+    m_valueEdit = new QPlainTextEdit(this);
+    m_valueEdit->setObjectName(QStringLiteral("DBMemo1"));
+    m_valueEdit->setMaximumHeight(80);
+    layout->addWidget(m_valueEdit);
 
     auto* row = new QHBoxLayout;
-    btnFont = new QPushButton(QStringLiteral("Шрифт"), this);
-    btnFont->setObjectName(QStringLiteral("btnFont"));
-    btnClearFont = new QPushButton(QStringLiteral("Х"), this);
-    btnClearFont->setObjectName(QStringLiteral("btnClearFont"));
-    btnClearFont->setMaximumWidth(32);
-    cbUsers = new QComboBox(this);
-    cbUsers->setObjectName(QStringLiteral("cbUsers"));
-    cbUsers->setEditable(true);
-    cbUsers->setInsertPolicy(QComboBox::NoInsert);
-    cbUsers->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    cbUsers->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    cbUsers->setMinimumWidth(180);
-    btnPost = new QPushButton(QStringLiteral("Сохранить"), this);
-    btnPost->setObjectName(QStringLiteral("btnPost"));
-    btnCancel = new QPushButton(QStringLiteral("Отменить"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancelEdit"));
-    row->addWidget(btnFont);
-    row->addWidget(btnClearFont);
-    row->addWidget(cbUsers, 1);
-    row->addWidget(btnPost);
-    row->addWidget(btnCancel);
+    m_fontButton = new QPushButton(QStringLiteral("Шрифт"), this);
+    m_fontButton->setObjectName(QStringLiteral("btnFont"));
+    m_clearFontButton = new QPushButton(QStringLiteral("Х"), this);
+    m_clearFontButton->setObjectName(QStringLiteral("btnClearFont"));
+    m_clearFontButton->setMaximumWidth(32);
+    m_usersBox = new QComboBox(this);
+    m_usersBox->setObjectName(QStringLiteral("cbUsers"));
+    m_usersBox->setEditable(true);
+    m_usersBox->setInsertPolicy(QComboBox::NoInsert);
+    m_usersBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    m_usersBox->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_usersBox->setMinimumWidth(180);
+    m_postButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    m_postButton->setObjectName(QStringLiteral("btnPost"));
+    m_cancelButton = new QPushButton(QStringLiteral("Отменить"), this);
+    m_cancelButton->setObjectName(QStringLiteral("btnCancelEdit"));
+    row->addWidget(m_fontButton);
+    row->addWidget(m_clearFontButton);
+    row->addWidget(m_usersBox, 1);
+    row->addWidget(m_postButton);
+    row->addWidget(m_cancelButton);
     layout->addLayout(row);
 
     auto* texts = new QGridLayout;
     texts->addWidget(new QLabel(QStringLiteral("Значение по умолчанию: "), this), 0, 0, Qt::AlignTop);
-    lblDefValue = new QLabel(this);
-    lblDefValue->setObjectName(QStringLiteral("lblDefValue"));
-    lblDefValue->setWordWrap(true);
-    texts->addWidget(lblDefValue, 0, 1);
+    m_defaultValueLabel = new QLabel(this);
+    m_defaultValueLabel->setObjectName(QStringLiteral("lblDefValue"));
+    m_defaultValueLabel->setWordWrap(true);
+    texts->addWidget(m_defaultValueLabel, 0, 1);
     texts->addWidget(new QLabel(QStringLiteral("Описание"), this), 1, 0, Qt::AlignTop);
-    lblDescription = new QLabel(this);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    lblDescription->setWordWrap(true);
-    texts->addWidget(lblDescription, 1, 1);
+    m_descriptionLabel = new QLabel(this);
+    m_descriptionLabel->setObjectName(QStringLiteral("lblDescription"));
+    m_descriptionLabel->setWordWrap(true);
+    texts->addWidget(m_descriptionLabel, 1, 1);
     texts->setColumnStretch(1, 1);
     layout->addLayout(texts);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    bottom->addWidget(btnClose);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_closeButton->setObjectName(QStringLiteral("btnClose"));
+    bottom->addWidget(m_closeButton);
     bottom->addStretch();
     layout->addLayout(bottom);
     resize(760, 520);
 
     m_binder = new ui::FieldBinder(values, this);
-    m_binder->bind(memoValue, QStringLiteral("CH_VALUE"));
+    m_binder->bind(m_valueEdit, QStringLiteral("CH_VALUE"));
     m_binder->setReadOnly(!m_editable);
 
     if (m_module.Context().common) {
@@ -150,25 +150,25 @@ void TReportFieldForm::setupUi()
         ui::runAction(this, [&] {
             if (!users.isOpen())
                 users.open();
-            common::FillComboBoxEx(*cbUsers, users, QStringLiteral("CH_FAMILY_NAME"), QStringLiteral("ID"), 0);
+            common::FillComboBoxEx(*m_usersBox, users, QStringLiteral("CH_FAMILY_NAME"), QStringLiteral("ID"), 0);
         });
     }
-    cbUsers->setCurrentIndex(-1);
-    cbUsers->setEnabled(m_editable);
-    btnFont->setEnabled(m_editable);
-    btnClearFont->setEnabled(m_editable);
+    m_usersBox->setCurrentIndex(-1);
+    m_usersBox->setEnabled(m_editable);
+    m_fontButton->setEnabled(m_editable);
+    m_clearFontButton->setEnabled(m_editable);
 
-    connect(btnFont, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { ChooseFont(); }); });
-    connect(btnClearFont, &QPushButton::clicked, this,
+    connect(m_fontButton, &QPushButton::clicked, this, [this] { ui::runAction(this, [this] { ChooseFont(); }); });
+    connect(m_clearFontButton, &QPushButton::clicked, this,
             [this] { ui::runAction(this, [this] { SetFieldFont(std::nullopt); }); });
-    connect(cbUsers, &QComboBox::activated, this,
+    connect(m_usersBox, &QComboBox::activated, this,
             [this](int index) { ui::runAction(this, [this, index] { UserChosen(index); }); });
-    connect(btnPost, &QPushButton::clicked, this, [this] {
+    connect(m_postButton, &QPushButton::clicked, this, [this] {
         ui::runAction(this, [this] { m_module.DM().DataSets().dsReportValue.post(); });
         updateButtons();
     });
     // A change given up is read again: a value another user stored meanwhile (a save refused as stale) shows.
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
         ui::runAction(this, [this] {
             db::DataSet& values = m_module.DM().DataSets().dsReportValue;
             const bool changed = values.state() == db::DataSet::State::Edit;
@@ -178,7 +178,7 @@ void TReportFieldForm::setupUi()
         });
         updateButtons();
     });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(&values, &db::DataSet::afterScroll, this, [this] { showRowTexts(); });
     connect(&values, &db::DataSet::recordChanged, this, [this] { showRowTexts(); });
     connect(&values, &db::DataSet::stateChanged, this, [this] { updateButtons(); });
@@ -190,21 +190,21 @@ void TReportFieldForm::showRowTexts()
 {
     const db::DataSet& values = m_module.DM().DataSets().dsReportValue;
     const bool has = values.hasCurrentRow();
-    lblDefValue->setText(has ? values.fieldValue(u"CH_DEF_VALUE").toString() : QString());
-    lblDescription->setText(has ? values.fieldValue(u"CH_FIELDDESC").toString() : QString());
-    grid->view()->viewport()->update();
+    m_defaultValueLabel->setText(has ? values.fieldValue(u"CH_DEF_VALUE").toString() : QString());
+    m_descriptionLabel->setText(has ? values.fieldValue(u"CH_FIELDDESC").toString() : QString());
+    m_grid->view()->viewport()->update();
 }
 
 void TReportFieldForm::updateButtons()
 {
     const bool editing = m_module.DM().DataSets().dsReportValue.isEditing();
-    btnPost->setEnabled(m_editable && editing);
-    btnCancel->setEnabled(m_editable && editing);
+    m_postButton->setEnabled(m_editable && editing);
+    m_cancelButton->setEnabled(m_editable && editing);
 }
 
 QFont TReportFieldForm::RowFont(int row) const
 {
-    QFont font = grid->font();
+    QFont font = m_grid->font();
     const db::DataSet& values = m_module.DM().DataSets().dsReportValue;
     if (row < 0 || row >= values.recordCount())
         return font;
@@ -252,7 +252,7 @@ void TReportFieldForm::UserChosen(int index)
         return;
     if (!values.isEditing())
         values.edit();
-    values.setFieldValue(u"CH_VALUE", cbUsers->itemText(index));
+    values.setFieldValue(u"CH_VALUE", m_usersBox->itemText(index));
 }
 
 void ShowReportFieldForm(TGDataModule& module, QWidget* parent)

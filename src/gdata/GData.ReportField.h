@@ -41,18 +41,6 @@ public:
     // Puts the chosen user's family name into the value.
     void UserChosen(int index);
 
-    ui::DbGrid* grid = nullptr;
-    QPlainTextEdit* memoValue = nullptr;
-    QPushButton* btnFont = nullptr;
-    QPushButton* btnClearFont = nullptr;
-    QComboBox* cbUsers = nullptr;
-    QPushButton* btnPost = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QLabel* lblDefValue = nullptr;
-    QLabel* lblDescription = nullptr;
-    QLabel* lblReadOnly = nullptr;
-    QPushButton* btnClose = nullptr;
-
 private:
     void setupUi();
     void showRowTexts();
@@ -62,6 +50,17 @@ private:
     ui::FieldBinder* m_binder = nullptr;
     FontChooser m_chooseFont;
     bool m_editable = true;
+    ui::DbGrid* m_grid = nullptr;
+    QPlainTextEdit* m_valueEdit = nullptr;
+    QPushButton* m_fontButton = nullptr;
+    QPushButton* m_clearFontButton = nullptr;
+    QComboBox* m_usersBox = nullptr;
+    QPushButton* m_postButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QLabel* m_defaultValueLabel = nullptr;
+    QLabel* m_descriptionLabel = nullptr;
+    QLabel* m_readOnlyLabel = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 // Opens the report field values of the module's issue modally.

@@ -6,6 +6,7 @@
 #include "rtf/TableEditing.h"
 #include "rtf/TextEditing.h"
 #include "rtf/TextProperties.h"
+#include "ui/ActionList.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -203,26 +204,26 @@ void TRichBodyEditor::setupUi()
         toolBar->setIconSize(QSize(16, 16));
         return toolBar;
     };
-    tbFile = bar(QStringLiteral("tbFile"));
+    m_fileBar = bar(QStringLiteral("tbFile"));
     setupStyleBar();
-    tbFormat = bar(QStringLiteral("tbFormat"));
-    tbTable = bar(QStringLiteral("tbTable"));
-    tbBorders = bar(QStringLiteral("tbBorders"));
+    m_formatBar = bar(QStringLiteral("tbFormat"));
+    m_tableBar = bar(QStringLiteral("tbTable"));
+    m_bordersBar = bar(QStringLiteral("tbBorders"));
     setupActions();
     connect(m_hidden, &QAction::triggered, this, [this] { applyDocumentOptions(true); });
 
-    Ruler = new TRuler(m_edit, this);
+    m_ruler = new TRuler(m_edit, this);
 
-    layout->addWidget(tbFile);
-    layout->addWidget(tbFormat);
+    layout->addWidget(m_fileBar);
+    layout->addWidget(m_formatBar);
     auto* tableRow = new QHBoxLayout;
     tableRow->setSpacing(0);
-    tableRow->addWidget(tbTable);
-    tableRow->addWidget(tbBorders);
+    tableRow->addWidget(m_tableBar);
+    tableRow->addWidget(m_bordersBar);
     tableRow->addStretch(1);
     layout->addLayout(tableRow);
-    layout->addWidget(tbStyle);
-    layout->addWidget(Ruler);
+    layout->addWidget(m_styleBar);
+    layout->addWidget(m_ruler);
     layout->addWidget(m_edit, 1);
 
     connectDocument();
@@ -233,40 +234,40 @@ void TRichBodyEditor::setupUi()
 // The style box, the font and its size.
 void TRichBodyEditor::setupStyleBar()
 {
-    tbStyle = new QToolBar(this);
-    tbStyle->setObjectName(QStringLiteral("tbStyle"));
-    cbStyle = new QComboBox(this);
-    cbStyle->setObjectName(QStringLiteral("cbStyle"));
-    cbStyle->setToolTip(QStringLiteral("Стиль"));
+    m_styleBar = new QToolBar(this);
+    m_styleBar->setObjectName(QStringLiteral("tbStyle"));
+    m_styleBox = new QComboBox(this);
+    m_styleBox->setObjectName(QStringLiteral("cbStyle"));
+    m_styleBox->setToolTip(QStringLiteral("Стиль"));
     // In the order of Style; the box speaks Russian, each style keeps its own name as the item's data.
     const std::pair<const char*, const char*> styles[] = {
         {"Обычный текст", "Normal text"}, {"Заголовок", "Heading"},   {"Подзаголовок", "Subheading"},
         {"Ключевые слова", "Keywords"},   {"Ссылка 1", "Jump 1"},    {"Ссылка 2", "Jump 2"},
         {"Стиль абзаца", "Paragraph Style"}, {"По центру", "Centered"}};
     for (const auto& [shown, name] : styles)
-        cbStyle->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
-    tbStyle->addWidget(cbStyle);
-    connect(cbStyle, &QComboBox::activated, this, [this](int index) {
+        m_styleBox->addItem(QString::fromUtf8(shown), QString::fromLatin1(name));
+    m_styleBar->addWidget(m_styleBox);
+    connect(m_styleBox, &QComboBox::activated, this, [this](int index) {
         ApplyStyle(Style(index));
         m_edit->setFocus();
     });
-    cbFont = new QFontComboBox(this);
-    cbFont->setObjectName(QStringLiteral("cbFont"));
-    cbFont->setToolTip(QStringLiteral("Шрифт"));
-    tbStyle->addWidget(cbFont);
-    cbSize = new QComboBox(this);
-    cbSize->setObjectName(QStringLiteral("cbSize"));
-    cbSize->setToolTip(QStringLiteral("Размер шрифта"));
-    cbSize->setEditable(true);
+    m_fontBox = new QFontComboBox(this);
+    m_fontBox->setObjectName(QStringLiteral("cbFont"));
+    m_fontBox->setToolTip(QStringLiteral("Шрифт"));
+    m_styleBar->addWidget(m_fontBox);
+    m_sizeBox = new QComboBox(this);
+    m_sizeBox->setObjectName(QStringLiteral("cbSize"));
+    m_sizeBox->setToolTip(QStringLiteral("Размер шрифта"));
+    m_sizeBox->setEditable(true);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36})
-        cbSize->addItem(QString::number(size));
-    tbStyle->addWidget(cbSize);
-    connect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+        m_sizeBox->addItem(QString::number(size));
+    m_styleBar->addWidget(m_sizeBox);
+    connect(m_fontBox, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         QTextCharFormat format;
         format.setFontFamilies({font.family()});
         mergeFormat(format);
     });
-    connect(cbSize, &QComboBox::textActivated, this, [this](const QString& text) {
+    connect(m_sizeBox, &QComboBox::textActivated, this, [this](const QString& text) {
         bool ok = false;
         const double size = text.toDouble(&ok);
         if (ok && size > 0) {
@@ -280,6 +281,8 @@ void TRichBodyEditor::setupStyleBar()
 // Every action of the tool bars, in their order: a row without a name is a separator.
 void TRichBodyEditor::setupActions()
 {
+    m_actions = new ui::ActionList(this);
+    m_actions->setObjectName(QStringLiteral("aclBodyEditor"));
     struct ActionRow {
         const char* name;
         QString text;
@@ -353,55 +356,56 @@ void TRichBodyEditor::setupActions()
 
     const ActionRow rows[] = {
         {"acPrintPreview", QStringLiteral("Предварительный просмотр"), "document-print-preview", QStringLiteral("▤"),
-         tbFile, false,
+         m_fileBar, false,
          [this] {
              QPrinter printer(QPrinter::HighResolution);
              printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
              if (m_choose.preview)
                  m_choose.preview(printer, [this](QPrinter* target) { PrintDocument(*target); });
          }},
-        {"acPrint", QStringLiteral("Быстрая печать"), "document-print", QStringLiteral("printer"), tbFile, false,
+        {"acPrint", QStringLiteral("Быстрая печать"), "document-print", QStringLiteral("printer"), m_fileBar, false,
          [this] {
              QPrinter printer(QPrinter::HighResolution);
              printer.setPageMargins(kPrintMargins, QPageLayout::Millimeter);
              if (m_choose.printer && m_choose.printer(printer))
                  PrintDocument(printer);
          }},
-        separator(tbFile),
-        {"acFind", QStringLiteral("Найти"), "edit-find", QStringLiteral("?"), tbFile, false,
+        separator(m_fileBar),
+        {"acFind", QStringLiteral("Найти"), "edit-find", QStringLiteral("?"), m_fileBar, false,
          [this] {
              const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
              if (!text.isEmpty())
                  FindText(text);
          }},
-        {"acReplace", QStringLiteral("Заменить"), "edit-find-replace", QStringLiteral("⇄"), tbFile, false,
+        {"acReplace", QStringLiteral("Заменить"), "edit-find-replace", QStringLiteral("⇄"), m_fileBar, false,
          [this] {
              const QString text = m_choose.text ? m_choose.text(QStringLiteral("Найти")) : QString();
              if (text.isEmpty())
                  return;
              ReplaceAll(text, m_choose.text(QStringLiteral("Заменить на")));
          }},
-        separator(tbFile),
-        {"acCut", QStringLiteral("Вырезать"), "edit-cut", QStringLiteral("✂"), tbFile, false,
+        separator(m_fileBar),
+        {"acCut", QStringLiteral("Вырезать"), "edit-cut", QStringLiteral("✂"), m_fileBar, false,
          [this] { m_edit->cut(); }},
-        {"acCopy", QStringLiteral("Копировать"), "edit-copy", QStringLiteral("❏"), tbFile, false,
+        {"acCopy", QStringLiteral("Копировать"), "edit-copy", QStringLiteral("❏"), m_fileBar, false,
          [this] { m_edit->copy(); }},
-        {"acPaste", QStringLiteral("Вставить"), "edit-paste", QStringLiteral("↧"), tbFile, false,
+        {"acPaste", QStringLiteral("Вставить"), "edit-paste", QStringLiteral("↧"), m_fileBar, false,
          [this] { m_edit->paste(); }},
-        {"acUndo", QStringLiteral("Отменить"), "edit-undo", QStringLiteral("↶"), tbFile, false,
+        {"acUndo", QStringLiteral("Отменить"), "edit-undo", QStringLiteral("↶"), m_fileBar, false,
          [this] { m_edit->undo(); }},
-        {"acRedo", QStringLiteral("Повторить"), "edit-redo", QStringLiteral("↷"), tbFile, false,
+        {"acRedo", QStringLiteral("Повторить"), "edit-redo", QStringLiteral("↷"), m_fileBar, false,
          [this] { m_edit->redo(); }},
-        separator(tbFile),
-        {"acInsertPicture", QStringLiteral("Вставить рисунок"), "insert-image", QStringLiteral("▣"), tbFile, false,
+        separator(m_fileBar),
+        {"acInsertPicture", QStringLiteral("Вставить рисунок"), "insert-image", QStringLiteral("▣"), m_fileBar, false,
          [this] {
              const QString file = m_choose.picture ? m_choose.picture() : QString();
              if (!file.isEmpty())
                  InsertPicture(file);
          }},
-        {"acInsertTable", QStringLiteral("Вставить таблицу"), "insert-table", QStringLiteral("▦"), tbFile, false,
+        {"acInsertTable", QStringLiteral("Вставить таблицу"), "insert-table", QStringLiteral("▦"), m_fileBar, false,
          [this] { InsertTable(2, 2); }},
-        {"acInsertHyperlink", QStringLiteral("Вставить гиперссылку"), "insert-link", QStringLiteral("⚯"), tbFile, false,
+        {"acInsertHyperlink", QStringLiteral("Вставить гиперссылку"), "insert-link", QStringLiteral("⚯"), m_fileBar,
+         false,
          [this] {
              QTextCursor cursor = m_edit->textCursor();
              QString text = cursor.selectedText();
@@ -414,64 +418,65 @@ void TRichBodyEditor::setupActions()
              }
              InsertHyperlink(text, address);
          }},
-        separator(tbFile),
+        separator(m_fileBar),
         {"acShowSpecial", QStringLiteral("Показать непечатаемые символы"), "format-show-special", QStringLiteral("¶"),
-         tbFile, true, [this] { SetShowSpecialCharacters(m_showSpecialAction->isChecked()); }, &m_showSpecialAction},
+         m_fileBar, true, [this] { SetShowSpecialCharacters(m_showSpecialAction->isChecked()); }, &m_showSpecialAction},
 
-        {"acBold", QStringLiteral("Полужирный"), "format-text-bold", QStringLiteral("Ж"), tbFormat, true,
+        {"acBold", QStringLiteral("Полужирный"), "format-text-bold", QStringLiteral("Ж"), m_formatBar, true,
          charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
              f.setFontWeight(m_bold->isChecked() ? QFont::Bold : QFont::Normal);
          }),
          &m_bold},
-        {"acItalic", QStringLiteral("Курсив"), "format-text-italic", QStringLiteral("К"), tbFormat, true,
+        {"acItalic", QStringLiteral("Курсив"), "format-text-italic", QStringLiteral("К"), m_formatBar, true,
          charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontItalic(m_italic->isChecked()); }),
          &m_italic},
-        {"acUnderline", QStringLiteral("Подчеркнутый"), "format-text-underline", QStringLiteral("Ч"), tbFormat, true,
+        {"acUnderline", QStringLiteral("Подчеркнутый"), "format-text-underline", QStringLiteral("Ч"), m_formatBar, true,
          charFormat(
              [this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontUnderline(m_underline->isChecked()); }),
          &m_underline},
-        {"acStrikeOut", QStringLiteral("Зачеркнутый"), "format-text-strikethrough", QStringLiteral("S̶"), tbFormat, true,
+        {"acStrikeOut", QStringLiteral("Зачеркнутый"), "format-text-strikethrough", QStringLiteral("S̶"), m_formatBar,
+         true,
          charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontStrikeOut(m_strike->isChecked()); }),
          &m_strike},
-        {"acOverline", QStringLiteral("Надчеркнутый"), "format-text-overline", QStringLiteral("Ō"), tbFormat, true,
+        {"acOverline", QStringLiteral("Надчеркнутый"), "format-text-overline", QStringLiteral("Ō"), m_formatBar, true,
          charFormat([this](QTextCharFormat& f, const QTextCharFormat&) { f.setFontOverline(m_overline->isChecked()); }),
          &m_overline},
-        {"acSubscript", QStringLiteral("Нижний индекс"), "format-text-subscript", QStringLiteral("x₂"), tbFormat, false,
-         verticalAlign(QTextCharFormat::AlignSubScript)},
-        {"acSuperscript", QStringLiteral("Верхний индекс"), "format-text-superscript", QStringLiteral("x²"), tbFormat,
-         false, verticalAlign(QTextCharFormat::AlignSuperScript)},
-        {"acHidden", QStringLiteral("Скрытый текст"), "format-text-hidden", QStringLiteral("H̶"), tbFormat, true,
+        {"acSubscript", QStringLiteral("Нижний индекс"), "format-text-subscript", QStringLiteral("x₂"), m_formatBar,
+         false, verticalAlign(QTextCharFormat::AlignSubScript)},
+        {"acSuperscript", QStringLiteral("Верхний индекс"), "format-text-superscript", QStringLiteral("x²"),
+         m_formatBar, false, verticalAlign(QTextCharFormat::AlignSuperScript)},
+        {"acHidden", QStringLiteral("Скрытый текст"), "format-text-hidden", QStringLiteral("H̶"), m_formatBar, true,
          charFormat([this](QTextCharFormat& f, const QTextCharFormat&) {
              f.setProperty(rtf::kHiddenTextProperty, m_hidden->isChecked());
          }),
          &m_hidden},
-        {"acFontGrow", QStringLiteral("Увеличить шрифт"), "zoom-in", QStringLiteral("A+"), tbFormat, false,
+        {"acFontGrow", QStringLiteral("Увеличить шрифт"), "zoom-in", QStringLiteral("A+"), m_formatBar, false,
          fontStep(1)},
-        {"acFontShrink", QStringLiteral("Уменьшить шрифт"), "zoom-out", QStringLiteral("A−"), tbFormat, false,
+        {"acFontShrink", QStringLiteral("Уменьшить шрифт"), "zoom-out", QStringLiteral("A−"), m_formatBar, false,
          fontStep(-1)},
-        {"acFontColor", QStringLiteral("Цвет текста"), "format-text-color", QStringLiteral("A"), tbFormat, false,
+        {"acFontColor", QStringLiteral("Цвет текста"), "format-text-color", QStringLiteral("A"), m_formatBar, false,
          color(false)},
-        {"acBackColor", QStringLiteral("Цвет фона"), "format-fill-color", QStringLiteral("▇"), tbFormat, false,
+        {"acBackColor", QStringLiteral("Цвет фона"), "format-fill-color", QStringLiteral("▇"), m_formatBar, false,
          color(true)},
-        separator(tbFormat),
-        {"acAlignLeft", QStringLiteral("По левому краю"), "format-justify-left", QStringLiteral("⇤"), tbFormat, false,
-         align(Qt::AlignLeft | Qt::AlignAbsolute)},
-        {"acAlignCenter", QStringLiteral("По центру"), "format-justify-center", QStringLiteral("≡"), tbFormat, false,
+        separator(m_formatBar),
+        {"acAlignLeft", QStringLiteral("По левому краю"), "format-justify-left", QStringLiteral("⇤"), m_formatBar,
+         false, align(Qt::AlignLeft | Qt::AlignAbsolute)},
+        {"acAlignCenter", QStringLiteral("По центру"), "format-justify-center", QStringLiteral("≡"), m_formatBar, false,
          align(Qt::AlignHCenter)},
-        {"acAlignRight", QStringLiteral("По правому краю"), "format-justify-right", QStringLiteral("⇥"), tbFormat,
+        {"acAlignRight", QStringLiteral("По правому краю"), "format-justify-right", QStringLiteral("⇥"), m_formatBar,
          false, align(Qt::AlignRight | Qt::AlignAbsolute)},
-        {"acAlignJustify", QStringLiteral("По ширине"), "format-justify-fill", QStringLiteral("☰"), tbFormat, false,
+        {"acAlignJustify", QStringLiteral("По ширине"), "format-justify-fill", QStringLiteral("☰"), m_formatBar, false,
          align(Qt::AlignJustify)},
-        separator(tbFormat),
-        {"acBullets", QStringLiteral("Маркированный список"), "format-list-unordered", QStringLiteral("•"), tbFormat,
+        separator(m_formatBar),
+        {"acBullets", QStringLiteral("Маркированный список"), "format-list-unordered", QStringLiteral("•"), m_formatBar,
          false, list(QTextListFormat::ListDisc)},
-        {"acNumbering", QStringLiteral("Нумерованный список"), "format-list-ordered", QStringLiteral("1."), tbFormat,
+        {"acNumbering", QStringLiteral("Нумерованный список"), "format-list-ordered", QStringLiteral("1."), m_formatBar,
          false, list(QTextListFormat::ListDecimal)},
-        {"acIndentInc", QStringLiteral("Увеличить отступ"), "format-indent-more", QStringLiteral("→"), tbFormat, false,
-         indent(1)},
-        {"acIndentDec", QStringLiteral("Уменьшить отступ"), "format-indent-less", QStringLiteral("←"), tbFormat, false,
-         indent(-1)},
-        {"acParaColor", QStringLiteral("Цвет абзаца"), "format-fill-color", QStringLiteral("▨"), tbFormat, false,
+        {"acIndentInc", QStringLiteral("Увеличить отступ"), "format-indent-more", QStringLiteral("→"), m_formatBar,
+         false, indent(1)},
+        {"acIndentDec", QStringLiteral("Уменьшить отступ"), "format-indent-less", QStringLiteral("←"), m_formatBar,
+         false, indent(-1)},
+        {"acParaColor", QStringLiteral("Цвет абзаца"), "format-fill-color", QStringLiteral("▨"), m_formatBar, false,
          [this] {
              QTextCursor cursor = m_edit->textCursor();
              const QColor color = m_choose.color ? m_choose.color(cursor.blockFormat().background().color()) : QColor();
@@ -483,46 +488,47 @@ void TRichBodyEditor::setupActions()
          }},
 
         {"acTableInsRowAbove", QStringLiteral("Вставить строку сверху"), "edit-table-insert-row-above",
-         QStringLiteral("R+"), tbTable, false,
+         QStringLiteral("R+"), m_tableBar, false,
          onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertRows(c.row(), 1); })},
         {"acTableInsRowBelow", QStringLiteral("Вставить строку снизу"), "edit-table-insert-row-below",
-         QStringLiteral("+R"), tbTable, false,
+         QStringLiteral("+R"), m_tableBar, false,
          onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertRows(c.row() + c.rowSpan(), 1); })},
         {"acTableInsColLeft", QStringLiteral("Вставить столбец слева"), "edit-table-insert-column-left",
-         QStringLiteral("C+"), tbTable, false,
+         QStringLiteral("C+"), m_tableBar, false,
          onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertColumns(c.column(), 1); })},
         {"acTableInsColRight", QStringLiteral("Вставить столбец справа"), "edit-table-insert-column-right",
-         QStringLiteral("+C"), tbTable, false,
+         QStringLiteral("+C"), m_tableBar, false,
          onTable([](QTextTable* t, Cell c, QTextCursor&) { t->insertColumns(c.column() + c.columnSpan(), 1); })},
-        {"acTableDeleteRows", QStringLiteral("Удалить строку"), "edit-table-delete-row", QStringLiteral("−R"), tbTable,
-         false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeRows(c.row(), 1); })},
+        {"acTableDeleteRows", QStringLiteral("Удалить строку"), "edit-table-delete-row", QStringLiteral("−R"),
+         m_tableBar, false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeRows(c.row(), 1); })},
         {"acTableDeleteCols", QStringLiteral("Удалить столбец"), "edit-table-delete-column", QStringLiteral("−C"),
-         tbTable, false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeColumns(c.column(), 1); })},
+         m_tableBar, false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->removeColumns(c.column(), 1); })},
         {"acTableMergeCells", QStringLiteral("Объединить ячейки"), "edit-table-cell-merge", QStringLiteral("⊞"),
-         tbTable, false, onTable([](QTextTable* t, Cell, QTextCursor& cursor) { t->mergeCells(cursor); })},
-        {"acTableSplitCells", QStringLiteral("Разбить ячейку"), "edit-table-cell-split", QStringLiteral("⊟"), tbTable,
-         false, onTable([](QTextTable* t, Cell c, QTextCursor&) { t->splitCell(c.row(), c.column(), 1, 1); })},
-        {"acTableDelete", QStringLiteral("Удалить таблицу"), "edit-delete", QStringLiteral("✕▦"), tbTable, false,
+         m_tableBar, false, onTable([](QTextTable* t, Cell, QTextCursor& cursor) { t->mergeCells(cursor); })},
+        {"acTableSplitCells", QStringLiteral("Разбить ячейку"), "edit-table-cell-split", QStringLiteral("⊟"),
+         m_tableBar, false,
+         onTable([](QTextTable* t, Cell c, QTextCursor&) { t->splitCell(c.row(), c.column(), 1, 1); })},
+        {"acTableDelete", QStringLiteral("Удалить таблицу"), "edit-delete", QStringLiteral("✕▦"), m_tableBar, false,
          onTable([](QTextTable* t, Cell, QTextCursor&) { t->removeRows(0, t->rows()); })},
-        separator(tbTable),
+        separator(m_tableBar),
         {"acTableToText", QStringLiteral("Преобразовать таблицу в текст"), "table-to-text", QStringLiteral("▦→T"),
-         tbTable, false, [this] { TableToText(); }},
-        {"acTableSplit", QStringLiteral("Разделить таблицу"), "table-split", QStringLiteral("▦|▦"), tbTable, false,
+         m_tableBar, false, [this] { TableToText(); }},
+        {"acTableSplit", QStringLiteral("Разделить таблицу"), "table-split", QStringLiteral("▦|▦"), m_tableBar, false,
          [this] { SplitTable(); }},
         {"acTableSort", QStringLiteral("Сортировать строки таблицы"), "view-sort-ascending", QStringLiteral("A↓"),
-         tbTable, false, [this] { SortTable(); }},
+         m_tableBar, false, [this] { SortTable(); }},
 
-        {"acBorderLeft", QStringLiteral("Левая граница ячеек"), "border-left", QStringLiteral("▏"), tbBorders, false,
+        {"acBorderLeft", QStringLiteral("Левая граница ячеек"), "border-left", QStringLiteral("▏"), m_bordersBar, false,
          border(bsLeft, true)},
-        {"acBorderRight", QStringLiteral("Правая граница ячеек"), "border-right", QStringLiteral("▕"), tbBorders, false,
-         border(bsRight, true)},
-        {"acBorderTop", QStringLiteral("Верхняя граница ячеек"), "border-top", QStringLiteral("▔"), tbBorders, false,
+        {"acBorderRight", QStringLiteral("Правая граница ячеек"), "border-right", QStringLiteral("▕"), m_bordersBar,
+         false, border(bsRight, true)},
+        {"acBorderTop", QStringLiteral("Верхняя граница ячеек"), "border-top", QStringLiteral("▔"), m_bordersBar, false,
          border(bsTop, true)},
-        {"acBorderBottom", QStringLiteral("Нижняя граница ячеек"), "border-bottom", QStringLiteral("▁"), tbBorders,
+        {"acBorderBottom", QStringLiteral("Нижняя граница ячеек"), "border-bottom", QStringLiteral("▁"), m_bordersBar,
          false, border(bsBottom, true)},
-        {"acBorderAll", QStringLiteral("Все границы ячеек"), "border-all", QStringLiteral("▢"), tbBorders, false,
+        {"acBorderAll", QStringLiteral("Все границы ячеек"), "border-all", QStringLiteral("▢"), m_bordersBar, false,
          border(bsAll, true)},
-        {"acBorderNone", QStringLiteral("Без границ ячеек"), "border-none", QStringLiteral("⬚"), tbBorders, false,
+        {"acBorderNone", QStringLiteral("Без границ ячеек"), "border-none", QStringLiteral("⬚"), m_bordersBar, false,
          border(bsAll, false)},
     };
     for (const ActionRow& row : rows) {
@@ -530,11 +536,12 @@ void TRichBodyEditor::setupActions()
             row.bar->addSeparator();
             continue;
         }
-        QAction* action = row.bar->addAction(iconFor(QString::fromLatin1(row.icon), row.sign), row.text);
-        action->setObjectName(QString::fromLatin1(row.name));
-        action->setToolTip(row.text);
+        QAction* action = m_actions->add({.name = row.name,
+                                          .text = row.text,
+                                          .icon = iconFor(QString::fromLatin1(row.icon), row.sign),
+                                          .handler = row.handler});
         action->setCheckable(row.checkable);
-        connect(action, &QAction::triggered, this, [handler = row.handler] { handler(); });
+        row.bar->addAction(action);
         if (row.keep)
             *row.keep = action;
     }
@@ -601,14 +608,14 @@ QByteArray TRichBodyEditor::Rtf() const
 void TRichBodyEditor::SetReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
-    for (QToolBar* bar : {tbFormat, tbTable, tbBorders, tbStyle})
+    for (QToolBar* bar : {m_formatBar, m_tableBar, m_bordersBar, m_styleBar})
         bar->setEnabled(!readOnly);
-    Ruler->setEnabled(!readOnly);
+    m_ruler->setEnabled(!readOnly);
     // What only looks at the body stays.
     static const QStringList looking = {QStringLiteral("acFind"), QStringLiteral("acCopy"),
                                         QStringLiteral("acPrintPreview"), QStringLiteral("acPrint"),
                                         QStringLiteral("acShowSpecial")};
-    for (QAction* action : tbFile->actions()) {
+    for (QAction* action : m_fileBar->actions()) {
         if (!looking.contains(action->objectName()))
             action->setEnabled(!readOnly);
     }

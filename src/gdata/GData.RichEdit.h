@@ -16,6 +16,10 @@ class QTextDocument;
 class QTextEdit;
 class QToolBar;
 
+namespace ui {
+class ActionList;
+}
+
 namespace gdata {
 
 class THiddenTextHighlighter;
@@ -82,16 +86,8 @@ public:
     bool ShowSpecialCharacters() const { return m_showSpecial; }
     // Prints the body with the page number in the page header; false (with a message) when printing fails.
     bool PrintDocument(QPrinter& printer);
-
-    QToolBar* tbFile = nullptr;
-    QToolBar* tbFormat = nullptr;
-    QToolBar* tbTable = nullptr;
-    QFontComboBox* cbFont = nullptr;
-    QComboBox* cbSize = nullptr;
-    QComboBox* cbStyle = nullptr;
-    QToolBar* tbStyle = nullptr;
-    QToolBar* tbBorders = nullptr;
-    TRuler* Ruler = nullptr;
+    // The tool bar of the file, search and insert actions, for the host's own actions.
+    QToolBar& FileBar() const { return *m_fileBar; }
 
 signals:
     // The user changed the body.
@@ -110,6 +106,17 @@ private:
     bool inEditableTable() const;
 
     QTextEdit* m_edit = nullptr;
+    // The tool bars' actions; each runs through the action boundary.
+    ui::ActionList* m_actions = nullptr;
+    QToolBar* m_fileBar = nullptr;
+    QToolBar* m_formatBar = nullptr;
+    QToolBar* m_tableBar = nullptr;
+    QFontComboBox* m_fontBox = nullptr;
+    QComboBox* m_sizeBox = nullptr;
+    QComboBox* m_styleBox = nullptr;
+    QToolBar* m_styleBar = nullptr;
+    QToolBar* m_bordersBar = nullptr;
+    TRuler* m_ruler = nullptr;
     Choosers m_choose;
     bool m_loading = false;
     QAction* m_bold = nullptr;

@@ -183,9 +183,7 @@ void TfrmErrorEdit::setupActions()
     m_actions = new ui::ActionList(this);
     m_actions->setObjectName(QStringLiteral("aclErrorActions"));
     const auto add = [this](const char* name, const QString& text, std::function<void()> handler) {
-        QAction* action = m_actions->addAction(QString::fromLatin1(name), text);
-        m_actions->setExecuteHandler(action, std::move(handler));
-        return action;
+        return m_actions->add({.name = name, .text = text, .handler = std::move(handler)});
     };
     m_assignAction = add("acOpen", QStringLiteral("Назначить"), [this] { assignExecute(); });
     m_nextAction = add("acNext", QStringLiteral("+ Следующая"), [this] { nextExecute(); });
@@ -283,7 +281,8 @@ bool TfrmErrorEdit::prepareSolutionError()
 void TfrmErrorEdit::applyVisibility()
 {
     const bool assigning = m_actionType == atNewError || m_actionType == atReOpenError;
-    for (QWidget* part : std::initializer_list<QWidget*>{m_assigneeLabel, m_assignee, m_priorityBox, m_deadlineBox, m_assignButton})
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{m_assigneeLabel, m_assignee, m_priorityBox, m_deadlineBox, m_assignButton})
         part->setVisible(assigning);
     m_assignButton->setText(m_assignAction->text());
     m_nextButton->setVisible(m_actionType == atNewError);

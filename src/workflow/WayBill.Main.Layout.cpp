@@ -53,55 +53,57 @@ QPushButton* actionButton(QAction* action, QWidget* parent)
 
 void TfrmWayBill::setUpActions()
 {
-    aclShowWayBillReportl = m_actions.add({.name = "aclShowWayBillReportl",
+    m_wayBillReportAction = m_actions.add({.name = "aclShowWayBillReportl",
                                            .text = QStringLiteral("Накладная"),
                                            .hint = QStringLiteral("Вывести на экран накладную"),
                                            .icon = WayBillIcon(QStringLiteral("aclShowWayBillReportl")),
                                            .handler = [this] { ShowWayBillReport(); }});
-    aclShowProcessPrintBills = m_actions.add({.name = "aclShowProcessPrintBills",
-                                              .text = QStringLiteral("Заявки"),
-                                              .hint = QStringLiteral("Показать заявки на печать"),
-                                              .icon = WayBillIcon(QStringLiteral("aclShowProcessPrintBills")),
-                                              .handler = [this] { ShowProcessPrintBills(); }});
-    aclPrintKit = m_actions.add({.name = "aclPrintKit",
-                                 .text = QStringLiteral("Печать комплекта"),
-                                 .hint = QStringLiteral("Печать комплекта"),
-                                 .icon = WayBillIcon(QStringLiteral("aclPrintKit")),
-                                 .handler = [this] { PrintKit(); }});
-    aclWB_Next_Status =
+    m_sortRequestsAction = m_actions.add({.name = "aclShowProcessPrintBills",
+                                          .text = QStringLiteral("Заявки"),
+                                          .hint = QStringLiteral("Показать заявки на печать"),
+                                          .icon = WayBillIcon(QStringLiteral("aclShowProcessPrintBills")),
+                                          .handler = [this] { ShowProcessPrintBills(); }});
+    m_printKitAction = m_actions.add({.name = "aclPrintKit",
+                                      .text = QStringLiteral("Печать комплекта"),
+                                      .hint = QStringLiteral("Печать комплекта"),
+                                      .icon = WayBillIcon(QStringLiteral("aclPrintKit")),
+                                      .handler = [this] { PrintKit(); }});
+    m_nextStatusAction =
         m_actions.add({.name = "aclWB_Next_Status", .text = QStringLiteral("Следующий>>"), .handler = [this] {
                            m_dm->StepWayBillStatus(1);
                        }});
-    aclWB_Previos_Status =
+    m_previousStatusAction =
         m_actions.add({.name = "aclWB_Previos_Status", .text = QStringLiteral("<<Предыдущий"), .handler = [this] {
                            m_dm->StepWayBillStatus(-1);
                        }});
-    aclDelete_WayBill =
+    m_deleteWayBillAction =
         m_actions.add({.name = "aclDelete_WayBill", .text = QStringLiteral("Удалить накладную"), .handler = [this] {
                            const QString number = m_dm->dsetWayBill.fieldValue(u"WB_NUMBER").toString();
                            if (ask(kDeleteQuestion.arg(number)))
                                m_dm->DeleteWayBill();
                        }});
-    aclConfirmPB = m_actions.add({.name = "aclConfirmPB",
-                                  .text = QStringLiteral("Подтвердить"),
-                                  .hint = QStringLiteral("Сохранить изменения заявки"),
-                                  .handler = [this] { m_dm->ConfirmPrintBill(); }});
-    aclCancelEditPB = m_actions.add({.name = "aclCancelEditPB",
-                                     .text = QStringLiteral("Отменить"),
-                                     .hint = QStringLiteral("Отменить изменения заявки"),
-                                     .shortcut = QKeySequence(Qt::Key_Escape),
-                                     .handler = [this] { m_dm->CancelPrintBillEdit(); }});
-    addAction(aclCancelEditPB);
-    aclCancelPB = m_actions.add({.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
-                                     const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
-                                     if (ask(kRefuseQuestion.arg(album)))
-                                         m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
-                                 }});
-    aclRetunPB = m_actions.add({.name = "aclRetunPB", .text = QStringLiteral("Вернуть в ожидание"), .handler = [this] {
-                                    const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
-                                    if (ask(kReturnQuestion.arg(album)))
-                                        m_dm->SetPrintBillStatus(TdmWayBill::kWaiting);
-                                }});
+    m_confirmAction = m_actions.add({.name = "aclConfirmPB",
+                                     .text = QStringLiteral("Подтвердить"),
+                                     .hint = QStringLiteral("Сохранить изменения заявки"),
+                                     .handler = [this] { m_dm->ConfirmPrintBill(); }});
+    m_cancelEditAction = m_actions.add({.name = "aclCancelEditPB",
+                                        .text = QStringLiteral("Отменить"),
+                                        .hint = QStringLiteral("Отменить изменения заявки"),
+                                        .shortcut = QKeySequence(Qt::Key_Escape),
+                                        .handler = [this] { m_dm->CancelPrintBillEdit(); }});
+    addAction(m_cancelEditAction);
+    m_refuseAction =
+        m_actions.add({.name = "aclCancelPB", .text = QStringLiteral("Отказать в заявке"), .handler = [this] {
+                           const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
+                           if (ask(kRefuseQuestion.arg(album)))
+                               m_dm->SetPrintBillStatus(TdmWayBill::kRefused);
+                       }});
+    m_returnAction =
+        m_actions.add({.name = "aclRetunPB", .text = QStringLiteral("Вернуть в ожидание"), .handler = [this] {
+                           const QString album = m_dm->dsetPrintBills.fieldValue(u"ALBUM_S_NAME").toString();
+                           if (ask(kReturnQuestion.arg(album)))
+                               m_dm->SetPrintBillStatus(TdmWayBill::kWaiting);
+                       }});
     // Connected after the list's own run of the action: the buttons follow the rows also after a failed action.
     for (QAction* action : m_actions.actions())
         connect(action, &QAction::triggered, this, [this] { UpdateActions(); });
@@ -132,120 +134,120 @@ void TfrmWayBill::setupUi()
 
 QToolBar* TfrmWayBill::createToolBar()
 {
-    tbTop = new QToolBar(this);
-    tbTop->setObjectName(QStringLiteral("tbTop"));
-    tbTop->setIconSize(QSize(32, 32));
-    tbTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbTop->addAction(aclShowWayBillReportl);
-    tbTop->addAction(aclShowProcessPrintBills);
-    auto* panel = new QWidget(tbTop);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbTop"));
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->addAction(m_wayBillReportAction);
+    m_toolBar->addAction(m_sortRequestsAction);
+    auto* panel = new QWidget(m_toolBar);
     panel->setObjectName(QStringLiteral("pnlPrintKit"));
     auto* row = new QHBoxLayout(panel);
-    cbexPrintKit = new QComboBox(panel);
-    cbexPrintKit->setObjectName(QStringLiteral("cbexPrintKit"));
-    cbexPrintKit->setPlaceholderText(QStringLiteral("Выберите комплект"));
-    cbexPrintKit->setMinimumWidth(220);
-    cbKitPreview = new QCheckBox(QStringLiteral("Предпросмотр"), panel);
-    cbKitPreview->setObjectName(QStringLiteral("cbKitPreview"));
-    row->addWidget(cbexPrintKit);
-    row->addWidget(cbKitPreview);
-    tbTop->addWidget(panel);
-    tbTop->addAction(aclPrintKit);
-    return tbTop;
+    m_kitList = new QComboBox(panel);
+    m_kitList->setObjectName(QStringLiteral("cbexPrintKit"));
+    m_kitList->setPlaceholderText(QStringLiteral("Выберите комплект"));
+    m_kitList->setMinimumWidth(220);
+    m_kitPreview = new QCheckBox(QStringLiteral("Предпросмотр"), panel);
+    m_kitPreview->setObjectName(QStringLiteral("cbKitPreview"));
+    row->addWidget(m_kitList);
+    row->addWidget(m_kitPreview);
+    m_toolBar->addWidget(panel);
+    m_toolBar->addAction(m_printKitAction);
+    return m_toolBar;
 }
 
 QWidget* TfrmWayBill::createWayBillBox()
 {
-    gbWayBill = new QGroupBox(QStringLiteral("Накладные"), this);
-    gbWayBill->setObjectName(QStringLiteral("gbWayBill"));
-    gbWayBill->setMinimumHeight(130);
-    auto* layout = new QVBoxLayout(gbWayBill);
+    m_wayBillBox = new QGroupBox(QStringLiteral("Накладные"), this);
+    m_wayBillBox->setObjectName(QStringLiteral("gbWayBill"));
+    m_wayBillBox->setMinimumHeight(130);
+    auto* layout = new QVBoxLayout(m_wayBillBox);
     using ui::GridColumn;
-    dbgWayBill = new ui::DbGrid(&m_dm->dsetWayBill, gbWayBill);
-    dbgWayBill->setObjectName(QStringLiteral("dbgWayBill"));
-    dbgWayBill->setColumns({
+    m_wayBillGrid = new ui::DbGrid(&m_dm->dsetWayBill, m_wayBillBox);
+    m_wayBillGrid->setObjectName(QStringLiteral("dbgWayBill"));
+    m_wayBillGrid->setColumns({
         GridColumn::text(QStringLiteral("WB_NUMBER"), QStringLiteral("Номер"), 60),
         GridColumn::text(QStringLiteral("WB_TIME"), QStringLiteral("Создано"), 120),
         GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус"), 140),
         GridColumn::text(QStringLiteral("WB_ST_TIME"), QStringLiteral("Смена статуса"), 120),
         GridColumn::text(QStringLiteral("FAMILY_NAME"), QStringLiteral("Изменил статус"), 120),
     });
-    dbgWayBill->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    ppmWayBill = new QMenu(this);
-    ppmWayBill->setObjectName(QStringLiteral("ppmWayBill"));
-    ppmWayBill->addAction(aclShowWayBillReportl);
-    ppmWayBill->addAction(aclPrintKit);
-    layout->addWidget(dbgWayBill, 1);
+    m_wayBillGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_wayBillMenu = new QMenu(this);
+    m_wayBillMenu->setObjectName(QStringLiteral("ppmWayBill"));
+    m_wayBillMenu->addAction(m_wayBillReportAction);
+    m_wayBillMenu->addAction(m_printKitAction);
+    layout->addWidget(m_wayBillGrid, 1);
 
     auto* under = new QHBoxLayout;
-    btnDeleteWayBill = actionButton(aclDelete_WayBill, gbWayBill);
-    under->addWidget(btnDeleteWayBill, 0, Qt::AlignTop);
+    m_deleteWayBillButton = actionButton(m_deleteWayBillAction, m_wayBillBox);
+    under->addWidget(m_deleteWayBillButton, 0, Qt::AlignTop);
     under->addStretch(1);
-    gbStatus = new QGroupBox(QStringLiteral(" Изменить статус накладной "), gbWayBill);
-    gbStatus->setObjectName(QStringLiteral("gbStatus"));
-    auto* steps = new QHBoxLayout(gbStatus);
-    steps->addWidget(actionButton(aclWB_Previos_Status, gbStatus));
-    steps->addWidget(actionButton(aclWB_Next_Status, gbStatus));
-    under->addWidget(gbStatus);
+    m_statusBox = new QGroupBox(QStringLiteral(" Изменить статус накладной "), m_wayBillBox);
+    m_statusBox->setObjectName(QStringLiteral("gbStatus"));
+    auto* steps = new QHBoxLayout(m_statusBox);
+    steps->addWidget(actionButton(m_previousStatusAction, m_statusBox));
+    steps->addWidget(actionButton(m_nextStatusAction, m_statusBox));
+    under->addWidget(m_statusBox);
     layout->addLayout(under);
-    return gbWayBill;
+    return m_wayBillBox;
 }
 
 QWidget* TfrmWayBill::createPrintBillBox()
 {
-    gbPrintBills = new QGroupBox(QStringLiteral("Заявки в накладной"), this);
-    gbPrintBills->setObjectName(QStringLiteral("gbPrintBills"));
-    gbPrintBills->setMinimumHeight(200);
-    auto* layout = new QHBoxLayout(gbPrintBills);
+    m_printBillsBox = new QGroupBox(QStringLiteral("Заявки в накладной"), this);
+    m_printBillsBox->setObjectName(QStringLiteral("gbPrintBills"));
+    m_printBillsBox->setMinimumHeight(200);
+    auto* layout = new QHBoxLayout(m_printBillsBox);
     using ui::GridColumn;
-    dbgPrintBills = new ui::DbGrid(&m_dm->dsetPrintBills, gbPrintBills);
-    dbgPrintBills->setObjectName(QStringLiteral("dbgPrintBills"));
-    dbgPrintBills->setColumns({
+    m_printBillsGrid = new ui::DbGrid(&m_dm->dsetPrintBills, m_printBillsBox);
+    m_printBillsGrid->setObjectName(QStringLiteral("dbgPrintBills"));
+    m_printBillsGrid->setColumns({
         GridColumn::text(QStringLiteral("PB_NUMBER"), QStringLiteral("Номер"), 60),
         GridColumn::text(QStringLiteral("ALBUM_S_NAME"), QStringLiteral("Наименование альбома"), 180),
         GridColumn::text(QStringLiteral("ISSUED_NUMBER"), QStringLiteral("Выпуск"), 60),
         GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("Пользователь"), 160),
         GridColumn::text(QStringLiteral("PB_TIME"), QStringLiteral("Время создания"), 120),
     });
-    layout->addWidget(dbgPrintBills, 1);
+    layout->addWidget(m_printBillsGrid, 1);
 
-    auto* side = new QWidget(gbPrintBills);
+    auto* side = new QWidget(m_printBillsBox);
     side->setObjectName(QStringLiteral("pnlPrintBill"));
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(new QLabel(QStringLiteral("Количество экземпляров"), side));
-    edWBIssuedQuant = new QLineEdit(side);
-    edWBIssuedQuant->setObjectName(QStringLiteral("edWBIssuedQuant"));
-    edWBIssuedQuant->setValidator(new QIntValidator(0, 100, edWBIssuedQuant));
-    sideLayout->addWidget(edWBIssuedQuant);
-    gbPrintArchive = new QGroupBox(QStringLiteral("Печатать архивный экземпляр"), side);
-    gbPrintArchive->setObjectName(QStringLiteral("rgPrintArchive"));
-    auto* archive = new QHBoxLayout(gbPrintArchive);
-    rgPrintArchive = new QButtonGroup(gbPrintArchive);
-    auto* yes = new QRadioButton(QStringLiteral("Да"), gbPrintArchive);
+    m_copiesEdit = new QLineEdit(side);
+    m_copiesEdit->setObjectName(QStringLiteral("edWBIssuedQuant"));
+    m_copiesEdit->setValidator(new QIntValidator(0, 100, m_copiesEdit));
+    sideLayout->addWidget(m_copiesEdit);
+    m_archiveBox = new QGroupBox(QStringLiteral("Печатать архивный экземпляр"), side);
+    m_archiveBox->setObjectName(QStringLiteral("rgPrintArchive"));
+    auto* archive = new QHBoxLayout(m_archiveBox);
+    m_archiveGroup = new QButtonGroup(m_archiveBox);
+    auto* yes = new QRadioButton(QStringLiteral("Да"), m_archiveBox);
     yes->setObjectName(QStringLiteral("rbArchiveYes"));
-    auto* no = new QRadioButton(QStringLiteral("Нет"), gbPrintArchive);
+    auto* no = new QRadioButton(QStringLiteral("Нет"), m_archiveBox);
     no->setObjectName(QStringLiteral("rbArchiveNo"));
-    rgPrintArchive->addButton(yes, 1);
-    rgPrintArchive->addButton(no, 0);
+    m_archiveGroup->addButton(yes, 1);
+    m_archiveGroup->addButton(no, 0);
     archive->addWidget(yes);
     archive->addWidget(no);
-    sideLayout->addWidget(gbPrintArchive);
+    sideLayout->addWidget(m_archiveBox);
 
-    pnlPrintBillButtons = new QWidget(side);
-    pnlPrintBillButtons->setObjectName(QStringLiteral("pnlPrintBillButtons"));
-    auto* buttons = new QVBoxLayout(pnlPrintBillButtons);
+    m_printBillButtons = new QWidget(side);
+    m_printBillButtons->setObjectName(QStringLiteral("pnlPrintBillButtons"));
+    auto* buttons = new QVBoxLayout(m_printBillButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction* action : {aclConfirmPB, aclCancelEditPB, aclCancelPB, aclRetunPB})
-        buttons->addWidget(actionButton(action, pnlPrintBillButtons));
-    sideLayout->addWidget(pnlPrintBillButtons);
+    for (QAction* action : {m_confirmAction, m_cancelEditAction, m_refuseAction, m_returnAction})
+        buttons->addWidget(actionButton(action, m_printBillButtons));
+    sideLayout->addWidget(m_printBillButtons);
     sideLayout->addStretch(1);
     layout->addWidget(side);
 
     m_binder = new ui::FieldBinder(m_dm->dsetPrintBills, this);
-    m_binder->bind(edWBIssuedQuant, QStringLiteral("WB_ISSUED_QUANT"));
-    m_binder->bind(rgPrintArchive, QStringLiteral("PRINT_ARCHIVE"));
-    return gbPrintBills;
+    m_binder->bind(m_copiesEdit, QStringLiteral("WB_ISSUED_QUANT"));
+    m_binder->bind(m_archiveGroup, QStringLiteral("PRINT_ARCHIVE"));
+    return m_printBillsBox;
 }
 
 QWidget* TfrmWayBill::createNotesBox()
@@ -253,11 +255,11 @@ QWidget* TfrmWayBill::createNotesBox()
     auto* box = new QGroupBox(QStringLiteral("Пояснение по накладной"), this);
     box->setObjectName(QStringLiteral("gbWayBillText"));
     auto* layout = new QVBoxLayout(box);
-    reWayBillText = new QTextEdit(box);
-    reWayBillText->setObjectName(QStringLiteral("reWayBillText"));
-    reWayBillText->setReadOnly(true);
-    reWayBillText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(reWayBillText);
+    m_notesEdit = new QTextEdit(box);
+    m_notesEdit->setObjectName(QStringLiteral("reWayBillText"));
+    m_notesEdit->setReadOnly(true);
+    m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(m_notesEdit);
     return box;
 }
 
@@ -266,23 +268,24 @@ QWidget* TfrmWayBill::createFolderBox()
     auto* box = new QGroupBox(QStringLiteral("Папка выпуска"), this);
     box->setObjectName(QStringLiteral("gbPrintBillFiles"));
     auto* layout = new QVBoxLayout(box);
-    shlvPrintBillFiles = new ui::ShellListView(box);
-    shlvPrintBillFiles->setObjectName(QStringLiteral("shlvPrintBillFiles"));
+    m_folderView = new ui::ShellListView(box);
+    m_folderView->setObjectName(QStringLiteral("shlvPrintBillFiles"));
     // The folder is shown, not managed: names are not edited here.
-    shlvPrintBillFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    shlvPrintBillFiles->fileModel()->setReadOnly(true);
-    shlvPrintBillFiles->fileModel()->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    shlvPrintBillFiles->setVisible(false);
-    layout->addWidget(shlvPrintBillFiles);
+    m_folderView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_folderView->fileModel()->setReadOnly(true);
+    m_folderView->fileModel()->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    m_folderView->setVisible(false);
+    layout->addWidget(m_folderView);
     return box;
 }
 
 void TfrmWayBill::connectSignals()
 {
-    connect(dbgWayBill->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& point) { ppmWayBill->popup(dbgWayBill->view()->viewport()->mapToGlobal(point)); });
-    connect(cbexPrintKit, &QComboBox::currentIndexChanged, this, &TfrmWayBill::KitChosen);
-    connect(cbKitPreview, &QCheckBox::clicked, this,
+    connect(m_wayBillGrid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        m_wayBillMenu->popup(m_wayBillGrid->view()->viewport()->mapToGlobal(point));
+    });
+    connect(m_kitList, &QComboBox::currentIndexChanged, this, &TfrmWayBill::KitChosen);
+    connect(m_kitPreview, &QCheckBox::clicked, this,
             [this](bool checked) { m_context.manager->Settings().Set(session::settings::PrintKitPreview, checked); });
     db::DataSet& requests = m_dm->dsetPrintBills;
     const auto follow = [this] {

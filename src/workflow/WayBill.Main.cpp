@@ -1,8 +1,8 @@
 #include "workflow/WayBill.Main.h"
 
 #include "base/ServerPath.h"
-#include "common/Common.Datasets.h"
 #include "common/ComboUtils.h"
+#include "common/Common.Datasets.h"
 #include "common/Utils.h"
 #include "report/PreparedDocument.h"
 #include "report/PreviewWidget.h"
@@ -22,10 +22,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QScopedValueRollback>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -94,7 +94,7 @@ void TfrmWayBill::showingChanged(bool showing)
             ApplyOperations();
             OpenLists();
             FillKitList();
-            cbKitPreview->setChecked(m_context.manager->Settings().Get(s::PrintKitPreview));
+            m_kitPreview->setChecked(m_context.manager->Settings().Get(s::PrintKitPreview));
         });
     } else {
         CloseLists();
@@ -119,14 +119,14 @@ void TfrmWayBill::ApplyOperations()
     const TdmWayBill::TOperations operations = m_dm->QueryOperations();
     m_mayStep = operations.status;
     m_mayDelete = operations.remove;
-    aclShowProcessPrintBills->setVisible(true);
-    for (QAction* action :
-         {aclWB_Next_Status, aclWB_Previos_Status, aclConfirmPB, aclCancelEditPB, aclCancelPB, aclRetunPB})
+    m_sortRequestsAction->setVisible(true);
+    for (QAction* action : {m_nextStatusAction, m_previousStatusAction, m_confirmAction, m_cancelEditAction,
+                            m_refuseAction, m_returnAction})
         action->setVisible(m_mayStep);
-    aclDelete_WayBill->setVisible(m_mayDelete);
-    btnDeleteWayBill->setVisible(m_mayDelete);
-    gbStatus->setVisible(m_mayStep);
-    pnlPrintBillButtons->setVisible(m_mayStep);
+    m_deleteWayBillAction->setVisible(m_mayDelete);
+    m_deleteWayBillButton->setVisible(m_mayDelete);
+    m_statusBox->setVisible(m_mayStep);
+    m_printBillButtons->setVisible(m_mayStep);
     m_binder->setReadOnly(!m_mayStep);
 }
 
@@ -136,16 +136,16 @@ void TfrmWayBill::FillKitList()
     kits.close();
     kits.open();
     const int stored = m_context.manager->Settings().Get(s::PrintKitID);
-    common::FillComboBoxEx(*cbexPrintKit, kits, QStringLiteral("CH_NAME"), QStringLiteral("PK_PRINTKIT_ID"), stored);
+    common::FillComboBoxEx(*m_kitList, kits, QStringLiteral("CH_NAME"), QStringLiteral("PK_PRINTKIT_ID"), stored);
     if (ChosenKitId() > 0)
         kits.locate(u"PK_PRINTKIT_ID", ChosenKitId());
 }
 
 qint64 TfrmWayBill::ChosenKitId() const
 {
-    if (cbexPrintKit->currentIndex() < 0)
+    if (m_kitList->currentIndex() < 0)
         return 0;
-    return qMax<qint64>(0, cbexPrintKit->currentData(common::kComboKeyRole).toLongLong());
+    return qMax<qint64>(0, m_kitList->currentData(common::kComboKeyRole).toLongLong());
 }
 
 void TfrmWayBill::KitChosen(int index)
@@ -166,15 +166,15 @@ void TfrmWayBill::UpdateActions()
 {
     const bool wayBill = m_dm->CurrentWayBillId() != 0;
     const bool request = m_dm->CurrentPrintBillId() != 0;
-    aclShowWayBillReportl->setEnabled(wayBill);
-    aclPrintKit->setEnabled(wayBill && ChosenKitId() > 0);
-    aclWB_Next_Status->setEnabled(wayBill);
-    aclWB_Previos_Status->setEnabled(wayBill);
-    aclDelete_WayBill->setEnabled(wayBill);
-    btnDeleteWayBill->setEnabled(wayBill);
-    for (QAction* action : {aclConfirmPB, aclCancelPB, aclRetunPB})
+    m_wayBillReportAction->setEnabled(wayBill);
+    m_printKitAction->setEnabled(wayBill && ChosenKitId() > 0);
+    m_nextStatusAction->setEnabled(wayBill);
+    m_previousStatusAction->setEnabled(wayBill);
+    m_deleteWayBillAction->setEnabled(wayBill);
+    m_deleteWayBillButton->setEnabled(wayBill);
+    for (QAction* action : {m_confirmAction, m_refuseAction, m_returnAction})
         action->setEnabled(request);
-    aclCancelEditPB->setEnabled(m_dm->dsetPrintBills.isEditing());
+    m_cancelEditAction->setEnabled(m_dm->dsetPrintBills.isEditing());
 }
 
 bool TfrmWayBill::ask(const QString& question) const
@@ -188,13 +188,13 @@ void TfrmWayBill::RebuildNotes()
 {
     if (m_printing)
         return;
-    reWayBillText->clear();
+    m_notesEdit->clear();
     db::DataSet& noted = m_dm->dsetPrintBillsText;
     if (m_dm->dsetWayBill.hasCurrentRow()) {
         noted.close();
         noted.open();
         const qint64 current = m_dm->CurrentPrintBillId();
-        QTextCursor cursor(reWayBillText->document());
+        QTextCursor cursor(m_notesEdit->document());
         bool firstLine = true;
         const auto line = [&](const QString& text, const QColor& color, Qt::Alignment alignment, bool bold) {
             QTextBlockFormat block;
@@ -236,11 +236,11 @@ void TfrmWayBill::ShowIssueFolder()
         const vn::Result<QString> folder =
             vn::mapServerPath(work, m_dm->dsetPrintBills.fieldValue(u"ISSUED_FOLDER").toString());
         if (folder.ok() && QDir(folder.value()).exists()) {
-            shlvPrintBillFiles->setRoot(folder.value());
+            m_folderView->setRoot(folder.value());
             shown = true;
         }
     }
-    shlvPrintBillFiles->setVisible(shown);
+    m_folderView->setVisible(shown);
 }
 
 // --- Printing --------------------------------------------------------------------------------------------------------
@@ -280,7 +280,7 @@ void TfrmWayBill::PrintKit()
         common::ErrorBox(status.error());
         return;
     }
-    ShowPrepared(std::move(prepared), cbKitPreview->isChecked());
+    ShowPrepared(std::move(prepared), m_kitPreview->isChecked());
 }
 
 void TfrmWayBill::ShowPrepared(std::unique_ptr<TWayBillReport> prepared, bool preview)

@@ -56,25 +56,14 @@ public:
     // Prints the prepared pages instead of the print dialog (a test's own printing).
     void SetPrintHook(std::function<void(const TWayBillReport&)> print) { m_print = std::move(print); }
 
-    QAction* aclShowWayBillReportl = nullptr;
-    QAction* aclShowProcessPrintBills = nullptr;
-    QAction* aclPrintKit = nullptr;
-    QAction* aclWB_Next_Status = nullptr;
-    QAction* aclWB_Previos_Status = nullptr;
-    QAction* aclDelete_WayBill = nullptr;
-    QAction* aclConfirmPB = nullptr;
-    QAction* aclCancelEditPB = nullptr;
-    QAction* aclCancelPB = nullptr;
-    QAction* aclRetunPB = nullptr;
-
-    QComboBox& KitList() const { return *cbexPrintKit; }
-    QCheckBox& KitPreview() const { return *cbKitPreview; }
-    ui::DbGrid& WayBills() const { return *dbgWayBill; }
-    ui::DbGrid& PrintBills() const { return *dbgPrintBills; }
-    QLineEdit& Copies() const { return *edWBIssuedQuant; }
-    QButtonGroup& Archive() const { return *rgPrintArchive; }
-    QTextEdit& Notes() const { return *reWayBillText; }
-    ui::ShellListView& Folder() const { return *shlvPrintBillFiles; }
+    QComboBox& KitList() const { return *m_kitList; }
+    QCheckBox& KitPreview() const { return *m_kitPreview; }
+    ui::DbGrid& WayBills() const { return *m_wayBillGrid; }
+    ui::DbGrid& PrintBills() const { return *m_printBillsGrid; }
+    QLineEdit& Copies() const { return *m_copiesEdit; }
+    QButtonGroup& Archive() const { return *m_archiveGroup; }
+    QTextEdit& Notes() const { return *m_notesEdit; }
+    ui::ShellListView& Folder() const { return *m_folderView; }
     report::PreviewWindow* Preview() const { return m_preview; }
 
     static const QString kDeleteQuestion;
@@ -110,6 +99,16 @@ private:
     TdmWayBill* const m_dm;
     const TWayBillContext& m_context;
     ui::ActionList m_actions;
+    QAction* m_wayBillReportAction = nullptr;
+    QAction* m_sortRequestsAction = nullptr;
+    QAction* m_printKitAction = nullptr;
+    QAction* m_nextStatusAction = nullptr;
+    QAction* m_previousStatusAction = nullptr;
+    QAction* m_deleteWayBillAction = nullptr;
+    QAction* m_confirmAction = nullptr;
+    QAction* m_cancelEditAction = nullptr;
+    QAction* m_refuseAction = nullptr;
+    QAction* m_returnAction = nullptr;
     std::unique_ptr<TWayBillReport> m_lastReport;
     QPointer<report::PreviewWindow> m_preview;
     std::function<int(QDialog&)> m_execDialog;
@@ -119,23 +118,23 @@ private:
     bool m_mayStep = false;
     bool m_mayDelete = false;
 
-    QToolBar* tbTop = nullptr;
-    QComboBox* cbexPrintKit = nullptr;
-    QCheckBox* cbKitPreview = nullptr;
-    QGroupBox* gbWayBill = nullptr;
-    ui::DbGrid* dbgWayBill = nullptr;
-    QMenu* ppmWayBill = nullptr;
-    QPushButton* btnDeleteWayBill = nullptr;
-    QGroupBox* gbStatus = nullptr;
-    QGroupBox* gbPrintBills = nullptr;
-    ui::DbGrid* dbgPrintBills = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_kitList = nullptr;
+    QCheckBox* m_kitPreview = nullptr;
+    QGroupBox* m_wayBillBox = nullptr;
+    ui::DbGrid* m_wayBillGrid = nullptr;
+    QMenu* m_wayBillMenu = nullptr;
+    QPushButton* m_deleteWayBillButton = nullptr;
+    QGroupBox* m_statusBox = nullptr;
+    QGroupBox* m_printBillsBox = nullptr;
+    ui::DbGrid* m_printBillsGrid = nullptr;
     ui::FieldBinder* m_binder = nullptr;
-    QLineEdit* edWBIssuedQuant = nullptr;
-    QGroupBox* gbPrintArchive = nullptr;
-    QButtonGroup* rgPrintArchive = nullptr;
-    QWidget* pnlPrintBillButtons = nullptr;
-    QTextEdit* reWayBillText = nullptr;
-    ui::ShellListView* shlvPrintBillFiles = nullptr;
+    QLineEdit* m_copiesEdit = nullptr;
+    QGroupBox* m_archiveBox = nullptr;
+    QButtonGroup* m_archiveGroup = nullptr;
+    QWidget* m_printBillButtons = nullptr;
+    QTextEdit* m_notesEdit = nullptr;
+    ui::ShellListView* m_folderView = nullptr;
 };
 
 } // namespace workflow

@@ -62,9 +62,9 @@ TfrmWorkTime::TfrmWorkTime(TdmWorkTime& dm, QWidget* parent)
     setUpActions();
     setupUi();
     if (const TIssueTreeFactory& issueTree = m_dm->Context().issueTree)
-        m_tree = issueTree(pnlTree, [this](int level, qint64 recordId) { OnNodeSelected(level, recordId); });
-    if (m_tree.widget && pnlTree->layout()->indexOf(m_tree.widget) < 0)
-        pnlTree->layout()->addWidget(m_tree.widget);
+        m_tree = issueTree(m_treePanel, [this](int level, qint64 recordId) { OnNodeSelected(level, recordId); });
+    if (m_tree.widget && m_treePanel->layout()->indexOf(m_tree.widget) < 0)
+        m_treePanel->layout()->addWidget(m_tree.widget);
     connectSignals();
     LoadSettings();
     UpdateState();
@@ -80,46 +80,46 @@ TfrmWorkTime::~TfrmWorkTime()
 // Group 0 works while browsing, group 1 while a task is edited; the shortcuts work anywhere in the frame.
 void TfrmWorkTime::setUpActions()
 {
-    acInsTask = m_actions.add({.name = "acInsTask",
-                               .text = QStringLiteral("Новая"),
-                               .hint = QStringLiteral("Новая задача"),
-                               .shortcut = QKeySequence(Qt::Key_Insert),
-                               .group = 0,
-                               .handler = [this] { InsTask(); }});
-    acUpdTask = m_actions.add({.name = "acUpdTask",
-                               .text = QStringLiteral("Редактировать"),
-                               .hint = QStringLiteral("Редактировать задачу"),
-                               .shortcut = QKeySequence(Qt::Key_F2),
-                               .group = 0,
-                               .handler = [this] { UpdTask(); }});
-    delTask = m_actions.add({.name = "delTask",
-                             .text = QStringLiteral("Удалить"),
-                             .hint = QStringLiteral("Удалить задачу"),
-                             .shortcut = QKeySequence(Qt::Key_Delete),
-                             .group = 0,
-                             .handler = [this] { DeleteTask(); }});
-    aclShowSummary = m_actions.add({.name = "aclShowSummary",
-                                    .text = QStringLiteral("Свод"),
-                                    .hint = QStringLiteral("Показать сводные результаты"),
-                                    .shortcut = QKeySequence(Qt::Key_F10),
-                                    .group = 0,
-                                    .handler = [this] {
-                                        if (m_showSummary)
-                                            m_showSummary(*m_dm, this);
-                                        else
-                                            ShowSummaryCube(*m_dm, this);
-                                    }});
-    acAddTaskDate = m_actions.add({.name = "acAddTaskDate",
-                                   .text = QStringLiteral("Внести"),
-                                   .hint = QStringLiteral("Внести трудозатраты"),
-                                   .group = 0,
-                                   .handler = [this] { AddTaskDate(); }});
-    acApplyTaskChange = m_actions.add({.name = "acApplyTaskChange",
-                                       .text = QStringLiteral("Сохранить"),
-                                       .hint = QStringLiteral("Сохранить изменения"),
-                                       .group = 1,
-                                       .handler = [this] { ApplyTaskChange(); }});
-    acCancelTaskChange = m_actions.add({.name = "acCancelTaskChange",
+    m_newTaskAction = m_actions.add({.name = "acInsTask",
+                                     .text = QStringLiteral("Новая"),
+                                     .hint = QStringLiteral("Новая задача"),
+                                     .shortcut = QKeySequence(Qt::Key_Insert),
+                                     .group = 0,
+                                     .handler = [this] { InsTask(); }});
+    m_editTaskAction = m_actions.add({.name = "acUpdTask",
+                                      .text = QStringLiteral("Редактировать"),
+                                      .hint = QStringLiteral("Редактировать задачу"),
+                                      .shortcut = QKeySequence(Qt::Key_F2),
+                                      .group = 0,
+                                      .handler = [this] { UpdTask(); }});
+    m_deleteTaskAction = m_actions.add({.name = "delTask",
+                                        .text = QStringLiteral("Удалить"),
+                                        .hint = QStringLiteral("Удалить задачу"),
+                                        .shortcut = QKeySequence(Qt::Key_Delete),
+                                        .group = 0,
+                                        .handler = [this] { DeleteTask(); }});
+    m_summaryAction = m_actions.add({.name = "aclShowSummary",
+                                     .text = QStringLiteral("Свод"),
+                                     .hint = QStringLiteral("Показать сводные результаты"),
+                                     .shortcut = QKeySequence(Qt::Key_F10),
+                                     .group = 0,
+                                     .handler = [this] {
+                                         if (m_showSummary)
+                                             m_showSummary(*m_dm, this);
+                                         else
+                                             ShowSummaryCube(*m_dm, this);
+                                     }});
+    m_addHoursAction = m_actions.add({.name = "acAddTaskDate",
+                                      .text = QStringLiteral("Внести"),
+                                      .hint = QStringLiteral("Внести трудозатраты"),
+                                      .group = 0,
+                                      .handler = [this] { AddTaskDate(); }});
+    m_saveTaskAction = m_actions.add({.name = "acApplyTaskChange",
+                                      .text = QStringLiteral("Сохранить"),
+                                      .hint = QStringLiteral("Сохранить изменения"),
+                                      .group = 1,
+                                      .handler = [this] { ApplyTaskChange(); }});
+    m_cancelTaskAction = m_actions.add({.name = "acCancelTaskChange",
                                         .text = QStringLiteral("Отмена"),
                                         .hint = QStringLiteral("Отменить изменения"),
                                         .shortcut = QKeySequence(Qt::Key_Escape),
@@ -152,14 +152,14 @@ QToolBar* TfrmWorkTime::createToolBar()
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(32, 32));
-    acInsTask->setIcon(WorkTimeIcon(QStringLiteral("newTask")));
-    acUpdTask->setIcon(WorkTimeIcon(QStringLiteral("editTask")));
-    delTask->setIcon(WorkTimeIcon(QStringLiteral("deleteTask")));
-    aclShowSummary->setIcon(WorkTimeIcon(QStringLiteral("summary")));
-    for (QAction* action : {acInsTask, acUpdTask, delTask})
+    m_newTaskAction->setIcon(WorkTimeIcon(QStringLiteral("newTask")));
+    m_editTaskAction->setIcon(WorkTimeIcon(QStringLiteral("editTask")));
+    m_deleteTaskAction->setIcon(WorkTimeIcon(QStringLiteral("deleteTask")));
+    m_summaryAction->setIcon(WorkTimeIcon(QStringLiteral("summary")));
+    for (QAction* action : {m_newTaskAction, m_editTaskAction, m_deleteTaskAction})
         m_toolBar->addAction(action);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(aclShowSummary);
+    m_toolBar->addAction(m_summaryAction);
     return m_toolBar;
 }
 
@@ -168,16 +168,16 @@ QWidget* TfrmWorkTime::createUpperPart()
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splTree"));
     m_treeSplitter = splitter;
-    pnlTree = new QWidget(splitter);
-    pnlTree->setObjectName(QStringLiteral("pnlTree"));
-    auto* treeLayout = new QVBoxLayout(pnlTree);
+    m_treePanel = new QWidget(splitter);
+    m_treePanel->setObjectName(QStringLiteral("pnlTree"));
+    auto* treeLayout = new QVBoxLayout(m_treePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    splitter->addWidget(pnlTree);
+    splitter->addWidget(m_treePanel);
 
-    dbgdTask = new ui::DbGrid(&m_dm->dsetTask, splitter);
-    dbgdTask->setObjectName(QStringLiteral("dbgdTask"));
+    m_taskGrid = new ui::DbGrid(&m_dm->dsetTask, splitter);
+    m_taskGrid->setObjectName(QStringLiteral("dbgdTask"));
     using ui::GridColumn;
-    dbgdTask->setColumns({
+    m_taskGrid->setColumns({
         GridColumn::text(QStringLiteral("CH_TASK_NAME"), QStringLiteral("Наименование задачи"), 220),
         GridColumn::text(QStringLiteral("N_PRIORITY"), QStringLiteral("Приоритет"), 70),
         GridColumn::text(QStringLiteral("F_CUR_EST"), QStringLiteral("Оценка/план, час"), 110),
@@ -186,13 +186,13 @@ QWidget* TfrmWorkTime::createUpperPart()
         GridColumn::text(QStringLiteral("CH_TASKDESC"), QStringLiteral("Примечание"), 200),
     });
     // Tasks change only through the editors below; the grid deletes nothing of its own (Del is "Удалить").
-    dbgdTask->setReadOnly(true);
-    dbgdTask->setEmptyText(QStringLiteral("Выберите выпуск в дереве слева"));
+    m_taskGrid->setReadOnly(true);
+    m_taskGrid->setEmptyText(QStringLiteral("Выберите выпуск в дереве слева"));
     // Tasks with hours left are written in red, on the highlight too.
     const db::DataSet& tasks = m_dm->dsetTask;
-    dbgdTask->view()->setItemDelegate(new ui::RowLook([&tasks](int row) { return hasHoursLeft(tasks, row); },
-                                                      ui::RowLook::SelectedText::Marked, dbgdTask));
-    splitter->addWidget(dbgdTask);
+    m_taskGrid->view()->setItemDelegate(new ui::RowLook([&tasks](int row) { return hasHoursLeft(tasks, row); },
+                                                        ui::RowLook::SelectedText::Marked, m_taskGrid));
+    splitter->addWidget(m_taskGrid);
     // Wide enough for the tree's names five levels down (185 cut every one); the task grid keeps its columns in
     // view at 1366 pixels.
     splitter->setSizes({kTreeWidth, 600});
@@ -216,15 +216,15 @@ QGroupBox* TfrmWorkTime::createTaskBox(QWidget* parent)
     auto* box = new QGroupBox(QStringLiteral(" Задача "), parent);
     box->setObjectName(QStringLiteral("gbTask"));
     auto* form = new QFormLayout(box);
-    cbeTaskname = new QComboBox(box);
-    cbeTaskname->setObjectName(QStringLiteral("cbeTaskname"));
-    cbeTaskname->setEditable(true);
-    cbeTaskname->setInsertPolicy(QComboBox::NoInsert);
-    cbeTaskname->setMaxVisibleItems(10);
-    cbeTaskname->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    cbeTaskname->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    cbeTaskname->lineEdit()->setMaxLength(255);
-    form->addRow(QStringLiteral("Задача"), cbeTaskname);
+    m_taskNameBox = new QComboBox(box);
+    m_taskNameBox->setObjectName(QStringLiteral("cbeTaskname"));
+    m_taskNameBox->setEditable(true);
+    m_taskNameBox->setInsertPolicy(QComboBox::NoInsert);
+    m_taskNameBox->setMaxVisibleItems(10);
+    m_taskNameBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    m_taskNameBox->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_taskNameBox->lineEdit()->setMaxLength(255);
+    form->addRow(QStringLiteral("Задача"), m_taskNameBox);
     m_priorityEdit = new QLineEdit(box);
     m_priorityEdit->setObjectName(QStringLiteral("edPriority"));
     form->addRow(QStringLiteral("Приоритет"), m_priorityEdit);
@@ -236,7 +236,7 @@ QGroupBox* TfrmWorkTime::createTaskBox(QWidget* parent)
     m_noteEdit->setMaximumHeight(60);
     form->addRow(QStringLiteral("Примечание"), m_noteEdit);
     auto* buttons = new QHBoxLayout;
-    for (QAction* action : {acUpdTask, acApplyTaskChange, acCancelTaskChange}) {
+    for (QAction* action : {m_editTaskAction, m_saveTaskAction, m_cancelTaskAction}) {
         auto* button = new QToolButton(box);
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -266,7 +266,7 @@ QGroupBox* TfrmWorkTime::createHoursBox(QWidget* parent)
     m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     row->addWidget(m_dateEdit);
     auto* add = new QToolButton(box);
-    add->setDefaultAction(acAddTaskDate);
+    add->setDefaultAction(m_addHoursAction);
     add->setToolButtonStyle(Qt::ToolButtonTextOnly);
     row->addWidget(add);
     row->addStretch(1);
@@ -292,7 +292,7 @@ void TfrmWorkTime::LoadSettings()
     session::TClientManager* settings = m_dm->Context().manager;
     if (!settings)
         return;
-    settings->Layouts().Apply(*dbgdTask);
+    settings->Layouts().Apply(*m_taskGrid);
     settings->Layouts().Apply(*m_taskDateGrid);
     session::TControlBounds bounds{QStringLiteral("pnlTree"), QRect(), std::nullopt};
     settings->Layouts().Apply(bounds, QStringLiteral("pnlTree"));
@@ -305,9 +305,9 @@ void TfrmWorkTime::SaveSettings()
     session::TClientManager* settings = m_dm->Context().manager;
     if (!settings)
         return;
-    settings->Layouts().Keep(*dbgdTask);
+    settings->Layouts().Keep(*m_taskGrid);
     settings->Layouts().Keep(*m_taskDateGrid);
-    settings->Layouts().Keep(*pnlTree, QStringLiteral("pnlTree"));
+    settings->Layouts().Keep(*m_treePanel, QStringLiteral("pnlTree"));
 }
 
 void TfrmWorkTime::connectSignals()
@@ -363,29 +363,29 @@ void TfrmWorkTime::OnNodeSelected(int level, qint64 issueId)
             m_dm->dsetTask.cancel();
         m_dm->SelectTaskByIssueId(issueId);
     });
-    dbgdTask->setEmptyText(QStringLiteral("У выпуска нет задач"));
+    m_taskGrid->setEmptyText(QStringLiteral("У выпуска нет задач"));
     UpdateState();
 }
 
 void TfrmWorkTime::FillTaskNames()
 {
-    const QString text = cbeTaskname->currentText();
-    cbeTaskname->clear();
+    const QString text = m_taskNameBox->currentText();
+    m_taskNameBox->clear();
     db::DataSet& names = m_dm->dsetTaskName;
     if (names.isOpen()) {
         const int name = names.fieldIndex(u"CH_TASKNAME");
         const int key = names.fieldIndex(u"PK_TASKNAME_ID");
         for (int row = 0; row < names.recordCount(); ++row)
-            cbeTaskname->addItem(names.value(row, name).toString(), names.value(row, key).toInt64());
+            m_taskNameBox->addItem(names.value(row, name).toString(), names.value(row, key).toInt64());
     }
-    cbeTaskname->setCurrentIndex(-1);
-    cbeTaskname->setEditText(text);
+    m_taskNameBox->setCurrentIndex(-1);
+    m_taskNameBox->setEditText(text);
 }
 
 void TfrmWorkTime::UpdateState()
 {
     const bool editing = m_dm->dsetTask.isEditing();
-    cbeTaskname->setEnabled(editing);
+    m_taskNameBox->setEnabled(editing);
     m_priorityEdit->setEnabled(editing);
     m_estimateEdit->setEnabled(editing);
     m_noteEdit->setReadOnly(!editing);
@@ -394,10 +394,10 @@ void TfrmWorkTime::UpdateState()
     ui::EnableActionGroup(m_actions, editing ? 1 : 0);
     if (!editing) {
         const bool hasTask = m_dm->CurrentTaskId() != 0;
-        ui::SetActionEnabled(acInsTask, m_dm->IssueId() > 0 && m_dm->dsetTask.isOpen());
-        ui::SetActionEnabled(acUpdTask, hasTask);
-        ui::SetActionEnabled(delTask, hasTask);
-        ui::SetActionEnabled(acAddTaskDate, hasTask);
+        ui::SetActionEnabled(m_newTaskAction, m_dm->IssueId() > 0 && m_dm->dsetTask.isOpen());
+        ui::SetActionEnabled(m_editTaskAction, hasTask);
+        ui::SetActionEnabled(m_deleteTaskAction, hasTask);
+        ui::SetActionEnabled(m_addHoursAction, hasTask);
     }
 }
 
@@ -407,7 +407,7 @@ void TfrmWorkTime::ShowCurrentTask()
     if (tasks.isEditing())
         return;
     const bool has = tasks.hasCurrentRow();
-    cbeTaskname->setEditText(has ? tasks.fieldValue(u"CH_TASK_NAME").toString() : QString());
+    m_taskNameBox->setEditText(has ? tasks.fieldValue(u"CH_TASK_NAME").toString() : QString());
     m_priorityEdit->setText(has ? tasks.fieldValue(u"N_PRIORITY").toString() : QString());
     m_estimateEdit->setText(has ? numberText(tasks.fieldValue(u"F_CUR_EST")) : QString());
     m_noteEdit->setPlainText(has ? tasks.fieldValue(u"CH_TASKDESC").toString() : QString());
@@ -416,12 +416,12 @@ void TfrmWorkTime::ShowCurrentTask()
 void TfrmWorkTime::InsTask()
 {
     m_dm->dsetTask.append();
-    cbeTaskname->setEnabled(true);
-    cbeTaskname->setEditText(TdmWorkTime::kNewTaskName);
+    m_taskNameBox->setEnabled(true);
+    m_taskNameBox->setEditText(TdmWorkTime::kNewTaskName);
     m_priorityEdit->setText(m_dm->dsetTask.fieldValue(u"N_PRIORITY").toString());
     m_estimateEdit->setText(numberText(m_dm->dsetTask.fieldValue(u"F_CUR_EST")));
     m_noteEdit->clear();
-    cbeTaskname->setFocus();
+    m_taskNameBox->setFocus();
 }
 
 void TfrmWorkTime::UpdTask()
@@ -429,8 +429,8 @@ void TfrmWorkTime::UpdTask()
     if (m_dm->CurrentTaskId() == 0)
         return;
     m_dm->dsetTask.edit();
-    cbeTaskname->setEnabled(true);
-    cbeTaskname->setFocus();
+    m_taskNameBox->setEnabled(true);
+    m_taskNameBox->setFocus();
 }
 
 // The editors into the row; a priority or estimate that is no number stops the save with the user's message.
@@ -444,7 +444,7 @@ vn::Status TfrmWorkTime::StoreEditors()
     if (!estimate)
         return vn::Status::fail(QStringLiteral("Оценка/план должна быть числом часов"));
     db::DataSet& tasks = m_dm->dsetTask;
-    tasks.setFieldValue(u"CH_TASK_NAME", cbeTaskname->currentText().trimmed());
+    tasks.setFieldValue(u"CH_TASK_NAME", m_taskNameBox->currentText().trimmed());
     tasks.setFieldValue(u"N_PRIORITY", priority);
     tasks.setFieldValue(u"F_CUR_EST", *estimate);
     tasks.setFieldValue(u"CH_TASKDESC", m_noteEdit->toPlainText());

@@ -57,23 +57,15 @@ public:
 
     TdmWorkTime& DataModule() const { return *m_dm; }
     ui::ActionList& Actions() { return m_actions; }
-    ui::DbGrid& TaskGrid() const { return *dbgdTask; }
+    ui::DbGrid& TaskGrid() const { return *m_taskGrid; }
     ui::DbGrid& TaskDateGrid() const { return *m_taskDateGrid; }
-    QComboBox& TaskName() const { return *cbeTaskname; }
+    QComboBox& TaskName() const { return *m_taskNameBox; }
     QLineEdit& Hours() const { return *m_hoursEdit; }
     QCheckBox& CurrentDate() const { return *m_currentDateCheck; }
     QDateEdit& QuantDate() const { return *m_dateEdit; }
     QWidget* IssueTree() const { return m_tree.widget; }
     // Shows the summary modally; a test puts its own run here.
     void SetShowSummary(std::function<void(TdmWorkTime&, QWidget*)> show) { m_showSummary = std::move(show); }
-
-    QAction* acInsTask = nullptr;
-    QAction* acUpdTask = nullptr;
-    QAction* delTask = nullptr;
-    QAction* aclShowSummary = nullptr;
-    QAction* acApplyTaskChange = nullptr;
-    QAction* acCancelTaskChange = nullptr;
-    QAction* acAddTaskDate = nullptr;
 
 private:
     void setupUi();
@@ -100,14 +92,21 @@ private:
 
     TdmWorkTime* const m_dm;
     ui::ActionList m_actions;
+    QAction* m_newTaskAction = nullptr;
+    QAction* m_editTaskAction = nullptr;
+    QAction* m_deleteTaskAction = nullptr;
+    QAction* m_summaryAction = nullptr;
+    QAction* m_saveTaskAction = nullptr;
+    QAction* m_cancelTaskAction = nullptr;
+    QAction* m_addHoursAction = nullptr;
     TIssueTreeHandle m_tree;
     std::function<void(TdmWorkTime&, QWidget*)> m_showSummary;
 
     QToolBar* m_toolBar = nullptr;
-    QWidget* pnlTree = nullptr;
+    QWidget* m_treePanel = nullptr;
     QSplitter* m_treeSplitter = nullptr;
-    ui::DbGrid* dbgdTask = nullptr;
-    QComboBox* cbeTaskname = nullptr;
+    ui::DbGrid* m_taskGrid = nullptr;
+    QComboBox* m_taskNameBox = nullptr;
     QLineEdit* m_priorityEdit = nullptr;
     QLineEdit* m_estimateEdit = nullptr;
     QPlainTextEdit* m_noteEdit = nullptr;

@@ -43,7 +43,8 @@ protected:
     }
     QString stored(qint64 issue) const
     {
-        return column(QStringLiteral("select coalesce(FK_CONFIG_ID, '-') from RISSUED where ID = :I"), {issue}).value(0);
+        return column(QStringLiteral("select coalesce(FK_CONFIG_ID, '-') from RISSUED where ID = :I"), {issue})
+            .value(0);
     }
 };
 
@@ -57,7 +58,8 @@ TEST_F(SpecConfigTest, TheConfigurationDecidesTheColumnsAndGroups)
         QString layout;
     };
     for (const Case& c :
-         {Case{"MTK", "B_ADDTOSPECDETAIL:Включать в ведомость CH_FORCE_A CH_FORCE_N CH_FORCE_M gbForces gbIncludeStatement"},
+         {Case{"MTK",
+               "B_ADDTOSPECDETAIL:Включать в ведомость CH_FORCE_A CH_FORCE_N CH_FORCE_M gbForces gbIncludeStatement"},
           Case{"JBK", "B_ADDTOREFDOC B_ADDTOGDATA B_ADDTOSPECDETAIL:Эскиз gbIncludeGData"},
           Case{"ASR", "B_ADDTOREFDOC B_ADDTOGDATA B_ADDTOSPECDETAIL:Эскиз B_IS_HEADER gbIncludeGData"}}) {
         SCOPED_TRACE(c.code.toStdString());
@@ -101,10 +103,11 @@ protected:
     QLabel* label(const char* name) const { return ivanov->frame->findChild<QLabel*>(QString::fromLatin1(name)); }
     QString storedPicture() const
     {
-        return column(QStringLiteral("select coalesce(e.FK_IMAGE_ID, 0) || ':' || coalesce(octet_length(b.BL_IMAGE), 0) "
-                                     "from R06ELEMENT e left join R06STDRTIMAGESBLOBS b on b.PK_IMAGEBL_ID = "
-                                     "e.FK_IMAGE_ID where e.PK_ELEMENT_ID = :E"),
-                      {kCage})
+        return column(
+                   QStringLiteral("select coalesce(e.FK_IMAGE_ID, 0) || ':' || coalesce(octet_length(b.BL_IMAGE), 0) "
+                                  "from R06ELEMENT e left join R06STDRTIMAGESBLOBS b on b.PK_IMAGEBL_ID = "
+                                  "e.FK_IMAGE_ID where e.PK_ELEMENT_ID = :E"),
+                   {kCage})
             .value(0);
     }
     // Writes a picture file: a plain one, or noise that no JPEG compresses below the limit.
@@ -132,11 +135,12 @@ TEST_F(SpecPictureTest, APictureFromAFileIsStoredWithTheChosenQuality)
     EXPECT_TRUE(label("lbNoImage")->isVisibleTo(&frame));
     EXPECT_EQ(storedPicture(), QStringLiteral("0:0"));
     // The extension decides the kind, without regard to case.
-    for (const QString& file : {writeImage(QStringLiteral("cage.JPG"), "JPEG"), writeImage(QStringLiteral("cage.bmp"), "BMP")}) {
+    for (const QString& file :
+         {writeImage(QStringLiteral("cage.JPG"), "JPEG"), writeImage(QStringLiteral("cage.bmp"), "BMP")}) {
         SCOPED_TRACE(file.toStdString());
         frame.findChild<QSlider*>(QStringLiteral("tbrImageQuality"))->setValue(75);
         frame.SetFileChooser([file] { return file; });
-        ASSERT_TRUE(ivanov->run(frame.acInsImageFromFile));
+        ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromFile")));
         EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
         EXPECT_FALSE(levelSet().fieldValue(u"FK_IMAGE_ID").hasValue());
         const QByteArray jpeg = levelSet().fieldValue(u"BL_IMAGE").toBytes();
@@ -144,13 +148,13 @@ TEST_F(SpecPictureTest, APictureFromAFileIsStoredWithTheChosenQuality)
         EXPECT_EQ(label("lbImageInfo")->text(),
                   QStringLiteral("Новый размер: %1 кб Качество JPEG=75").arg(std::lround(jpeg.size() / 1024.0)));
         EXPECT_FALSE(label("lbNoImage")->isVisibleTo(&frame));
-        ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
         EXPECT_TRUE(storedPicture().endsWith(QStringLiteral(":%1").arg(jpeg.size())));
         EXPECT_NE(storedPicture(), QStringLiteral("0:0"));
     }
     // "Очистить" removes the picture.
-    ASSERT_TRUE(ivanov->run(frame.acInsImageEmpty));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageEmpty")));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(storedPicture(), QStringLiteral("0:0"));
     EXPECT_TRUE(label("lbNoImage")->isVisibleTo(&frame));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
@@ -162,27 +166,28 @@ TEST_F(SpecPictureTest, ARefusedPictureKeepsTheStoredOne)
     TfrmSpec& frame = showPictures();
     const QString good = writeImage(QStringLiteral("good.jpeg"), "JPEG");
     frame.SetFileChooser([good] { return good; });
-    ASSERT_TRUE(ivanov->run(frame.acInsImageFromFile));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromFile")));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     const QString before = storedPicture();
 
     const QString png = writeImage(QStringLiteral("cage.png"), "PNG");
     frame.SetFileChooser([png] { return png; });
     dialogs.expectError(QStringLiteral("Формат изображения неопределен"));
-    ASSERT_TRUE(ivanov->run(frame.acInsImageFromFile));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromFile")));
     dialogs.verify();
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Browse);
 
     const QString noisy = writeImage(QStringLiteral("noise.bmp"), "BMP", true);
     frame.findChild<QSlider*>(QStringLiteral("tbrImageQuality"))->setValue(100);
     frame.SetFileChooser([noisy] { return noisy; });
-    dialogs.expectError(QStringLiteral("Превышен лимит на размер изображения. Попробуйте повторить с меньшим качество JPEG"));
-    ASSERT_TRUE(ivanov->run(frame.acInsImageFromFile));
+    dialogs.expectError(
+        QStringLiteral("Превышен лимит на размер изображения. Попробуйте повторить с меньшим качество JPEG"));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromFile")));
     dialogs.verify();
     EXPECT_TRUE(levelSet().fieldValue(u"FK_IMAGE_ID").hasValue());
     EXPECT_TRUE(label("lbImageInfo")->text().endsWith(QStringLiteral("Качество JPEG=100")));
     if (levelSet().isEditing()) {
-        ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     }
     EXPECT_EQ(storedPicture(), before);
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
@@ -193,14 +198,14 @@ TEST_F(SpecPictureTest, APictureFromTheClipboard)
     TfrmSpec& frame = showPictures();
     QApplication::clipboard()->clear();
     dialogs.expectError(QStringLiteral("Формат изображения неопределен"));
-    ASSERT_TRUE(ivanov->run(frame.acInsImageFromClipboard));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromClipboard")));
     dialogs.verify();
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Browse);
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(Qt::red);
     QApplication::clipboard()->setImage(image);
-    ASSERT_TRUE(ivanov->run(frame.acInsImageFromClipboard));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsImageFromClipboard")));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_NE(storedPicture(), QStringLiteral("0:0"));
 }
 

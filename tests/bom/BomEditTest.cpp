@@ -15,10 +15,7 @@ using ui::Answer;
 class BomEditTest : public BomFixture {
 protected:
     db::DataSet& levelSet() const { return ivanov->dm->dsetLevelSpec; }
-    QLineEdit* edit(const char* name) const
-    {
-        return ivanov->frame->findChild<QLineEdit*>(QString::fromLatin1(name));
-    }
+    QLineEdit* edit(const char* name) const { return ivanov->frame->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     // Types into an editor as the user would (the binder writes the field).
     void type(const char* name, const QString& text) const
     {
@@ -31,13 +28,13 @@ protected:
     // A new bar of 3000 mm of the first profile and class, named position, ready to save.
     void newBar(TfrmSpec& frame, const QString& position)
     {
-        ASSERT_TRUE(ivanov->run(frame.acInsElem[1]));
+        ASSERT_TRUE(ivanov->run(action(frame, "acInsElem2")));
         ASSERT_EQ(levelSet().state(), db::DataSet::State::Insert);
         type("DBEditEhCH_POS_NAME", position);
         ASSERT_TRUE(ivanov->dm->dsetProfileMain.locate(u"FK_PROFILE_ID", 2));
-        ASSERT_TRUE(ivanov->run(frame.acSetProfileMain));
+        ASSERT_TRUE(ivanov->run(action(frame, "acSetProfileMain")));
         ASSERT_TRUE(ivanov->dm->dsetClass0.locate(u"FK_CLASS0_ID", 101));
-        ASSERT_TRUE(ivanov->run(frame.acSetClass0));
+        ASSERT_TRUE(ivanov->run(action(frame, "acSetClass0")));
         levelSet().setFieldValue(u"N_LENGTH", 3000);
     }
 };
@@ -46,21 +43,22 @@ protected:
 TEST_F(BomEditTest, InsertButtonsStartARowOfTheirType)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
-    const QStringList names{"Контейнер элементов", "Стержень",         "Пластина",         "Прокат",
-                            "Бетонная смесь",      "Сборный железобетонный элемент", "Фундаментный болт"};
+    const QStringList names{
+        "Контейнер элементов", "Стержень", "Пластина", "Прокат", "Бетонная смесь", "Сборный железобетонный элемент",
+        "Фундаментный болт"};
     for (int type = 1; type <= 7; ++type) {
         SCOPED_TRACE(type);
-        ASSERT_TRUE(ivanov->run(frame.acInsElem[type - 1]));
+        ASSERT_TRUE(ivanov->run(action(frame, QStringLiteral("acInsElem%1").arg(type))));
         EXPECT_EQ(levelSet().state(), db::DataSet::State::Insert);
         EXPECT_EQ(levelSet().fieldValue(u"FK_ELEMENTTYPE_ID").toInt64(), type);
         EXPECT_EQ(levelSet().fieldValue(u"CH_ET_NAME").toString(), names[type - 1]);
         EXPECT_EQ(levelSet().fieldValue(u"FK_ISSUE_ID").toInt64(), kIssue);
         EXPECT_EQ(levelSet().fieldValue(u"FK_PARENT_ELEM_ID").toInt64(), -1);
         EXPECT_EQ(levelSet().fieldValue(u"B_HAS_LENGTH").toInt64(), type >= 2 && type <= 4 ? 1 : 0);
-        EXPECT_FALSE(ui::GetActionEnabled(frame.acInsElem[0]));
-        EXPECT_FALSE(ui::GetActionEnabled(frame.acShowSpecReport));
-        EXPECT_TRUE(ui::GetActionEnabled(frame.acSaveElemChanges));
-        ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+        EXPECT_FALSE(ui::GetActionEnabled(action(frame, "acInsElem1")));
+        EXPECT_FALSE(ui::GetActionEnabled(action(frame, "acShowSpecReport")));
+        EXPECT_TRUE(ui::GetActionEnabled(action(frame, "acSaveElemChanges")));
+        ASSERT_TRUE(ivanov->run(action(frame, "acCancelElemChange")));
     }
     EXPECT_EQ(level(), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
 }
@@ -70,7 +68,7 @@ TEST_F(BomEditTest, AnExplicitSaveStoresTheRowAndAddsItsNode)
     TfrmSpec& frame = ivanov->show(kIssue);
     QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
     newBar(frame, QStringLiteral("5"));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Browse);
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     // The row was read again: its keys and computed columns come from the server.
@@ -83,7 +81,7 @@ TEST_F(BomEditTest, AnExplicitSaveStoresTheRowAndAddsItsNode)
     // Inside a container: the occurrence lies in it.
     frame.Tree().setCurrentItem(child(root, QStringLiteral("Кр1")));
     newBar(frame, QStringLiteral("7"));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_TRUE(occurrences(kIssue).contains(QStringLiteral("7<-Кр1")));
     EXPECT_TRUE(children(child(root, QStringLiteral("Кр1"))).contains(QStringLiteral("7")));
 }
@@ -94,7 +92,7 @@ TEST_F(BomEditTest, AnInsertWithNoNodeSelectedGoesToTheTopLevel)
     frame.Tree().setCurrentItem(nullptr);
     newBar(frame, QStringLiteral("9"));
     EXPECT_EQ(levelSet().fieldValue(u"FK_PARENT_ELEM_ID").toInt64(), -1);
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_TRUE(occurrences(kIssue).contains(QStringLiteral("9<-")));
 }
 
@@ -102,14 +100,15 @@ TEST_F(BomEditTest, AnInsertWithNoNodeSelectedGoesToTheTopLevel)
 TEST_F(BomEditTest, ARefusedSaveKeepsTheRowInItsState)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
-    ASSERT_TRUE(ivanov->run(frame.acInsElem[1]));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsElem2")));
     type("DBEditEhCH_POS_NAME", QStringLiteral("8"));
-    EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_FALSE(ivanov->run(action(frame, "acSaveElemChanges")));
     ASSERT_EQ(shownErrors().size(), 1);
-    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("Не указана длинна"))) << shownErrors().first().toStdString();
+    EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("Не указана длинна")))
+        << shownErrors().first().toStdString();
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Insert);
     EXPECT_EQ(levelSet().fieldValue(u"ASK_FOR_COMMIT").toInt64(), 1);
-    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCancelElemChange")));
     EXPECT_EQ(occurrences(kIssue).size(), 4);
 }
 
@@ -122,11 +121,11 @@ TEST_F(BomEditTest, RenamingAnElementRenamesEveryNodeOfIt)
     QTreeWidgetItem* root = frame.Tree().topLevelItem(0);
     child(root, QStringLiteral("Кр1"))->setExpanded(true);
     ASSERT_TRUE(pick(QStringLiteral("1")));
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     EXPECT_EQ(frame.findChild<QLabel*>(QStringLiteral("lbStatus"))->text(),
               QStringLiteral("Элемент используется в спецификации больше 1 раза"));
     type("DBEditEhCH_POS_NAME", QStringLiteral("1а"));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(children(root), (QStringList{"1а", "Б1", "Кр1"}));
     EXPECT_EQ(children(child(root, QStringLiteral("Кр1"))), (QStringList{"1а", "2"}));
     EXPECT_TRUE(frame.findChild<QLabel*>(QStringLiteral("lbStatus"))->text().isEmpty());
@@ -142,17 +141,17 @@ TEST_F(BomEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
                                           "where PK_ELEMENT_ID = :E");
     for (const QString& position : {QStringLiteral("Б2"), QStringLiteral("Б3")}) {
         ASSERT_TRUE(levelSet().locate(u"FK_ELEMENT_ID", kConcrete));
-        ASSERT_TRUE(ivanov->run(frame.acEditElem));
+        ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
         type("DBEditEhCH_POS_NAME", position);
-        ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+        ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
         ASSERT_EQ(column(stored, {kConcrete}).value(0).section(u'|', 0, 0), position);
     }
 
     administer(QStringLiteral("update R06ELEMENT set CH_SHORT_NAME = 'Изменено другим' where PK_ELEMENT_ID = :E"),
                {kConcrete});
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     type("DBEditEhCH_POS_NAME", QStringLiteral("Б4"));
-    EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_FALSE(ivanov->run(action(frame, "acSaveElemChanges")));
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("одновременно изменена другим пользователем")))
         << shownErrors().first().toStdString();
@@ -161,11 +160,11 @@ TEST_F(BomEditTest, AnElementChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(column(stored, {kConcrete}), QStringList{QStringLiteral("Б3|Изменено другим")});
 
     // Given up, the row is read again and shows the other user's change.
-    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCancelElemChange")));
     EXPECT_EQ(levelSet().fieldValue(u"CH_SHORT_NAME").toString(), QStringLiteral("Изменено другим"));
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     type("DBEditEhCH_POS_NAME", QStringLiteral("Б4"));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(column(stored, {kConcrete}), QStringList{QStringLiteral("Б4|Изменено другим")});
 }
 
@@ -224,11 +223,11 @@ TEST_F(BomEditTest, DeletingAsksWhatReallyGoes)
     ASSERT_EQ(level(), (QStringList{"Б1", "Кр1", "Кр1"}));
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
     dialogs.expectWarning(Answer::No, plain);
-    ASSERT_TRUE(ivanov->run(frame.acDelElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acDelElem")));
     dialogs.verify();
     EXPECT_EQ(level().size(), 3);
     dialogs.expectWarning(Answer::Yes, plain);
-    ASSERT_TRUE(ivanov->run(frame.acDelElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acDelElem")));
     dialogs.verify();
     root = frame.Tree().topLevelItem(0);
     EXPECT_EQ(children(root), (QStringList{"Б1", "Кр1"}));
@@ -238,7 +237,7 @@ TEST_F(BomEditTest, DeletingAsksWhatReallyGoes)
     ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
     dialogs.expectWarning(Answer::Yes, withContent);
-    ASSERT_TRUE(ivanov->run(frame.acDelElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acDelElem")));
     dialogs.verify();
     EXPECT_EQ(children(frame.Tree().topLevelItem(0)), QStringList{"Б1"});
     EXPECT_EQ(occurrences(kIssue), QStringList{"Б1<-"});

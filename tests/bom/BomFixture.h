@@ -107,6 +107,14 @@ protected:
     }
     QStringList& shownErrors() { return m_errors->messages; }
 
+    // An action of the frame by its object name, as its action list holds it.
+    static QAction* action(bom::TfrmSpec& frame, const QString& name)
+    {
+        QAction* found = frame.Actions().findAction(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
     // The captions of a node's children.
     static QStringList children(const QTreeWidgetItem* node)
     {

@@ -42,9 +42,9 @@ protected:
     {
         TfrmSpec& frame = ivanov->show(kIssue);
         EXPECT_TRUE(pick(QStringLiteral("Кр1")));
-        EXPECT_TRUE(ivanov->run(frame.acLevelDown));
+        EXPECT_TRUE(ivanov->run(action(frame, "acLevelDown")));
         EXPECT_TRUE(pick(QStringLiteral("1")));
-        EXPECT_TRUE(ivanov->run(frame.acEditElem));
+        EXPECT_TRUE(ivanov->run(action(frame, "acEditElem")));
         return frame;
     }
 };
@@ -88,7 +88,7 @@ TEST_F(BomFormulaTest, LeavingAFormulaEditEvaluatesIt)
     EXPECT_FALSE(levelSet().fieldValue(u"N_LENGTH").hasValue());
     EXPECT_EQ(levelSet().fieldValue(u"CH_LENGTH").toString(), QStringLiteral("1500/0"));
     // Saving sends the empty length, which the server refuses for a bar; the row stays in edit.
-    EXPECT_FALSE(ivanov->run(frame.acSaveElemChanges));
+    EXPECT_FALSE(ivanov->run(action(frame, "acSaveElemChanges")));
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_EQ(levelSet().state(), db::DataSet::State::Edit);
 }
@@ -122,7 +122,7 @@ TEST_F(BomFormulaTest, TheValuesBesideTheFormulasAndTheMassAreReadOnlyWithTheLoc
         EXPECT_EQ(levelSet().fieldValue(QString::fromLatin1(c.field)).toString(), stored);
         EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
     }
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(column(QStringLiteral("select e.N_LENGTH || ' ' || e.CH_LENGTH from R06ELEMENTREL r join R06ELEMENT e on "
                                     "e.PK_ELEMENT_ID = r.FK_ELEMENT_ID where r.PK_ELEMENTREL_ID = 10000002")),
               QStringList{"1500 1000+500"});
@@ -133,15 +133,15 @@ TEST_F(BomFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
 {
     TfrmSpec& frame = editBar();
     typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("3*4"), false);
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || CH_QUANTITY from R06ELEMENTREL where "
                                     "PK_ELEMENTREL_ID = 10000002")),
               QStringList{"12.00 3*4"});
     // An undefined one is reported once, even though the edit is left afterwards.
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("3*"), false);
     dialogs.expectError(QStringLiteral("Значение по формуле неопределено"));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     edit("DBEditEhCH_POS_NAME")->setFocus();
     dialogs.verify();
     EXPECT_EQ(column(QStringLiteral("select coalesce(N_QUANTITY, -1) || ' ' || CH_QUANTITY from R06ELEMENTREL "
@@ -152,12 +152,12 @@ TEST_F(BomFormulaTest, SavingFromTheEditEvaluatesTheFormulaOnce)
 TEST_F(BomFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
-    ASSERT_TRUE(ivanov->run(frame.acInsElem[2]));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsElem3")));
     ASSERT_TRUE(ivanov->dm->dsetProfileMain.locate(u"FK_PROFILE_ID", 4));
-    ASSERT_TRUE(ivanov->run(frame.acSetProfileMain));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSetProfileMain")));
     levelSet().setFieldValue(u"N_LENGTH", 1500);
     levelSet().setFieldValue(u"N_WIDTH", 200);
-    ASSERT_TRUE(ivanov->run(frame.acComputeMass));
+    ASSERT_TRUE(ivanov->run(action(frame, "acComputeMass")));
     EXPECT_EQ(label(), QStringLiteral("= 78,5 (Прф) x 1,5(Дл) x 0,2(Шр) "));
     EXPECT_EQ(levelSet().fieldValue(u"F_TOTAL").toString(), QStringLiteral("23.55"));
     levelSet().setFieldValue(u"N_WIDTH", db::Value::null());
@@ -166,10 +166,10 @@ TEST_F(BomFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
     QLocale::setDefault(QLocale::c());
     levelSet().setFieldValue(u"N_WIDTH", 2500);
     EXPECT_EQ(label(), QStringLiteral("= 78.5 (Прф) x 1.5(Дл) x 2.5(Шр) "));
-    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCancelElemChange")));
     // A container computes nothing: no call, no label, its mass stays.
-    ASSERT_TRUE(ivanov->run(frame.acInsElem[0]));
-    ASSERT_TRUE(ivanov->run(frame.acComputeMass));
+    ASSERT_TRUE(ivanov->run(action(frame, "acInsElem1")));
+    ASSERT_TRUE(ivanov->run(action(frame, "acComputeMass")));
     EXPECT_TRUE(label().isEmpty());
     EXPECT_FALSE(levelSet().fieldValue(u"F_TOTAL").hasValue());
 }
@@ -177,7 +177,7 @@ TEST_F(BomFormulaTest, TheMassLabelFollowsTheTypeAndTheLocale)
 TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
 {
     TfrmSpec& frame = editBar();
-    ASSERT_TRUE(ivanov->run(frame.acCancelElemChange));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCancelElemChange")));
     struct Step {
         const char* name;
         QString text;
@@ -205,7 +205,7 @@ TEST_F(BomFormulaTest, TheFormulaDialogComputesAndWritesOnOk)
         });
         frame.findChild<QToolButton*>(QStringLiteral("DBEditEhCH_LENGTHButton"))->click();
         if (levelSet().isEditing()) {
-            ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+            ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
         }
         EXPECT_EQ(column(QStringLiteral("select N_LENGTH || ' ' || CH_LENGTH from R06ELEMENT where PK_ELEMENT_ID = "
                                         ":E"),
@@ -243,7 +243,7 @@ TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
     dialogs.verify();
     EXPECT_EQ(edit("DBEditEhCH_QUANTITY")->text(), tooLong);
     dialogs.expectError(QStringLiteral("Формула длиннее 255 знаков."));
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     dialogs.verify();
     EXPECT_TRUE(levelSet().isEditing());
     EXPECT_EQ(levelSet().fieldValue(u"CH_QUANTITY").toString(), tooLong);
@@ -253,13 +253,13 @@ TEST_F(BomFormulaTest, AFormulaLongerThanTheServerKeepsIsNotTaken)
               QStringList{kept});
 
     typeFormula("DBEditEhCH_QUANTITY", longFormula);
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(column(QStringLiteral("select N_QUANTITY || ' ' || char_length(CH_QUANTITY) from R06ELEMENTREL where "
                                     "PK_ELEMENTREL_ID = 10000002")),
               QStringList{"128.00 255"});
 
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     bool keptOpen = false;
     frame.SetExecDialog([&](QDialog& dialog) {
         auto* formula = dynamic_cast<bom::TfrmFormula*>(&dialog);
@@ -290,11 +290,11 @@ TEST_F(BomFormulaTest, AConcretesNewQuantityKeepsItsUnitValue)
     EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"N_QUANTITY").toDouble(), 12.5);
     const double unit = levelSet().fieldValue(u"F_TOTAL").toDouble();
     EXPECT_DOUBLE_EQ(unit, 1.0);
-    ASSERT_TRUE(ivanov->run(frame.acEditElem));
+    ASSERT_TRUE(ivanov->run(action(frame, "acEditElem")));
     typeFormula("DBEditEhCH_QUANTITY", QStringLiteral("14"));
     EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"F_TOTAL").toDouble(), unit);
     EXPECT_DOUBLE_EQ(levelSet().fieldValue(u"F_TOTAL_POSITION").toDouble(), 14 * unit);
-    ASSERT_TRUE(ivanov->run(frame.acSaveElemChanges));
+    ASSERT_TRUE(ivanov->run(action(frame, "acSaveElemChanges")));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(column(QStringLiteral("select r.N_QUANTITY || ' ' || e.F_TOTAL from R06ELEMENTREL r join R06ELEMENT e on "
                                     "e.PK_ELEMENT_ID = r.FK_ELEMENT_ID where r.PK_ELEMENTREL_ID = 10000004")),

@@ -56,12 +56,11 @@ TEST_F(BomMoveTest, TheKeysHeldChooseTheOperation)
         Qt::KeyboardModifiers keys;
         TfrmSpec::TDropCursor cursor;
     };
-    for (const Case& c : {Case{Qt::NoModifier, TfrmSpec::TDropCursor::None},
-                          Case{Qt::ShiftModifier, TfrmSpec::TDropCursor::Move},
-                          Case{Qt::ControlModifier, TfrmSpec::TDropCursor::Copy},
-                          Case{Qt::AltModifier, TfrmSpec::TDropCursor::Link},
-                          Case{Qt::ControlModifier | Qt::ShiftModifier, TfrmSpec::TDropCursor::Link},
-                          Case{Qt::ShiftModifier | Qt::AltModifier, TfrmSpec::TDropCursor::Move}})
+    for (const Case& c :
+         {Case{Qt::NoModifier, TfrmSpec::TDropCursor::None}, Case{Qt::ShiftModifier, TfrmSpec::TDropCursor::Move},
+          Case{Qt::ControlModifier, TfrmSpec::TDropCursor::Copy}, Case{Qt::AltModifier, TfrmSpec::TDropCursor::Link},
+          Case{Qt::ControlModifier | Qt::ShiftModifier, TfrmSpec::TDropCursor::Link},
+          Case{Qt::ShiftModifier | Qt::AltModifier, TfrmSpec::TDropCursor::Move}})
         EXPECT_EQ(TfrmSpec::CursorFromKeys(c.keys), c.cursor) << c.keys.toInt();
 }
 
@@ -103,13 +102,14 @@ TEST_F(BomMoveTest, ACopyCopiesOrLinksTheContentByTheCopyFlags)
 
 TEST_F(BomMoveTest, AltOrCtrlShiftLinks)
 {
-    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
         SCOPED_TRACE(keys.toInt());
         TfrmSpec& frame = ivanov->show(kIssue);
-        const int before = column(QStringLiteral("select count(*) from R06ELEMENTREL where FK_ELEMENT_ID = :E"),
-                                  {kConcrete})
-                               .first()
-                               .toInt();
+        const int before =
+            column(QStringLiteral("select count(*) from R06ELEMENTREL where FK_ELEMENT_ID = :E"), {kConcrete})
+                .first()
+                .toInt();
         dropOn(frame, QStringLiteral("Б1"), child(root(), QStringLiteral("Кр1")), keys);
         EXPECT_EQ(column(QStringLiteral("select count(*) from R06ELEMENTREL where FK_ELEMENT_ID = :E"), {kConcrete}),
                   QStringList{QString::number(before + 1)});
@@ -154,8 +154,9 @@ TEST_F(BomMoveTest, ACyclicLinkIsRefusedAndChangesNothing)
     QTreeWidgetItem* cage = child(root(), QStringLiteral("Кр1"));
     cage->setExpanded(true);
     const QStringList before = occurrences(kIssue);
-    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
-                                       Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         SCOPED_TRACE(keys.toInt());
         shownErrors().clear();
         dropOn(frame, QStringLiteral("Кр1"), cage, keys);
@@ -174,7 +175,7 @@ TEST_F(BomMoveTest, CopyInPlaceListsTheCopyBesideTheSource)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
-    ASSERT_TRUE(ivanov->run(frame.acCopyToPlace));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCopyToPlace")));
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     EXPECT_EQ(level(), (QStringList{"Б1", "Копия Кр1", "Кр1"}));
     EXPECT_EQ(ivanov->dm->dsetLevelSpec.fieldValue(u"CH_POS_NAME").toString(), QStringLiteral("Кр1"));
@@ -183,7 +184,7 @@ TEST_F(BomMoveTest, CopyInPlaceListsTheCopyBesideTheSource)
     QTreeWidgetItem* cage = child(root(), QStringLiteral("Кр1"));
     frame.Tree().setCurrentItem(cage);
     ASSERT_TRUE(pick(QStringLiteral("1")));
-    ASSERT_TRUE(ivanov->run(frame.acCopyToPlace));
+    ASSERT_TRUE(ivanov->run(action(frame, "acCopyToPlace")));
     EXPECT_EQ(level(), (QStringList{"1", "2", "Копия 1"}));
 }
 

@@ -63,14 +63,14 @@ TEST_F(BomTreeTest, LevelDownAndUpFollowTheTree)
 {
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
-    ASSERT_TRUE(ivanov->run(frame.acLevelDown));
+    ASSERT_TRUE(ivanov->run(action(frame, "acLevelDown")));
     EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Кр1"));
     EXPECT_EQ(level(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    ASSERT_TRUE(ivanov->run(frame.acLevelUp));
+    ASSERT_TRUE(ivanov->run(action(frame, "acLevelUp")));
     EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Состав"));
     EXPECT_EQ(level(), (QStringList{QStringLiteral("Б1"), QStringLiteral("Кр1")}));
     // Nothing above the root.
-    ASSERT_TRUE(ivanov->run(frame.acLevelUp));
+    ASSERT_TRUE(ivanov->run(action(frame, "acLevelUp")));
     EXPECT_EQ(frame.Tree().currentItem()->text(0), QStringLiteral("Состав"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(BomTreeTest, AnIssueTheUserMayNotSeeOpensNothing)
         EXPECT_EQ(root->childCount(), 0);
         EXPECT_TRUE(ivanov->dm->dsetLevelSpec.isEmpty());
         EXPECT_EQ(frame.LevelGrid().emptyText(), QStringLiteral("Элементы отсутствуют"));
-        EXPECT_FALSE(ui::GetActionEnabled(frame.acInsElem[0]));
+        EXPECT_FALSE(ui::GetActionEnabled(action(frame, "acInsElem1")));
         EXPECT_FALSE(frame.ConfigCombo().isEnabled());
     }
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
@@ -107,17 +107,16 @@ TEST_F(BomTreeTest, AReaderSeesTheTreeAndCannotChangeIt)
     EXPECT_EQ(level(), QStringList{QStringLiteral("Б1")});
     EXPECT_EQ(frame.findChild<QLabel*>(QStringLiteral("lbReadOnly"))->text(),
               QStringLiteral("Только просмотр: нет права на изменение альбома выпуска"));
-    for (QAction* action : {frame.acInsElem[0], frame.acInsElem[4], frame.acEditElem, frame.acDelElem,
-                            frame.acCopyToPlace, frame.acInsImageEmpty})
-        EXPECT_FALSE(ui::GetActionEnabled(action)) << action->objectName().toStdString();
-    EXPECT_TRUE(ui::GetActionEnabled(frame.acShowSpec_M3Report));
+    for (const char* name : {"acInsElem1", "acInsElem5", "acEditElem", "acDelElem", "acCopyToPlace", "acInsImageEmpty"})
+        EXPECT_FALSE(ui::GetActionEnabled(action(frame, name))) << name;
+    EXPECT_TRUE(ui::GetActionEnabled(action(frame, "acShowSpec_M3Report")));
     EXPECT_FALSE(frame.ConfigCombo().isEnabled());
     EXPECT_EQ(frame.SpecConfig(), QStringLiteral("MTK"));
     // Typing into an editor does not start an edit.
     auto* name = frame.findChild<QLineEdit*>(QStringLiteral("DBEditEhCH_POS_NAME"));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->isReadOnly());
-    EXPECT_FALSE(ivanov->run(frame.acEditElem));
+    EXPECT_FALSE(ivanov->run(action(frame, "acEditElem")));
     EXPECT_FALSE(ivanov->dm->dsetLevelSpec.isEditing());
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     // The server refuses the reader as well.
@@ -156,7 +155,7 @@ TEST_F(BomTreeTest, ABarWithoutAComputedMassIsRedNotZero)
     administer(QStringLiteral("update R06ELEMENT set F_TOTAL = null where PK_ELEMENT_ID = :E"), {kBar1});
     TfrmSpec& frame = ivanov->show(kIssue);
     ASSERT_TRUE(pick(QStringLiteral("Кр1")));
-    ASSERT_TRUE(ivanov->run(frame.acLevelDown));
+    ASSERT_TRUE(ivanov->run(action(frame, "acLevelDown")));
     auto* look = qobject_cast<bom::TSpecCellLook*>(frame.LevelGrid().view()->itemDelegate());
     ASSERT_NE(look, nullptr);
     db::DataSet& levelSet = ivanov->dm->dsetLevelSpec;
@@ -209,8 +208,8 @@ TEST_F(BomTreeTest, TheFirstFourColumnsAreFrozen)
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
     EXPECT_EQ(frozen->geometry(), before);
     EXPECT_GT(frozen->width(), 0);
-    frozen->selectionModel()->setCurrentIndex(frozen->model()->index(1, 3), QItemSelectionModel::ClearAndSelect |
-                                                                              QItemSelectionModel::Rows);
+    frozen->selectionModel()->setCurrentIndex(frozen->model()->index(1, 3),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(ivanov->dm->dsetLevelSpec.fieldValue(u"CH_POS_NAME").toString(), QStringLiteral("Кр1"));
 }
 

@@ -114,7 +114,7 @@ TEST_F(EditTablesTest, ACopiedSheetKeepsEveryValueAndIsStoredOnlyOnOk)
     // Cancelled: nothing stored.
     QString shownName;
     onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
-        shownName = dialog.edName->text();
+        shownName = named<QLineEdit>(dialog, QStringLiteral("edName"))->text();
         dialog.reject();
     });
     named<QToolButton>(*editor, QStringLiteral("btnCopyLayout"))->click();
@@ -139,12 +139,12 @@ TEST_F(EditTablesTest, ARefusedPostKeepsTheDialogOpenWithTheTypedValues)
     bool stillOpen = false;
     QString kept;
     onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
-        type(dialog.edName, QStringLiteral("Новый лист"));
-        type(dialog.edMultiplicity, QStringLiteral("0"));
+        type(named<QLineEdit>(dialog, QStringLiteral("edName")), QStringLiteral("Новый лист"));
+        type(named<QLineEdit>(dialog, QStringLiteral("edMultiplicity")), QStringLiteral("0"));
         dialogs.expectError();
         dialog.accept();
         stillOpen = dialog.isVisible();
-        kept = dialog.edName->text();
+        kept = named<QLineEdit>(dialog, QStringLiteral("edName"))->text();
         dialog.reject();
     });
     named<QToolButton>(*editor, QStringLiteral("btnAddLayout"))->click();
@@ -170,7 +170,7 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
 
     for (const QString& name : {QStringLiteral("Первая правка"), QStringLiteral("Вторая правка")}) {
         onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
-            type(dialog.edName, name);
+            type(named<QLineEdit>(dialog, QStringLiteral("edName")), name);
             dialog.accept();
         });
         named<QToolButton>(*editor, QStringLiteral("btnEditLayout"))->click();
@@ -181,11 +181,11 @@ TEST_F(EditTablesTest, ASheetChangedByAnotherUserIsNotOverwritten)
     bool stillOpen = false;
     QString kept;
     onDialog<gdata::TGData_Layout>([&](gdata::TGData_Layout& dialog) {
-        type(dialog.edName, QStringLiteral("Моя правка"));
+        type(named<QLineEdit>(dialog, QStringLiteral("edName")), QStringLiteral("Моя правка"));
         dialogs.expectError(QStringLiteral("одновременно изменена другим пользователем"));
         dialog.accept();
         stillOpen = dialog.isVisible();
-        kept = dialog.edName->text();
+        kept = named<QLineEdit>(dialog, QStringLiteral("edName"))->text();
         dialog.reject();
     });
     named<QToolButton>(*editor, QStringLiteral("btnEditLayout"))->click();
@@ -262,7 +262,7 @@ TEST_F(EditTablesTest, BillOfMaterialsNamesFollowTheCurrentSheet)
     const QString names = QStringLiteral("select count(*) from RLAYOUT_SPEC where FK_LAYOUT_ID = %1").arg(sheet);
     const int before = count(names);
     onDialog<gdata::TGData_Spec>([](gdata::TGData_Spec& dialog) {
-        type(dialog.edName, QStringLiteral("Спецификация каркаса Кр9"));
+        type(named<QLineEdit>(dialog, QStringLiteral("edName")), QStringLiteral("Спецификация каркаса Кр9"));
         dialog.accept();
     });
     named<QToolButton>(*editor, QStringLiteral("btnAddSpec"))->click();
@@ -369,8 +369,8 @@ TEST_F(EditTablesTest, RowsTheServerAddsCannotBeEditedOrDeleted)
     EXPECT_TRUE(gdata::TGData_Edit::IsShown(named<QToolButton>(*editor, QStringLiteral("btnEditRefDoc"))));
     bool attached = false;
     onDialog<gdata::TGData_RefDoc>([&](gdata::TGData_RefDoc& dialog) {
-        attached = dialog.chkAttached->isChecked();
-        type(dialog.edShift, QStringLiteral("ГОСТ Р 21.1101-2013"));
+        attached = named<QCheckBox>(dialog, QStringLiteral("chkAttached"))->isChecked();
+        type(named<QLineEdit>(dialog, QStringLiteral("edShift")), QStringLiteral("ГОСТ Р 21.1101-2013"));
         dialog.accept();
     });
     named<QToolButton>(*editor, QStringLiteral("btnAddRefDoc"))->click();
@@ -387,7 +387,8 @@ TEST_F(EditTablesTest, TheStandardsListFollowsTheTypedTextAndTakesNewStandards)
     ASSERT_TRUE(dm->DataSets().RefDoc.locate(u"PK_REFDOC_ID", db::Value(qint64{1})));
     onDialog<gdata::TGData_RefDoc>([&](gdata::TGData_RefDoc& dialog) {
         const int all = standards.recordCount();
-        EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Все имеющиеся стандарты"));
+        EXPECT_EQ(named<QLabel>(dialog, QStringLiteral("lblStandarts"))->text(),
+                  QStringLiteral("Все имеющиеся стандарты"));
         const struct {
             QString shift;
             QString name;
@@ -400,27 +401,30 @@ TEST_F(EditTablesTest, TheStandardsListFollowsTheTypedTextAndTakesNewStandards)
             {QStringLiteral("_"), {}, 0},
         };
         for (const auto& c : cases) {
-            dialog.edShift->setText(c.shift);
-            dialog.mmName->setPlainText(c.name);
+            named<QLineEdit>(dialog, QStringLiteral("edShift"))->setText(c.shift);
+            named<QPlainTextEdit>(dialog, QStringLiteral("mmName"))->setPlainText(c.name);
             EXPECT_EQ(standards.recordCount(), c.expected) << c.shift.toStdString();
-            EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Похожие стандарты"));
+            EXPECT_EQ(named<QLabel>(dialog, QStringLiteral("lblStandarts"))->text(),
+                      QStringLiteral("Похожие стандарты"));
         }
-        dialog.edShift->clear();
-        dialog.mmName->clear();
+        named<QLineEdit>(dialog, QStringLiteral("edShift"))->clear();
+        named<QPlainTextEdit>(dialog, QStringLiteral("mmName"))->clear();
         EXPECT_EQ(standards.recordCount(), all);
-        EXPECT_EQ(dialog.lblStandarts->text(), QStringLiteral("Все имеющиеся стандарты"));
+        EXPECT_EQ(named<QLabel>(dialog, QStringLiteral("lblStandarts"))->text(),
+                  QStringLiteral("Все имеющиеся стандарты"));
 
         // Taking a standard copies both texts; the list then shows it.
-        dialog.edShift->setText(QStringLiteral("34028"));
+        named<QLineEdit>(dialog, QStringLiteral("edShift"))->setText(QStringLiteral("34028"));
         dialog.CopyStandart();
-        EXPECT_EQ(dialog.edShift->text(), QStringLiteral("ГОСТ 34028-2016"));
-        EXPECT_FALSE(dialog.mmName->toPlainText().isEmpty());
+        EXPECT_EQ(named<QLineEdit>(dialog, QStringLiteral("edShift"))->text(), QStringLiteral("ГОСТ 34028-2016"));
+        EXPECT_FALSE(named<QPlainTextEdit>(dialog, QStringLiteral("mmName"))->toPlainText().isEmpty());
 
         // The same designation and name again is refused; another name makes a new standard with a server key.
         dialogs.expectError(QStringLiteral("уже имеется в списке стандартов."));
         dialog.SaveAsStandart();
         dialogs.verify();
-        dialog.mmName->setPlainText(QStringLiteral("Прокат арматурный. Другое издание"));
+        named<QPlainTextEdit>(dialog, QStringLiteral("mmName"))
+            ->setPlainText(QStringLiteral("Прокат арматурный. Другое издание"));
         dialog.SaveAsStandart();
         EXPECT_GT(standards.fieldValue(u"PK_STDRT_ID").toInt64(), 0);
         dialog.reject();

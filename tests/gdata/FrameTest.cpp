@@ -22,7 +22,6 @@
 #include <QWheelEvent>
 
 #include <poppler-qt6.h>
-
 #include <stdexcept>
 
 namespace {
@@ -40,10 +39,24 @@ protected:
         return frame;
     }
 
+    // The frame's embedded preview, form buttons and form label, by object name.
+    static report::PreviewWidget* preview(const gdata::TGData_Main& frame)
+    {
+        return named<report::PreviewWidget>(frame, QStringLiteral("frxPreview"));
+    }
+    static QToolButton* button(const gdata::TGData_Main& frame, const char* name)
+    {
+        return named<QToolButton>(frame, QString::fromLatin1(name));
+    }
+    static QLabel* formLabel(const gdata::TGData_Main& frame)
+    {
+        return named<QLabel>(frame, QStringLiteral("Label_Info"));
+    }
+
     static void wheel(QWidget* target, Qt::KeyboardModifiers modifiers)
     {
-        QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
 };
@@ -85,17 +98,17 @@ TEST_F(FrameTest, ShowingConfiguresTheFormButtonsAndShowsTheGeneralDataSheet)
 {
     auto frame = showFrame(2);
     dialogs.verify();
-    for (QToolButton* button : {frame->btnGenData, frame->btnTitle, frame->btnCover})
+    for (QToolButton* button : {button(*frame, "btnGenData"), button(*frame, "btnTitle"), button(*frame, "btnCover")})
         EXPECT_TRUE(frame->IsButtonShown(button)) << button->objectName().toStdString();
-    EXPECT_EQ(frame->btnGenData->toolTip(), QStringLiteral("Общие данные"));
-    EXPECT_EQ(frame->CurrentReportButton(), frame->btnGenData);
+    EXPECT_EQ(button(*frame, "btnGenData")->toolTip(), QStringLiteral("Общие данные"));
+    EXPECT_EQ(frame->CurrentReportButton(), button(*frame, "btnGenData"));
     EXPECT_TRUE(frame->CurrentReportPath().endsWith(QStringLiteral("/Reports/GenData_A3.fr3")));
     // The label names the file actually read, which exists.
-    const QString shown = frame->Label_Info->text();
+    const QString shown = formLabel(*frame)->text();
     EXPECT_EQ(shown, QStringLiteral("Отчетная форма: ") + gdata::ResolveTemplateFile(frame->CurrentReportPath()));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("/Reports/GenData_A3.xml"))) << shown.toStdString();
     EXPECT_TRUE(QFileInfo(shown.mid(QStringLiteral("Отчетная форма: ").size())).isFile());
-    EXPECT_GE(frame->frxPreview->pageCount(), 1);
+    EXPECT_GE(preview(*frame)->pageCount(), 1);
 
     // Issue 5 (stage 1) has no general-data form: its button goes, nothing of issue 2 stays on the screen, and
     // no message is shown.
@@ -103,10 +116,10 @@ TEST_F(FrameTest, ShowingConfiguresTheFormButtonsAndShowsTheGeneralDataSheet)
     ASSERT_TRUE(gdata::CheckIssueSelected(*module));
     frame->showingChanged(true);
     dialogs.verify();
-    EXPECT_FALSE(frame->IsButtonShown(frame->btnGenData));
-    EXPECT_TRUE(frame->IsButtonShown(frame->btnTitle));
-    EXPECT_EQ(frame->frxPreview->pageCount(), 0);
-    EXPECT_TRUE(frame->Label_Info->text().isEmpty());
+    EXPECT_FALSE(frame->IsButtonShown(button(*frame, "btnGenData")));
+    EXPECT_TRUE(frame->IsButtonShown(button(*frame, "btnTitle")));
+    EXPECT_EQ(preview(*frame)->pageCount(), 0);
+    EXPECT_TRUE(formLabel(*frame)->text().isEmpty());
 }
 
 TEST_F(FrameTest, AButtonTakesTheLatestValidFormThenTheHighestKey)
@@ -127,18 +140,18 @@ TEST_F(FrameTest, AButtonTakesTheLatestValidFormThenTheHighestKey)
 TEST_F(FrameTest, AMissingOrOutsideTemplateIsRefusedAndThePreviewKeepsItsPages)
 {
     auto frame = showFrame(2);
-    const int pages = frame->frxPreview->pageCount();
+    const int pages = preview(*frame)->pageCount();
     ASSERT_GT(pages, 0);
     const QString shownPath = gdata::ResolveTemplateFile(frame->CurrentReportPath());
     for (const QString& name : {QStringLiteral("Missing.fr3"), QStringLiteral("../../../../etc/passwd"),
                                 QStringLiteral("/etc/passwd")}) {
         administer(QStringLiteral("update RREPORTS set FILENAME = ? where FK_REPNAME_ID = 101"), {name});
-        frame->AssignReport(frame->btnCover);
+        frame->AssignReport(button(*frame, "btnCover"));
         dialogs.expectError(QStringLiteral("Файл отчета"));
-        frame->ShowReport(frame->btnCover);
+        frame->ShowReport(button(*frame, "btnCover"));
         dialogs.verify();
-        EXPECT_EQ(frame->frxPreview->pageCount(), pages) << name.toStdString();
-        EXPECT_EQ(frame->Label_Info->text(), QStringLiteral("Отчетная форма: ") + shownPath);
+        EXPECT_EQ(preview(*frame)->pageCount(), pages) << name.toStdString();
+        EXPECT_EQ(formLabel(*frame)->text(), QStringLiteral("Отчетная форма: ") + shownPath);
     }
 }
 
@@ -146,55 +159,55 @@ TEST_F(FrameTest, ZoomOutlineAndTheWheel)
 {
     namespace s = session::settings;
     auto frame = showFrame(2);
-    const double zoom = frame->frxPreview->zoom();
-    frame->Actions.execute(frame->acZoomIn);
-    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.25);
+    const double zoom = preview(*frame)->zoom();
+    execute(*frame, "ToolButton_ZoomIn");
+    EXPECT_DOUBLE_EQ(preview(*frame)->zoom(), zoom + 0.25);
     EXPECT_EQ(settings->Settings().Get(s::PreviewZoom), qRound((zoom + 0.25) * 100));
 
-    QWidget* target = frame->frxPreview;
+    QWidget* target = preview(*frame);
     wheel(target, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.5);
+    EXPECT_DOUBLE_EQ(preview(*frame)->zoom(), zoom + 0.5);
     // Ctrl with Shift scrolls instead.
     wheel(target, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.5);
-    frame->Actions.execute(frame->acZoomOut);
-    EXPECT_DOUBLE_EQ(frame->frxPreview->zoom(), zoom + 0.25);
+    EXPECT_DOUBLE_EQ(preview(*frame)->zoom(), zoom + 0.5);
+    execute(*frame, "ToolButton_ZoomOut");
+    EXPECT_DOUBLE_EQ(preview(*frame)->zoom(), zoom + 0.25);
 
-    const bool outline = frame->frxPreview->isOutlineVisible();
-    frame->Actions.execute(frame->acOutLine);
-    EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);
+    const bool outline = preview(*frame)->isOutlineVisible();
+    execute(*frame, "ToolButton_OutLine");
+    EXPECT_EQ(preview(*frame)->isOutlineVisible(), !outline);
     EXPECT_EQ(settings->Settings().Get(s::PreviewOutlineVisible), !outline);
     // The kept outline state is what the next form shows with.
-    frame->ShowReport(frame->btnCover);
-    EXPECT_EQ(frame->frxPreview->isOutlineVisible(), !outline);
+    frame->ShowReport(button(*frame, "btnCover"));
+    EXPECT_EQ(preview(*frame)->isOutlineVisible(), !outline);
 }
 
 TEST_F(FrameTest, SavingWritesThePreviewsPagesAsPdf)
 {
     auto frame = showFrame(2);
-    frame->ShowReport(frame->btnCover);
+    frame->ShowReport(button(*frame, "btnCover"));
     const QString path = folder.filePath(QStringLiteral("Обложка.pdf"));
     frame->SetFileChooser([path] { return path; });
-    ASSERT_TRUE(frame->Actions.execute(frame->acSave));
+    ASSERT_TRUE(execute(*frame, "acSave"));
     const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
     ASSERT_TRUE(pdf);
-    EXPECT_EQ(pdf->numPages(), frame->frxPreview->pageCount());
+    EXPECT_EQ(pdf->numPages(), preview(*frame)->pageCount());
 
     // Cancelling the file choice writes nothing.
     const QString other = folder.filePath(QStringLiteral("other.pdf"));
     frame->SetFileChooser([] { return QString(); });
-    frame->Actions.execute(frame->acSave);
+    execute(*frame, "acSave");
     EXPECT_FALSE(QFileInfo::exists(other));
 }
 
 TEST_F(FrameTest, PreviewAndPrintGoThroughTheModulesReportWindows)
 {
     auto frame = showFrame(2);
-    frame->ShowReport(frame->btnCover);
-    const int pages = frame->frxPreview->pageCount();
+    frame->ShowReport(button(*frame, "btnCover"));
+    const int pages = preview(*frame)->pageCount();
     ASSERT_GT(pages, 0);
 
-    ASSERT_TRUE(frame->Actions.execute(frame->acPreview));
+    ASSERT_TRUE(execute(*frame, "acPreview"));
     report::PreviewWindow* shown = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<report::PreviewWindow*>(widget); window && window->isVisible())
@@ -213,7 +226,7 @@ TEST_F(FrameTest, PreviewAndPrintGoThroughTheModulesReportWindows)
         return int(QDialog::Accepted);
     });
     dialogs.expectError(QStringLiteral("Не удалось напечатать отчет"));
-    frame->Actions.execute(frame->acPrint);
+    execute(*frame, "acPrint");
     dialogs.verify();
     EXPECT_EQ(offered, pages);
 }
@@ -221,22 +234,22 @@ TEST_F(FrameTest, PreviewAndPrintGoThroughTheModulesReportWindows)
 TEST_F(FrameTest, AfterAnEditorTheFormShownLastIsPreparedAgain)
 {
     auto frame = showFrame(2);
-    frame->ShowReport(frame->btnCover);
+    frame->ShowReport(button(*frame, "btnCover"));
     const QString coverPath = frame->CurrentReportPath();
     int opened = -1;
     frame->SetEditorOpener([&](int page) {
         opened = page;
-        frame->frxPreview->setDocument(nullptr);
+        preview(*frame)->setDocument(nullptr);
     });
     const struct {
-        QAction* action;
+        const char* action;
         int page;
-    } cases[] = {{frame->acGInstr, 0}, {frame->acLoads, 1}, {frame->acSheets, 2}, {frame->acLinkDoc, 3}};
+    } cases[] = {{"acGInstr", 0}, {"acLoads", 1}, {"acSheets", 2}, {"acLinkDoc", 3}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(frame->Actions.execute(c.action));
+        ASSERT_TRUE(execute(*frame, c.action));
         EXPECT_EQ(opened, c.page);
         EXPECT_EQ(frame->CurrentReportPath(), coverPath);
-        EXPECT_GT(frame->frxPreview->pageCount(), 0) << c.page;
+        EXPECT_GT(preview(*frame)->pageCount(), 0) << c.page;
     }
 }
 
@@ -269,11 +282,11 @@ TEST_F(FrameTest, ReportFieldFontsAndUsersAreStoredAtOnce)
     EXPECT_TRUE(drawn.bold() && drawn.italic());
 
     form.SetFieldFont(std::nullopt);
-    for (const QString& name : {QStringLiteral("CH_FONTNAME"), QStringLiteral("N_FONTSIZE"),
-                                QStringLiteral("N_FONTSTYLE")})
+    for (const QString& name :
+         {QStringLiteral("CH_FONTNAME"), QStringLiteral("N_FONTSIZE"), QStringLiteral("N_FONTSTYLE")})
         EXPECT_EQ(stored(name), QStringLiteral("<null>")) << name.toStdString();
 
-    const int ivanov = form.cbUsers->findText(QStringLiteral("Иванов"));
+    const int ivanov = named<QComboBox>(form, QStringLiteral("cbUsers"))->findText(QStringLiteral("Иванов"));
     ASSERT_GE(ivanov, 0);
     form.UserChosen(ivanov);
     EXPECT_TRUE(values.isEditing());
@@ -307,11 +320,11 @@ TEST_F(FrameTest, AReportValueChangedByAnotherUserIsNotOverwritten)
         ASSERT_TRUE(values.locate(u"PK_TYPE_ID", db::Value(field)));
         gdata::TReportFieldForm form(*module);
         administer(QString::fromUtf8(c.otherChange));
-        const int ivanov = form.cbUsers->findText(QStringLiteral("Иванов"));
+        const int ivanov = named<QComboBox>(form, QStringLiteral("cbUsers"))->findText(QStringLiteral("Иванов"));
         ASSERT_GE(ivanov, 0);
         form.UserChosen(ivanov);
         dialogs.expectError(QStringLiteral("одновременно изменена другим пользователем"));
-        form.btnPost->click();
+        named<QPushButton>(form, QStringLiteral("btnPost"))->click();
         dialogs.verify();
         EXPECT_TRUE(values.isEditing());
         EXPECT_EQ(values.fieldValue(u"CH_VALUE").toString(), QStringLiteral("Иванов"));
@@ -320,7 +333,7 @@ TEST_F(FrameTest, AReportValueChangedByAnotherUserIsNotOverwritten)
                          {field}),
                   QStringList{QStringLiteral("Изменено другим")});
         // Given up, the row is read again and shows the other user's value.
-        form.btnCancel->click();
+        named<QPushButton>(form, QStringLiteral("btnCancelEdit"))->click();
         EXPECT_FALSE(values.isEditing());
         EXPECT_EQ(values.fieldValue(u"CH_VALUE").toString(), QStringLiteral("Изменено другим"));
     }
@@ -333,15 +346,15 @@ TEST_F(FrameTest, TheReportFieldWindowIsReadOnlyBelowWrite)
     dm->OpenDataSets(5);
     dm->DataSets().dsReportValue.open();
     gdata::TReportFieldForm form(*module);
-    EXPECT_FALSE(form.lblReadOnly->isHidden());
-    EXPECT_FALSE(form.btnFont->isEnabled());
-    EXPECT_FALSE(form.cbUsers->isEnabled());
-    EXPECT_TRUE(form.memoValue->isReadOnly());
+    EXPECT_FALSE(named<QLabel>(form, QStringLiteral("lblReadOnly"))->isHidden());
+    EXPECT_FALSE(named<QPushButton>(form, QStringLiteral("btnFont"))->isEnabled());
+    EXPECT_FALSE(named<QComboBox>(form, QStringLiteral("cbUsers"))->isEnabled());
+    EXPECT_TRUE(named<QPlainTextEdit>(form, QStringLiteral("DBMemo1"))->isReadOnly());
 
     dm->OpenDataSets(2);
     gdata::TReportFieldForm writable(*module);
-    EXPECT_TRUE(writable.lblReadOnly->isHidden());
-    EXPECT_TRUE(writable.btnFont->isEnabled());
+    EXPECT_TRUE(named<QLabel>(writable, QStringLiteral("lblReadOnly"))->isHidden());
+    EXPECT_TRUE(named<QPushButton>(writable, QStringLiteral("btnFont"))->isEnabled());
 }
 
 } // namespace

@@ -104,14 +104,14 @@ TEST_F(LoadsTest, TheLoadDialogFollowsTheKindOfLoad)
         dialog.ApplyLoadType();
         EXPECT_DOUBLE_EQ(rows.fieldValue(u"F_LOW_VALUE").toDouble(), c.low) << c.kind;
         EXPECT_DOUBLE_EQ(rows.fieldValue(u"F_ACC_KOEF").toDouble(), c.acc) << c.kind;
-        EXPECT_EQ(dialog.edLowValue->isEnabled(), c.lowEnabled) << c.kind;
-        EXPECT_EQ(dialog.lblLowValue->isEnabled(), c.lowEnabled) << c.kind;
-        EXPECT_EQ(dialog.edAccKoef->isEnabled(), c.accEnabled) << c.kind;
+        EXPECT_EQ(named<QLineEdit>(dialog, QStringLiteral("edLowValue"))->isEnabled(), c.lowEnabled) << c.kind;
+        EXPECT_EQ(named<QLabel>(dialog, QStringLiteral("lblLowValue"))->isEnabled(), c.lowEnabled) << c.kind;
+        EXPECT_EQ(named<QLineEdit>(dialog, QStringLiteral("edAccKoef"))->isEnabled(), c.accEnabled) << c.kind;
     }
     // The full value typed while permanent is the reduced value too.
     rows.setFieldValue(u"N_LOADTYPE", 0);
-    dialog.edFullValue->setText(QStringLiteral("9,5"));
-    emit dialog.edFullValue->textEdited(QStringLiteral("9,5"));
+    named<QLineEdit>(dialog, QStringLiteral("edFullValue"))->setText(QStringLiteral("9,5"));
+    emit named<QLineEdit>(dialog, QStringLiteral("edFullValue"))->textEdited(QStringLiteral("9,5"));
     EXPECT_DOUBLE_EQ(rows.fieldValue(u"F_LOW_VALUE").toDouble(), 9.5);
     rows.cancel();
 }
@@ -128,19 +128,19 @@ TEST_F(LoadsTest, TheLoadDialogShowsNumbersAsTheGridDoes)
         QLineEdit* edit;
         const char16_t* field;
         const char* shown;
-    } cases[] = {{dialog.edFullValue, u"F_FULLVALUE", "2,500"},
-                 {dialog.edLowValue, u"F_LOW_VALUE", "2,500"},
-                 {dialog.edKoef, u"F_KOEF", "1,200"},
-                 {dialog.edAccKoef, u"F_ACC_KOEF", "1,000"}};
+    } cases[] = {{named<QLineEdit>(dialog, QStringLiteral("edFullValue")), u"F_FULLVALUE", "2,500"},
+                 {named<QLineEdit>(dialog, QStringLiteral("edLowValue")), u"F_LOW_VALUE", "2,500"},
+                 {named<QLineEdit>(dialog, QStringLiteral("edKoef")), u"F_KOEF", "1,200"},
+                 {named<QLineEdit>(dialog, QStringLiteral("edAccKoef")), u"F_ACC_KOEF", "1,000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(c.edit->text(), grid.display(rows.fieldValue(c.field)));
     }
     // Permanent: the full value typed is the reduced value too, shown the same way.
-    dialog.edFullValue->setText(QStringLiteral("3.75"));
-    emit dialog.edFullValue->textEdited(QStringLiteral("3.75"));
-    EXPECT_EQ(dialog.edLowValue->text(), QStringLiteral("3,750"));
+    named<QLineEdit>(dialog, QStringLiteral("edFullValue"))->setText(QStringLiteral("3.75"));
+    emit named<QLineEdit>(dialog, QStringLiteral("edFullValue"))->textEdited(QStringLiteral("3.75"));
+    EXPECT_EQ(named<QLineEdit>(dialog, QStringLiteral("edLowValue"))->text(), QStringLiteral("3,750"));
     rows.cancel();
 }
 
@@ -225,14 +225,14 @@ TEST_F(LoadsTest, ThePickerListsTheBuildingsTablesAndCopiesOthers)
     const qint64 own = dm->DataSets().Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64();
     gdata::TfrmAvailbleLoadTables picker(*module, own, nullptr);
     EXPECT_EQ(picker.List().recordCount(), 1);
-    EXPECT_TRUE(picker.btnUse->isEnabled());
-    EXPECT_TRUE(picker.btnCopy->isEnabled());
-    EXPECT_FALSE(picker.btnRefresh->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(picker, QStringLiteral("acInsertLink2ExistTable"))->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(picker, QStringLiteral("acInsertLink2CopyTable"))->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(picker, QStringLiteral("acRefreshAvailbleLoadTable"))->isEnabled());
 
     // A number that is no number is refused with a message; the list stays.
-    picker.edIssueINumber->setText(QStringLiteral("4а"));
-    EXPECT_FALSE(picker.btnUse->isEnabled());
-    EXPECT_TRUE(picker.btnRefresh->isEnabled());
+    named<QLineEdit>(picker, QStringLiteral("edIssueINumber"))->setText(QStringLiteral("4а"));
+    EXPECT_FALSE(named<QPushButton>(picker, QStringLiteral("acInsertLink2ExistTable"))->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(picker, QStringLiteral("acRefreshAvailbleLoadTable"))->isEnabled());
     dialogs.expectError(QStringLiteral("целым числом"));
     picker.Refresh();
     dialogs.verify();
@@ -240,15 +240,15 @@ TEST_F(LoadsTest, ThePickerListsTheBuildingsTablesAndCopiesOthers)
 
     // An issue of another building without tables: nothing to take.
     const QString other = column(QStringLiteral("select N_ISSUED_INUMBER from RISSUED where ID = 5")).value(0);
-    picker.edIssueINumber->setText(other);
+    named<QLineEdit>(picker, QStringLiteral("edIssueINumber"))->setText(other);
     picker.Refresh();
     EXPECT_EQ(picker.List().recordCount(), 0);
-    EXPECT_FALSE(picker.btnUse->isEnabled());
-    EXPECT_FALSE(picker.btnCopy->isEnabled());
-    picker.edIssueINumber->clear();
+    EXPECT_FALSE(named<QPushButton>(picker, QStringLiteral("acInsertLink2ExistTable"))->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(picker, QStringLiteral("acInsertLink2CopyTable"))->isEnabled());
+    named<QLineEdit>(picker, QStringLiteral("edIssueINumber"))->clear();
     EXPECT_EQ(picker.List().recordCount(), 1);
 
-    picker.btnCopy->click();
+    named<QPushButton>(picker, QStringLiteral("acInsertLink2CopyTable"))->click();
     EXPECT_EQ(picker.ResultOfSelect.LoadTableID, 1);
     EXPECT_EQ(picker.ResultOfSelect.AddAction, gdata::TAddAction::aAddCopy);
 }
@@ -261,7 +261,7 @@ TEST_F(LoadsTest, TheOrdinaryUserOpensThePicker)
     const qint64 own = dm->DataSets().Issued.fieldValue(u"N_ISSUED_INUMBER").toInt64();
     gdata::TfrmAvailbleLoadTables picker(*module, own, nullptr);
     EXPECT_EQ(picker.List().recordCount(), 1);
-    EXPECT_TRUE(picker.btnUse->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(picker, QStringLiteral("acInsertLink2ExistTable"))->isEnabled());
 }
 
 TEST_F(LoadsTest, ACopiedTableIsTheFragmentsOwn)

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poppler-qt6.h>
+#include <stdexcept>
 
 namespace {
 
@@ -43,6 +44,17 @@ protected:
         QAction* action = editor.findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         action->trigger();
+    }
+
+    // The tool bar that shows the action.
+    static QToolBar* barOf(const QAction* action)
+    {
+        for (QObject* holder : action->associatedObjects()) {
+            if (auto* bar = qobject_cast<QToolBar*>(holder))
+                return bar;
+        }
+        ADD_FAILURE() << action->objectName().toStdString() << " is on no tool bar";
+        return nullptr;
     }
 
     // A table of the given rows of cell texts after the paragraph "до" and before the paragraph "после".
@@ -481,7 +493,7 @@ TEST_F(RichEditTest, TheRulerShowsAndSetsTheParagraphsIndents)
     editor.resize(1100, 500);
     editor.show();
     QTextCursor(document()).insertText(QStringLiteral("Абзац с отступами"));
-    gdata::TRuler* ruler = editor.Ruler;
+    auto* ruler = editor.findChild<gdata::TRuler*>(QStringLiteral("Ruler"));
     ASSERT_TRUE(ruler);
     EXPECT_EQ(ruler->MarkerX(gdata::TRuler::mkLeft), ruler->OriginX());
     const int right = ruler->MarkerX(gdata::TRuler::mkRight) - ruler->OriginX();
@@ -513,6 +525,16 @@ TEST_F(RichEditTest, TheRulerShowsAndSetsTheParagraphsIndents)
     EXPECT_NEAR(text()->textCursor().blockFormat().leftMargin(), 96, 1);
 }
 
+TEST_F(RichEditTest, AToolsFailureIsShownOnceAndEndsInTheEditor)
+{
+    editor.Choose().picture = []() -> QString { throw std::runtime_error("Папка рисунков недоступна."); };
+    dialogs.expectError(QStringLiteral("Папка рисунков недоступна."));
+    EXPECT_NO_THROW(run("acInsertPicture"));
+    dialogs.verify();
+    EXPECT_EQ(dialogs.shownTexts(), QStringList{QStringLiteral("Папка рисунков недоступна.")});
+    EXPECT_TRUE(document()->isEmpty());
+}
+
 TEST_F(RichEditTest, AReaderMayOnlyLookFindCopyAndPrint)
 {
     QTextTable* table = makeTable({{"б", "1"}, {"а", "2"}});
@@ -522,14 +544,16 @@ TEST_F(RichEditTest, AReaderMayOnlyLookFindCopyAndPrint)
     const QStringList looking = {"acFind", "acCopy", "acPrintPreview", "acPrint", "acShowSpecial"};
     for (QAction* action : editor.findChildren<QAction*>()) {
         if (action->objectName().startsWith(QStringLiteral("ac"))) {
-            EXPECT_EQ(action->isEnabled() && qobject_cast<QWidget*>(action->parent())->isEnabled(),
-                      looking.contains(action->objectName()))
+            const QToolBar* bar = barOf(action);
+            EXPECT_EQ(action->isEnabled() && bar && bar->isEnabled(), looking.contains(action->objectName()))
                 << action->objectName().toStdString();
         }
     }
-    const QList<QWidget*> controls = {editor.cbStyle, editor.cbFont, editor.cbSize, editor.Ruler};
-    for (QWidget* control : controls)
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    for (const char* name : {"cbStyle", "cbFont", "cbSize", "Ruler"}) {
+        auto* control = editor.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
     // Nor do the tools change anything when called directly.
     const QStringList before = cells(table);
     EXPECT_FALSE(editor.SortTable());

@@ -11,8 +11,8 @@
 #include "workflow/WayBill.ProcessPrintBills.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +55,13 @@ protected:
         frame->showingChanged(true);
         return frame;
     }
+    // An action of the frame by its object name.
+    static QAction* action(const TfrmWayBill& frame, const char* name)
+    {
+        auto* found = frame.findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     static void chooseKit(TfrmWayBill& frame, qint64 kit)
     {
         QComboBox& kits = frame.KitList();
@@ -65,7 +72,7 @@ protected:
     {
         printed.clear();
         frame.KitPreview().setChecked(false);
-        frame.aclPrintKit->trigger();
+        action(frame, "aclPrintKit")->trigger();
         return printed;
     }
     // Every block of the notes pane as "text" or "*text" when bold.
@@ -73,9 +80,9 @@ protected:
     {
         QStringList lines;
         for (QTextBlock block = frame.Notes().document()->begin(); block.isValid(); block = block.next()) {
-            const bool bold = block.charFormat().fontWeight() == QFont::Bold ||
-                              (block.begin() != block.end() && block.begin().fragment().charFormat().fontWeight() ==
-                                                                   QFont::Bold);
+            const bool bold =
+                block.charFormat().fontWeight() == QFont::Bold ||
+                (block.begin() != block.end() && block.begin().fragment().charFormat().fontWeight() == QFont::Bold);
             lines << (bold ? QStringLiteral("*") : QString()) + block.text();
         }
         return lines;
@@ -99,9 +106,8 @@ TEST_F(WayBillFrameTest, AKitPrintsTheWayBillCopiesThenEachRequestsCopiesThenThe
     frame->showingChanged(false);
     frame->showingChanged(true);
     ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
-    EXPECT_EQ(printKit(*frame), (QStringList{"Накладная 1", "Обложка 4", "Титул 4", "Титул 4", "Обложка 4",
-                                             "Титул 4", "Титул 4", "Обложка 2", "Титул 2", "Титул 2", "Титул 4",
-                                             "Титул 4"}));
+    EXPECT_EQ(printKit(*frame), (QStringList{"Накладная 1", "Обложка 4", "Титул 4", "Титул 4", "Обложка 4", "Титул 4",
+                                             "Титул 4", "Обложка 2", "Титул 2", "Титул 2", "Титул 4", "Титул 4"}));
 }
 
 TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered)
@@ -112,7 +118,7 @@ TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered
     EXPECT_EQ(frame->ChosenKitId(), 3);
     EXPECT_FALSE(frame->KitPreview().isChecked());
     ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
-    frame->aclPrintKit->trigger();
+    action(*frame, "aclPrintKit")->trigger();
     EXPECT_EQ(printed.size(), 8);
     EXPECT_EQ(printed.value(0), QStringLiteral("Накладная 1"));
 
@@ -121,7 +127,7 @@ TEST_F(WayBillFrameTest, TheRememberedKitIsChosenAtShowingAndAChoiceIsRemembered
     QTest::mouseClick(&frame->KitPreview(), Qt::LeftButton);
     EXPECT_TRUE(admin->manager->Settings().Get(s::PrintKitPreview));
     // With the preview chosen the pages show in the preview window.
-    frame->aclPrintKit->trigger();
+    action(*frame, "aclPrintKit")->trigger();
     ASSERT_NE(frame->Preview(), nullptr);
     EXPECT_TRUE(frame->Preview()->isVisible());
     ASSERT_NE(frame->LastReport(), nullptr);
@@ -135,7 +141,7 @@ TEST_F(WayBillFrameTest, TheKitPreviewSaysWhenAFileCannotBeWritten)
     ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
     chooseKit(*frame, 3);
     frame->KitPreview().setChecked(true);
-    frame->aclPrintKit->trigger();
+    action(*frame, "aclPrintKit")->trigger();
     ASSERT_NE(frame->Preview(), nullptr);
     const QString path = QDir(work.path()).filePath(QStringLiteral("none/kit.rtf"));
     frame->Preview()->preview()->setFileChooser([path](const QString&) { return path; });
@@ -150,9 +156,9 @@ TEST_F(WayBillFrameTest, WithoutAKitTheKitPrintIsOffAndAMissingFormIsNamedBefore
     auto frame = show(*admin);
     ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
     EXPECT_EQ(frame->ChosenKitId(), 0);
-    EXPECT_FALSE(frame->aclPrintKit->isEnabled());
+    EXPECT_FALSE(action(*frame, "aclPrintKit")->isEnabled());
     chooseKit(*frame, 3);
-    EXPECT_TRUE(frame->aclPrintKit->isEnabled());
+    EXPECT_TRUE(action(*frame, "aclPrintKit")->isEnabled());
 
     ASSERT_TRUE(QFile::remove(QDir(reports.path()).filePath(QStringLiteral("Title.fr3"))));
     dialogs.expectError(QStringLiteral("Title.fr3"));
@@ -190,7 +196,8 @@ TEST_F(WayBillFrameTest, TheNotesFollowTheCurrentRequestAndTheFolderPaneShowsOnl
     const QStringList first = notes(*frame);
     ASSERT_EQ(first.size(), 10);
     EXPECT_EQ(first.value(0), QStringLiteral("*----------**********----------"));
-    EXPECT_TRUE(first.value(1).startsWith(QStringLiteral("*")) && first.value(1).endsWith(QStringLiteral(". Выпуск 1")));
+    EXPECT_TRUE(first.value(1).startsWith(QStringLiteral("*")) &&
+                first.value(1).endsWith(QStringLiteral(". Выпуск 1")));
     EXPECT_EQ(first.value(3), QStringLiteral("*Сброшюровать отдельно от корпуса 1"));
     EXPECT_EQ(first.value(8), QStringLiteral("Печатать на плотной бумаге"));
     EXPECT_TRUE(frame->Folder().isVisibleTo(frame.get()));
@@ -249,11 +256,11 @@ TEST_F(WayBillFrameTest, StatusStepsConfirmRefuseReturnAndDeleteTheIrreversibleO
     auto frame = show(*admin);
     workflow::TdmWayBill& dm = frame->DM();
     ASSERT_TRUE(dm.dsetWayBill.locate(u"WB_ID", 1));
-    frame->aclWB_Next_Status->trigger();
+    action(*frame, "aclWB_Next_Status")->trigger();
     EXPECT_EQ(dm.dsetWayBill.fieldValue(u"STATUS_NAME").toString(), QStringLiteral("Передана в печать"));
-    frame->aclWB_Previos_Status->trigger();
+    action(*frame, "aclWB_Previos_Status")->trigger();
     EXPECT_EQ(dm.dsetWayBill.fieldValue(u"STATUS_NAME").toString(), QStringLiteral("Сформирована"));
-    frame->aclWB_Previos_Status->trigger();
+    action(*frame, "aclWB_Previos_Status")->trigger();
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors().front().contains(QStringLiteral("Недопустимая смена статуса накладной")));
 
@@ -262,28 +269,28 @@ TEST_F(WayBillFrameTest, StatusStepsConfirmRefuseReturnAndDeleteTheIrreversibleO
     frame->Copies().selectAll();
     QTest::keyClicks(&frame->Copies(), QStringLiteral("5"));
     frame->Archive().button(0)->click();
-    frame->aclConfirmPB->trigger();
+    action(*frame, "aclConfirmPB")->trigger();
     EXPECT_EQ(column(QStringLiteral("select WB_ISSUED_QUANT || '/' || PRINT_ARCHIVE from RPRINTBILL where PB_ID = 1")),
               QStringList{QStringLiteral("5/0")});
 
     // Refusing and returning ask first; No changes nothing.
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Отказать в заявке"));
-    frame->aclCancelPB->trigger();
+    action(*frame, "aclCancelPB")->trigger();
     EXPECT_EQ(dm.dsetPrintBills.recordCount(), 2);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Отказать в заявке"));
-    frame->aclCancelPB->trigger();
+    action(*frame, "aclCancelPB")->trigger();
     ASSERT_TRUE(dm.dsetPrintBills.locate(u"PB_ID", 2));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("в ожидание"));
-    frame->aclRetunPB->trigger();
+    action(*frame, "aclRetunPB")->trigger();
     EXPECT_TRUE(dm.dsetPrintBills.isEmpty());
     EXPECT_TRUE(frame->Notes().toPlainText().isEmpty());
     EXPECT_EQ(requests().left(12), QStringLiteral("1:3:1 2:1:- "));
 
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Удалить накладную № 1"));
-    frame->aclDelete_WayBill->trigger();
+    action(*frame, "aclDelete_WayBill")->trigger();
     EXPECT_EQ(dm.dsetWayBill.recordCount(), 1);
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить накладную № 1"));
-    frame->aclDelete_WayBill->trigger();
+    action(*frame, "aclDelete_WayBill")->trigger();
     EXPECT_TRUE(dm.dsetWayBill.isEmpty());
     EXPECT_EQ(column(QStringLiteral("select count(*) from RWAYBILL")), QStringList{QStringLiteral("0")});
 }
@@ -319,18 +326,18 @@ TEST_F(WayBillFrameTest, ASaveConflictReadsTheRequestAgainKeepsWhatWasTypedAndTh
     typeCopies(QStringLiteral("5"));
     otherUserSets(7);
     shownErrors().clear();
-    frame->aclConfirmPB->trigger();
+    action(*frame, "aclConfirmPB")->trigger();
     ASSERT_EQ(shownErrors().size(), 1) << shownErrors().join(u'|').toStdString();
     EXPECT_TRUE(shownErrors().first().contains(QStringLiteral("одновременно изменена другим пользователем")));
     EXPECT_EQ(stored(), QStringLiteral("7"));
     EXPECT_TRUE(dm.dsetPrintBills.isEditing());
     EXPECT_EQ(frame->Copies().text(), QStringLiteral("5"));
-    EXPECT_TRUE(frame->aclCancelEditPB->isEnabled());
-    frame->aclConfirmPB->trigger();
+    EXPECT_TRUE(action(*frame, "aclCancelEditPB")->isEnabled());
+    action(*frame, "aclConfirmPB")->trigger();
     EXPECT_EQ(shownErrors().size(), 1);
     EXPECT_EQ(stored(), QStringLiteral("5"));
     EXPECT_FALSE(dm.dsetPrintBills.isEditing());
-    EXPECT_FALSE(frame->aclCancelEditPB->isEnabled());
+    EXPECT_FALSE(action(*frame, "aclCancelEditPB")->isEnabled());
 
     // Another waybill chosen meanwhile: the waybill stays, with its own requests, until the save lands.
     typeCopies(QStringLiteral("6"));
@@ -363,13 +370,13 @@ TEST_F(WayBillFrameTest, AUserWithoutTheOperationsSeesTheWayBillsButCannotChange
 {
     auto frame = show(*ivanov);
     ASSERT_TRUE(frame->DM().dsetWayBill.locate(u"WB_ID", 1));
-    for (QAction* action : {frame->aclWB_Next_Status, frame->aclWB_Previos_Status, frame->aclDelete_WayBill,
-                            frame->aclConfirmPB, frame->aclCancelPB, frame->aclRetunPB})
-        EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
-    EXPECT_TRUE(frame->aclShowWayBillReportl->isVisible());
+    for (const char* name : {"aclWB_Next_Status", "aclWB_Previos_Status", "aclDelete_WayBill", "aclConfirmPB",
+                             "aclCancelPB", "aclRetunPB"})
+        EXPECT_FALSE(action(*frame, name)->isVisible()) << name;
+    EXPECT_TRUE(action(*frame, "aclShowWayBillReportl")->isVisible());
     EXPECT_TRUE(frame->Copies().isReadOnly());
     // The waybill alone prints for him.
-    frame->aclShowWayBillReportl->trigger();
+    action(*frame, "aclShowWayBillReportl")->trigger();
     ASSERT_NE(frame->LastReport(), nullptr);
     EXPECT_EQ(dynamic_cast<const TestWayBillReport*>(frame->LastReport())->pageTitles(),
               QStringList{QStringLiteral("Накладная 1")});
@@ -390,7 +397,7 @@ TEST_F(WayBillFrameTest, TheSortingFormOpensFromTheModuleWhichReadsItsListsAgain
         dialog.accept();
         return dialog.result();
     });
-    frame->aclShowProcessPrintBills->trigger();
+    action(*frame, "aclShowProcessPrintBills")->trigger();
     // One new waybill for object 1 (its two spellings of one group) and one for object 2.
     EXPECT_EQ(frame->DM().dsetWayBill.recordCount(), 3);
 }

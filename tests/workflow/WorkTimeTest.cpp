@@ -74,7 +74,14 @@ protected:
     }
 
     workflow::TdmWorkTime& dm() { return frame->DataModule(); }
-    bool run(QAction* action) { return frame->Actions().execute(action); }
+    bool run(QAction* toRun) { return frame->Actions().execute(toRun); }
+    // An action of the frame by its object name, as its action list holds it.
+    QAction* action(const char* name)
+    {
+        QAction* found = frame->Actions().findAction(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     QStringList taskNames()
     {
         QStringList names;
@@ -134,23 +141,23 @@ TEST_F(WorkTimeTest, ANewTaskSavedUnchangedIsListedWithItsKeyAndDefaults)
     currentIssue = 2;
     signIn(QStringLiteral("IVANOV"));
     frame->showingChanged(true);
-    ASSERT_TRUE(run(frame->acInsTask));
+    ASSERT_TRUE(run(action("acInsTask")));
     EXPECT_TRUE(frame->TaskName().isEnabled());
     EXPECT_EQ(frame->TaskName().currentText(), QStringLiteral("Наименование новой задачи"));
     // While a task is edited only "Сохранить" and "Отмена" work: Ins does nothing.
-    EXPECT_FALSE(frame->acInsTask->isEnabled());
-    EXPECT_FALSE(frame->acAddTaskDate->isEnabled());
-    EXPECT_FALSE(run(frame->acInsTask));
-    EXPECT_TRUE(frame->acApplyTaskChange->isEnabled());
+    EXPECT_FALSE(action("acInsTask")->isEnabled());
+    EXPECT_FALSE(action("acAddTaskDate")->isEnabled());
+    EXPECT_FALSE(run(action("acInsTask")));
+    EXPECT_TRUE(action("acApplyTaskChange")->isEnabled());
 
-    ASSERT_TRUE(run(frame->acApplyTaskChange));
+    ASSERT_TRUE(run(action("acApplyTaskChange")));
     EXPECT_EQ(dm().dsetTask.state(), db::DataSet::State::Browse);
     EXPECT_EQ(dm().dsetTask.fieldValue(u"CH_TASK_NAME").toString(), QStringLiteral("Наименование новой задачи"));
     EXPECT_EQ(dm().dsetTask.fieldValue(u"N_PRIORITY").toInt64(), 5);
     EXPECT_DOUBLE_EQ(taskField(u"F_CUR_EST"), 8.0);
     EXPECT_GE(dm().CurrentTaskId(), 10000000);
     EXPECT_EQ(taskNames().size(), 3);
-    EXPECT_TRUE(frame->acInsTask->isEnabled());
+    EXPECT_TRUE(action("acInsTask")->isEnabled());
     EXPECT_FALSE(frame->TaskName().isEnabled());
     // The typed name is offered at once.
     EXPECT_GE(frame->TaskName().findText(QStringLiteral("Наименование новой задачи")), 0);
@@ -177,16 +184,16 @@ TEST_F(WorkTimeTest, ARefusedPostKeepsTheEditsAndTheEditStateWithTheErrorShown)
         errors.messages.clear();
         chooseIssue(c.issue);
         const int before = dm().dsetTask.recordCount();
-        ASSERT_TRUE(run(frame->acInsTask));
+        ASSERT_TRUE(run(action("acInsTask")));
         frame->TaskName().setEditText(c.name);
-        EXPECT_FALSE(run(frame->acApplyTaskChange));
+        EXPECT_FALSE(run(action("acApplyTaskChange")));
         ASSERT_EQ(errors.messages.size(), 1);
         EXPECT_TRUE(errors.messages.first().contains(QString::fromUtf8(c.error)));
         EXPECT_EQ(dm().dsetTask.state(), db::DataSet::State::Insert);
         EXPECT_EQ(frame->TaskName().currentText(), c.name);
         EXPECT_TRUE(frame->TaskName().isEnabled());
-        EXPECT_TRUE(frame->acApplyTaskChange->isEnabled());
-        ASSERT_TRUE(run(frame->acCancelTaskChange));
+        EXPECT_TRUE(action("acApplyTaskChange")->isEnabled());
+        ASSERT_TRUE(run(action("acCancelTaskChange")));
         EXPECT_EQ(dm().dsetTask.recordCount(), before);
     }
 }
@@ -213,7 +220,7 @@ TEST_F(WorkTimeTest, HoursWithACommaAreBookedAndRaiseTheTaskAndThePersonsTotal)
     frame->CurrentDate().setChecked(false);
     EXPECT_TRUE(frame->QuantDate().isEnabled());
     frame->QuantDate().setDate(QDate(2015, 7, 3));
-    ASSERT_TRUE(run(frame->acAddTaskDate));
+    ASSERT_TRUE(run(action("acAddTaskDate")));
     EXPECT_DOUBLE_EQ(taskField(u"F_PASSED"), passed + 2.5);
     ASSERT_TRUE(dm().dsetTaskDate.locate(u"FK_USER_ID", 2));
     EXPECT_DOUBLE_EQ(dm().dsetTaskDate.fieldValue(u"QUANT_SUM").toDouble(), total + 2.5);
@@ -225,7 +232,7 @@ TEST_F(WorkTimeTest, HoursWithACommaAreBookedAndRaiseTheTaskAndThePersonsTotal)
     // A text that is no number books nothing and says so.
     dialogs.expectError(QStringLiteral("не является числом"));
     frame->Hours().setText(QStringLiteral("два"));
-    EXPECT_TRUE(run(frame->acAddTaskDate));
+    EXPECT_TRUE(run(action("acAddTaskDate")));
     dialogs.verify();
     EXPECT_DOUBLE_EQ(taskField(u"F_PASSED"), passed + 2.5);
 }
@@ -236,11 +243,11 @@ TEST_F(WorkTimeTest, WithoutACurrentTaskNothingCanBeBookedEditedOrDeleted)
     frame->showingChanged(true);
     // No issue chosen yet: an empty list, and no task to act on.
     EXPECT_EQ(dm().dsetTask.recordCount(), 0);
-    for (QAction* action : {frame->acInsTask, frame->acUpdTask, frame->delTask, frame->acAddTaskDate})
-        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    for (const char* name : {"acInsTask", "acUpdTask", "delTask", "acAddTaskDate"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
     chooseIssue(2);
-    for (QAction* action : {frame->acInsTask, frame->acUpdTask, frame->delTask, frame->acAddTaskDate})
-        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    for (const char* name : {"acInsTask", "acUpdTask", "delTask", "acAddTaskDate"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 
 TEST_F(WorkTimeTest, DeletingAsksOnceAndNoKeepsTheTask)
@@ -250,7 +257,7 @@ TEST_F(WorkTimeTest, DeletingAsksOnceAndNoKeepsTheTask)
     frame->showingChanged(true);
     ASSERT_TRUE(locateTask(2));
     dialogs.expectWarning(ui::Answer::No, QStringLiteral("Удалить задачу?"));
-    EXPECT_TRUE(run(frame->delTask));
+    EXPECT_TRUE(run(action("delTask")));
     dialogs.verify();
     EXPECT_EQ(taskNames().size(), 2);
 
@@ -258,18 +265,18 @@ TEST_F(WorkTimeTest, DeletingAsksOnceAndNoKeepsTheTask)
     database.administer(QStringLiteral("insert into RTASKDATE (PK_TASKDATE_ID, FK_TASK_ID, FK_USER_ID, D_QUANT_DATE, "
                                        "F_TASK_QUANT) values (20000001, 2, 1, date '2015-07-01', 1)"));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить задачу?"));
-    EXPECT_FALSE(run(frame->delTask));
+    EXPECT_FALSE(run(action("delTask")));
     dialogs.verify();
     EXPECT_EQ(taskNames().size(), 2);
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("трудозатраты")));
 
     // A task without hours goes, after one question.
-    ASSERT_TRUE(run(frame->acInsTask));
+    ASSERT_TRUE(run(action("acInsTask")));
     frame->TaskName().setEditText(QStringLiteral("Лишняя"));
-    ASSERT_TRUE(run(frame->acApplyTaskChange));
+    ASSERT_TRUE(run(action("acApplyTaskChange")));
     dialogs.expectWarning(ui::Answer::Yes, QStringLiteral("Удалить задачу?"));
-    EXPECT_TRUE(run(frame->delTask));
+    EXPECT_TRUE(run(action("delTask")));
     dialogs.verify();
     EXPECT_FALSE(taskNames().contains(QStringLiteral("Лишняя")));
 }

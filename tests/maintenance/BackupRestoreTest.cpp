@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -135,6 +136,20 @@ TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile
 
     dialogs.expectInfo(QStringLiteral("Внимание: вся информация в заменяемой базе будет утеряна"));
     form->replaceCheck()->setChecked(true);
+}
+
+// A stopped database still lets every administrator in, not SYSDBA alone: the state page says who.
+TEST_F(BackupRestoreTest, TheStatePageSaysWhoMayConnectToAStoppedDatabase)
+{
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    QStringList texts;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("Остановлено")))
+            texts << label->text();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN")))
+        << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("только администратор сервера SYSDBA")));
 }
 
 TEST_F(BackupRestoreTest, TheProposedBackupFileFollowsTheDatabaseUntilTheUserTypesOne)

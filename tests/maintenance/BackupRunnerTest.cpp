@@ -488,18 +488,14 @@ protected:
     }
 };
 
-TEST_F(ReplaceHoldTest, AnAdministratorWhoSignedInBeforeTheReplacementIsCutOff)
+TEST_F(ReplaceHoldTest, AnAdministratorOfTheDatabaseWhoSignedInBetweenTheCopyAndTheReplacementIsCutOff)
 {
-    const SignIn cases[] = {
-        {"an administrator of the database, between the copy and the replacement", false, kReplacingGbak, "0.5", 0,
-         true},
-        {"an administrator of the server, while the safety copy is made", true, kSafetyCopyGbak, "0", 100, true},
-    };
-    for (const SignIn& c : cases) {
-        expectReplaced(c);
-        QFile::remove(hitFile());
-        QFile::remove(safetyCopy());
-    }
+    expectReplaced({"an administrator of the database", false, kReplacingGbak, "0.5", 0, true});
+}
+
+TEST_F(ReplaceHoldTest, AnAdministratorOfTheServerWhoSignedInWhileTheSafetyCopyIsMadeIsCutOff)
+{
+    expectReplaced({"an administrator of the server", true, kSafetyCopyGbak, "0", 100, true});
 }
 
 TEST_F(ReplaceHoldTest, AnAdministratorIsTurnedAwayWhileGbakReplacesTheDatabase)

@@ -409,18 +409,16 @@ vn::Status TBackupRunner::restoreNew(const QString& file, const QString& databas
                                  ? QString()
                                  : QStringLiteral("\nНеполная база ") + database +
                                        QStringLiteral(" осталась на сервере, работать с ней нельзя: ") + left;
-    const QString interrupted =
-        wasAbsent && left.isEmpty()
-            ? QStringLiteral("Восстановление прервано; база ") + database +
-                  QStringLiteral(" не создана, на сервере от неё ничего не осталось.")
-            : QStringLiteral("Восстановление прервано; база ") + database +
-                  QStringLiteral(" не создана или неполна, работать с ней нельзя.") + leftLine;
+    const QString interrupted = wasAbsent && left.isEmpty()
+                                    ? QStringLiteral("Восстановление прервано; база ") + database +
+                                          QStringLiteral(" не создана, на сервере от неё ничего не осталось.")
+                                    : QStringLiteral("Восстановление прервано; база ") + database +
+                                          QStringLiteral(" не создана или неполна, работать с ней нельзя.") + leftLine;
     if (result.cancelled)
         return vn::Status::fail(interrupted);
     // A gbak ended by a signal from outside (the script ran it in its place) was stopped as well.
     if (result.started && result.exitCode == -1)
-        return vn::Status::fail(interrupted,
-                                technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
+        return vn::Status::fail(interrupted, technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
     return vn::Status::fail((result.started ? restoreFailed(result) : result.startError) + leftLine,
                             technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
 }
@@ -544,7 +542,8 @@ vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& dat
     else if (result.exitCode == 3 && result.cancelled)
         text = QStringLiteral("Восстановление прервано до замены базы, база не изменена.");
     else if (result.exitCode == 3 && noRoomFor(result.lastLines))
-        text = QStringLiteral("Восстановление не выполнено: в папке ") + native(QFileInfo(m_safetyCopy).absolutePath()) +
+        text = QStringLiteral("Восстановление не выполнено: в папке ") +
+               native(QFileInfo(m_safetyCopy).absolutePath()) +
                QStringLiteral(" не хватило места для копии прежней базы (диск заполнен), база не изменена.");
     else if (result.exitCode == 3)
         text = QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.");
@@ -568,8 +567,9 @@ vn::Status TBackupRunner::shutDown(const QString& database)
         return account;
     if (vn::Status stopped = stopForMaintenance(database); !stopped)
         return stopped;
-    m_outcome = QStringLiteral("База данных остановлена\nПодключения пользователей разорваны; подключиться могут только "
-                               "администраторы: SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN.");
+    m_outcome =
+        QStringLiteral("База данных остановлена\nПодключения пользователей разорваны; подключиться могут только "
+                       "администраторы: SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN.");
     return {};
 }
 

@@ -326,12 +326,12 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreStoppedAfterTheReplacementPutsTh
 // putting the old database back after the replacement's gbak was killed) and how (stop(), or the gbak killed).
 struct Interruption {
     const char* name;
-    QByteArray gbak;    // the hooked gbak's arguments (a shell pattern)
-    int delayMs;        // how long after that gbak has started
-    bool stop;          // stop(); else the gbak is killed
-    bool serverAdmin;   // run by a server administrator other than SYSDBA
-    bool killPutBack;   // the first gbak that puts the old database back is killed as well
-    QString message;    // the text, up to the copy's line
+    QByteArray gbak;  // the hooked gbak's arguments (a shell pattern)
+    int delayMs;      // how long after that gbak has started
+    bool stop;        // stop(); else the gbak is killed
+    bool serverAdmin; // run by a server administrator other than SYSDBA
+    bool killPutBack; // the first gbak that puts the old database back is killed as well
+    QString message;  // the text, up to the copy's line
     bool copyKept;
 };
 
@@ -369,8 +369,8 @@ public:
                 hookGbak(kPuttingBackGbak);
             }
         };
-        const vn::Status status =
-            atHookedGbak(c.delayMs, act, [&] { return run->restoreOver(file, database.path()); }, c.killPutBack ? 2 : 1);
+        const vn::Status status = atHookedGbak(
+            c.delayMs, act, [&] { return run->restoreOver(file, database.path()); }, c.killPutBack ? 2 : 1);
         ASSERT_FALSE(status.ok());
         const QString copyLine = QStringLiteral("\nКопия прежней базы сохранена: ") + safetyCopy();
         EXPECT_EQ(status.error(), c.message + (c.copyKept ? copyLine : QString()));
@@ -461,7 +461,8 @@ protected:
             const db::ErrorHandler::Suspension quiet;
             try {
                 attachment.emplace();
-                attachment->attach({database.serverPath(), other.name(), other.password(), QStringLiteral("RDB$ADMIN")});
+                attachment->attach(
+                    {database.serverPath(), other.name(), other.password(), QStringLiteral("RDB$ADMIN")});
                 signedIn = true;
             } catch (const db::Error&) {
                 attachment.reset();
@@ -696,9 +697,8 @@ TEST_F(BackupRunnerServerTest, AFailedRestoreAsANewDatabaseLeavesNothingAtItsPla
         bool killGbak;
         QString message;
     };
-    const QString stopped =
-        QStringLiteral("Восстановление прервано; база ") + target +
-        QStringLiteral(" не создана, на сервере от неё ничего не осталось.");
+    const QString stopped = QStringLiteral("Восстановление прервано; база ") + target +
+                            QStringLiteral(" не создана, на сервере от неё ничего не осталось.");
     const Case cases[] = {
         {"a cut-short backup", serverAdmin, true, false, false,
          QStringLiteral("Восстановление не выполнено: архивная копия неполна: файл обрывается.")},
@@ -724,9 +724,9 @@ TEST_F(BackupRunnerServerTest, AFailedRestoreAsANewDatabaseLeavesNothingAtItsPla
         QFile::remove(hitFile());
         if (c.killGbak)
             hookGbak("*' -c '*");
-        const vn::Status status =
-            c.killGbak ? atHookedGbak(300, killGbak, [&] { return run->restoreNew(whole, target); })
-                       : run->restoreNew(c.cutShort ? cutShortFile() : whole, target);
+        const vn::Status status = c.killGbak
+                                      ? atHookedGbak(300, killGbak, [&] { return run->restoreNew(whole, target); })
+                                      : run->restoreNew(c.cutShort ? cutShortFile() : whole, target);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error(), c.message);
         EXPECT_EQ(status.failure().detail.isEmpty(), c.stop) << "a gbak killed from outside shows what happened";

@@ -7,9 +7,9 @@
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/ScriptParser.h"
+#include "db/ScriptRunner.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "db/ScriptRunner.h"
 #include "dbupdate/DatabaseService.h"
 #include "dbupdate/UpdatePackage.h"
 #include "support/db/ServerAdmin.h"
@@ -20,9 +20,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -566,7 +565,8 @@ protected:
             if (!expected.contains(line))
                 extra << line;
         EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
-            << "missing:\n" << missing.mid(0, 20).join(u'\n').toStdString() << "\nextra:\n"
+            << "missing:\n"
+            << missing.mid(0, 20).join(u'\n').toStdString() << "\nextra:\n"
             << extra.mid(0, 20).join(u'\n').toStdString();
     }
 

@@ -30,7 +30,7 @@ struct UpdateAccount {
 //     the run does not start;
 //  5. the statements run one by one on a connection of the update's own; the first failure stops the run and
 //     rolls back what its transaction had not committed;
-//  6. the database is brought online again, whatever happened after step 3 (also one found shut down).
+//  6. the database is brought online again, whatever happened after step 3.
 class DatabaseUpdate {
 public:
     struct Hooks {

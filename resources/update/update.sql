@@ -3394,10 +3394,6 @@ COMMIT WORK;
 
 COMMIT WORK;
 
-/* ---- The database's new version ---- */
-
-EXECUTE PROCEDURE RSP_SETSETTING('ClientVersion', 1, '2.3.02.09.280116', NULL, NULL, NULL);
-
 /* Updates written for Firebird 2.5 ended with three statements that cleared the source texts of procedures,
    triggers and views by writing RDB$PROCEDURES, RDB$TRIGGERS and RDB$RELATIONS. Firebird 3 refuses every write to
    the system tables, so they are not run any more: the sources stay in the database. */
@@ -5183,3 +5179,9 @@ SET TERM ; ^
 
 COMMIT WORK;
 
+/* ---- The database's new version, written last: a run that stops before it leaves the old version, so the program
+   still asks for the update and the next run finishes it ---- */
+
+EXECUTE PROCEDURE RSP_SETSETTING('ClientVersion', 1, '2.3.02.09.280116', NULL, NULL, NULL);
+
+COMMIT WORK;

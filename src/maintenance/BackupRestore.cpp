@@ -188,9 +188,10 @@ QWidget* TfrmBackupRestore::controlPage()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(wrappedText(QStringLiteral(
         "Состояние базы определяет возможность пользователей работать с ней. Обычно база находится в состоянии "
-        "\"работа\" и к ней могут подключаться пользователи. В состоянии \"Остановлено\" к базе может подключиться "
-        "только администратор сервера SYSDBA, например для восстановления базы; подключения остальных "
-        "пользователей при остановке разрываются.")));
+        "\"работа\" и к ней могут подключаться пользователи. В состоянии \"Остановлено\" к базе могут подключаться "
+        "только администраторы: SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN; подключения остальных "
+        "пользователей при остановке разрываются. Восстановление с заменой перед самой заменой базы разрывает и "
+        "подключения администраторов.")));
     layout->addWidget(new QLabel(kFileOnServer));
     layout->addWidget(m_controlledDatabaseEdit);
     layout->addStretch();
@@ -428,11 +429,22 @@ void TfrmBackupRestore::startDatabase()
     showOutcome(run([&](TBackupRunner& runner) { return runner.bringOnline(database); }));
 }
 
+DatabaseOnServer SplitDatabase(const QString& server, const QString& database)
+{
+    const qsizetype colon = database.indexOf(u':');
+    // One letter before the colon is a drive ("c:\work\varnel.fdb"), a leading slash a local path.
+    if (!server.trimmed().isEmpty() || colon <= 1 || database.startsWith(u'/') || database.startsWith(u'\\'))
+        return {server.trimmed(), database};
+    return {database.left(colon).trimmed(), database.mid(colon + 1)};
+}
+
 TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
 {
     TBackupRestoreContext context;
-    context.server = manager.Settings().DBConnectSetting.PrimaryDBServer;
-    context.databasePath = manager.Settings().DBConnectSetting.Database;
+    const DatabaseOnServer stored = SplitDatabase(manager.Settings().DBConnectSetting.PrimaryDBServer,
+                                                  manager.Settings().DBConnectSetting.Database);
+    context.server = stored.server;
+    context.databasePath = stored.path;
     context.programFolder = QCoreApplication::applicationDirPath();
     context.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     context.utilFolder = session::findRuntimeFile(QStringLiteral("UTIL"));
@@ -452,8 +464,12 @@ TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager)
     return context;
 }
 
+// While the dialog is open the rest of the program leaves the database alone: no timed refresh reads it, and the
+// closed connection is told once, when the dialog has gone.
 void ShowBackupRestore(QWidget* mainForm, session::TClientManager& manager)
 {
+    const session::TAutoRefreshPause refreshPause(manager);
+    const session::TClosedNoticeHold closedNotice(manager.ConnectionManager());
     TfrmBackupRestore dialog(BackupRestoreContext(manager), mainForm);
     dialog.exec();
 }

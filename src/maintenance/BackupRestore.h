@@ -112,9 +112,19 @@ private:
 // extension, with ".fdb".
 QString RestoreDatabaseFor(const QString& backupFile, const QString& storedDatabase);
 
+// The server and the path on it of a stored database.
+struct DatabaseOnServer {
+    QString server;
+    QString path;
+};
+// A database stored as "server:path" with no server of its own (signed in with -db:server:path) is split as the
+// server splits it; otherwise the stored server and database as they are.
+DatabaseOnServer SplitDatabase(const QString& server, const QString& database);
+
 // The context of the signed-in program.
 TBackupRestoreContext BackupRestoreContext(session::TClientManager& manager);
-// Shows the dialog modally over the main window.
+// Shows the dialog modally over the main window; the program's timed refreshes pause and the closed connection is
+// told after it.
 void ShowBackupRestore(QWidget* mainForm, session::TClientManager& manager);
 
 } // namespace maintenance

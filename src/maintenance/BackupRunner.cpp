@@ -81,13 +81,18 @@ QString restoreFailed(const TUtilResult& result)
 
 // gbak says the same of a backup file it could not write to the end ("Done with volume ..., Backup incomplete") and
 // of one it could not read to the end; writing, that means the destination had no room left for it.
+bool noRoomFor(const QString& output)
+{
+    return output.contains(QLatin1String("done with volume"), Qt::CaseInsensitive) ||
+           output.contains(QLatin1String("backup incomplete"), Qt::CaseInsensitive) ||
+           output.contains(QLatin1String("no space"), Qt::CaseInsensitive);
+}
+
 QString backupFailed(const TUtilResult& result, const QString& folder)
 {
     const QString& output = result.lastLines;
     QString fault;
-    if (output.contains(QLatin1String("done with volume"), Qt::CaseInsensitive) ||
-        output.contains(QLatin1String("backup incomplete"), Qt::CaseInsensitive) ||
-        output.contains(QLatin1String("no space"), Qt::CaseInsensitive))
+    if (noRoomFor(output))
         fault = QStringLiteral("в папке ") + native(folder) +
                 QStringLiteral(" не хватило места для архивной копии (диск заполнен)");
     else
@@ -181,20 +186,29 @@ public:
     OnlineGuard& operator=(const OnlineGuard&) = delete;
 
     // Whether the server reports the database online afterwards; error() tells why not when the server refused.
+    // The database is brought online first and looked at afterwards: what an interrupted gbak left shut down may
+    // refuse an attachment while the service's request goes through, and an online database only makes the server
+    // refuse the request.
     [[nodiscard]] bool bringBack()
     {
         m_armed = false;
+        const db::ErrorHandler::Suspension quiet;
+        QString refusal;
         try {
-            const db::ErrorHandler::Suspension quiet;
-            if (m_runner.isShutDown(m_database))
-                dbupdate::DatabaseService(m_runner.onServer(m_database), m_runner.m_account.user,
-                                          m_runner.m_account.password)
-                    .bringOnline();
-            return !m_runner.isShutDown(m_database);
+            dbupdate::DatabaseService(m_runner.onServer(m_database), m_runner.m_account.user,
+                                      m_runner.m_account.password)
+                .bringOnline();
         } catch (const db::Error& error) {
-            m_error = serverText(error);
-            return false;
+            refusal = serverText(error);
         }
+        try {
+            if (!m_runner.isShutDown(m_database))
+                return true;
+            m_error = refusal;
+        } catch (const db::Error& error) {
+            m_error = refusal.isEmpty() ? serverText(error) : refusal;
+        }
+        return false;
     }
     void dismiss() { m_armed = false; }
     const QString& error() const { return m_error; }
@@ -395,12 +409,16 @@ vn::Status TBackupRunner::restoreNew(const QString& file, const QString& databas
                                  ? QString()
                                  : QStringLiteral("\nНеполная база ") + database +
                                        QStringLiteral(" осталась на сервере, работать с ней нельзя: ") + left;
-    if (result.cancelled)
-        return vn::Status::fail(wasAbsent && left.isEmpty()
+    const QString interrupted = wasAbsent && left.isEmpty()
                                     ? QStringLiteral("Восстановление прервано; база ") + database +
-                                          QStringLiteral(" не создана.")
+                                          QStringLiteral(" не создана, на сервере от неё ничего не осталось.")
                                     : QStringLiteral("Восстановление прервано; база ") + database +
-                                          QStringLiteral(" не создана или неполна, работать с ней нельзя.") + leftLine);
+                                          QStringLiteral(" не создана или неполна, работать с ней нельзя.") + leftLine;
+    if (result.cancelled)
+        return vn::Status::fail(interrupted);
+    // A gbak ended by a signal from outside (the script ran it in its place) was stopped as well.
+    if (result.started && result.exitCode == -1)
+        return vn::Status::fail(interrupted, technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
     return vn::Status::fail((result.started ? restoreFailed(result) : result.startError) + leftLine,
                             technical(TUtilCommand::describe(kRestoreNewScript, arguments), result));
 }
@@ -456,6 +474,8 @@ vn::Status TBackupRunner::restoreOver(const QString& file, const QString& databa
         }
     });
     OnlineGuard online(*this, database);
+    // Administrators may still attach to the stopped database; the script cuts them off again right before each gbak
+    // that replaces it.
     if (vn::Status stopped = stopForMaintenance(database); !stopped)
         return stopped;
     if (m_stopped) {
@@ -482,7 +502,8 @@ QString TBackupRunner::stateLine(bool online, const QString& error, bool old)
 }
 
 // The exit status of the replacing script: 0 restored; 1 not restored, the old database put back; 2 the old database
-// not put back either; 3 the safety copy could not be made, nothing changed; 4 stopped, the old database put back.
+// not put back either; 3 the safety copy could not be made, nothing changed; 4 stopped, the old database put back;
+// 5 another attachment held the database all along, nothing changed.
 // The database goes back to work unless what is there is neither the old one nor a restored one (2): the new database
 // beside it then stays, so that one complete database is left besides the safety copy. What the text says is what
 // the server then reports.
@@ -520,8 +541,15 @@ vn::Status TBackupRunner::replaced(const TUtilResult& result, const QString& dat
         text = result.startError;
     else if (result.exitCode == 3 && result.cancelled)
         text = QStringLiteral("Восстановление прервано до замены базы, база не изменена.");
+    else if (result.exitCode == 3 && noRoomFor(result.lastLines))
+        text = QStringLiteral("Восстановление не выполнено: в папке ") +
+               native(QFileInfo(m_safetyCopy).absolutePath()) +
+               QStringLiteral(" не хватило места для копии прежней базы (диск заполнен), база не изменена.");
     else if (result.exitCode == 3)
         text = QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.");
+    else if (result.exitCode == 5)
+        text = QStringLiteral("Восстановление не выполнено: базу данных всё время занимало другое подключение, база не "
+                              "изменена.");
     else if (lost || result.exitCode == -1)
         text = restoreFailed(result) + QStringLiteral(" Прежняя база данных из копии не восстановлена.");
     else if (result.cancelled)
@@ -539,8 +567,9 @@ vn::Status TBackupRunner::shutDown(const QString& database)
         return account;
     if (vn::Status stopped = stopForMaintenance(database); !stopped)
         return stopped;
-    m_outcome = QStringLiteral("База данных остановлена\nПодключения всех пользователей разорваны; подключиться может "
-                               "только администратор.");
+    m_outcome =
+        QStringLiteral("База данных остановлена\nПодключения пользователей разорваны; подключиться могут только "
+                       "администраторы: SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN.");
     return {};
 }
 

@@ -61,12 +61,14 @@ public:
     // the half-restored database it made is dropped before the outcome is told.
     [[nodiscard]] vn::Status restoreNew(const QString& file, const QString& database);
     // Restores `file` over the existing `database`: restores it into a new database beside the old one (a failure
-    // or a stop there changes nothing), stops the old one (unless stopped already), saves it into the safety copy
+    // or a stop there changes nothing), stops the old one (unless stopped already; the script cuts every other
+    // attachment off again before each gbak that replaces it), saves it into the safety copy
     // (a file on this computer beside `file`, readable by its owner only), replaces it with gbak and brings it back
     // online. A failed or stopped replacement puts the old database back from the safety copy, which is kept in
     // every case; the new database beside it is dropped unless the old one could not be put back.
     [[nodiscard]] vn::Status restoreOver(const QString& file, const QString& database);
-    // Stops `database` for everyone but administrators (a database stopped already is left as it is).
+    // Stops `database` for everyone but administrators: SYSDBA, the owner and holders of RDB$ADMIN may still attach
+    // (a database stopped already is left as it is).
     [[nodiscard]] vn::Status shutDown(const QString& database);
     [[nodiscard]] vn::Status bringOnline(const QString& database);
 

@@ -13,7 +13,7 @@ TProjDocContext SessionContext(session::TClientManager& manager, common::TdmComm
     context.currentUserId = [&manager] { return manager.CurrentUserID(); };
     context.currentOrgId = [&manager] { return manager.CurrentOrgID(); };
     context.workFolder = [&manager] { return manager.Settings().DocumentFolderSetting.WorkFolder(); };
-    context.isAutoRefreshable = [&manager] { return manager.AutoRefreshAllowed(); };
+    context.isAutoRefreshable = [&manager] { return manager.Connected() && manager.AutoRefreshAllowed(); };
     context.session = &manager;
     return context;
 }

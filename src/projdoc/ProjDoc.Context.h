@@ -26,7 +26,8 @@ struct TProjDocContext {
     std::function<qint64()> currentOrgId;
     // The folder every document folder lies under (TDocumentFolderSetting::WorkFolder()).
     std::function<QString()> workFolder;
-    // Timed refreshes run only while this answers true (the session's pauses: an editor open, an update running).
+    // Timed refreshes run only while this answers true: connected, and none of the session's pauses held (an editor
+    // open, an update or a backup running).
     std::function<bool()> isAutoRefreshable;
     // The session: its connection state and per-user settings (null when a test runs the data module alone).
     session::TClientManager* session = nullptr;

@@ -11,6 +11,7 @@
 #include "session/ParseErrors.h"
 
 #include <optional>
+#include <utility>
 
 namespace session {
 
@@ -185,8 +186,26 @@ void TConnectionManager::CloseConnection(const QString& reason)
 {
     const bool wasConnected = Connected();
     Disconnect();
-    if (wasConnected)
+    if (!wasConnected)
+        return;
+    if (m_noticeHolds > 0)
+        m_heldNotice = reason;
+    else
         emit connectionClosed(reason);
+}
+
+TClosedNoticeHold::TClosedNoticeHold(TConnectionManager& connection)
+    : m_connection(connection)
+{
+    ++m_connection.m_noticeHolds;
+}
+
+TClosedNoticeHold::~TClosedNoticeHold()
+{
+    if (--m_connection.m_noticeHolds > 0 || !m_connection.m_heldNotice)
+        return;
+    const QString reason = *std::exchange(m_connection.m_heldNotice, std::nullopt);
+    emit m_connection.connectionClosed(reason);
 }
 
 void TConnectionManager::SetKeepConnection(bool keep)

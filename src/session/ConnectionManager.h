@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -53,7 +54,8 @@ public:
     // Stops both timers, closes the connection and forgets the session values.
     void Disconnect();
     // Closes the connection for good for a reason outside the program (a maintenance stop of its database): the same
-    // as a connection the server refused, so that the windows show it (connectionClosed).
+    // as a connection the server refused, so that the windows show it (connectionClosed) - at once, or, while a
+    // TClosedNoticeHold lives, once when the last hold ends.
     void CloseConnection(const QString& reason);
     bool Connected() const;
     // The server's answer whether this connection acts as administrator; false when not connected or the question
@@ -94,6 +96,8 @@ signals:
     void connectionClosed(const QString& reason);
 
 private:
+    friend class TClosedNoticeHold;
+
     bool DoConnect();
     // The connect of a sign-in: as DoConnect, but the failure to open a local database file that is there says
     // what is wrong with the file.
@@ -112,6 +116,21 @@ private:
     int m_taskCheckInterval = 0;
     bool m_taskCheckWanted = false;
     bool m_reconnecting = false;
+    int m_noticeHolds = 0;
+    std::optional<QString> m_heldNotice; // the reason of a close told when the last hold ends
+};
+
+// Holds the notice of a connection closed for maintenance (connectionClosed) back while it lives, so that the windows
+// stay quiet while the maintenance runs and the user is told once, at its end. Holds nest.
+class TClosedNoticeHold {
+public:
+    explicit TClosedNoticeHold(TConnectionManager& connection);
+    ~TClosedNoticeHold();
+    TClosedNoticeHold(const TClosedNoticeHold&) = delete;
+    TClosedNoticeHold& operator=(const TClosedNoticeHold&) = delete;
+
+private:
+    TConnectionManager& m_connection;
 };
 
 } // namespace session

@@ -13,9 +13,11 @@
 #include "ui/ActionBoundary.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -134,6 +136,20 @@ TEST_F(BackupRestoreTest, DefaultsNameTheBackupByAnIsoDateAndTheRestoreByTheFile
 
     dialogs.expectInfo(QStringLiteral("Внимание: вся информация в заменяемой базе будет утеряна"));
     form->replaceCheck()->setChecked(true);
+}
+
+// A stopped database still lets every administrator in, not SYSDBA alone: the state page says who.
+TEST_F(BackupRestoreTest, TheStatePageSaysWhoMayConnectToAStoppedDatabase)
+{
+    auto form = dialog(util.path(), QStringLiteral("/data/varnel.fdb"));
+    QStringList texts;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("Остановлено")))
+            texts << label->text();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("SYSDBA, владелец базы и пользователи с ролью RDB$ADMIN")))
+        << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("только администратор сервера SYSDBA")));
 }
 
 TEST_F(BackupRestoreTest, TheProposedBackupFileFollowsTheDatabaseUntilTheUserTypesOne)
@@ -601,6 +617,60 @@ TEST_F(BackupRestoreConnectionTest, TheProgramsOwnConnectionIsClosedAsAnyClosedC
     EXPECT_EQ(closed.first().first().toString(), QStringLiteral("база данных остановлена для обслуживания"));
     context.releaseConnection();
     EXPECT_EQ(closed.count(), 1) << "a closed connection is not reported twice";
+}
+
+// While the dialog is open the program stays quiet: no timed refresh, and a connection the dialog closes for the stop
+// is told once, after the dialog has gone, instead of a window over the running stop.
+TEST_F(BackupRestoreConnectionTest, TheClosedConnectionIsToldOnceWhenTheDialogHasGone)
+{
+    ASSERT_TRUE(manager->Connect(signIn(QStringLiteral("VNADMIN"), true)));
+    QSignalSpy closed(&manager->ConnectionManager(), &session::TConnectionManager::connectionClosed);
+    bool refreshesWhileOpen = true;
+    int closedWhileOpen = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<maintenance::TfrmBackupRestore*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        refreshesWhileOpen = manager->AutoRefreshAllowed();
+        // What the dialog's stop of the program's own database does first.
+        maintenance::BackupRestoreContext(*manager).releaseConnection();
+        closedWhileOpen = static_cast<int>(closed.count());
+        dialog->reject();
+    });
+    maintenance::ShowBackupRestore(nullptr, *manager);
+    EXPECT_FALSE(refreshesWhileOpen);
+    EXPECT_EQ(closedWhileOpen, 0) << "nothing is told while the dialog runs";
+    EXPECT_FALSE(manager->Connected());
+    ASSERT_EQ(closed.count(), 1) << "told once, at the end";
+    EXPECT_EQ(closed.first().first().toString(), QStringLiteral("база данных остановлена для обслуживания"));
+    EXPECT_TRUE(manager->AutoRefreshAllowed());
+}
+
+// Signed in with "-db:server:path", the database names its server itself: the dialog proposes them apart, as the
+// server splits them, so that its stop of that database closes the program's own connection first.
+TEST(SplitDatabaseTest, AServerNamedInTheDatabaseIsProposedApart)
+{
+    struct Case {
+        const char* server;
+        const char* database;
+        const char* proposedServer;
+        const char* proposedPath;
+    };
+    const Case cases[] = {
+        {"", "127.0.0.1:/data/varnel.fdb", "127.0.0.1", "/data/varnel.fdb"},
+        {"", "dbhost/3051:/data/varnel.fdb", "dbhost/3051", "/data/varnel.fdb"},
+        {"", "dbhost:c:\\work\\varnel.fdb", "dbhost", "c:\\work\\varnel.fdb"},
+        {"dbhost", "/data/varnel.fdb", "dbhost", "/data/varnel.fdb"},
+        {" dbhost ", "/data/varnel.fdb", "dbhost", "/data/varnel.fdb"},
+        {"", "/data/varnel.fdb", "", "/data/varnel.fdb"},
+        {"", "c:\\work\\varnel.fdb", "", "c:\\work\\varnel.fdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database);
+        const maintenance::DatabaseOnServer split =
+            maintenance::SplitDatabase(QString::fromUtf8(c.server), QString::fromUtf8(c.database));
+        EXPECT_EQ(split.server, QString::fromUtf8(c.proposedServer));
+        EXPECT_EQ(split.path, QString::fromUtf8(c.proposedPath));
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "ServerAdministrator.h"
 #include "ServerDatabase.h"
+#include "db/Attachment.h"
+#include "db/Error.h"
+#include "db/ErrorHandler.h"
 #include "support/db/TestDatabase.h"
 
 #include <QDir>
@@ -14,9 +17,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace {
 
@@ -158,7 +164,63 @@ protected:
         return cut;
     }
 
+    // The moment a step of the scripts starts: a gbak on PATH that, the first time its arguments match `pattern` (a
+    // shell pattern over " $* "), writes its process number into hitFile(), waits `pauseSeconds` and then becomes
+    // the real gbak under that process number.
+    void hookGbak(const QByteArray& pattern, const QByteArray& pauseSeconds = "0")
+    {
+        // Found before the hook is on PATH, which would otherwise find itself.
+        static const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+        ASSERT_FALSE(gbak.isEmpty());
+        ASSERT_FALSE(gbak.startsWith(hookBin.path()));
+        const QByteArray hit = QFile::encodeName(hitFile());
+        writeScript(hookBin.filePath(QStringLiteral("gbak")),
+                    "case \" $* \" in\n" + pattern + ")\n  if [ ! -e '" + hit + "' ]; then\n    echo $$ > '" + hit +
+                        ".part'\n    mv '" + hit + ".part' '" + hit + "'\n    sleep " + pauseSeconds +
+                        "\n  fi ;;\nesac\nexec '" + QFile::encodeName(gbak) + "' \"$@\"\n");
+        if (m_path.isNull()) {
+            m_path = qgetenv("PATH");
+            qputenv("PATH", QFile::encodeName(hookBin.path()) + ':' + m_path);
+        }
+    }
+    void TearDown() override
+    {
+        if (!m_path.isNull())
+            qputenv("PATH", m_path);
+    }
+    QString hitFile() const { return hookBin.filePath(QStringLiteral("hit")); }
+    // Calls `act` with the hooked gbak's process number `delayMs` after it has started, while `running` runs, for
+    // the first `hits` gbaks the hook marks (act may hook the next one).
+    template <class Running>
+    auto atHookedGbak(int delayMs, const std::function<void(pid_t)>& act, Running running, int hits = 1)
+    {
+        QTimer poll;
+        QString seen;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QString marked = readAll(hitFile()).trimmed();
+            if (marked.isEmpty() || marked == seen)
+                return;
+            seen = marked;
+            if (--hits == 0)
+                poll.stop();
+            const auto gbak = static_cast<pid_t>(marked.toLongLong());
+            QTimer::singleShot(delayMs, [gbak, &act] { act(gbak); });
+        });
+        poll.start(10);
+        return running();
+    }
+    // Kills the hooked gbak unless it has ended already (its number is then no gbak's any more).
+    static void killGbak(pid_t gbak)
+    {
+        if (readAll(QStringLiteral("/proc/%1/comm").arg(gbak)).trimmed() == QStringLiteral("gbak"))
+            ::kill(gbak, SIGKILL);
+    }
+
     vntest::TestDatabase database;
+    QTemporaryDir hookBin;
+
+private:
+    QByteArray m_path;
 };
 
 TEST_F(BackupRunnerServerTest, ABackupARestoreAndAReplacingRestoreRunWithoutAWindow)
@@ -257,6 +319,210 @@ TEST_F(BackupRunnerServerTest, AReplacingRestoreStoppedAfterTheReplacementPutsTh
     EXPECT_TRUE(lines.contains(QStringLiteral("restored, waiting")));
     EXPECT_EQ(rows(database.path(), kSample), before) << "the old database, not the restored one";
     EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_FALSE(QFile::exists(besideDatabase()));
+}
+
+// How a replacing restore with the shipped scripts is interrupted: at which gbak (the safety copy, the replacement,
+// putting the old database back after the replacement's gbak was killed) and how (stop(), or the gbak killed).
+struct Interruption {
+    const char* name;
+    QByteArray gbak;  // the hooked gbak's arguments (a shell pattern)
+    int delayMs;      // how long after that gbak has started
+    bool stop;        // stop(); else the gbak is killed
+    bool serverAdmin; // run by a server administrator other than SYSDBA
+    bool killPutBack; // the first gbak that puts the old database back is killed as well
+    QString message;  // the text, up to the copy's line
+    bool copyKept;
+};
+
+const QByteArray kSafetyCopyGbak = "*' -b '*'_2016.1.27_9.5.3.fbk '*";
+const QByteArray kReplacingGbak = "*' -rep '*'whole.fbk '*";
+const QByteArray kPuttingBackGbak = "*' -rep '*'_2016.1.27_9.5.3.fbk '*";
+
+// Whatever interrupts it, a replacing restore ends with the old database online and whole, the safety copy kept
+// once made, nothing beside it, and says so.
+class ReplaceInterruptionTest : public BackupRunnerServerTest {
+public:
+    void expectOldDatabaseBack(const Interruption& c)
+    {
+        const QString file = backupFile();
+        database.administer(kAfterBackup);
+        const QStringList before = rows(database.path(), kSample);
+        std::optional<ServerAdministrator> admin;
+        if (c.serverAdmin) {
+            admin.emplace(database);
+            user = admin->name();
+        }
+        QFile::remove(hitFile());
+        QFile::remove(safetyCopy());
+        hookGbak(c.gbak);
+        auto run = runner(QStringLiteral(VARNEL_UTIL_DIR), admin ? admin->password() : password());
+        const std::function<void(pid_t)> act = [&](pid_t gbak) {
+            if (c.stop) {
+                run->stop();
+                return;
+            }
+            killGbak(gbak);
+            if (c.killPutBack && QFile::exists(hitFile())) {
+                // The next gbak, the first that puts the old database back, is killed as well.
+                QFile::remove(hitFile());
+                hookGbak(kPuttingBackGbak);
+            }
+        };
+        const vn::Status status = atHookedGbak(
+            c.delayMs, act, [&] { return run->restoreOver(file, database.path()); }, c.killPutBack ? 2 : 1);
+        ASSERT_FALSE(status.ok());
+        const QString copyLine = QStringLiteral("\nКопия прежней базы сохранена: ") + safetyCopy();
+        EXPECT_EQ(status.error(), c.message + (c.copyKept ? copyLine : QString()));
+        EXPECT_EQ(run->stopped(), c.stop);
+        EXPECT_EQ(shutdownMode(database.path()), 0) << "online";
+        EXPECT_EQ(rows(database.path(), kSample), before) << "the old database with its rows";
+        EXPECT_EQ(QFile::exists(safetyCopy()), c.copyKept);
+        EXPECT_FALSE(QFile::exists(besideDatabase())) << "the new database beside the old one is gone";
+        user = QStringLiteral("SYSDBA");
+    }
+};
+
+TEST_F(ReplaceInterruptionTest, AStopAtEachStepOfTheReplacementPutsTheOldDatabaseBackOnline)
+{
+    const Interruption cases[] = {
+        {"a stop while the safety copy is made", kSafetyCopyGbak, 100, true, false, false,
+         QStringLiteral("Восстановление прервано до замены базы, база не изменена.\n"
+                        "Прежняя база данных возвращена в работу."),
+         false},
+        {"a stop while gbak replaces the database", kReplacingGbak, 500, true, true, false,
+         QStringLiteral("Восстановление прервано, прежняя база данных восстановлена из копии.\n"
+                        "Прежняя база данных возвращена в работу."),
+         true},
+    };
+    for (const Interruption& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOldDatabaseBack(c);
+    }
+}
+
+TEST_F(ReplaceInterruptionTest, AKilledGbakAtEachStepOfTheReplacementLeavesTheOldDatabaseOnline)
+{
+    const QString failedAndPutBack = QStringLiteral(
+        "Восстановление не выполнено. Прежняя база данных восстановлена из копии.\nПрежняя база данных возвращена в "
+        "работу.");
+    const Interruption cases[] = {
+        {"the safety copy's gbak killed", kSafetyCopyGbak, 100, false, true, false,
+         QStringLiteral("Восстановление не выполнено: прежнюю базу не удалось сохранить, база не изменена.\n"
+                        "Прежняя база данных возвращена в работу."),
+         false},
+        {"the replacing gbak killed", kReplacingGbak, 500, false, false, false, failedAndPutBack, true},
+    };
+    for (const Interruption& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOldDatabaseBack(c);
+    }
+}
+
+// The server may hold the attachment of a killed gbak for a moment, and a gbak putting the old database back may fail
+// as well: putting it back is tried again.
+TEST_F(ReplaceInterruptionTest, AGbakPuttingTheOldDatabaseBackThatIsKilledIsRunAgain)
+{
+    expectOldDatabaseBack({"the replacing gbak and then the one putting the old database back killed", kReplacingGbak,
+                           0, false, false, true,
+                           QStringLiteral("Восстановление не выполнено. Прежняя база данных восстановлена из копии.\n"
+                                          "Прежняя база данных возвращена в работу."),
+                           true});
+}
+
+// The replacement holds the database for itself: an administrator (of the server, or of this database only, whom the
+// multi-user shutdown admits) who signs in while the safety copy is made or between the copy and the replacement is
+// cut off before gbak replaces the database, one who tries while gbak replaces it is turned away, and the
+// replacement completes.
+class ReplaceHoldTest : public BackupRunnerServerTest {
+protected:
+    struct SignIn {
+        const char* name;
+        bool serverAdmin; // an administrator of the server; else of this database only
+        QByteArray gbak;
+        QByteArray pause; // the hooked gbak waits that long before it starts
+        int delayMs;      // the other administrator signs in that long after the hooked gbak began
+        bool getsIn;      // whether the sign-in is let in (it is then cut off before the replacement)
+    };
+
+    void expectReplaced(const SignIn& c)
+    {
+        SCOPED_TRACE(c.name);
+        const ServerAdministrator other(database, c.serverAdmin ? ServerAdministrator::Rights::Server
+                                                                : ServerAdministrator::Rights::DatabaseOnly);
+        const QString file = backupFile();
+        const QStringList restored = rows(database.path(), kSample);
+        database.administer(kAfterBackup);
+        hookGbak(c.gbak, c.pause);
+        auto run = shippedRunner();
+        std::optional<db::Attachment> attachment;
+        bool signedIn = false;
+        const std::function<void(pid_t)> signIn = [&](pid_t) {
+            const db::ErrorHandler::Suspension quiet;
+            try {
+                attachment.emplace();
+                attachment->attach(
+                    {database.serverPath(), other.name(), other.password(), QStringLiteral("RDB$ADMIN")});
+                signedIn = true;
+            } catch (const db::Error&) {
+                attachment.reset();
+            }
+        };
+        const vn::Status status =
+            atHookedGbak(c.delayMs, signIn, [&] { return run->restoreOver(file, database.path()); });
+        {
+            const db::ErrorHandler::Suspension quiet;
+            try {
+                attachment.reset();
+            } catch (...) {
+                // Cut off by the server: its detach is refused.
+            }
+        }
+        ASSERT_TRUE(status.ok()) << status.error().toStdString() << "\n" << status.failure().detail.toStdString();
+        EXPECT_EQ(signedIn, c.getsIn) << "the database stopped for administrators lets them in, the one gbak is "
+                                         "restoring does not";
+        EXPECT_TRUE(run->outcome().startsWith(QStringLiteral("Восстановление завершено: ")));
+        EXPECT_TRUE(run->outcome().endsWith(QStringLiteral("\nБаза данных работает."))) << run->outcome().toStdString();
+        EXPECT_EQ(rows(database.path(), kSample), restored) << "the rows of the backup";
+        EXPECT_EQ(shutdownMode(database.path()), 0);
+        EXPECT_FALSE(QFile::exists(besideDatabase()));
+    }
+};
+
+TEST_F(ReplaceHoldTest, AnAdministratorOfTheDatabaseWhoSignedInBetweenTheCopyAndTheReplacementIsCutOff)
+{
+    expectReplaced({"an administrator of the database", false, kReplacingGbak, "0.5", 0, true});
+}
+
+TEST_F(ReplaceHoldTest, AnAdministratorOfTheServerWhoSignedInWhileTheSafetyCopyIsMadeIsCutOff)
+{
+    expectReplaced({"an administrator of the server", true, kSafetyCopyGbak, "0", 100, true});
+}
+
+TEST_F(ReplaceHoldTest, AnAdministratorIsTurnedAwayWhileGbakReplacesTheDatabase)
+{
+    expectReplaced({"an administrator of the database", false, kReplacingGbak, "0", 400, false});
+}
+
+// No room for the safety copy: nothing is changed, and the summary says the disk is full. The test stands a full
+// disk in with a file size limit on the shipped script, as for a backup.
+TEST_F(BackupRunnerServerTest, AReplacingRestoreWithoutRoomForTheSafetyCopySaysSoAndChangesNothing)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_UTIL_DIR "/vn_restoreCdb.sh"), utilScript("vn_restoreCdb.sh")));
+    writeScript(utilScript("vn_restoreRdb.sh"),
+                "ulimit -f 64\ntrap '' XFSZ\nexec '" VARNEL_UTIL_DIR "/vn_restoreRdb.sh' \"$@\"\n");
+    const QString file = backupFile();
+    database.administer(kAfterBackup);
+    const QStringList before = rows(database.path(), kSample);
+    auto run = runner(util.path(), password());
+    const vn::Status status = run->restoreOver(file, database.path());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), QStringLiteral("Восстановление не выполнено: в папке ") + backups.path() +
+                                  QStringLiteral(" не хватило места для копии прежней базы (диск заполнен), база не "
+                                                 "изменена.\nПрежняя база данных возвращена в работу."));
+    EXPECT_EQ(rows(database.path(), kSample), before);
+    EXPECT_EQ(shutdownMode(database.path()), 0);
+    EXPECT_FALSE(QFile::exists(safetyCopy()));
     EXPECT_FALSE(QFile::exists(besideDatabase()));
 }
 
@@ -428,14 +694,17 @@ TEST_F(BackupRunnerServerTest, AFailedRestoreAsANewDatabaseLeavesNothingAtItsPla
         const ServerAdministrator& admin;
         bool cutShort;
         bool stop;
+        bool killGbak;
         QString message;
     };
+    const QString stopped = QStringLiteral("Восстановление прервано; база ") + target +
+                            QStringLiteral(" не создана, на сервере от неё ничего не осталось.");
     const Case cases[] = {
-        {"a cut-short backup", serverAdmin, true, false,
+        {"a cut-short backup", serverAdmin, true, false, false,
          QStringLiteral("Восстановление не выполнено: архивная копия неполна: файл обрывается.")},
-        {"a stop in the middle", serverAdmin, false, true,
-         QStringLiteral("Восстановление прервано; база ") + target + QStringLiteral(" не создана.")},
-        {"an administrator of the database only", databaseAdmin, false, false,
+        {"a stop in the middle", serverAdmin, false, true, false, stopped},
+        {"gbak killed in the middle", serverAdmin, false, false, true, stopped},
+        {"an administrator of the database only", databaseAdmin, false, false, false,
          QStringLiteral("Восстановление не выполнено: сервер не разрешает этому пользователю создавать базы данных.")},
     };
     const QString whole = backupFile();
@@ -452,9 +721,15 @@ TEST_F(BackupRunnerServerTest, AFailedRestoreAsANewDatabaseLeavesNothingAtItsPla
         });
         if (c.stop)
             poll.start(20);
-        const vn::Status status = run->restoreNew(c.cutShort ? cutShortFile() : whole, target);
+        QFile::remove(hitFile());
+        if (c.killGbak)
+            hookGbak("*' -c '*");
+        const vn::Status status = c.killGbak
+                                      ? atHookedGbak(300, killGbak, [&] { return run->restoreNew(whole, target); })
+                                      : run->restoreNew(c.cutShort ? cutShortFile() : whole, target);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error(), c.message);
+        EXPECT_EQ(status.failure().detail.isEmpty(), c.stop) << "a gbak killed from outside shows what happened";
         EXPECT_FALSE(QFile::exists(target)) << "nothing is left at the target";
     }
     user = serverAdmin.name();

@@ -7,14 +7,21 @@
 #include "db/Attachment.h"
 #include "db/ErrorHandler.h"
 #include "db/ScriptParser.h"
+#include "db/ScriptRunner.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "dbupdate/DatabaseService.h"
 #include "dbupdate/UpdatePackage.h"
+#include "support/db/ServerAdmin.h"
+#include "support/db/TestDatabase.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -199,7 +206,9 @@ TEST(DatabaseUpdateTest, FailingStatementIsLoggedAndTheDatabaseStaysOnline)
 // What an update leaves in a database: its tables and columns, keys and indices, views, procedures, triggers,
 // generators and every table's rows. Sources and descriptions are left out (an update clears them), so are the
 // names the server makes up itself, and the row versions: a delivered row written again counts as changed.
-QStringList snapshot(const OldDatabase& database)
+// `Database` answers column(sql, values) with the first column of every row.
+template <class Database>
+QStringList snapshot(const Database& database)
 {
     QStringList out;
     const auto add = [&](const QString& title, const QString& sql) {
@@ -466,6 +475,203 @@ TEST(DatabaseUpdateTest, AccountWithoutAdministratorRightsIsRefusedBeforeAnythin
     EXPECT_TRUE(status.error().contains(QStringLiteral("IVANOV"))) << status.error().toStdString();
     EXPECT_EQ(released, 0);
     EXPECT_TRUE(routine.safetyCopy().isEmpty());
+}
+
+// A copy of the older database where the loopback server reaches it, read through the server as SYSDBA.
+class ServedOldDatabase {
+public:
+    ServedOldDatabase()
+        : m_place(vntest::TestDatabase::Content::Empty)
+    {
+        const OldDatabase old;
+        if (!QFile::copy(old.path(), m_place.path()))
+            throw std::runtime_error("the older database could not be copied for the server");
+        QFile::setPermissions(m_place.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::WriteOther);
+        m_place.setAdministrator(m_place.serverSysdbaParams());
+    }
+
+    QString database() const { return m_place.serverPath(); }
+    QStringList column(const QString& sql, const std::vector<db::Value>& values = {}) const
+    {
+        return m_place.column(sql, values);
+    }
+
+private:
+    vntest::TestDatabase m_place;
+};
+
+// An administrator of given databases only, as the demo's is: a server account holding RDB$ADMIN there.
+// The account is made and dropped through SYSDBA's attachment to `anyDatabase` of the server.
+class DatabaseOnlyAdministrator {
+public:
+    explicit DatabaseOnlyAdministrator(const ServedOldDatabase& anyDatabase)
+        : m_server(anyDatabase.database())
+        , m_name(QStringLiteral("VNU") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper())
+        , m_password(QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128).left(12))
+    {
+        db::Attachment sysdba;
+        sysdba.attach({m_server, QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}});
+        vntest::createServerAccount(sysdba, m_name, m_password);
+    }
+    ~DatabaseOnlyAdministrator()
+    {
+        try {
+            db::Attachment sysdba;
+            sysdba.attach({m_server, QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}});
+            vntest::dropServerAccount(sysdba, m_name);
+        } catch (...) {
+            // The account stays on the test server; its name is made up and holds rights in removed databases only.
+        }
+    }
+    DatabaseOnlyAdministrator(const DatabaseOnlyAdministrator&) = delete;
+    DatabaseOnlyAdministrator& operator=(const DatabaseOnlyAdministrator&) = delete;
+
+    void administer(const ServedOldDatabase& database) const
+    {
+        db::Attachment sysdba;
+        sysdba.attach({database.database(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword(), {}});
+        vntest::executeAsAdministrator(sysdba, QStringLiteral("grant RDB$ADMIN to user %1").arg(m_name));
+    }
+    dbupdate::UpdateAccount account(const ServedOldDatabase& database) const
+    {
+        return {database.database(), m_name, m_password};
+    }
+
+private:
+    QString m_server;
+    QString m_name;
+    QString m_password;
+};
+
+// What a run killed while its statement `killedAt` runs leaves behind: the statements before it done, the database
+// shut down as the run had shut it, no way back online (the run's process is gone).
+void runKilledAt(const dbupdate::UpdateAccount& account, const QString& script, int killedAt)
+{
+    dbupdate::DatabaseService(account.database, account.user, account.password).shutdown();
+    const std::vector<db::ScriptStatement> statements = db::ScriptParser::split(script);
+    const QStringList lines = script.split(u'\n');
+    db::Attachment attachment;
+    attachment.attach(account.connectParams());
+    db::ScriptRunner runner(attachment);
+    const vn::Result<int> done =
+        runner.run(lines.mid(0, statements.at(static_cast<size_t>(killedAt)).line - 1).join(u'\n'));
+    ASSERT_TRUE(done.ok()) << done.failure().detail.toStdString();
+    attachment.detach();
+}
+
+// The safety copies of the test's databases share a name: each run gets a folder of its own.
+vn::Status update(const dbupdate::UpdateAccount& account, const QString& script)
+{
+    const QTemporaryDir safety;
+    const vn::ManualClock clock(kStamp);
+    DatabaseUpdate routine(account, clock);
+    routine.setSafetyFolder(safety.path());
+    return routine.run(script);
+}
+
+// Through the loopback server, as SYSDBA and as an administrator of the database only: an update killed early or at
+// its last statements leaves the database shut down and still of the old version (the program offers the update
+// again); the rerun takes the database as shut down, finishes the update and brings the database online, with the
+// schema, privileges and rows of an update by the same account that was never interrupted.
+class KilledUpdateTest : public ::testing::Test {
+protected:
+    enum class Killed { Early, AtTheLastStatements };
+
+    void SetUp() override
+    {
+        if (vntest::testServer().isEmpty())
+            GTEST_SKIP() << "no loopback Firebird server";
+    }
+
+    void expectFinishedByTheRerun(Killed killed, bool databaseOnly)
+    {
+        const db::ErrorHandler::Suspension quiet;
+        const QString script = UpdatePackage::script();
+        const ServedOldDatabase clean;
+        const DatabaseOnlyAdministrator admin(clean);
+        const auto accountFor = [&](const ServedOldDatabase& database) {
+            if (!databaseOnly)
+                return dbupdate::UpdateAccount{database.database(), QStringLiteral("SYSDBA"), vntest::sysdbaPassword()};
+            admin.administer(database);
+            return admin.account(database);
+        };
+        const vn::Status once = update(accountFor(clean), script);
+        ASSERT_TRUE(once.ok()) << once.failure().detail.toStdString();
+        const QStringList expected = snapshot(clean);
+
+        const ServedOldDatabase database;
+        const dbupdate::UpdateAccount account = accountFor(database);
+        runKilledAt(account, script, killed == Killed::Early ? 12 : lastGrants(script));
+        const QString mode = QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE");
+        const QString version = QStringLiteral("select trim(CH_TEXT) from RSP_GETSETTING('ClientVersion')");
+        EXPECT_NE(database.column(mode), QStringList{QStringLiteral("0")}) << "left shut down";
+        EXPECT_TRUE(UpdatePackage::accepts(database.column(version).value(0)))
+            << "the version is written last: the program still offers the update";
+
+        const vn::Status again = update(account, script);
+        ASSERT_TRUE(again.ok()) << again.error().toStdString() << "\n" << again.failure().detail.toStdString();
+        EXPECT_EQ(database.column(mode), QStringList{QStringLiteral("0")}) << "online again";
+        EXPECT_EQ(database.column(version), QStringList{UpdatePackage::targetVersion()});
+        const QStringList result = snapshot(database);
+        QStringList missing;
+        QStringList extra;
+        for (const QString& line : expected)
+            if (!result.contains(line))
+                missing << line;
+        for (const QString& line : result)
+            if (!expected.contains(line))
+                extra << line;
+        EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
+            << "missing:\n"
+            << missing.mid(0, 20).join(u'\n').toStdString() << "\nextra:\n"
+            << extra.mid(0, 20).join(u'\n').toStdString();
+    }
+
+    // The last statement before the version's: the grants of the whole schema.
+    static int lastGrants(const QString& script)
+    {
+        const std::vector<db::ScriptStatement> statements = db::ScriptParser::split(script);
+        int index = static_cast<int>(statements.size()) - 1;
+        while (index > 0 && (statements[static_cast<size_t>(index)].kind != db::ScriptStatement::Kind::Sql ||
+                             statements[static_cast<size_t>(index)].text.contains(u"'ClientVersion'")))
+            --index;
+        return index;
+    }
+};
+
+TEST_F(KilledUpdateTest, KilledEarlyAsSysdba)
+{
+    expectFinishedByTheRerun(Killed::Early, false);
+}
+
+TEST_F(KilledUpdateTest, KilledAtTheLastStatementsAsSysdba)
+{
+    expectFinishedByTheRerun(Killed::AtTheLastStatements, false);
+}
+
+TEST_F(KilledUpdateTest, KilledEarlyAsAnAdministratorOfTheDatabaseOnly)
+{
+    expectFinishedByTheRerun(Killed::Early, true);
+}
+
+TEST_F(KilledUpdateTest, KilledAtTheLastStatementsAsAnAdministratorOfTheDatabaseOnly)
+{
+    expectFinishedByTheRerun(Killed::AtTheLastStatements, true);
+}
+
+// Written last, so that a run stopped anywhere before leaves the old version and is offered again.
+TEST(DatabaseUpdateTest, TheCarriedScriptWritesTheNewVersionLast)
+{
+    const std::vector<db::ScriptStatement> statements = db::ScriptParser::split(UpdatePackage::script());
+    QStringList sql;
+    for (const db::ScriptStatement& statement : statements)
+        if (statement.kind == db::ScriptStatement::Kind::Sql)
+            sql << statement.text.simplified();
+    ASSERT_FALSE(sql.isEmpty());
+    EXPECT_EQ(sql.filter(QStringLiteral("'ClientVersion'")).size(), 1);
+    EXPECT_TRUE(sql.last().contains(QStringLiteral("RSP_SETSETTING('ClientVersion'"))) << sql.last().toStdString();
 }
 
 } // namespace

@@ -173,3 +173,20 @@ TEST_F(ModuleActionsTest, AnAssignmentFolderIsMadeOnlyWithWOnTheAssignmentItself
 }
 
 } // namespace
+
+namespace {
+
+// A connection closed for maintenance (a backup dialog stopping the database) leaves the module's lists as they are:
+// the timed refresh waits for a connection instead of raising "no connection" over the running maintenance.
+TEST_F(ModuleActionsTest, TheTimedRefreshIsQuietWhileTheConnectionIsClosedForMaintenance)
+{
+    const QStringList objects = vntest::fieldTexts(dm->dsetObject, QStringLiteral("ID"));
+    ASSERT_FALSE(objects.isEmpty());
+    manager->ConnectionManager().CloseConnection(QStringLiteral("база данных остановлена для обслуживания"));
+    ASSERT_FALSE(manager->Connected());
+    EXPECT_NO_THROW(dm->rRenewProjectDocForm());
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'|').toStdString();
+    EXPECT_EQ(vntest::fieldTexts(dm->dsetObject, QStringLiteral("ID")), objects);
+}
+
+} // namespace

@@ -69,6 +69,18 @@ QString copyFile(const QString& path, QFile& copy)
     return source.error() == QFileDevice::NoError ? QString() : source.errorString();
 }
 
+// Whether the server reports the database shut down (MON$SHUTDOWN_MODE other than 0).
+bool isShutDown(const UpdateAccount& account)
+{
+    db::Attachment attachment;
+    attachment.attach(account.connectParams());
+    db::Transaction transaction(attachment, db::TransactionOptions::read());
+    db::Statement statement(transaction, QStringLiteral("DatabaseUpdate"));
+    statement.prepare(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+    statement.execute();
+    return statement.fetch() && statement.value(0).toInt64() != 0;
+}
+
 } // namespace
 
 db::ConnectParams UpdateAccount::connectParams() const
@@ -131,12 +143,17 @@ vn::Status DatabaseUpdate::run(const QString& script)
     const db::ErrorHandler::Suspension quiet;
     const DatabaseService service(m_account.database, m_account.user, m_account.password);
     try {
-        service.shutdown();
+        // A database an interrupted run left stopped is taken as it is: the server refuses a second shutdown.
+        if (isShutDown(m_account)) {
+            log(QStringLiteral("База данных уже закрыта для других пользователей (shutdown)"));
+        } else {
+            service.shutdown();
+            log(QStringLiteral("База данных закрыта для других пользователей (shutdown)"));
+        }
     } catch (const db::Error& error) {
         return vn::Status::fail(QStringLiteral("Не удалось закрыть базу данных для других пользователей (shutdown)"),
                                 serverText(error));
     }
-    log(QStringLiteral("База данных закрыта для других пользователей (shutdown)"));
     const OnlineGuard online(service, [this](const QString& line) { log(line); });
     if (vn::Status copy = makeSafetyCopy(); !copy.ok())
         return copy;

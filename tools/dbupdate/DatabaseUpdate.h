@@ -23,7 +23,8 @@ struct UpdateAccount {
 // Brings a database up to date with a script, the one routine behind both the update dialog and varnel-makedb:
 //  1. the script is split into statements (fewer than two: "Скрипт обновления пуст", nothing touched);
 //  2. the account must be an administrator of the database (checked on a connection of its own);
-//  3. the caller's connections are released (hook), the database is shut down for everybody else;
+//  3. the caller's connections are released (hook), the database is shut down for everybody else (one an
+//     interrupted run left shut down is taken as it is);
 //  4. a safety copy is made on this computer, readable by its owner only and never over an existing file (a local
 //     file copied; a database on a server backed up by the server and sent here, into safetyFolder()) - without it
 //     the run does not start;

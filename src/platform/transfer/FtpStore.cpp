@@ -3,6 +3,7 @@
 #include "transfer/FtpConnection.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <curl/curl.h>
 
@@ -132,7 +133,18 @@ QString FtpStore::timeCommand(const QString& path, const QDateTime& modified) co
 {
     if (!modified.isValid())
         return {};
-    const QString time = modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return timeCommandWith(path, modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
+QString FtpStore::timeQueryArgument(const QString& path)
+{
+    // vsftpd takes "MDTM <14 digits> <name>" for setting a time: a path starting so is asked for from "./".
+    static const QRegularExpression likeATime(QStringLiteral("^\\d{14} "));
+    return likeATime.match(path).hasMatch() ? QStringLiteral("./") + path : path;
+}
+
+QString FtpStore::timeCommandWith(const QString& path, const QString& time) const
+{
     switch (m_timeCommand) {
     case TimeCommand::Unknown:
     case TimeCommand::Mfmt:
@@ -282,29 +294,54 @@ vn::Status FtpStore::finish(FtpConnection& connection, const QString& tempPath, 
 {
     // The rename from, the rename to and the time go out together; a refused rename from makes the server refuse
     // the rename to as well. The time is set once the file is in place: until then the temporary file keeps the
-    // time it was written, by which a colleague's listing tells an upload under way from a leftover.
-    QStringList lines{QStringLiteral("RNFR ") + tempPath, QStringLiteral("RNTO ") + finalPath};
-    if (const QString time = timeCommand(finalPath, modified); !time.isEmpty())
+    // time it was written, by which a colleague's listing tells an upload under way from a leftover. A server that
+    // refuses the rename (one that does not overwrite) still sets the time, of the old file: the time that file
+    // had, asked for first in the same batch, then goes back, so that it never looks like the new one.
+    const QString time = timeCommand(finalPath, modified);
+    QStringList lines;
+    if (!time.isEmpty())
+        lines << QStringLiteral("MDTM ") + timeQueryArgument(finalPath);
+    const size_t renameAt = static_cast<size_t>(lines.size());
+    lines << QStringLiteral("RNFR ") + tempPath << QStringLiteral("RNTO ") + finalPath;
+    if (!time.isEmpty())
         lines << time;
     vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(lines);
     if (!answers)
         return answers.failure();
-    for (size_t i = 0; i < 2; ++i)
-        if (!(*answers)[i].positive())
-            return vn::Status::fail(QStringLiteral("Rename failed: ") + (*answers)[i].text);
-    if (answers->size() < 3)
+    for (size_t i = renameAt; i < renameAt + 2; ++i) {
+        const FtpConnection::Reply& rename = (*answers)[i];
+        if (rename.positive())
+            continue;
+        if (!time.isEmpty() && answers->back().positive())
+            putTimeBack(connection, finalPath, answers->front().text);
+        return vn::Status::fail(QStringLiteral("Rename failed: ") + rename.text);
+    }
+    if (time.isEmpty())
         return {};
     // The file is in place: whatever becomes of its time, the upload has worked.
-    FtpConnection::Reply time = answers->back();
-    while (!time.positive() && timeRefused(time.code, time.text, finalPath)) {
+    FtpConnection::Reply timeReply = answers->back();
+    while (!timeReply.positive() && timeRefused(timeReply.code, timeReply.text, finalPath)) {
         vn::Result<FtpConnection::Reply> again = connection.command(timeCommand(finalPath, modified));
         if (!again)
             return {};
-        time = *again;
+        timeReply = *again;
     }
-    if (time.positive())
+    if (timeReply.positive())
         m_timeWorked = true;
     return {};
+}
+
+void FtpStore::putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime)
+{
+    // "213 YYYYMMDDHHMMSS[.sss]": given back as the server wrote it, in whatever zone it keeps times.
+    static const QRegularExpression stamp(QStringLiteral("^213 (\\d{14})"));
+    const QRegularExpressionMatch match = stamp.match(oldTime);
+    if (!match.hasMatch())
+        return;
+    vn::Result<FtpConnection::Reply> back = connection.command(timeCommandWith(path, match.captured(1)));
+    if (!back || !back->positive())
+        log(LogDirection::Info, QStringLiteral("Не удалось вернуть прежнее время файла %1: %2")
+                                    .arg(printableName(path), back ? back->text : back.error()));
 }
 
 } // namespace transfer

@@ -40,6 +40,10 @@ private:
     void learnTimeCommand();
     // The command that gives path its time; empty when there is none to send.
     QString timeCommand(const QString& path, const QDateTime& modified) const;
+    // The same with the time as the server writes it (YYYYMMDDHHMMSS).
+    QString timeCommandWith(const QString& path, const QString& time) const;
+    // path as the argument of "MDTM path", which asks for its time.
+    static QString timeQueryArgument(const QString& path);
     // After the server refused the time command of path with code: true when the next way it may offer is to be
     // tried; a server that offers none is told once, a refusal of a single file each time.
     bool timeRefused(int code, const QString& text, const QString& path);
@@ -50,6 +54,9 @@ private:
     vn::Status storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath);
     vn::Status finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
                       const QDateTime& modified);
+    // After a refused rename whose batch set the time of the old file at path: gives it back the time the server
+    // answered before (oldTime, the answer to MDTM).
+    void putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime);
 
     std::unique_ptr<FtpConnection> m_upload;
 

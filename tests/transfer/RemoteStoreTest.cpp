@@ -507,8 +507,9 @@ TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceThe
     EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
     EXPECT_EQ(modifiedOf(folder + QStringLiteral("/doc.txt")), someTime(1));
     EXPECT_EQ(filesBelow(folder), QStringList{QStringLiteral("doc.txt")});
-    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("rename"), QStringLiteral("rename"),
-                                          QStringLiteral("touch"), QStringLiteral("rm")}));
+    // The old file is looked at first: a folder is never set aside.
+    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("stat"), QStringLiteral("rename"),
+                                          QStringLiteral("rename"), QStringLiteral("touch"), QStringLiteral("rm")}));
 }
 
 TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRenamingIn)

@@ -424,6 +424,26 @@ vn::Result<CurlStore::UploadPaths> CurlStore::uploadPaths(const QString& storeFi
     return UploadPaths{target, parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName};
 }
 
+vn::Status CurlStore::folderInTheWay(const QString& path)
+{
+    return vn::Status::fail(QStringLiteral("Файл %1 не передан: на сервере под этим именем папка, а папку при передаче "
+                                           "файла программа не переносит и не удаляет.")
+                                .arg(printableName(path)));
+}
+
+vn::Status CurlStore::onKeptConnection(const KeptConnection& connection, const std::function<vn::Status()>& attempt)
+{
+    const bool reused = connection.working();
+    if (vn::Status opened = connection.open(); !opened)
+        return opened;
+    vn::Status status = attempt();
+    if (status || !reused || cancelled() || !connection.lostUnderAttempt())
+        return status;
+    if (vn::Status opened = connection.open(); !opened)
+        return opened;
+    return attempt();
+}
+
 vn::Result<CurlStore::UploadPaths> CurlStore::beginUpload(const QString& localFile, const QString& storeFile,
                                                           QFile& source) const
 {

@@ -230,32 +230,31 @@ vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, 
         return paths.failure();
     if (cancelled())
         return cancelledFailure();
-    // A connection kept from an earlier upload may have been closed by the server meanwhile (an idle limit): then
-    // the upload is tried once more on a new one.
-    const bool reused = m_upload && !m_upload->broken();
-    vn::Result<FtpConnection*> connection = uploadConnection();
-    if (!connection)
-        return connection.failure();
+    // A store that failed after the first bytes were read is not done again.
     const QString tempPath = fromLogin(paths->temporary);
-    vn::Status status = storeTemporary(**connection, source, tempPath);
-    if (!status && reused && (*connection)->broken() && !cancelled() && source.pos() == 0) {
-        connection = uploadConnection();
-        if (!connection)
-            return connection.failure();
-        status = storeTemporary(**connection, source, tempPath);
-    }
+    vn::Status status = onKeptConnection(
+        {[this] { return m_upload && !m_upload->broken(); },
+         [this] {
+             vn::Result<FtpConnection*> opened = uploadConnection();
+             return opened ? vn::Status() : vn::Status(opened.failure());
+         },
+         [this, &source] { return m_upload && m_upload->broken() && source.pos() == 0; }},
+        [&] { return storeTemporary(*m_upload, source, tempPath); });
+    if (!m_upload)
+        return status; // no connection could be opened
+    FtpConnection& connection = *m_upload;
     if (status)
-        status = finish(**connection, tempPath, fromLogin(paths->target), modified);
+        status = finish(connection, tempPath, fromLogin(paths->target), modified);
     if (status)
         return status;
-    if (cancelled() || (*connection)->stopped()) {
+    if (cancelled() || connection.stopped()) {
         // What a stop left, the next listing removes; the next run works on a new connection.
         m_upload.reset();
         return cancelledFailure();
     }
-    if (!(*connection)->broken())
-        (void)(*connection)->command(QStringLiteral("DELE ") + tempPath);
-    if ((*connection)->broken())
+    if (!connection.broken())
+        (void)connection.command(QStringLiteral("DELE ") + tempPath);
+    if (connection.broken())
         m_upload.reset();
     return vn::Status::fail(explain(status.error()));
 }

@@ -2,6 +2,7 @@
 #include "TransferTestSupport.h"
 #include "transfer/FtpStore.h"
 #include "transfer/SftpStore.h"
+#include "transfer/UploadNames.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,6 +26,123 @@ protected:
 QString uniqueName(const char* stem)
 {
     return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(QRandomGenerator::global()->generate());
+}
+
+// The stores of every kind on the loopback servers that run, each in a folder of its own; FTP paths from the login
+// folder, SFTP paths absolute.
+struct StoreOnServer {
+    std::string name;
+    std::unique_ptr<transfer::DocumentStore> store;
+    QString disk;   // the folder on this computer's disk
+    QString remote; // the same folder as the store names it
+    bool sftp = false;
+};
+
+std::vector<StoreOnServer> storesOnEveryServer()
+{
+    enum class Kind { Sftp, SftpSettingAside, Ftp, VsftpdPassive, VsftpdActive };
+    const std::pair<const char*, Kind> kinds[] = {{"sftp", Kind::Sftp},
+                                                  {"sftp setting aside", Kind::SftpSettingAside},
+                                                  {"pyftpdlib", Kind::Ftp},
+                                                  {"vsftpd passive", Kind::VsftpdPassive},
+                                                  {"vsftpd active", Kind::VsftpdActive}};
+    std::vector<StoreOnServer> stores;
+    for (const auto& [name, kind] : kinds) {
+        StoreOnServer s;
+        s.name = name;
+        const QString folder = uniqueName("vn-store");
+        if (kind == Kind::Sftp || kind == Kind::SftpSettingAside) {
+            if (!sftpServer())
+                continue;
+            s.sftp = true;
+            s.disk = env("VARNEL_TEST_SFTP_ROOT") + QLatin1Char('/') + folder;
+            s.remote = s.disk;
+            if (kind == Kind::Sftp)
+                s.store = std::make_unique<transfer::SftpStore>(*sftpServer());
+            else
+                s.store = std::make_unique<SftpStoreSettingAside>(*sftpServer());
+        } else {
+            std::optional<transfer::RemoteServer> server = kind == Kind::Ftp ? ftpServer() : vsftpdServer();
+            if (!server)
+                continue;
+            server->passive = kind != Kind::VsftpdActive;
+            s.disk = env(kind == Kind::Ftp ? "VARNEL_TEST_FTP_ROOT" : "VARNEL_TEST_VSFTPD_ROOT") + QLatin1Char('/') +
+                     folder;
+            s.remote = QLatin1Char('/') + folder;
+            s.store = std::make_unique<transfer::FtpStore>(*server);
+        }
+        stores.push_back(std::move(s));
+    }
+    return stores;
+}
+
+// Names up to the 255 bytes a server's file system keeps upload and are replaced, also where the old file is set
+// aside first; nothing of the upload is left beside them.
+TEST(LongNameTest, ANameOf255BytesUploadsAndIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("local.txt"));
+    // 125 Cyrillic letters and ".txt": 254 bytes; one Latin letter more makes 255.
+    const QString names[] = {QString(125, QChar(0x0416)) + QStringLiteral(".txt"),
+                             QString(125, QChar(0x0416)) + QStringLiteral("x.txt")};
+    std::vector<StoreOnServer> stores = storesOnEveryServer();
+    if (stores.empty())
+        GTEST_SKIP() << "no test servers (scripts/start-test-servers)";
+    for (StoreOnServer& s : stores) {
+        SCOPED_TRACE(s.name);
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toUtf8().size());
+            for (const QByteArray& content : {QByteArray("first"), QByteArray("second version")}) {
+                writeFile(local, content, someTime(1));
+                vn::Status uploaded = s.store->upload(local, s.remote + QLatin1Char('/') + name, someTime(1));
+                ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
+                EXPECT_EQ(readFile(s.disk + QLatin1Char('/') + name), content);
+            }
+        }
+        auto listed = s.store->list(s.remote, true);
+        ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+        EXPECT_EQ(listed->size(), 2u);
+        QStringList expected{names[0], names[1]};
+        expected.sort();
+        EXPECT_EQ(filesBelow(s.disk), expected);
+        QDir(s.disk).removeRecursively();
+    }
+}
+
+// What an interrupted upload of a long name left is recognised by the next listing after an hour: the temporary
+// file and a set-aside copy whose document is in place go; one whose document is missing is told and left, since
+// its name does not say where it goes back.
+TEST(LongNameTest, TheLeftoversOfALongNameAreCleanedUp)
+{
+    const QString name = QString(125, QChar(0x0416)) + QStringLiteral("x.txt");
+    const QString other = QString(125, QChar(0x0416)) + QStringLiteral("y.txt");
+    const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-7200);
+    const QString temporary = transfer::UploadName::temporaryFor(name);
+    const QString aside = transfer::UploadName::setAsideFor(name, twoHoursAgo);
+    const QString otherAside = transfer::UploadName::setAsideFor(other, twoHoursAgo);
+    ASSERT_LE(aside.toUtf8().size(), 255);
+    std::vector<StoreOnServer> stores = storesOnEveryServer();
+    if (stores.empty())
+        GTEST_SKIP() << "no test servers (scripts/start-test-servers)";
+    for (StoreOnServer& s : stores) {
+        SCOPED_TRACE(s.name);
+        QStringList logged;
+        s.store->setCallbacks({[&](transfer::LogDirection, const QString& line) { logged << line; }, {}, {}});
+        writeFile(s.disk + QLatin1Char('/') + name, "in place", someTime(1));
+        writeFile(s.disk + QLatin1Char('/') + temporary, "half", twoHoursAgo);
+        writeFile(s.disk + QLatin1Char('/') + aside, "old", someTime(2));
+        writeFile(s.disk + QLatin1Char('/') + otherAside, "old other", someTime(2));
+        auto listed = s.store->list(s.remote, true);
+        ASSERT_TRUE(listed.ok()) << qPrintable(listed.error());
+        ASSERT_EQ(listed->size(), 1u);
+        EXPECT_EQ(listed->front().name, name);
+        QStringList left{name, otherAside};
+        left.sort();
+        EXPECT_EQ(filesBelow(s.disk), left);
+        EXPECT_EQ(logged.filter(QStringLiteral("Не удалось вернуть файл")).size(), 1)
+            << qPrintable(logged.join(QLatin1Char('\n')));
+        QDir(s.disk).removeRecursively();
+    }
 }
 
 // A file upload onto a name that is a folder on the server is refused, and the folder stays with all in it.

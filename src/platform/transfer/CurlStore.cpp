@@ -11,6 +11,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace transfer {
 
 // The libcurl callbacks; they reach the store through the request context.
@@ -79,6 +81,18 @@ struct CurlCallbacks {
         return 0;
     }
 };
+
+namespace {
+
+// A document the set-aside file stands for is among the names of its folder.
+bool replacementPresent(const UploadName& aside, const QSet<QString>& present)
+{
+    if (!aside.original.isEmpty())
+        return present.contains(aside.original);
+    return std::any_of(present.cbegin(), present.cend(), [&](const QString& name) { return aside.standsFor(name); });
+}
+
+} // namespace
 
 CurlStore::CurlStore(RemoteServer server)
     : m_server(std::move(server))
@@ -237,7 +251,14 @@ void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, co
         if (name.kind == UploadName::Kind::SetAside) {
             if (name.setAsideAt.isValid() && name.setAsideAt >= staleBefore)
                 continue;
-            if (!present.contains(name.original)) {
+            if (!replacementPresent(name, present)) {
+                if (name.original.isEmpty()) {
+                    // Its name carries only the start of the document's: where it goes back is not known.
+                    log(LogDirection::Info, QStringLiteral("Не удалось вернуть файл %1: имя документа слишком длинное, "
+                                                           "чтобы сохраниться в имени отложенной копии")
+                                                .arg(printableName(path)));
+                    continue;
+                }
                 putBack(folder, prefix, entry, name.original, files);
                 present.insert(name.original);
                 continue;

@@ -145,6 +145,66 @@ TEST(LongNameTest, TheLeftoversOfALongNameAreCleanedUp)
     }
 }
 
+// A server that turns a blank at either end of a name into "_" (pure-ftpd) would put " план.txt" on "_план.txt":
+// such names are refused before anything is written, with the reason; other names upload as usual. A server that
+// keeps such names stores them as they are.
+TEST(EdgeBlankTest, ANameTheServerWouldChangeIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    OwnFtpServer replacing(root, OwnFtpServer::Blanks::Replaced);
+    ASSERT_TRUE(replacing.start());
+    const QString local = dir.filePath(QStringLiteral("local.txt"));
+    writeFile(local, "mine", someTime(1));
+    const QString refused[] = {QStringLiteral(" план.txt"), QStringLiteral("акт.txt "), QStringLiteral(" папка /x.txt"),
+                               QStringLiteral("папка/ вложенная/x.txt")};
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        QDir(root).removeRecursively();
+        writeFile(root + QStringLiteral("/_план.txt"), "another file", someTime(5));
+        writeFile(root + QStringLiteral("/акт.txt_"), "another file", someTime(5));
+        transfer::RemoteServer server = replacing.server();
+        server.passive = passive;
+        transfer::FtpStore store(server);
+        for (const QString& name : refused) {
+            SCOPED_TRACE(qPrintable(name));
+            vn::Status uploaded = store.upload(local, name, someTime(1));
+            ASSERT_FALSE(uploaded.ok());
+            EXPECT_TRUE(uploaded.error().contains(name)) << qPrintable(uploaded.error());
+            EXPECT_TRUE(uploaded.error().contains(QStringLiteral("пробел"))) << qPrintable(uploaded.error());
+        }
+        EXPECT_EQ(filesBelow(root), (QStringList{QStringLiteral("_план.txt"), QStringLiteral("акт.txt_")}));
+        EXPECT_EQ(readFile(root + QStringLiteral("/_план.txt")), "another file");
+        EXPECT_EQ(readFile(root + QStringLiteral("/акт.txt_")), "another file");
+        EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList()) << "nor a probe left";
+        vn::Status plain = store.upload(local, QStringLiteral("папка/план.txt"), someTime(1));
+        ASSERT_TRUE(plain.ok()) << qPrintable(plain.error());
+        EXPECT_EQ(readFile(root + QStringLiteral("/папка/план.txt")), "mine");
+    }
+}
+
+TEST(EdgeBlankTest, AServerThatKeepsTheNamesStoresThemAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("local.txt"));
+    writeFile(local, "mine", someTime(1));
+    std::vector<StoreOnServer> stores = storesOnEveryServer();
+    if (stores.empty())
+        GTEST_SKIP() << "no test servers (scripts/start-test-servers)";
+    for (StoreOnServer& s : stores) {
+        SCOPED_TRACE(s.name);
+        for (const QString& name : {QStringLiteral(" план.txt"), QStringLiteral("акт.txt "), QStringLiteral(" папка /x.txt ")}) {
+            SCOPED_TRACE(qPrintable(name));
+            vn::Status uploaded = s.store->upload(local, s.remote + QLatin1Char('/') + name, someTime(1));
+            ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());
+            EXPECT_EQ(readFile(s.disk + QLatin1Char('/') + name), "mine");
+        }
+        EXPECT_EQ(filesBelow(s.disk), (QStringList{QStringLiteral(" папка /x.txt "), QStringLiteral(" план.txt"),
+                                                   QStringLiteral("акт.txt ")}));
+        QDir(s.disk).removeRecursively();
+    }
+}
+
 // A file upload onto a name that is a folder on the server is refused, and the folder stays with all in it.
 TEST(FolderInTheWayTest, AFileUploadNeverMovesAFolder)
 {

@@ -3,9 +3,12 @@
 #include "transfer/FtpConnection.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
+
+#include <algorithm>
 
 namespace transfer {
 
@@ -221,6 +224,12 @@ vn::Result<FtpConnection*> FtpStore::uploadConnection()
 vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
 {
     learnTimeCommand();
+    if (vn::Result<UploadPaths> paths = uploadPaths(storeFile); paths) {
+        if (vn::Status kept = checkEdgeBlanks(paths->target); !kept) {
+            log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+            return kept;
+        }
+    }
     // Active mode (the server connects back for the data) stays with libcurl.
     if (!server().passive)
         return CurlStore::upload(localFile, storeFile, modified);
@@ -257,6 +266,68 @@ vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, 
     if (connection.broken())
         m_upload.reset();
     return vn::Status::fail(explain(status.error()));
+}
+
+vn::Status FtpStore::checkEdgeBlanks(const QString& target)
+{
+    const QStringList names = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const auto edgeBlank = std::find_if(names.cbegin(), names.cend(), [](const QString& name) {
+        return name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' '));
+    });
+    if (edgeBlank == names.cend())
+        return {};
+    if (m_edgeBlanks == EdgeBlanks::Unknown && !cancelled())
+        probeEdgeBlanks(parentOf(target));
+    if (m_edgeBlanks == EdgeBlanks::Kept)
+        return {};
+    const QString what = edgeBlank == names.cend() - 1
+                             ? QStringLiteral("имя файла")
+                             : QStringLiteral("имя папки «%1»").arg(printableName(*edgeBlank));
+    if (m_edgeBlanks == EdgeBlanks::Changed)
+        return vn::Status::fail(QStringLiteral("Файл %1 не передан: %2 начинается или кончается пробелом, а сервер FTP "
+                                               "заменяет такой пробел другим знаком, и файл оказался бы под другим "
+                                               "именем, возможно, на месте другого файла.")
+                                    .arg(printableName(target), what));
+    return vn::Status::fail(QStringLiteral("Файл %1 не передан: %2 начинается или кончается пробелом, а проверить, "
+                                           "сохраняет ли сервер FTP такие имена, не удалось (сервер не дал создать "
+                                           "пробную папку).")
+                                .arg(printableName(target), what));
+}
+
+void FtpStore::probeEdgeBlanks(const QString& folder)
+{
+    // A name of the store's own that no document has; the pairs go out together, so that nothing stays behind.
+    const QString probe =
+        QStringLiteral(" ~vn-probe.%1 ").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QStringList commands{QStringLiteral("*MKD ./") + probe, QStringLiteral("*RMD ./") + probe};
+    if (!folder.isEmpty())
+        commands << QStringLiteral("*MKD ") + fromLogin(folder) + QLatin1Char('/') + probe
+                 << QStringLiteral("*RMD ") + fromLogin(folder) + QLatin1Char('/') + probe;
+    QStringList replies;
+    if (!runCommands(commands, &replies))
+        return;
+    // "257 "<path>" created", the quotes in the path doubled: the last name of the path is what the server made.
+    const QString mark = probe.trimmed();
+    for (const QString& reply : replies) {
+        if (!reply.startsWith(QStringLiteral("257 ")) || !reply.contains(mark))
+            continue;
+        const qsizetype open = reply.indexOf(QLatin1Char('"'));
+        QString path;
+        for (qsizetype i = open + 1; i < reply.size(); ++i) {
+            if (reply.at(i) == QLatin1Char('"') && (i + 1 >= reply.size() || reply.at(i + 1) != QLatin1Char('"')))
+                break;
+            if (reply.at(i) == QLatin1Char('"'))
+                ++i;
+            path += reply.at(i);
+        }
+        if (nameOf(path) != probe) {
+            m_edgeBlanks = EdgeBlanks::Changed;
+            log(LogDirection::Info, QStringLiteral("Сервер FTP заменяет пробел в начале и в конце имени другим знаком: "
+                                                   "файлы и папки с такими именами не передаются."));
+            return;
+        }
+        m_edgeBlanks = EdgeBlanks::Kept;
+    }
 }
 
 vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath)

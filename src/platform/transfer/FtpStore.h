@@ -48,6 +48,14 @@ private:
     // tried; a server that offers none is told once, a refusal of a single file each time.
     bool timeRefused(int code, const QString& text, const QString& path);
 
+    // Refuses an upload to target (a store path) where a name in it starts or ends with a blank and the server
+    // changes such names (pure-ftpd makes the blank "_"): the file would land on another name, perhaps another
+    // file. The first such upload finds out once whether the server does.
+    vn::Status checkEdgeBlanks(const QString& target);
+    // Makes and removes a folder of the store's own with blanks at both ends of its name, in the login folder and
+    // in folder, and reads in the server's answers what it made of the name.
+    void probeEdgeBlanks(const QString& folder);
+
     vn::Result<std::vector<ListingEntry>> readFolderWith(const QString& folder, ListingFormat format);
     // The upload connection, opened on first use and kept for the run.
     vn::Result<FtpConnection*> uploadConnection();
@@ -66,6 +74,10 @@ private:
     // A time was set once: a later refusal concerns that file only.
     bool m_timeWorked = false;
     bool m_toldNoTime = false;
+    // Whether the server keeps a blank at either end of a name; Unknown until an upload needs it or while the server
+    // allowed no probe.
+    enum class EdgeBlanks { Unknown, Kept, Changed };
+    EdgeBlanks m_edgeBlanks = EdgeBlanks::Unknown;
 };
 
 } // namespace transfer

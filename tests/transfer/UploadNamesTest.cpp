@@ -25,14 +25,12 @@ TEST(UploadNamesTest, TemporaryAndSetAsideNamesFitWhereTheDocumentFitsAndAreReco
 {
     const QDateTime now(QDate(2025, 3, 4), QTime(5, 6, 7), QTimeZone::utc());
     const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x90"); // four bytes, two UTF-16 units
-    const QString names[] = {QStringLiteral("a.txt"),
-                             QStringLiteral(" план .txt "),
-                             nameOfBytes(200),
-                             nameOfBytes(240),
-                             nameOfBytes(241),
-                             nameOfBytes(254),
-                             nameOfBytes(255),
-                             QString(63, QChar(0)).replace(QChar(0), emoji) + QStringLiteral("abc")};
+    const QString names[] = {
+        QStringLiteral("a.txt"), QStringLiteral(" план .txt "),
+        nameOfBytes(200),        nameOfBytes(240),
+        nameOfBytes(241),        nameOfBytes(254),
+        nameOfBytes(255),        QString(63, QChar(0)).replace(QChar(0), emoji) + QStringLiteral("abc"),
+    };
     for (const QString& name : names) {
         SCOPED_TRACE(qPrintable(QStringLiteral("%1 bytes: %2").arg(name.toUtf8().size()).arg(name)));
         ASSERT_LE(name.toUtf8().size(), 255);

@@ -66,8 +66,8 @@ std::vector<StoreOnServer> storesOnEveryServer()
             if (!server)
                 continue;
             server->passive = kind != Kind::VsftpdActive;
-            s.disk = env(kind == Kind::Ftp ? "VARNEL_TEST_FTP_ROOT" : "VARNEL_TEST_VSFTPD_ROOT") + QLatin1Char('/') +
-                     folder;
+            s.disk =
+                env(kind == Kind::Ftp ? "VARNEL_TEST_FTP_ROOT" : "VARNEL_TEST_VSFTPD_ROOT") + QLatin1Char('/') + folder;
             s.remote = QLatin1Char('/') + folder;
             s.store = std::make_unique<transfer::FtpStore>(*server);
         }
@@ -193,7 +193,8 @@ TEST(EdgeBlankTest, AServerThatKeepsTheNamesStoresThemAsTheyAre)
         GTEST_SKIP() << "no test servers (scripts/start-test-servers)";
     for (StoreOnServer& s : stores) {
         SCOPED_TRACE(s.name);
-        for (const QString& name : {QStringLiteral(" план.txt"), QStringLiteral("акт.txt "), QStringLiteral(" папка /x.txt ")}) {
+        for (const QString& name :
+             {QStringLiteral(" план.txt"), QStringLiteral("акт.txt "), QStringLiteral(" папка /x.txt ")}) {
             SCOPED_TRACE(qPrintable(name));
             vn::Status uploaded = s.store->upload(local, s.remote + QLatin1Char('/') + name, someTime(1));
             ASSERT_TRUE(uploaded.ok()) << qPrintable(uploaded.error());

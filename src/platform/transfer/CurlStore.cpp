@@ -9,9 +9,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 
 namespace transfer {
 

@@ -6,9 +6,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 
 namespace transfer {
 
@@ -241,14 +240,14 @@ vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, 
         return cancelledFailure();
     // A store that failed after the first bytes were read is not done again.
     const QString tempPath = fromLogin(paths->temporary);
-    vn::Status status = onKeptConnection(
-        {[this] { return m_upload && !m_upload->broken(); },
-         [this] {
-             vn::Result<FtpConnection*> opened = uploadConnection();
-             return opened ? vn::Status() : vn::Status(opened.failure());
-         },
-         [this, &source] { return m_upload && m_upload->broken() && source.pos() == 0; }},
-        [&] { return storeTemporary(*m_upload, source, tempPath); });
+    vn::Status status =
+        onKeptConnection({[this] { return m_upload && !m_upload->broken(); },
+                          [this] {
+                              vn::Result<FtpConnection*> opened = uploadConnection();
+                              return opened ? vn::Status() : vn::Status(opened.failure());
+                          },
+                          [this, &source] { return m_upload && m_upload->broken() && source.pos() == 0; }},
+                         [&] { return storeTemporary(*m_upload, source, tempPath); });
     if (!m_upload)
         return status; // no connection could be opened
     FtpConnection& connection = *m_upload;

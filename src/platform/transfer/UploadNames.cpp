@@ -32,7 +32,8 @@ constexpr qsizetype kLongestName = 255;
 // Twelve hex digits for a document's name, in the names that carry only its start.
 QString hashOf(const QString& fileName)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
 }
 
 // "~" + the name + ending where that fits the longest name; else "~" + as much of the name as fits, cut between

@@ -4,6 +4,9 @@
 #include "transfer/LocalTree.h"
 
 #include <QHash>
+#include <QMap>
+
+#include <algorithm>
 
 namespace projdoc {
 
@@ -114,29 +117,45 @@ vn::Result<TFileList> TFilesToCopy::GetFileList(bool storeSide, bool recursive)
 
 void TFilesToCopy::SelectFilesToCopy(TFileList source, const TFileList& dest)
 {
-    // Destination files by upper-cased name, in listing order: the first one that is the same file wins.
+    // Destination files by upper-cased name, in listing order: the first one that is the same file wins, a file of
+    // exactly the source's name before the others.
     QHash<QString, std::vector<size_t>> byName;
     for (size_t i = 0; i < dest.size(); ++i)
         byName[dest[i].RelativeFileName.toUpper()].push_back(i);
+    // Source names that differ only in case: a destination that does not tell them apart keeps one file for them.
+    QHash<QString, int> sourcesByName;
+    for (const TFileInfo& file : source)
+        ++sourcesByName[file.RelativeFileName.toUpper()];
+    // The names skipped for that and the destination file, by upper-cased name: told once for all of them.
+    QMap<QString, std::pair<QString, QStringList>> sameFileAtDestination;
     FFiles = std::move(source);
     for (size_t i = 0; i < FFiles.size(); ++i) {
         FIndex = static_cast<int>(i);
         TFileInfo& file = FFiles[i];
         file.MustBeCopied = true;
-        const auto candidates = byName.constFind(file.RelativeFileName.toUpper());
-        if (candidates != byName.cend()) {
-            const TFileInfo& seen = dest[candidates->front()];
+        const QString key = file.RelativeFileName.toUpper();
+        const auto found = byName.constFind(key);
+        if (found != byName.cend()) {
+            std::vector<size_t> candidates = *found;
+            std::stable_partition(candidates.begin(), candidates.end(),
+                                  [&](size_t d) { return dest[d].RelativeFileName == file.RelativeFileName; });
+            const TFileInfo& seen = dest[candidates.front()];
             file.DestFound = true;
             file.DestSize = seen.Size;
             file.DestDateMod = seen.DateMod;
-            for (size_t d : *candidates) {
+            for (size_t d : candidates) {
                 if (IsSameFile(file, dest[d])) {
                     file.MustBeCopied = false;
                     break;
                 }
                 if (IsNewerAtDestination(file, dest[d])) {
                     file.MustBeCopied = false;
-                    Log(QStringLiteral("Пропущен (на приемнике более новый файл): %1").arg(GetDestFileName(file)));
+                    if (sourcesByName.value(key) < 2 || dest[d].RelativeFileName == file.RelativeFileName)
+                        Log(QStringLiteral("Пропущен (на приемнике более новый файл): %1").arg(GetDestFileName(file)));
+                    else {
+                        sameFileAtDestination[key].first = GetDestFileName(dest[d]);
+                        sameFileAtDestination[key].second << GetDestFileName(file);
+                    }
                     break;
                 }
             }
@@ -144,6 +163,10 @@ void TFilesToCopy::SelectFilesToCopy(TFileList source, const TFileList& dest)
         DoFileEvent(Step::Processed);
     }
     FIndex = -1;
+    for (auto group = sameFileAtDestination.cbegin(); group != sameFileAtDestination.cend(); ++group)
+        Log(QStringLiteral("Пропущены (имена различаются только регистром, а приемник их не различает и хранит под "
+                           "ними один файл %1): %2")
+                .arg(group->first, group->second.join(QStringLiteral(", "))));
 }
 
 bool TFilesToCopy::IsSameFile(const TFileInfo& source, const TFileInfo& dest) const

@@ -112,6 +112,39 @@ TEST_F(SyncToolsTest, ComparesByNameSizeAndDate)
     EXPECT_TRUE(log.front().contains(QStringLiteral("более новый"))) << log.front().toStdString();
 }
 
+// Work files whose names differ only in case against a destination that keeps one file for them (one that does not
+// tell case apart): every run tells that once, as what it is, and copies neither over the other. Where the
+// destination has each of them under its own name, each is compared with its own.
+TEST_F(SyncToolsTest, NamesDifferingOnlyInCaseAreToldOnceAsWhatTheyAre)
+{
+    make(work(QStringLiteral("Регистр.txt")), 5, base().addSecs(-86400));
+    make(work(QStringLiteral("регистр.txt")), 6, base().addSecs(-3600));
+    make(work(QStringLiteral("РЕГИСТР.txt")), 7, base());
+    make(share(QStringLiteral("РЕГИСТР.txt")), 7, base());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QStringList log;
+        engine.setOnLogEvent([&](TFilesToCopy&, const QString& line) { log << line; });
+        ASSERT_TRUE(prepareUpload());
+        EXPECT_EQ(engine.ProcessInfo().ToCopy.Count, 0);
+        ASSERT_EQ(log.size(), 1) << qPrintable(log.join(QLatin1Char('\n')));
+        EXPECT_FALSE(log.front().contains(QStringLiteral("более новый"))) << qPrintable(log.front());
+        EXPECT_TRUE(log.front().contains(QStringLiteral("только регистром"))) << qPrintable(log.front());
+        for (const QString& name :
+             {QStringLiteral("/Регистр.txt"), QStringLiteral("/регистр.txt"), QStringLiteral("/РЕГИСТР.txt")})
+            EXPECT_TRUE(log.front().contains(name)) << qPrintable(log.front());
+    }
+
+    // A destination that keeps each name: each is compared with its own file, whatever the order of the listing.
+    make(share(QStringLiteral("Регистр.txt")), 5, base().addSecs(-86400));
+    make(share(QStringLiteral("регистр.txt")), 6, base().addSecs(-3600));
+    QStringList log;
+    engine.setOnLogEvent([&](TFilesToCopy&, const QString& line) { log << line; });
+    ASSERT_TRUE(prepareUpload());
+    EXPECT_EQ(engine.ProcessInfo().ToCopy.Count, 0);
+    EXPECT_EQ(log, QStringList());
+}
+
 TEST_F(SyncToolsTest, WithoutTheSizeCriterionEveryFileIsCopied)
 {
     make(work(QStringLiteral("a.txt")), 5, base());

@@ -9,14 +9,18 @@
 namespace transfertest {
 
 // A pyftpdlib server of the test's own, which the test may kill; it serves the same folder when started again.
-// It may skip the blanks before a command's argument, as pure-ftpd does.
+// It may behave as other servers do where they differ: skip the blanks before a command's argument or turn a blank
+// at either end of it (also after "./") into "_" (pure-ftpd), refuse to rename or store over an existing file
+// (ProFTPD's "AllowOverwrite off").
 class OwnFtpServer {
 public:
-    enum class Blanks { Kept, Skipped };
+    enum class Blanks { Kept, Skipped, Replaced };
+    enum class Overwrite { Allowed, Refused };
 
-    explicit OwnFtpServer(QString root, Blanks blanks = Blanks::Kept)
+    explicit OwnFtpServer(QString root, Blanks blanks = Blanks::Kept, Overwrite overwrite = Overwrite::Allowed)
         : m_root(std::move(root))
         , m_blanks(blanks)
+        , m_overwrite(overwrite)
     {
     }
     ~OwnFtpServer() { kill(); }
@@ -37,8 +41,11 @@ public:
         environment.insert(QStringLiteral("FTP_PASSWORD"), password());
         environment.insert(QStringLiteral("FTP_PORT_FILE"), portFile);
         environment.insert(QStringLiteral("FTP_PORT"), QString::number(m_port));
-        environment.insert(QStringLiteral("FTP_SKIP_BLANKS"),
-                           m_blanks == Blanks::Skipped ? QStringLiteral("1") : QString());
+        environment.insert(QStringLiteral("FTP_BLANKS"), m_blanks == Blanks::Skipped    ? QStringLiteral("skip")
+                                                         : m_blanks == Blanks::Replaced ? QStringLiteral("replace")
+                                                                                        : QString());
+        environment.insert(QStringLiteral("FTP_REFUSE_OVERWRITE"),
+                           m_overwrite == Overwrite::Refused ? QStringLiteral("1") : QString());
         environment.insert(QStringLiteral("FTP_LOCAL_TIMES"),
                            m_localTimeZone.isEmpty() ? QString() : QStringLiteral("1"));
         if (!m_localTimeZone.isEmpty())
@@ -51,10 +58,32 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 authorizer = DummyAuthorizer()
 authorizer.add_user("vn", os.environ.pop("FTP_PASSWORD"), os.environ["FTP_ROOT"], perm="elradfmwMT")
-skip_blanks = os.environ.get("FTP_SKIP_BLANKS") == "1"
+blanks = os.environ.get("FTP_BLANKS")
+refuse_overwrite = os.environ.get("FTP_REFUSE_OVERWRITE") == "1"
+def replace_edges(arg):
+    head = "./" if arg.startswith("./") else ""
+    rest = arg[len(head):]
+    if rest.startswith(" "):
+        rest = "_" + rest[1:]
+    if rest.endswith(" "):
+        rest = rest[:-1] + "_"
+    return head + rest
 class Handler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
-        return super().pre_process_command(line, cmd, arg.lstrip(" ") if skip_blanks else arg)
+        if blanks == "skip":
+            arg = arg.lstrip(" ")
+        elif blanks == "replace" and cmd not in ("USER", "PASS"):
+            arg = replace_edges(arg)
+        return super().pre_process_command(line, cmd, arg)
+    def ftp_RNTO(self, path):
+        if refuse_overwrite and self._rnfr and os.path.lexists(path):
+            self._rnfr = None
+            return self.respond("550 %s: Rename permission denied" % self.fs.fs2ftp(path))
+        return super().ftp_RNTO(path)
+    def ftp_STOR(self, file, mode="w"):
+        if refuse_overwrite and os.path.lexists(file):
+            return self.respond("550 %s: Overwrite permission denied" % self.fs.fs2ftp(file))
+        return super().ftp_STOR(file, mode)
 Handler.authorizer = authorizer
 # Times in the server's own zone (TZ) instead of UTC.
 if os.environ.get("FTP_LOCAL_TIMES") == "1":
@@ -104,6 +133,7 @@ private:
     QString m_root;
     Blanks m_blanks;
     QString m_localTimeZone;
+    Overwrite m_overwrite;
     QProcess m_process;
     int m_port = 0;
 };

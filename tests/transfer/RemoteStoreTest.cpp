@@ -507,10 +507,11 @@ TEST(SftpReplaceTest, WithoutAnAtomicRenameTheOldFileIsSetAsideAndRemovedOnceThe
     EXPECT_EQ(readFile(folder + QStringLiteral("/doc.txt")), "my version");
     EXPECT_EQ(modifiedOf(folder + QStringLiteral("/doc.txt")), someTime(1));
     EXPECT_EQ(filesBelow(folder), QStringList{QStringLiteral("doc.txt")});
-    // The first replace of the store reads the time of the file it wrote, for the server's clock that names the
-    // set-aside copy.
-    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("stat"), QStringLiteral("rename"),
-                                          QStringLiteral("rename"), QStringLiteral("touch"), QStringLiteral("rm")}));
+    // The old file is looked at first (a folder is never set aside), and the first replace of the store reads the
+    // time of the file it wrote, for the server's clock that names the set-aside copy.
+    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("put"), QStringLiteral("stat"), QStringLiteral("stat"),
+                                          QStringLiteral("rename"), QStringLiteral("rename"), QStringLiteral("touch"),
+                                          QStringLiteral("rm")}));
 }
 
 TEST(SftpReplaceTest, ADocumentSurvivesAConnectionLostBetweenSettingAsideAndRenamingIn)

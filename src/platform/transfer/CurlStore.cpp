@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace transfer {
@@ -81,6 +82,18 @@ struct CurlCallbacks {
         return 0;
     }
 };
+
+namespace {
+
+// A document the set-aside file stands for is among the names of its folder.
+bool replacementPresent(const UploadName& aside, const QSet<QString>& present)
+{
+    if (!aside.original.isEmpty())
+        return present.contains(aside.original);
+    return std::any_of(present.cbegin(), present.cend(), [&](const QString& name) { return aside.standsFor(name); });
+}
+
+} // namespace
 
 CurlStore::CurlStore(RemoteServer server)
     : m_server(std::move(server))
@@ -300,7 +313,14 @@ void CurlStore::repairLeftovers(const QString& folder, const QString& prefix, co
         if (name.kind == UploadName::Kind::SetAside) {
             if (name.setAsideAt.isValid() && (!staleBefore.isValid() || name.setAsideAt >= staleBefore))
                 continue;
-            if (!present.contains(name.original)) {
+            if (!replacementPresent(name, present)) {
+                if (name.original.isEmpty()) {
+                    // Its name carries only the start of the document's: where it goes back is not known.
+                    log(LogDirection::Info, QStringLiteral("Не удалось вернуть файл %1: имя документа слишком длинное, "
+                                                           "чтобы сохраниться в имени отложенной копии")
+                                                .arg(printableName(path)));
+                    continue;
+                }
                 putBack(folder, prefix, entry, name.original, files);
                 present.insert(name.original);
                 continue;
@@ -540,6 +560,26 @@ vn::Result<CurlStore::UploadPaths> CurlStore::uploadPaths(const QString& storeFi
     const QString tempName = UploadName::temporaryFor(nameOf(target));
     const QString parent = parentOf(target);
     return UploadPaths{target, parent.isEmpty() ? tempName : parent + QLatin1Char('/') + tempName};
+}
+
+vn::Status CurlStore::folderInTheWay(const QString& path)
+{
+    return vn::Status::fail(QStringLiteral("Файл %1 не передан: на сервере под этим именем папка, а папку при передаче "
+                                           "файла программа не переносит и не удаляет.")
+                                .arg(printableName(path)));
+}
+
+vn::Status CurlStore::onKeptConnection(const KeptConnection& connection, const std::function<vn::Status()>& attempt)
+{
+    const bool reused = connection.working();
+    if (vn::Status opened = connection.open(); !opened)
+        return opened;
+    vn::Status status = attempt();
+    if (status || !reused || cancelled() || !connection.lostUnderAttempt())
+        return status;
+    if (vn::Status opened = connection.open(); !opened)
+        return opened;
+    return attempt();
 }
 
 vn::Result<CurlStore::UploadPaths> CurlStore::beginUpload(const QString& localFile, const QString& storeFile,

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QFile;
@@ -60,6 +61,20 @@ protected:
     vn::Result<UploadPaths> beginUpload(const QString& localFile, const QString& storeFile, QFile& source) const;
     // How long an upload's temporary or set-aside file is left alone before a listing takes it for a leftover.
     static constexpr qint64 kStaleSeconds = 3600;
+    // The refusal of a file upload onto path, where the server has a folder: a file upload never moves or removes
+    // a folder.
+    static vn::Status folderInTheWay(const QString& path);
+    // A connection of the store's own that is kept between requests: whether a working one is there, opening one
+    // where none is, and whether the last attempt on it failed in a way that a new connection may not.
+    struct KeptConnection {
+        std::function<bool()> working;
+        std::function<vn::Status()> open;
+        std::function<bool()> lostUnderAttempt;
+    };
+    // Runs attempt on the kept connection, opened first when needed. One kept from an earlier request may have been
+    // closed by the server or the network meanwhile (an idle limit): an attempt that failed on it that way runs once
+    // more on a new one.
+    vn::Status onKeptConnection(const KeptConnection& connection, const std::function<vn::Status()>& attempt);
     // A name no document may have here: control characters (a line feed that split the listing line) or a
     // backslash, which the program's paths take for a separator.
     static bool hasOddName(const QString& name);

@@ -3,9 +3,11 @@
 #include "transfer/FtpConnection.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace transfer {
@@ -191,7 +193,18 @@ QString FtpStore::timeCommand(const QString& path, const QDateTime& modified) co
 {
     if (!modified.isValid())
         return {};
-    const QString time = modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return timeCommandWith(path, modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
+QString FtpStore::timeQueryArgument(const QString& path)
+{
+    // vsftpd takes "MDTM <14 digits> <name>" for setting a time: a path starting so is asked for from "./".
+    static const QRegularExpression likeATime(QStringLiteral("^\\d{14} "));
+    return likeATime.match(path).hasMatch() ? QStringLiteral("./") + path : path;
+}
+
+QString FtpStore::timeCommandWith(const QString& path, const QString& time) const
+{
     switch (m_timeCommand) {
     case TimeCommand::Unknown:
     case TimeCommand::Mfmt:
@@ -268,6 +281,12 @@ vn::Result<FtpConnection*> FtpStore::uploadConnection()
 vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, const QDateTime& modified)
 {
     learnTimeCommand();
+    if (vn::Result<UploadPaths> paths = uploadPaths(storeFile); paths) {
+        if (vn::Status kept = checkEdgeBlanks(paths->target); !kept) {
+            log(LogDirection::Info, QStringLiteral("%1 -> %2").arg(localFile, storeFile));
+            return kept;
+        }
+    }
     // Active mode (the server connects back for the data) stays with libcurl.
     if (!server().passive)
         return CurlStore::upload(localFile, storeFile, modified);
@@ -277,34 +296,95 @@ vn::Status FtpStore::upload(const QString& localFile, const QString& storeFile, 
         return paths.failure();
     if (cancelled())
         return cancelledFailure();
-    // A connection kept from an earlier upload may have been closed by the server meanwhile (an idle limit): then
-    // the upload is tried once more on a new one.
-    const bool reused = m_upload && !m_upload->broken();
-    vn::Result<FtpConnection*> connection = uploadConnection();
-    if (!connection)
-        return connection.failure();
+    // A store that failed after the first bytes were read is not done again.
     const QString tempPath = fromLogin(paths->temporary);
-    vn::Status status = storeTemporary(**connection, source, tempPath);
-    if (!status && reused && (*connection)->broken() && !cancelled() && source.pos() == 0) {
-        connection = uploadConnection();
-        if (!connection)
-            return connection.failure();
-        status = storeTemporary(**connection, source, tempPath);
-    }
+    vn::Status status =
+        onKeptConnection({[this] { return m_upload && !m_upload->broken(); },
+                          [this] {
+                              vn::Result<FtpConnection*> opened = uploadConnection();
+                              return opened ? vn::Status() : vn::Status(opened.failure());
+                          },
+                          [this, &source] { return m_upload && m_upload->broken() && source.pos() == 0; }},
+                         [&] { return storeTemporary(*m_upload, source, tempPath); });
+    if (!m_upload)
+        return status; // no connection could be opened
+    FtpConnection& connection = *m_upload;
     if (status)
-        status = finish(**connection, tempPath, fromLogin(paths->target), modified);
+        status = finish(connection, tempPath, fromLogin(paths->target), modified);
     if (status)
         return status;
-    if (cancelled() || (*connection)->stopped()) {
+    if (cancelled() || connection.stopped()) {
         // What a stop left, the next listing removes; the next run works on a new connection.
         m_upload.reset();
         return cancelledFailure();
     }
-    if (!(*connection)->broken())
-        (void)(*connection)->command(QStringLiteral("DELE ") + tempPath);
-    if ((*connection)->broken())
+    if (!connection.broken())
+        (void)connection.command(QStringLiteral("DELE ") + tempPath);
+    if (connection.broken())
         m_upload.reset();
     return vn::Status::fail(explain(status.error()));
+}
+
+vn::Status FtpStore::checkEdgeBlanks(const QString& target)
+{
+    const QStringList names = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const auto edgeBlank = std::find_if(names.cbegin(), names.cend(), [](const QString& name) {
+        return name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' '));
+    });
+    if (edgeBlank == names.cend())
+        return {};
+    if (m_edgeBlanks == EdgeBlanks::Unknown && !cancelled())
+        probeEdgeBlanks(parentOf(target));
+    if (m_edgeBlanks == EdgeBlanks::Kept)
+        return {};
+    const QString what = edgeBlank == names.cend() - 1
+                             ? QStringLiteral("имя файла")
+                             : QStringLiteral("имя папки «%1»").arg(printableName(*edgeBlank));
+    if (m_edgeBlanks == EdgeBlanks::Changed)
+        return vn::Status::fail(QStringLiteral("Файл %1 не передан: %2 начинается или кончается пробелом, а сервер FTP "
+                                               "заменяет такой пробел другим знаком, и файл оказался бы под другим "
+                                               "именем, возможно, на месте другого файла.")
+                                    .arg(printableName(target), what));
+    return vn::Status::fail(QStringLiteral("Файл %1 не передан: %2 начинается или кончается пробелом, а проверить, "
+                                           "сохраняет ли сервер FTP такие имена, не удалось (сервер не дал создать "
+                                           "пробную папку).")
+                                .arg(printableName(target), what));
+}
+
+void FtpStore::probeEdgeBlanks(const QString& folder)
+{
+    // A name of the store's own that no document has; the pairs go out together, so that nothing stays behind.
+    const QString probe =
+        QStringLiteral(" ~vn-probe.%1 ").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QStringList commands{QStringLiteral("*MKD ./") + probe, QStringLiteral("*RMD ./") + probe};
+    if (!folder.isEmpty())
+        commands << QStringLiteral("*MKD ") + fromLogin(folder) + QLatin1Char('/') + probe
+                 << QStringLiteral("*RMD ") + fromLogin(folder) + QLatin1Char('/') + probe;
+    QStringList replies;
+    if (!runCommands(commands, &replies))
+        return;
+    // "257 "<path>" created", the quotes in the path doubled: the last name of the path is what the server made.
+    const QString mark = probe.trimmed();
+    for (const QString& reply : replies) {
+        if (!reply.startsWith(QStringLiteral("257 ")) || !reply.contains(mark))
+            continue;
+        const qsizetype open = reply.indexOf(QLatin1Char('"'));
+        QString path;
+        for (qsizetype i = open + 1; i < reply.size(); ++i) {
+            if (reply.at(i) == QLatin1Char('"') && (i + 1 >= reply.size() || reply.at(i + 1) != QLatin1Char('"')))
+                break;
+            if (reply.at(i) == QLatin1Char('"'))
+                ++i;
+            path += reply.at(i);
+        }
+        if (nameOf(path) != probe) {
+            m_edgeBlanks = EdgeBlanks::Changed;
+            log(LogDirection::Info, QStringLiteral("Сервер FTP заменяет пробел в начале и в конце имени другим знаком: "
+                                                   "файлы и папки с такими именами не передаются."));
+            return;
+        }
+        m_edgeBlanks = EdgeBlanks::Kept;
+    }
 }
 
 vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath)
@@ -341,29 +421,54 @@ vn::Status FtpStore::finish(FtpConnection& connection, const QString& tempPath, 
 {
     // The rename from, the rename to and the time go out together; a refused rename from makes the server refuse
     // the rename to as well. The time is set once the file is in place: until then the temporary file keeps the
-    // time it was written, by which a colleague's listing tells an upload under way from a leftover.
-    QStringList lines{QStringLiteral("RNFR ") + tempPath, QStringLiteral("RNTO ") + finalPath};
-    if (const QString time = timeCommand(finalPath, modified); !time.isEmpty())
+    // time it was written, by which a colleague's listing tells an upload under way from a leftover. A server that
+    // refuses the rename (one that does not overwrite) still sets the time, of the old file: the time that file
+    // had, asked for first in the same batch, then goes back, so that it never looks like the new one.
+    const QString time = timeCommand(finalPath, modified);
+    QStringList lines;
+    if (!time.isEmpty())
+        lines << QStringLiteral("MDTM ") + timeQueryArgument(finalPath);
+    const size_t renameAt = static_cast<size_t>(lines.size());
+    lines << QStringLiteral("RNFR ") + tempPath << QStringLiteral("RNTO ") + finalPath;
+    if (!time.isEmpty())
         lines << time;
     vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(lines);
     if (!answers)
         return answers.failure();
-    for (size_t i = 0; i < 2; ++i)
-        if (!(*answers)[i].positive())
-            return vn::Status::fail(QStringLiteral("Rename failed: ") + (*answers)[i].text);
-    if (answers->size() < 3)
+    for (size_t i = renameAt; i < renameAt + 2; ++i) {
+        const FtpConnection::Reply& rename = (*answers)[i];
+        if (rename.positive())
+            continue;
+        if (!time.isEmpty() && answers->back().positive())
+            putTimeBack(connection, finalPath, answers->front().text);
+        return vn::Status::fail(QStringLiteral("Rename failed: ") + rename.text);
+    }
+    if (time.isEmpty())
         return {};
     // The file is in place: whatever becomes of its time, the upload has worked.
-    FtpConnection::Reply time = answers->back();
-    while (!time.positive() && timeRefused(time.code, time.text, finalPath)) {
+    FtpConnection::Reply timeReply = answers->back();
+    while (!timeReply.positive() && timeRefused(timeReply.code, timeReply.text, finalPath)) {
         vn::Result<FtpConnection::Reply> again = connection.command(timeCommand(finalPath, modified));
         if (!again)
             return {};
-        time = *again;
+        timeReply = *again;
     }
-    if (time.positive())
+    if (timeReply.positive())
         m_timeWorked = true;
     return {};
+}
+
+void FtpStore::putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime)
+{
+    // "213 YYYYMMDDHHMMSS[.sss]": given back as the server wrote it, in whatever zone it keeps times.
+    static const QRegularExpression stamp(QStringLiteral("^213 (\\d{14})"));
+    const QRegularExpressionMatch match = stamp.match(oldTime);
+    if (!match.hasMatch())
+        return;
+    vn::Result<FtpConnection::Reply> back = connection.command(timeCommandWith(path, match.captured(1)));
+    if (!back || !back->positive())
+        log(LogDirection::Info, QStringLiteral("Не удалось вернуть прежнее время файла %1: %2")
+                                    .arg(printableName(path), back ? back->text : back.error()));
 }
 
 } // namespace transfer

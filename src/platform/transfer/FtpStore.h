@@ -43,9 +43,21 @@ private:
     void learnTimeCommand();
     // The command that gives path its time; empty when there is none to send.
     QString timeCommand(const QString& path, const QDateTime& modified) const;
+    // The same with the time as the server writes it (YYYYMMDDHHMMSS).
+    QString timeCommandWith(const QString& path, const QString& time) const;
+    // path as the argument of "MDTM path", which asks for its time.
+    static QString timeQueryArgument(const QString& path);
     // After the server refused the time command of path with code: true when the next way it may offer is to be
     // tried; a server that offers none is told once, a refusal of a single file each time.
     bool timeRefused(int code, const QString& text, const QString& path);
+
+    // Refuses an upload to target (a store path) where a name in it starts or ends with a blank and the server
+    // changes such names (pure-ftpd makes the blank "_"): the file would land on another name, perhaps another
+    // file. The first such upload finds out once whether the server does.
+    vn::Status checkEdgeBlanks(const QString& target);
+    // Makes and removes a folder of the store's own with blanks at both ends of its name, in the login folder and
+    // in folder, and reads in the server's answers what it made of the name.
+    void probeEdgeBlanks(const QString& folder);
 
     vn::Result<std::vector<ListingEntry>> readFolderWith(const QString& folder, ListingFormat format);
     // The upload connection, opened on first use and kept for the run.
@@ -53,6 +65,9 @@ private:
     vn::Status storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath);
     vn::Status finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
                       const QDateTime& modified);
+    // After a refused rename whose batch set the time of the old file at path: gives it back the time the server
+    // answered before (oldTime, the answer to MDTM).
+    void putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime);
 
     std::unique_ptr<FtpConnection> m_upload;
 
@@ -62,6 +77,10 @@ private:
     // A time was set once: a later refusal concerns that file only.
     bool m_timeWorked = false;
     bool m_toldNoTime = false;
+    // Whether the server keeps a blank at either end of a name; Unknown until an upload needs it or while the server
+    // allowed no probe.
+    enum class EdgeBlanks { Unknown, Kept, Changed };
+    EdgeBlanks m_edgeBlanks = EdgeBlanks::Unknown;
 };
 
 } // namespace transfer

@@ -453,6 +453,7 @@ void SftpChannel::parseReplies()
             const Attributes attributes = readAttributes(packet);
             answer.size = attributes.size;
             answer.modified = attributes.modified;
+            answer.isFolder = attributes.hasType && (attributes.permissions & kTypeMask) == kTypeFolder;
             answer.code = packet.damaged() ? Failure : Ok;
         } else if (answer.type == FxpName) {
             const quint32 count = packet.u32();

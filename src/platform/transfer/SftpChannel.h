@@ -44,6 +44,7 @@ public:
         QByteArray data;         // for the answer to read()
         qint64 size = -1;        // for the answer to size() and stat(), when the server tells it
         QDateTime modified;      // for the answer to stat(), when the server tells it
+        bool isFolder = false;   // for the answer to stat(), when the server tells the type
         std::vector<Name> names; // for the answer to readFolder()
         bool ok() const { return code == Ok; }
     };

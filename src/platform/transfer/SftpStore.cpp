@@ -275,30 +275,34 @@ vn::Status SftpStore::upload(const QString& localFile, const QString& storeFile,
         return paths.failure();
     if (cancelled())
         return cancelledFailure();
-    // A connection kept from an earlier upload may have been closed by the server or the network meanwhile: then
-    // the upload is tried once more on a new one.
-    const bool reused = m_channel && !m_channel->broken();
-    vn::Result<SftpChannel*> channel = openChannel();
-    if (!channel)
-        return channel.failure();
     const QString tempPath = absolute(paths->temporary);
-    vn::Result<QByteArray> handle = openForWriting(**channel, tempPath);
-    if (!handle && reused && (*channel)->broken() && !cancelled()) {
-        dropChannel();
-        channel = openChannel();
-        if (!channel)
-            return channel.failure();
-        handle = openForWriting(**channel, tempPath);
-    }
-    vn::Status status = handle ? writeFile(**channel, *handle, source, tempPath) : vn::Status(handle.failure());
+    QByteArray handle;
+    vn::Status status = onKeptConnection({[this] { return m_channel && !m_channel->broken(); },
+                                          [this] {
+                                              vn::Result<SftpChannel*> opened = openChannel();
+                                              return opened ? vn::Status() : vn::Status(opened.failure());
+                                          },
+                                          [this] { return m_channel && m_channel->broken(); }},
+                                         [&] {
+                                             vn::Result<QByteArray> opened = openForWriting(*m_channel, tempPath);
+                                             if (!opened)
+                                                 return vn::Status(opened.failure());
+                                             handle = *opened;
+                                             return vn::Status();
+                                         });
+    if (!m_channel)
+        return status; // no connection could be opened
+    SftpChannel& channel = *m_channel;
     if (status)
-        status = replace(**channel, tempPath, absolute(paths->target), modified);
+        status = writeFile(channel, handle, source, tempPath);
+    if (status)
+        status = replace(channel, tempPath, absolute(paths->target), modified);
     if (status)
         return status;
-    if (!cancelled() && !m_ssh->stopped() && !(*channel)->broken()) {
+    if (!cancelled() && !m_ssh->stopped() && !channel.broken()) {
         // What a failed upload left is removed now; what a stop or a lost connection left, the next listing does.
         log(LogDirection::Sent, QStringLiteral("rm ") + tempPath);
-        (void)(*channel)->reply((*channel)->remove(tempPath));
+        (void)channel.reply(channel.remove(tempPath));
     }
     return transferFailure(status);
 }
@@ -527,10 +531,17 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
             log(LogDirection::Sent, QStringLiteral("posix-rename %1 %2").arg(tempPath, finalPath));
             answer = channel.reply(channel.atomicRename(tempPath, finalPath));
             if (answer && !answer->ok())
-                return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(answer->message, finalPath));
+                return renameFailure(channel, finalPath, answer->message);
             break;
         case ReplaceStep::SetAside:
-            // No old file (or one that cannot be moved, which the renaming in then reports) is no failure here.
+            // Only a file is set aside, never a folder. No old file (or one that cannot be looked at or moved,
+            // which the renaming in then reports) is no failure here.
+            log(LogDirection::Sent, QStringLiteral("stat ") + finalPath);
+            answer = channel.reply(channel.stat(finalPath));
+            if (!answer || !answer->ok())
+                break;
+            if (answer->isFolder)
+                return folderInTheWay(finalPath);
             log(LogDirection::Sent, QStringLiteral("rename %1 %2").arg(finalPath, aside));
             answer = channel.reply(channel.rename(finalPath, aside));
             setAside = answer && answer->ok();
@@ -541,7 +552,7 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
             if (answer && !answer->ok()) {
                 if (setAside)
                     (void)channel.reply(channel.rename(aside, finalPath));
-                return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(answer->message, finalPath));
+                return renameFailure(channel, finalPath, answer->message);
             }
             break;
         case ReplaceStep::RemoveAside:
@@ -560,6 +571,15 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
                 return timed;
     }
     return {};
+}
+
+vn::Status SftpStore::renameFailure(SftpChannel& channel, const QString& finalPath, const QString& message)
+{
+    // The server's own words rarely say that a folder stands in the way: it is looked at.
+    vn::Result<SftpChannel::Reply> found = channel.reply(channel.stat(finalPath));
+    if (found && found->ok() && found->isFolder)
+        return folderInTheWay(finalPath);
+    return vn::Status::fail(QStringLiteral("Rename failed: %1 (%2)").arg(message, finalPath));
 }
 
 vn::Status SftpStore::setTime(SftpChannel& channel, const QString& path, const QDateTime& modified)

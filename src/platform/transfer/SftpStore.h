@@ -61,6 +61,8 @@ private:
     vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath);
     vn::Status replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
                        const QDateTime& modified);
+    // A refused renaming of an upload to finalPath, explained.
+    vn::Status renameFailure(SftpChannel& channel, const QString& finalPath, const QString& message);
     // Gives a file in place its time (none when modified is invalid).
     vn::Status setTime(SftpChannel& channel, const QString& path, const QDateTime& modified);
 

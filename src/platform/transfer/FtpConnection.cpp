@@ -273,9 +273,9 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
         pieceSize = source.read(piece.data(), piece.size());
         if (pieceSize < 0)
             return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
-        const ssize_t ahead =
-            pieceSize > 0 ? ::send(data.fd, piece.constData(), static_cast<size_t>(pieceSize), MSG_NOSIGNAL | MSG_DONTWAIT)
-                          : 0;
+        const ssize_t ahead = pieceSize > 0 ? ::send(data.fd, piece.constData(), static_cast<size_t>(pieceSize),
+                                                     MSG_NOSIGNAL | MSG_DONTWAIT)
+                                            : 0;
         pieceSent = ahead > 0 ? ahead : 0;
     }
     vn::Result<Reply> started = readReply();

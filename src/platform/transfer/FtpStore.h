@@ -12,8 +12,8 @@ class FtpConnection;
 // Folders are listed with MLSD where the server offers it (exact times), else with LIST, whose minute-precise
 // times are replaced by the server's MDTM answer for each file. In passive mode uploads go through a control
 // connection of our own, which sends the two commands of the rename together instead of one by one. A file gets
-// its time once the server has answered that it is in place, with MFMT, else with "MDTM time name" (vsftpd); where the server offers neither it
-// keeps the time of its upload, which is told once.
+// its time once the server has answered that it is in place, with MFMT, else with "MDTM time name" (vsftpd); where the
+// server offers neither it keeps the time of its upload, which is told once.
 class FtpStore : public CurlStore {
 public:
     explicit FtpStore(RemoteServer server);

@@ -610,9 +610,8 @@ vn::Status SftpStore::renameOver(SftpChannel& channel, const QString& tempPath, 
         // its own back.
         if (time.ok() && old.ok() && old.modified.isValid()) {
             log(LogDirection::Sent, QStringLiteral("touch %1").arg(finalPath));
-            vn::Result<SftpChannel::Reply> back =
-                channel.reply(channel.setTimes(finalPath, old.accessed.isValid() ? old.accessed : old.modified,
-                                               old.modified));
+            vn::Result<SftpChannel::Reply> back = channel.reply(
+                channel.setTimes(finalPath, old.accessed.isValid() ? old.accessed : old.modified, old.modified));
             if (!back || !back->ok())
                 log(LogDirection::Info, QStringLiteral("Не удалось вернуть прежнее время %1: %2")
                                             .arg(printableName(finalPath), back ? back->message : back.error()));

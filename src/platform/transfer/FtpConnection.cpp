@@ -263,13 +263,14 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
             m_log(LogDirection::Sent, QStringLiteral("STOR ") + path);
     }
 
-    // The first piece goes out at once, as far as the socket takes it without waiting (a small file whole), ahead
-    // of the server's answer to STOR: the server reads it once it has taken the STOR, and one that refuses the
-    // STOR drops it with the data connection.
+    // The first piece goes out at once, as far as the socket takes it without waiting (a small file whole, the data
+    // connection then closed too), ahead of the server's answer to STOR: the server reads it once it has taken the
+    // STOR, and one that refuses the STOR drops it with the data connection.
+    const bool connected = data.fd >= 0;
     QByteArray piece(kPieceSize, Qt::Uninitialized);
     qint64 pieceSize = 0;
     qint64 pieceSent = 0;
-    if (data.fd >= 0) {
+    if (connected) {
         pieceSize = source.read(piece.data(), piece.size());
         if (pieceSize < 0)
             return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
@@ -277,18 +278,24 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
                                                      MSG_NOSIGNAL | MSG_DONTWAIT)
                                             : 0;
         pieceSent = ahead > 0 ? ahead : 0;
+        if (pieceSent == pieceSize && source.atEnd()) {
+            ::close(data.fd);
+            data.fd = -1;
+        }
     }
     vn::Result<Reply> started = readReply();
     if (!started)
         return started.failure();
     if (started->code != 125 && started->code != 150)
         return *started;
-    if (data.fd < 0)
+    if (!connected)
         return fail(QStringLiteral("The server took STOR without a data connection"));
 
     qint64 done = pieceSent;
     if (done > 0 && progress)
         progress(done);
+    if (data.fd < 0)
+        return readReply(); // all went out ahead
     for (;;) {
         if (!m_wait->mayGoOn())
             return waitFailed(); // the transfer is cut off in the middle: the connection cannot go on

@@ -7,12 +7,22 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace transfertest;
 
 namespace {
+
+// Gives a folder on the disk a modification time (QFile sets times of files only).
+void setFolderTime(const QString& path, const QDateTime& time)
+{
+    const timespec times[2] = {{static_cast<time_t>(time.toSecsSinceEpoch()), 0},
+                               {static_cast<time_t>(time.toSecsSinceEpoch()), 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
 
 // An SFTP store that replaces files as it does on a server without an atomic rename: the old file is set aside.
 class SftpStoreSettingAside : public transfer::SftpStore {
@@ -206,7 +216,8 @@ TEST(EdgeBlankTest, AServerThatKeepsTheNamesStoresThemAsTheyAre)
     }
 }
 
-// A file upload onto a name that is a folder on the server is refused, and the folder stays with all in it.
+// A file upload onto a name that is a folder on the server is refused, and the folder stays with all in it and its
+// time.
 TEST(FolderInTheWayTest, AFileUploadNeverMovesAFolder)
 {
     enum class Kind { Sftp, SftpSettingAside, Ftp, VsftpdPassive, VsftpdActive };
@@ -250,6 +261,8 @@ TEST(FolderInTheWayTest, AFileUploadNeverMovesAFolder)
         }
         ++ran;
         writeFile(disk + QStringLiteral("/x.txt/inside.txt"), "in the folder", someTime(3));
+        setFolderTime(disk + QStringLiteral("/x.txt"), someTime(4));
+        ASSERT_EQ(modifiedOf(disk + QStringLiteral("/x.txt")), someTime(4));
         vn::Status uploaded = store->upload(local, remote + QStringLiteral("/x.txt"), someTime(1));
         EXPECT_FALSE(uploaded.ok());
         if (c.kind == Kind::Sftp || c.kind == Kind::SftpSettingAside) {
@@ -258,6 +271,8 @@ TEST(FolderInTheWayTest, AFileUploadNeverMovesAFolder)
         }
         EXPECT_EQ(filesBelow(disk), QStringList{QStringLiteral("x.txt/inside.txt")});
         EXPECT_EQ(readFile(disk + QStringLiteral("/x.txt/inside.txt")), "in the folder");
+        // The upload's time never stays on the folder, not even where it went out with the refused rename.
+        EXPECT_EQ(modifiedOf(disk + QStringLiteral("/x.txt")), someTime(4));
         QDir(disk).removeRecursively();
     }
     if (ran == 0)
@@ -266,7 +281,7 @@ TEST(FolderInTheWayTest, AFileUploadNeverMovesAFolder)
 
 // A server that refuses to rename over an existing file (ProFTPD's "AllowOverwrite off"): the replace fails and the
 // file on the server keeps its content and its time, so that the next run still finds it older than the local one
-// and copies it again. Passive mode sends the rename and the time together, active mode one after the other.
+// and copies it again: the time is sent only once the rename has been answered, in passive as in active mode.
 TEST(RefusedReplaceTest, TheServerFileKeepsItsContentAndTime)
 {
     QTemporaryDir dir;

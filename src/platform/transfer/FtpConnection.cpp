@@ -227,7 +227,6 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
                                                       const std::function<void(qint64)>& progress)
 {
     DataSocket data{-1};
-    vn::Result<Reply> started = Reply{};
     if (m_extendedPassiveWorked) {
         // The server has answered EPSV before: STOR goes out with it, and the data connection is made once the
         // port is known (the server waits for it before it answers STOR).
@@ -249,7 +248,6 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
         } else {
             m_extendedPassiveWorked = false; // the next upload asks on its own again
         }
-        started = readReply();
     } else {
         vn::Result<int> opened = openDataConnection();
         if (!opened) {
@@ -259,26 +257,57 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
             return opened.failure();
         }
         data.fd = *opened;
-        started = command(QStringLiteral("STOR ") + path);
+        if (vn::Status sent = send("STOR " + path.toUtf8() + "\r\n"); !sent)
+            return sent.failure();
+        if (m_log)
+            m_log(LogDirection::Sent, QStringLiteral("STOR ") + path);
     }
+
+    // The first piece goes out at once, as far as the socket takes it without waiting (a small file whole, the data
+    // connection then closed too), ahead of the server's answer to STOR: the server reads it once it has taken the
+    // STOR, and one that refuses the STOR drops it with the data connection.
+    const bool connected = data.fd >= 0;
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    qint64 pieceSize = 0;
+    qint64 pieceSent = 0;
+    if (connected) {
+        pieceSize = source.read(piece.data(), piece.size());
+        if (pieceSize < 0)
+            return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
+        const ssize_t ahead = pieceSize > 0 ? ::send(data.fd, piece.constData(), static_cast<size_t>(pieceSize),
+                                                     MSG_NOSIGNAL | MSG_DONTWAIT)
+                                            : 0;
+        pieceSent = ahead > 0 ? ahead : 0;
+        if (pieceSent == pieceSize && source.atEnd()) {
+            ::close(data.fd);
+            data.fd = -1;
+        }
+    }
+    vn::Result<Reply> started = readReply();
     if (!started)
         return started.failure();
     if (started->code != 125 && started->code != 150)
         return *started;
-    if (data.fd < 0)
+    if (!connected)
         return fail(QStringLiteral("The server took STOR without a data connection"));
 
-    QByteArray piece(kPieceSize, Qt::Uninitialized);
-    qint64 done = 0;
+    qint64 done = pieceSent;
+    if (done > 0 && progress)
+        progress(done);
+    if (data.fd < 0)
+        return readReply(); // all went out ahead
     for (;;) {
         if (!m_wait->mayGoOn())
             return waitFailed(); // the transfer is cut off in the middle: the connection cannot go on
-        const qint64 read = source.read(piece.data(), piece.size());
-        if (read < 0)
-            return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
-        if (read == 0)
-            break;
-        const SocketWait::Sent sent = m_wait->sendAll(data.fd, piece.constData(), read);
+        if (pieceSent == pieceSize) {
+            pieceSize = source.read(piece.data(), piece.size());
+            pieceSent = 0;
+            if (pieceSize < 0)
+                return fail(QStringLiteral("Reading the local file failed: ") + source.errorString());
+            if (pieceSize == 0)
+                break;
+        }
+        const SocketWait::Sent sent = m_wait->sendAll(data.fd, piece.constData() + pieceSent, pieceSize - pieceSent);
         if (sent == SocketWait::Sent::WaitFailed)
             return waitFailed();
         if (sent == SocketWait::Sent::SocketFailed) {
@@ -290,7 +319,8 @@ vn::Result<FtpConnection::Reply> FtpConnection::store(const QString& path, QIODe
                 return refused.failure();
             return refused->positive() ? fail(QStringLiteral("The data connection broke off")) : refused;
         }
-        done += read;
+        done += pieceSize - pieceSent;
+        pieceSent = pieceSize;
         if (progress)
             progress(done);
     }

@@ -17,8 +17,9 @@ class QIODevice;
 namespace transfer {
 
 // An FTP control connection of our own, for uploads in passive mode. libcurl waits for the answer to each command
-// after a transfer; here the commands that finish an upload (its time, the rename from and the rename to) go out
-// in one piece, and the server answers them in order. Waits as SocketWait does (stop flag, stall limit).
+// after a transfer; here commands go out in one piece where they may (the rename from and the rename to), the server
+// answering them in order, and the first data of an upload goes out with its data connection. Waits as SocketWait
+// does (stop flag, stall limit).
 class FtpConnection {
 public:
     struct Reply {

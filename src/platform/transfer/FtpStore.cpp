@@ -196,13 +196,6 @@ QString FtpStore::timeCommand(const QString& path, const QDateTime& modified) co
     return timeCommandWith(path, modified.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
-QString FtpStore::timeQueryArgument(const QString& path)
-{
-    // vsftpd takes "MDTM <14 digits> <name>" for setting a time: a path starting so is asked for from "./".
-    static const QRegularExpression likeATime(QStringLiteral("^\\d{14} "));
-    return likeATime.match(path).hasMatch() ? QStringLiteral("./") + path : path;
-}
-
 QString FtpStore::timeCommandWith(const QString& path, const QString& time) const
 {
     switch (m_timeCommand) {
@@ -419,56 +412,27 @@ vn::Status FtpStore::storeTemporary(FtpConnection& connection, QFile& source, co
 vn::Status FtpStore::finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
                             const QDateTime& modified)
 {
-    // The rename from, the rename to and the time go out together; a refused rename from makes the server refuse
-    // the rename to as well. The time is set once the file is in place: until then the temporary file keeps the
-    // time it was written, by which a colleague's listing tells an upload under way from a leftover. A server that
-    // refuses the rename (one that does not overwrite) still sets the time, of the old file: the time that file
-    // had, asked for first in the same batch, then goes back, so that it never looks like the new one.
-    const QString time = timeCommand(finalPath, modified);
-    QStringList lines;
-    if (!time.isEmpty())
-        lines << QStringLiteral("MDTM ") + timeQueryArgument(finalPath);
-    const size_t renameAt = static_cast<size_t>(lines.size());
-    lines << QStringLiteral("RNFR ") + tempPath << QStringLiteral("RNTO ") + finalPath;
-    if (!time.isEmpty())
-        lines << time;
-    vn::Result<std::vector<FtpConnection::Reply>> answers = connection.commands(lines);
+    // The rename from and the rename to go out together; a refused rename from makes the server refuse the rename
+    // to as well. The time follows the answer to the rename, as the file is in place: until then the temporary file
+    // keeps the time it was written, by which a colleague's listing tells an upload under way from a leftover, and
+    // a server that refuses the rename (one that does not overwrite) never gets the new time for the old file.
+    vn::Result<std::vector<FtpConnection::Reply>> answers =
+        connection.commands({QStringLiteral("RNFR ") + tempPath, QStringLiteral("RNTO ") + finalPath});
     if (!answers)
         return answers.failure();
-    for (size_t i = renameAt; i < renameAt + 2; ++i) {
-        const FtpConnection::Reply& rename = (*answers)[i];
-        if (rename.positive())
-            continue;
-        if (!time.isEmpty() && answers->back().positive())
-            putTimeBack(connection, finalPath, answers->front().text);
-        return vn::Status::fail(QStringLiteral("Rename failed: ") + rename.text);
-    }
+    for (const FtpConnection::Reply& rename : *answers)
+        if (!rename.positive())
+            return vn::Status::fail(QStringLiteral("Rename failed: ") + rename.text);
+    const QString time = timeCommand(finalPath, modified);
     if (time.isEmpty())
         return {};
     // The file is in place: whatever becomes of its time, the upload has worked.
-    FtpConnection::Reply timeReply = answers->back();
-    while (!timeReply.positive() && timeRefused(timeReply.code, timeReply.text, finalPath)) {
-        vn::Result<FtpConnection::Reply> again = connection.command(timeCommand(finalPath, modified));
-        if (!again)
-            return {};
-        timeReply = *again;
-    }
-    if (timeReply.positive())
+    vn::Result<FtpConnection::Reply> timeReply = connection.command(time);
+    while (timeReply && !timeReply->positive() && timeRefused(timeReply->code, timeReply->text, finalPath))
+        timeReply = connection.command(timeCommand(finalPath, modified));
+    if (timeReply && timeReply->positive())
         m_timeWorked = true;
     return {};
-}
-
-void FtpStore::putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime)
-{
-    // "213 YYYYMMDDHHMMSS[.sss]": given back as the server wrote it, in whatever zone it keeps times.
-    static const QRegularExpression stamp(QStringLiteral("^213 (\\d{14})"));
-    const QRegularExpressionMatch match = stamp.match(oldTime);
-    if (!match.hasMatch())
-        return;
-    vn::Result<FtpConnection::Reply> back = connection.command(timeCommandWith(path, match.captured(1)));
-    if (!back || !back->positive())
-        log(LogDirection::Info, QStringLiteral("Не удалось вернуть прежнее время файла %1: %2")
-                                    .arg(printableName(path), back ? back->text : back.error()));
 }
 
 } // namespace transfer

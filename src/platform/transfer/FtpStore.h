@@ -11,9 +11,9 @@ class FtpConnection;
 // A store on an FTP server (plain FTP: the password travels unencrypted). Paths are relative to the login folder.
 // Folders are listed with MLSD where the server offers it (exact times), else with LIST, whose minute-precise
 // times are replaced by the server's MDTM answer for each file. In passive mode uploads go through a control
-// connection of our own, which sends the commands that finish an upload together instead of one by one. A file gets
-// its time once it is in place, with MFMT, else with "MDTM time name" (vsftpd); where the server offers neither it
-// keeps the time of its upload, which is told once.
+// connection of our own, which sends the two commands of the rename together instead of one by one. A file gets
+// its time once the server has answered that it is in place, with MFMT, else with "MDTM time name" (vsftpd); where the
+// server offers neither it keeps the time of its upload, which is told once.
 class FtpStore : public CurlStore {
 public:
     explicit FtpStore(RemoteServer server);
@@ -45,8 +45,6 @@ private:
     QString timeCommand(const QString& path, const QDateTime& modified) const;
     // The same with the time as the server writes it (YYYYMMDDHHMMSS).
     QString timeCommandWith(const QString& path, const QString& time) const;
-    // path as the argument of "MDTM path", which asks for its time.
-    static QString timeQueryArgument(const QString& path);
     // After the server refused the time command of path with code: true when the next way it may offer is to be
     // tried; a server that offers none is told once, a refusal of a single file each time.
     bool timeRefused(int code, const QString& text, const QString& path);
@@ -65,9 +63,6 @@ private:
     vn::Status storeTemporary(FtpConnection& connection, QFile& source, const QString& tempPath);
     vn::Status finish(FtpConnection& connection, const QString& tempPath, const QString& finalPath,
                       const QDateTime& modified);
-    // After a refused rename whose batch set the time of the old file at path: gives it back the time the server
-    // answered before (oldTime, the answer to MDTM).
-    void putTimeBack(FtpConnection& connection, const QString& path, const QString& oldTime);
 
     std::unique_ptr<FtpConnection> m_upload;
 

@@ -138,6 +138,7 @@ struct Attributes {
     qint64 size = -1;
     bool hasType = false;
     quint32 permissions = 0;
+    QDateTime accessed;
     QDateTime modified;
 };
 
@@ -158,7 +159,7 @@ Attributes readAttributes(PacketReader& packet)
         attributes.permissions = packet.u32();
     }
     if (flags & kAttrTimes) {
-        packet.u32();
+        attributes.accessed = QDateTime::fromSecsSinceEpoch(packet.u32(), QTimeZone::utc());
         attributes.modified = QDateTime::fromSecsSinceEpoch(packet.u32(), QTimeZone::utc());
     }
     if (flags & kAttrExtended) {
@@ -310,12 +311,16 @@ void SftpChannel::forget(quint32 id)
 
 quint32 SftpChannel::setTime(const QString& path, const QDateTime& time)
 {
-    const auto seconds = static_cast<quint32>(time.toSecsSinceEpoch());
+    return setTimes(path, time, time);
+}
+
+quint32 SftpChannel::setTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified)
+{
     QByteArray body;
     putString(body, pathBytes(path));
     putU32(body, kAttrTimes);
-    putU32(body, seconds);
-    putU32(body, seconds);
+    putU32(body, static_cast<quint32>(accessed.toSecsSinceEpoch()));
+    putU32(body, static_cast<quint32>(modified.toSecsSinceEpoch()));
     return request(FxpSetstat, body);
 }
 
@@ -452,6 +457,7 @@ void SftpChannel::parseReplies()
         } else if (answer.type == FxpAttrs) {
             const Attributes attributes = readAttributes(packet);
             answer.size = attributes.size;
+            answer.accessed = attributes.accessed;
             answer.modified = attributes.modified;
             answer.isFolder = attributes.hasType && (attributes.permissions & kTypeMask) == kTypeFolder;
             answer.code = packet.damaged() ? Failure : Ok;

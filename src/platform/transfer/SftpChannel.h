@@ -43,6 +43,7 @@ public:
         QByteArray handle;       // for the answer to open()
         QByteArray data;         // for the answer to read()
         qint64 size = -1;        // for the answer to size() and stat(), when the server tells it
+        QDateTime accessed;      // for the answer to stat(), when the server tells the times
         QDateTime modified;      // for the answer to stat(), when the server tells it
         bool isFolder = false;   // for the answer to stat(), when the server tells the type
         std::vector<Name> names; // for the answer to readFolder()
@@ -70,6 +71,7 @@ public:
     quint32 stat(const QString& path);
     // Sets the access and modification time of a file.
     quint32 setTime(const QString& path, const QDateTime& time);
+    quint32 setTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified);
     quint32 close(const QByteArray& handle);
     quint32 rename(const QString& from, const QString& to);
     quint32 atomicRename(const QString& from, const QString& to);

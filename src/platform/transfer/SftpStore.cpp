@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace transfer {
 
@@ -528,11 +529,9 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
         vn::Result<SftpChannel::Reply> answer = SftpChannel::Reply{};
         switch (step) {
         case ReplaceStep::AtomicRename:
-            log(LogDirection::Sent, QStringLiteral("posix-rename %1 %2").arg(tempPath, finalPath));
-            answer = channel.reply(channel.atomicRename(tempPath, finalPath));
-            if (answer && !answer->ok())
-                return renameFailure(channel, finalPath, answer->message);
-            break;
+            if (vn::Status renamed = renameOver(channel, tempPath, finalPath, modified); !renamed)
+                return renamed;
+            continue;
         case ReplaceStep::SetAside:
             // Only a file is set aside, never a folder. No old file (or one that cannot be looked at or moved,
             // which the renaming in then reports) is no failure here.
@@ -566,10 +565,62 @@ vn::Status SftpStore::replace(SftpChannel& channel, const QString& tempPath, con
         }
         if (!answer)
             return answer.failure();
-        if (step == ReplaceStep::AtomicRename || step == ReplaceStep::RenameIn)
+        if (step == ReplaceStep::RenameIn)
             if (vn::Status timed = setTime(channel, finalPath, modified); !timed)
                 return timed;
     }
+    return {};
+}
+
+vn::Status SftpStore::renameOver(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
+                                 const QDateTime& modified)
+{
+    const bool timed = modified.isValid();
+    std::optional<quint32> looked;
+    if (timed) {
+        log(LogDirection::Sent, QStringLiteral("stat ") + finalPath);
+        looked = channel.stat(finalPath);
+    }
+    log(LogDirection::Sent, QStringLiteral("posix-rename %1 %2").arg(tempPath, finalPath));
+    const quint32 renamed = channel.atomicRename(tempPath, finalPath);
+    std::optional<quint32> timing;
+    if (timed) {
+        log(LogDirection::Sent, QStringLiteral("touch %1").arg(finalPath));
+        timing = channel.setTime(finalPath, modified);
+    }
+    SftpChannel::Reply old;
+    if (looked) {
+        vn::Result<SftpChannel::Reply> answer = channel.reply(*looked);
+        if (!answer)
+            return answer.failure();
+        old = *answer;
+    }
+    vn::Result<SftpChannel::Reply> rename = channel.reply(renamed);
+    if (!rename)
+        return rename.failure();
+    SftpChannel::Reply time;
+    if (timing) {
+        vn::Result<SftpChannel::Reply> answer = channel.reply(*timing);
+        if (!answer)
+            return answer.failure();
+        time = *answer;
+    }
+    if (!rename->ok()) {
+        // The time went to what stands under the name (a file the server would not replace, a folder): it gets
+        // its own back.
+        if (time.ok() && old.ok() && old.modified.isValid()) {
+            log(LogDirection::Sent, QStringLiteral("touch %1").arg(finalPath));
+            vn::Result<SftpChannel::Reply> back = channel.reply(
+                channel.setTimes(finalPath, old.accessed.isValid() ? old.accessed : old.modified, old.modified));
+            if (!back || !back->ok())
+                log(LogDirection::Info, QStringLiteral("Не удалось вернуть прежнее время %1: %2")
+                                            .arg(printableName(finalPath), back ? back->message : back.error()));
+        }
+        return renameFailure(channel, finalPath, rename->message);
+    }
+    // The file is in place: a refused time is told, not a failed upload.
+    if (timing && !time.ok())
+        log(LogDirection::Info, QStringLiteral("Не удалось задать время файла %1: %2").arg(finalPath, time.message));
     return {};
 }
 

@@ -61,6 +61,10 @@ private:
     vn::Status writeFile(SftpChannel& channel, const QByteArray& handle, QFile& source, const QString& tempPath);
     vn::Status replace(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
                        const QDateTime& modified);
+    // Renames the upload over finalPath with the server's atomic rename and gives it its time, the old file looked
+    // at, the renaming and the time sent together: one wait for the server instead of two.
+    vn::Status renameOver(SftpChannel& channel, const QString& tempPath, const QString& finalPath,
+                          const QDateTime& modified);
     // A refused renaming of an upload to finalPath, explained.
     vn::Status renameFailure(SftpChannel& channel, const QString& finalPath, const QString& message);
     // Gives a file in place its time (none when modified is invalid).

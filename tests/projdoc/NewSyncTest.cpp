@@ -373,7 +373,9 @@ TEST_F(NewSyncTest, AbortDuringAnFtpTransferStopsItWithinASecond)
 {
     if (!useStore(Store::Ftp))
         GTEST_SKIP() << "the FTP test server does not run";
-    const QByteArray big(64 * 1024 * 1024, 'b');
+    // Large enough that the upload outlasts several of the transfer's 50 ms event slices even on a fast loopback,
+    // so that the click lands while the data is under way.
+    const QByteArray big(256 * 1024 * 1024, 'b');
     writeFile(work(QStringLiteral("one.bin")), big, someTime(1));
     writeFile(work(QStringLiteral("two.bin")), big, someTime(1));
     auto up = open(projdoc::dUpload);

@@ -200,6 +200,22 @@ protected:
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
+    // The first page of an RTF file as LibreOffice renders it, at 254 dpi (ten pixels a millimetre).
+    QImage renderRtf(const char* rtfName)
+    {
+        QString error;
+        const QString converted = testsupport::convertToPdf(path(rtfName), path("office"), &error);
+        EXPECT_FALSE(converted.isEmpty()) << error.toStdString();
+        if (converted.isEmpty())
+            return {};
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), converted, path("render")});
+        EXPECT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0)
+            << render.readAllStandardError().toStdString();
+        return QImage(path("render.png"));
+    }
+
     QTemporaryDir dir;
 };
 
@@ -444,16 +460,8 @@ TEST_F(ExportTest, RtfPicturesAndFillsAreWhereThePageHasThem)
                         "</data></report>"));
     ASSERT_TRUE(report.prepare().ok());
     ASSERT_TRUE(report::RtfExporter::write(report.document(), path("picture.rtf")).ok());
-    QString error;
-    const QString converted = testsupport::convertToPdf(path("picture.rtf"), path("office"), &error);
-    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
-
     // 254 dpi: ten pixels a millimetre.
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), converted, path("render")});
-    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << render.readAllStandardError().toStdString();
-    const QImage page(path("render.png"));
+    const QImage page = renderRtf("picture.rtf");
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), 2100, 5);
     const auto at = [&page](double x, double y) {
@@ -495,15 +503,7 @@ TEST_F(ExportTest, RtfShapesStackAsThePreviewDrawsThem)
                         "</data></report>"));
     ASSERT_TRUE(report.prepare().ok());
     ASSERT_TRUE(report::RtfExporter::write(report.document(), path("stacked.rtf")).ok());
-    QString error;
-    const QString converted = testsupport::convertToPdf(path("stacked.rtf"), path("office"), &error);
-    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
-
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), converted, path("render")});
-    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << render.readAllStandardError().toStdString();
-    const QImage page(path("render.png"));
+    const QImage page = renderRtf("stacked.rtf");
     ASSERT_FALSE(page.isNull());
     // 254 dpi: ten pixels a millimetre; the sheet's millimetres are the template's plus the 10 mm margin.
     const auto count = [&page](QRectF mm, QRgb color) {

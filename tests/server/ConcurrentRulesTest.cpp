@@ -15,16 +15,6 @@ protected:
     static constexpr qint64 kX = 10000701; // two containers at the top of issue 2 (album 1, letter C)
     static constexpr qint64 kY = 10000702;
 
-    void addContainer(qint64 element)
-    {
-        database.administer(QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_POS_NAME) "
-                                           "values (:id, 1, 'К')"),
-                            {element});
-        database.administer(QStringLiteral("insert into R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, "
-                                           "N_QUANTITY, CH_QUANTITY) values (:id, 2, :id, 1, '1')"),
-                            {element});
-    }
-
     // Both attachments call; the first goes through and the second is refused; both end in the order of the test.
     void race(const QString& sql, const std::vector<db::Value>& first, const std::vector<db::Value>& second)
     {

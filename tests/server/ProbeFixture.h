@@ -99,4 +99,15 @@ protected:
         ProbeFixture::SetUp();
         signInThroughServer();
     }
+
+    // A container at the top of issue 2 (album 1, where the demo user holds C) under its own key as occurrence key.
+    void addContainer(qint64 element)
+    {
+        database.administer(QStringLiteral("insert into R06ELEMENT (PK_ELEMENT_ID, FK_ELEMENTTYPE_ID, CH_POS_NAME) "
+                                           "values (:id, 1, 'К')"),
+                            {element});
+        database.administer(QStringLiteral("insert into R06ELEMENTREL (PK_ELEMENTREL_ID, FK_ISSUE_ID, FK_ELEMENT_ID, "
+                                           "N_QUANTITY, CH_QUANTITY) values (:id, 2, :id, 1, '1')"),
+                            {element});
+    }
 };
